@@ -1,0 +1,29 @@
+# One static library per folder: every .cpp/.h below DIR (not in sub-folders that are libraries
+# of their own) is globbed, so adding a file needs no CMake edit.
+function(vz_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One GoogleTest program per test folder, every *_test.cpp in it.
+# GUI: the program runs a QApplication (offscreen) instead of a QCoreApplication.
+function(vz_test name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(ARG_GUI)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/main_gui.cpp)
+    list(APPEND ARG_DEPS Qt6::Widgets)
+  else()
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/main_core.cpp)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    VZ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

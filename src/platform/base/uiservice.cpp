@@ -1,0 +1,90 @@
+#include "platform/base/uiservice.h"
+
+namespace vz {
+
+MsgAnswer defaultAnswer(const MessageRequest& r) {
+  if (r.defaultButton != MsgAnswer::None) return r.defaultButton;
+  switch (r.buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+      return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+      return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel:
+      return MsgAnswer::Retry;
+    case MsgButtons::AbortRetryIgnore:
+      return MsgAnswer::Abort;
+  }
+  return MsgAnswer::Ok;
+}
+
+namespace {
+class DefaultUiService : public UiService {
+ public:
+  MsgAnswer message(const MessageRequest& r) override { return defaultAnswer(r); }
+  QStringList chooseFiles(const FileRequest&) override { return {}; }
+  bool choosePrinter(const QString&) override { return false; }
+};
+
+DefaultUiService g_default;
+UiService* g_current = &g_default;
+}  // namespace
+
+UiService& UiService::instance() { return *g_current; }
+
+UiService* UiService::install(UiService* service) {
+  UiService* prev = g_current;
+  g_current = service ? service : &g_default;
+  return prev == &g_default ? nullptr : prev;
+}
+
+MsgAnswer ScriptedUiService::message(const MessageRequest& request) {
+  UiRequest r;
+  r.kind = UiRequest::Kind::Message;
+  r.message = request;
+  m_requests.push_back(r);
+  if (onMessage) onMessage(request);
+  if (m_answers.empty()) return defaultAnswer(request);
+  const MsgAnswer a = m_answers.front();
+  m_answers.pop_front();
+  return a;
+}
+
+QStringList ScriptedUiService::chooseFiles(const FileRequest& request) {
+  UiRequest r;
+  r.kind = UiRequest::Kind::File;
+  r.file = request;
+  m_requests.push_back(r);
+  if (m_files.empty()) return {};
+  QStringList f = m_files.front();
+  m_files.pop_front();
+  return f;
+}
+
+bool ScriptedUiService::choosePrinter(const QString& caption) {
+  UiRequest r;
+  r.kind = UiRequest::Kind::Printer;
+  r.message.caption = caption;
+  m_requests.push_back(r);
+  if (m_printer.empty()) return false;
+  const bool ok = m_printer.front();
+  m_printer.pop_front();
+  return ok;
+}
+
+std::vector<MessageRequest> ScriptedUiService::messages() const {
+  std::vector<MessageRequest> out;
+  for (const auto& r : m_requests)
+    if (r.kind == UiRequest::Kind::Message) out.push_back(r.message);
+  return out;
+}
+
+void ScriptedUiService::clear() {
+  m_requests.clear();
+  m_answers.clear();
+  m_files.clear();
+  m_printer.clear();
+}
+
+}  // namespace vz

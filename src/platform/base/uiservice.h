@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace vz {
+
+// Every message box, question, file or folder chooser and printer prompt goes through the one
+// installed UiService. The program installs the Qt implementation (platform/gui); tests install
+// ScriptedUiService, which records each request and answers from a script.
+
+enum class MsgIcon { None, Information, Exclamation, Question, Stop };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// Values as the Windows box results, which the callers compare against.
+enum class MsgAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageRequest {
+  MsgIcon icon = MsgIcon::None;
+  QString caption;
+  QString text;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgAnswer defaultButton = MsgAnswer::None;  // None: the first button
+};
+
+enum class FileDialogKind { Open, Save, Folder };
+
+struct FileRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  QString caption;
+  QString directory;      // start directory
+  QString fileName;       // preset name
+  QStringList filters;    // "Tabellen (*.dbf)" …
+  bool multiple = false;  // open several files
+};
+
+struct UiRequest {
+  enum class Kind { Message, File, Printer } kind = Kind::Message;
+  MessageRequest message;
+  FileRequest file;
+};
+
+class UiService {
+ public:
+  virtual ~UiService() = default;
+
+  virtual MsgAnswer message(const MessageRequest& request) = 0;
+  // Chosen paths; empty when cancelled. Folders end with "/".
+  virtual QStringList chooseFiles(const FileRequest& request) = 0;
+  // Printer choice: true when the user confirmed printing.
+  virtual bool choosePrinter(const QString& caption) = 0;
+
+  static UiService& instance();
+  // Installs `service` (not owned) and returns the previous one. nullptr restores the default,
+  // which answers every question with its default button and chooses nothing.
+  static UiService* install(UiService* service);
+};
+
+// Test double: records every request; answers from queued answers, else the default button.
+class ScriptedUiService : public UiService {
+ public:
+  MsgAnswer message(const MessageRequest& request) override;
+  QStringList chooseFiles(const FileRequest& request) override;
+  bool choosePrinter(const QString& caption) override;
+
+  void answer(MsgAnswer a) { m_answers.push_back(a); }
+  void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
+  void answerPrinter(bool ok) { m_printer.push_back(ok); }
+  // Called for each message before answering; may look at the live state (open windows …).
+  std::function<void(const MessageRequest&)> onMessage;
+
+  const std::vector<UiRequest>& requests() const { return m_requests; }
+  std::vector<MessageRequest> messages() const;
+  void clear();
+  bool scriptExhausted() const { return m_answers.empty() && m_files.empty() && m_printer.empty(); }
+
+ private:
+  std::vector<UiRequest> m_requests;
+  std::deque<MsgAnswer> m_answers;
+  std::deque<QStringList> m_files;
+  std::deque<bool> m_printer;
+};
+
+// Installs a service for the lifetime of the guard.
+class UiServiceGuard {
+ public:
+  explicit UiServiceGuard(UiService* s) : m_prev(UiService::install(s)) {}
+  ~UiServiceGuard() { UiService::install(m_prev); }
+  UiServiceGuard(const UiServiceGuard&) = delete;
+  UiServiceGuard& operator=(const UiServiceGuard&) = delete;
+
+ private:
+  UiService* m_prev;
+};
+
+MsgAnswer defaultAnswer(const MessageRequest& request);
+
+}  // namespace vz

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, checks the formatting, builds and runs every test twice: once in the
+# normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+"$root/tools/format.sh" --check
+export QT_QPA_PLATFORM=offscreen
+jobs=${VZ_JOBS:-$(nproc)}
+"$root/tools/build.sh" release
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+"$root/tools/build.sh" asan
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
