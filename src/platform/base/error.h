@@ -53,6 +53,9 @@ struct ErrorInfo {
   int substituteType = 0;
 };
 
+// Short German text of a general error code for logs and dialogs; "Fehler <n>" for other codes.
+QString genCodeText(int genCode);
+
 class VzError : public std::runtime_error {
  public:
   explicit VzError(ErrorInfo info);
