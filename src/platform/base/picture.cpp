@@ -82,6 +82,7 @@ QString transform(double number, QStringView picture) {
   for (QChar c : intMask)
     if (isDigitPlace(c)) intHasPlaces = true;
 
+  if (!std::isfinite(number)) return QString(mask.size(), QLatin1Char('*'));
   const double rounded = roundHalfAway(number, decimals);
   if (p.has('Z') && rounded == 0.0) return QString(mask.size(), QLatin1Char(' '));
   const bool negative = rounded < 0.0;

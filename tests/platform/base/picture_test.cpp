@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/base/picture.h"
 
 using namespace vz;
@@ -27,6 +29,7 @@ TEST(Picture, NumbersShowWithGermanSeparators) {
       {0.5, u".99", u",50"},
       {0, u"@Z 9,999.99", u"        "},
       {12.5, u"", u"12,5"},
+      {std::nan(""), u"999", u"***"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(transform(c.number, QStringView(c.picture)), QString::fromUtf16(c.shown))
