@@ -27,6 +27,17 @@ int getMonth(unsigned commandId) {
 
 bool pointInside(const CalRect& r, int x, int y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; }
 
+CalPoint calendarPopupOrigin(const CalRect& field, const CalRect& desktop, int width, int height) {
+  const int below = field.bottom + 2;
+  const int above = field.top - 2;
+  const int right = field.right - 2;
+  const int fieldHeight = field.bottom - field.top;
+  int y = above + height > desktop.bottom ? above - height : field.top + 2 + fieldHeight;
+  if (above - height < desktop.top && below + height > desktop.bottom) y = desktop.bottom - 2 - fieldHeight - height;
+  const int x = right + width > desktop.right ? right - width : field.left + 2;
+  return {x, y};
+}
+
 int calendarWeekday(Date d) { return d.isEmpty() ? 0 : d.dayOfWeek() % 7 + 1; }
 
 unsigned firstDayOfTheWeek(Qt::DayOfWeek first) {

@@ -32,6 +32,11 @@ struct CalPoint {
 };
 bool pointInside(const CalRect& r, int x, int y);
 
+// Where the calendar pop-up of a date field opens (screen pixels): below the field, or above it
+// when it would reach past the desktop's lower edge; its right edge 2 pixels left of the field's
+// when it would reach past the desktop's right edge.
+CalPoint calendarPopupOrigin(const CalRect& field, const CalRect& desktop, int width, int height);
+
 // Weekday numbers of the calendar: 1 Sunday, 2 Monday … 7 Saturday.
 int calendarWeekday(Date d);
 

@@ -200,3 +200,15 @@ TEST(Calendar, HitTests) {
     EXPECT_EQ(h.column, c.column) << c.x << "," << c.y;
   }
 }
+
+TEST(Calendar, PopupPlacementBesideTheField) {
+  const CalRect desktop{0, 0, 1024, 768};
+  // Room below: 2 pixels under the field, starting 2 pixels right of its left edge.
+  EXPECT_EQ(calendarPopupOrigin({100, 100, 200, 120}, desktop, 260, 160), (CalPoint{102, 122}));
+  // Near the lower edge: above the field.
+  EXPECT_EQ(calendarPopupOrigin({100, 700, 200, 720}, desktop, 260, 160), (CalPoint{102, 538}));
+  // Near the right edge: right edges aligned (2 pixels in).
+  EXPECT_EQ(calendarPopupOrigin({900, 100, 1000, 120}, desktop, 260, 160), (CalPoint{738, 122}));
+  // Fits neither above nor below: pinned to the desktop's lower edge.
+  EXPECT_EQ(calendarPopupOrigin({100, 100, 200, 120}, CalRect{0, 0, 1024, 250}, 260, 160), (CalPoint{102, 68}));
+}
