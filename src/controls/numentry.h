@@ -51,7 +51,8 @@ class NumEntry {
   void setText(const QString& text);
   // Sets the text from a value (formatted at full width).
   void setValue(double value);
-  // The field's value: the number of its text (thousands separators ignored).
+  // The field's value: the number of its text (thousands separators ignored). A time field's
+  // value is its text; this gives its digits as a number.
   double value() const;
 
   int selStart() const { return m_selStart; }
