@@ -39,13 +39,13 @@ std::optional<QString> stepped(QStringView text, QChar key, Date today) {
       if (d.isEmpty()) return std::nullopt;
       return dtoc(d.addDays(-1));
     case u'M':
-      return dtoc(dateAddMonth(d, 1));
+      return dtoc(date_AddMonth(d, 1));
     case u'm':
-      return dtoc(dateAddMonth(d, -1));
+      return dtoc(date_AddMonth(d, -1));
     case u'J':
-      return dtoc(dateAddMonth(d, 12));
+      return dtoc(date_AddMonth(d, 12));
     case u'j':
-      return dtoc(dateAddMonth(d, -12));
+      return dtoc(date_AddMonth(d, -12));
     default:
       return std::nullopt;
   }
@@ -53,7 +53,7 @@ std::optional<QString> stepped(QStringView text, QChar key, Date today) {
 
 }  // namespace
 
-Date dateAddMonth(Date d, int months) {
+Date date_AddMonth(Date d, int months) {
   if (d.isEmpty()) return Date();
   const long total = static_cast<long>(d.year()) * 12 + (d.month() - 1) + months;
   const long year = total >= 0 ? total / 12 : (total - 11) / 12;

@@ -11,7 +11,7 @@ namespace vz {
 // A date moved by a number of months (negative goes back). The day is kept, or becomes the last
 // day of the target month when that month is shorter (31.01. + 1 gives 28.02. or 29.02.). The
 // empty date stays empty.
-Date dateAddMonth(Date d, int months);
+Date date_AddMonth(Date d, int months);
 
 // "DD.MM.YYYY" with every digit in place and a real date.
 bool isCompleteDateText(QStringView text);

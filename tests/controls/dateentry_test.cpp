@@ -32,7 +32,7 @@ TEST(DateEntry, AddMonthKeepsOrClampsTheDay) {
       {Date(), 1, Date()},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(dateAddMonth(c.from, c.months), c.expect) << dtoc(c.from).toStdString() << " " << c.months;
+    EXPECT_EQ(date_AddMonth(c.from, c.months), c.expect) << dtoc(c.from).toStdString() << " " << c.months;
 }
 
 TEST(DateEntry, DateKeysChangeTextValueAndModifiedTogether) {
