@@ -609,7 +609,7 @@ std::vector<std::uint32_t> Tree::pages() const {
 }
 
 void Tree::verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
-                      std::vector<std::uint32_t>& leaves, QByteArray& lastKey) const {
+                      std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const {
   if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
   if (std::find(seen.begin(), seen.end(), offset) != seen.end())
     m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
@@ -623,13 +623,15 @@ void Tree::verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vect
       if (!lastKey.isEmpty() && compare(n->key(i), lastKey.constData(), m_keyLength) < 0)
         m_store.corrupt(QStringLiteral("Schlüssel nicht sortiert"), offset);
       lastKey = QByteArray(n->key(i), m_keyLength);
+      lastRecno = n->recnos[static_cast<std::size_t>(i)];
     }
     leaves.push_back(offset);
     return;
   }
   for (int i = 0; i < n->count; ++i) {
-    verifyNode(n->children[static_cast<std::size_t>(i)], depth + 1, leafDepth, seen, leaves, lastKey);
-    if (lastKey.isEmpty() || compare(n->key(i), lastKey.constData(), m_keyLength) != 0)
+    verifyNode(n->children[static_cast<std::size_t>(i)], depth + 1, leafDepth, seen, leaves, lastKey, lastRecno);
+    if (lastKey.isEmpty() || compare(n->key(i), lastKey.constData(), m_keyLength) != 0 ||
+        n->recnos[static_cast<std::size_t>(i)] != lastRecno)
       m_store.corrupt(QStringLiteral("Schlüssel einer inneren Seite passt nicht zur Unterseite"), offset);
   }
 }
@@ -639,7 +641,8 @@ void Tree::verify() const {
   std::vector<std::uint32_t> seen;
   std::vector<std::uint32_t> leaves;
   QByteArray lastKey;
-  verifyNode(m_root, 0, leafDepth, seen, leaves, lastKey);
+  std::uint32_t lastRecno = 0;
+  verifyNode(m_root, 0, leafDepth, seen, leaves, lastKey, lastRecno);
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     auto n = m_store.node(leaves[i], m_keyLength, fill());
     const std::uint32_t left = i > 0 ? leaves[i - 1] : kNoPage;

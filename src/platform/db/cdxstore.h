@@ -175,7 +175,7 @@ class Tree {
   void setRoot(std::uint32_t offset);
   void unlinkAndFree(const Node& node);
   void verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
-                  std::vector<std::uint32_t>& leaves, QByteArray& lastKey) const;
+                  std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const;
 
   Store& m_store;
   std::uint32_t m_header;

@@ -27,24 +27,9 @@ const Reference kReferences[] = {
     {"xbase/qx1log.dbf", "xbase/qx1log.cdx", qx1logTags},
 };
 
-// Where a seek should land in the tag's order: the first entry whose key starts with `key`,
-// or the entry that follows it; nullptr at the end.
-const Entry* expectedSeek(const Entries& entries, const TagDef& d, const QByteArray& key, bool* found) {
-  const int length = static_cast<int>(key.size());
-  for (const Entry& e : entries) {
-    const int c = cdxCompareKeys(d.info.keyType, e.first.constData(), key.constData(), length);
-    if (d.info.descending ? c <= 0 : c >= 0) {
-      *found = c == 0;
-      return &e;
-    }
-  }
-  *found = false;
-  return nullptr;
-}
-
 void checkSeek(CdxTag& tag, const TagDef& d, const Entries& entries, const QByteArray& key) {
   bool found = false;
-  const Entry* want = expectedSeek(entries, d, key, &found);
+  const Entry* want = expectedSeek(entries, d.info.keyType, d.info.descending, key, &found);
   CdxCursor cursor(tag);
   SCOPED_TRACE(d.info.name.toStdString() + " " + key.toHex().toStdString());
   EXPECT_EQ(cursor.seek(key, true), found);

@@ -115,6 +115,20 @@ Entries expectedEntries(const DbfReader& table, const TagDef& d) {
   return entries;
 }
 
+const Entry* expectedSeek(const Entries& entries, CdxKeyType type, bool descending, const QByteArray& key,
+                          bool* found) {
+  const int length = static_cast<int>(key.size());
+  for (const Entry& e : entries) {
+    const int c = db::cdxCompareKeys(type, e.first.constData(), key.constData(), length);
+    if (descending ? c <= 0 : c >= 0) {
+      *found = c == 0;
+      return &e;
+    }
+  }
+  *found = false;
+  return nullptr;
+}
+
 Entries walkTag(db::CdxTag& tag) {
   Entries entries;
   db::CdxCursor cursor(tag);
@@ -130,6 +144,81 @@ db::CdxFunctionKeySource sourceFor(const DbfReader& table, const TagDef& d) {
                                     key = *k;
                                     return true;
                                   });
+}
+
+}  // namespace vz::test
+
+#include <QProcess>
+#include <cmath>
+
+namespace vz::test {
+
+namespace {
+const char* kPerlScript = R"(use strict; use XBase::Index;
+my ($file, $tag, $type) = @ARGV;
+my $index = XBase::cdx->new($file, tag => $tag, type => $type) or die XBase::Index->errstr;
+binmode STDOUT;
+print "TAGS\t", join(",", @{$index->{tags}}), "\n";
+$index->prepare_select;
+while (my ($key, $recno) = $index->fetch) { print "$key\t$recno\n"; }
+)";
+}  // namespace
+
+bool perlAvailable() {
+  QProcess p;
+  p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"), QStringLiteral("1")});
+  return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+PerlListing perlList(const QString& path, const QString& tag, db::CdxKeyType type) {
+  QProcess p;
+  p.start(QStringLiteral("perl"), {QStringLiteral("-e"), QString::fromLatin1(kPerlScript), path, tag,
+                                   type == db::CdxKeyType::Character ? QStringLiteral("C") : QStringLiteral("N")});
+  PerlListing listing;
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return listing;
+  const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+  for (const QByteArray& line : lines) {
+    const qsizetype tab = line.lastIndexOf('\t');
+    if (tab < 0) continue;
+    if (line.startsWith("TAGS\t")) {
+      listing.tags = line.mid(5);
+      continue;
+    }
+    listing.entries.emplace_back(line.left(tab), line.mid(tab + 1).toUInt());
+  }
+  return listing;
+}
+
+std::string comparePerl(const PerlListing& listing, db::CdxTag& tag) {
+  Entries ours = walkTag(tag);
+  if (tag.info().descending) std::reverse(ours.begin(), ours.end());  // the file keeps ascending order
+  if (ours.size() != listing.entries.size())
+    return "count " + std::to_string(ours.size()) + " vs perl " + std::to_string(listing.entries.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    const auto& [key, recno] = ours[i];
+    const auto& [perlKey, perlRecno] = listing.entries[i];
+    bool same = recno == perlRecno;
+    switch (tag.keyType()) {
+      case db::CdxKeyType::Character: {
+        QByteArray trimmed = key;
+        while (trimmed.endsWith(' ')) trimmed.chop(1);
+        same = same && trimmed == perlKey;
+        break;
+      }
+      case db::CdxKeyType::Numeric: {
+        const double v = db::cdxNumericValue(key);
+        same = same && std::fabs(v - perlKey.toDouble()) <= 1e-9 * std::max(1.0, std::fabs(v));
+        break;
+      }
+      case db::CdxKeyType::Date:
+        same = same && db::cdxDateValue(key).julian() == perlKey.toLong();
+        break;
+    }
+    if (!same)
+      return "entry " + std::to_string(i) + ": ours " + key.toHex().toStdString() + "/" + std::to_string(recno) +
+             " perl " + perlKey.toStdString() + "/" + std::to_string(perlRecno);
+  }
+  return {};
 }
 
 }  // namespace vz::test

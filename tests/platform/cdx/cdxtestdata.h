@@ -37,10 +37,31 @@ db::CdxFile::TypeResolver resolverFor(const std::vector<TagDef>& defs);
 // The tag's entries as the records give them, in the tag's order (descending tags reversed).
 Entries expectedEntries(const DbfReader& table, const TagDef& def);
 
+// Where a seek for `key` should land in `entries` (the tag's order): the first entry whose key
+// starts with it, or the entry that would follow; nullptr at the end.
+const Entry* expectedSeek(const Entries& entries, db::CdxKeyType type, bool descending, const QByteArray& key,
+                          bool* found);
+
 // Walks the tag from top to bottom through a cursor.
 Entries walkTag(db::CdxTag& tag);
 
 // A key source over a tag definition and a table.
 db::CdxFunctionKeySource sourceFor(const DbfReader& table, const TagDef& def);
+
+}  // namespace vz::test
+
+namespace vz::test {
+
+// Perl's XBase::Index reading a tag: the tag names of the file and the keys (character keys
+// without their trailing blanks, numbers and dates as numbers) with record numbers in file
+// order. Empty when perl or the module is missing.
+struct PerlListing {
+  QByteArray tags;  // "A,B,C"
+  std::vector<std::pair<QByteArray, std::uint32_t>> entries;
+};
+bool perlAvailable();
+PerlListing perlList(const QString& path, const QString& tag, db::CdxKeyType type);
+// Compares a listing with our walk of the tag; returns a description of the first difference.
+std::string comparePerl(const PerlListing& listing, db::CdxTag& tag);
 
 }  // namespace vz::test
