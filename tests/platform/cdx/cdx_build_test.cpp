@@ -225,3 +225,45 @@ TEST(CdxBuild, DefinitionsOutsideTheFormatAreRefused) {
   CdxCursor cursor(*num);
   EXPECT_EQ(genCodeOf([&] { cursor.seek("12"); }), gencode::kBadArgument);
 }
+
+TEST(CdxShared, AnotherOpeningSeesEveryChange) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("s.cdx");
+  auto writer = CdxFile::create(path);
+  CdxFunctionKeySource source(100, [](std::uint32_t r, QByteArray& key) {
+    key = cdxCharacterKey(QByteArrayView(QByteArray::number(1000 + r)), 8);
+    return true;
+  });
+  CdxTag* tag = writer->createTag(charTag("NR", 8), source);
+  auto reader = CdxFile::open(path, CdxFile::Access::ReadOnly, {});
+  CdxTag* seen = reader->tag(u"NR");
+  CdxCursor cursor(*seen);
+  ASSERT_TRUE(cursor.seek("1050"));
+  EXPECT_FALSE(reader->refresh());
+
+  const std::uint32_t version = writer->version();
+  tag->insert("1050a", 500);  // between the cursor's entry and the next one
+  tag->remove(cdxCharacterKey(QByteArrayView("1051"), 8), 51);
+  EXPECT_GT(writer->version(), version);
+  ASSERT_TRUE(cursor.next());
+  EXPECT_EQ(cursor.recno(), 500u);
+  ASSERT_TRUE(cursor.next());
+  EXPECT_EQ(cursor.recno(), 52u);
+  EXPECT_EQ(seen->keyCount(), 100u);
+
+  // A new tag and a deleted one reach the other opening too; its tag object stays usable
+  // until the tag is gone.
+  CdxFunctionKeySource none(0, [](std::uint32_t, QByteArray&) { return false; });
+  writer->createTag(charTag("MORE", 4), none);
+  EXPECT_EQ(reader->tagCount(), 2);
+  ASSERT_TRUE(writer->deleteTag(u"NR"));
+  EXPECT_EQ(reader->tagCount(), 1);
+  EXPECT_FALSE(seen->isValid());
+  EXPECT_EQ(genCodeOf([&] { cursor.next(); }), gencode::kCorruption);
+  // An exclusive opening does not look at the file again.
+  auto exclusive = CdxFile::open(path, CdxFile::Access::ReadOnly, {}, false);
+  writer->createTag(charTag("LAST", 4), none);
+  EXPECT_EQ(exclusive->tagCount(), 1);
+  EXPECT_TRUE(exclusive->refresh());
+  EXPECT_EQ(exclusive->tagCount(), 2);
+}
