@@ -24,7 +24,7 @@ constexpr std::size_t kWriteBuffer = 1 << 20;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
 
-// Collects consecutive pages of a build and writes them in large pieces.
+// Collects consecutive pages of a build and writes them in large blocks.
 class PageWriter {
  public:
   explicit PageWriter(Store& store) : m_store(store) {}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 #include "cdxtestdata.h"
@@ -167,4 +168,50 @@ TEST(CdxDamage, MissingAndReadOnlyFilesGiveTheirOwnErrors) {
   } catch (const VzError& e) {
     EXPECT_EQ(e.info().genCode, gencode::kCreate);
   }
+}
+
+TEST(CdxForeign, EqualKeysOutOfRecordOrderAreStillFound) {
+  // Other writers may keep a run of equal keys in any record order.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.cdx");
+  {
+    auto file = CdxFile::create(path);
+    CdxFunctionKeySource source(400, [](std::uint32_t r, QByteArray& key) {
+      key = r <= 300 ? QByteArray("SAME") : QByteArray::number(r);
+      key = cdxCharacterKey(QByteArrayView(key), 4);
+      return true;
+    });
+    CdxTagInfo info;
+    info.name = QStringLiteral("K");
+    info.keyExpression = QStringLiteral("K");
+    info.keyLength = 4;
+    file->createTag(info, source);
+  }
+  Layout layout{readFile(path)};
+  std::uint32_t leaf = layout.firstLeaf("K", 4);
+  int reordered = 0;
+  while (leaf != page::kNoPage) {
+    page::Node n = layout.node(leaf, 4);
+    // Reverse the record numbers of the "SAME" entries, all but each leaf's last entry.
+    int end = 0;
+    while (end < n.count - 1 && QByteArray(n.key(end), 4) == "SAME") ++end;
+    std::reverse(n.recnos.begin(), n.recnos.begin() + end);
+    reordered += end;
+    page::encodeLeaf(n, ' ', layout.data.data() + leaf);
+    leaf = n.right;
+  }
+  ASSERT_GT(reordered, 100);
+  writeFile(path, layout.data);
+
+  auto file = CdxFile::open(path, CdxFile::Access::ReadWrite, {});
+  CdxTag& tag = *file->tag(u"K");
+  CdxCursor cursor(tag);
+  for (std::uint32_t r = 1; r <= 300; r += 7) {
+    ASSERT_TRUE(cursor.goTo("SAME", r)) << r;
+    EXPECT_EQ(cursor.recno(), r);
+  }
+  for (std::uint32_t r = 2; r <= 300; r += 3) ASSERT_TRUE(tag.remove("SAME", r)) << r;
+  EXPECT_FALSE(tag.remove("SAME", 2));
+  EXPECT_EQ(tag.keyCount(), 400u - 100u);
+  EXPECT_NO_THROW(file->verify());
 }
