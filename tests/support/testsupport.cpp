@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace vz::test {
@@ -21,7 +22,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString copyFixture(const QString& name, const QTemporaryDir& dir, const QString& as) {
-  const QString target = dir.filePath(as.isEmpty() ? name : as);
+  const QString target = dir.filePath(as.isEmpty() ? QFileInfo(name).fileName() : as);
   QFile::remove(target);
   if (!QFile::copy(fixture(name), target)) throw std::runtime_error("cannot copy fixture " + name.toStdString());
   QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);

@@ -1,0 +1,72 @@
+#include "core/globalstore.h"
+
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vz {
+namespace {
+
+struct Entry {
+  Symbol key;
+  Value value;
+};
+
+// Created on first use, dropped by the release.
+std::optional<std::vector<Entry>>& store() {
+  static std::optional<std::vector<Entry>> s;
+  return s;
+}
+
+}  // namespace
+
+Value funGlobal(const Symbol& key, Value value, const Symbol& action) {
+  auto& s = store();
+  if (action.name == QLatin1String("AXIT")) {
+    if (s) {
+      // Moved out first, so that a destructor that reads the store sees it already empty.
+      std::vector<Entry> doomed = std::move(*s);
+      s.reset();
+      doomed.clear();
+    }
+    return {};
+  }
+  if (!s) s.emplace();
+
+  auto it = s->begin();
+  while (it != s->end() && !(it->key == key)) ++it;
+  const bool present = it != s->end();
+  const bool store = action.name == QLatin1String("ADD") || action.name == QLatin1String("SET");
+
+  if (!present && store) {
+    s->push_back({key, value});
+    return value;
+  }
+  if (!present) return {};
+  if (action.name == QLatin1String("KILL")) {
+    Value removed = std::move(it->value);
+    s->erase(it);
+    return removed;
+  }
+  if (store) return std::exchange(it->value, std::move(value));
+  return it->value;
+}
+
+Value getGlobal(const Symbol& key) { return funGlobal(key, {}, Symbol(QStringLiteral("GET"))); }
+Value setGlobal(const Symbol& key, Value value) {
+  return funGlobal(key, std::move(value), Symbol(QStringLiteral("SET")));
+}
+Value addGlobal(const Symbol& key, Value value) {
+  return funGlobal(key, std::move(value), Symbol(QStringLiteral("ADD")));
+}
+void axitGlobal() { funGlobal({}, {}, Symbol(QStringLiteral("AXIT"))); }
+
+QStringList globalKeys() {
+  QStringList keys;
+  if (store())
+    for (const Entry& e : *store()) keys << e.key.name;
+  return keys;
+}
+
+}  // namespace vz

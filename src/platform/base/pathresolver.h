@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace vz {
+
+// The one case-insensitive file resolver. Files in the data, report and settings directories
+// were named on Windows, where "ETAT1.DBF", "Etat1.dbf" and "etat1.DBF" are one file; every file
+// access there goes through resolvePath.
+//
+// Each component of the path is looked up in its directory: an exact match wins, else the first
+// entry (in name order) that equals it without regard to case. From the first component that has
+// no match on, the given spelling is kept, so a file created under the result gets the name the
+// caller asked for. A trailing "/" is kept; "." and ".." are taken as they are.
+QString resolvePath(const QString& path);
+
+// True when the path, resolved as above, names an existing file or directory.
+bool pathExists(const QString& path);
+
+}  // namespace vz

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+namespace vz {
+
+// The INI engine behind every settings-file class: Windows private-profile files read and written
+// key by key, as the Windows programs that share them expect.
+//
+// - Sections and keys match without regard to case; blanks around names and values do not count;
+//   one pair of double quotes around a value is dropped. Lines starting with ";" are comments.
+//   Where a key stands twice in a section (or a section twice in the file) the first one counts.
+// - Text is Windows-1252; new lines get the file's own line end (CRLF for a new file). Lines a
+//   write does not touch stay byte for byte.
+// - Every operation goes to the file on disk; nothing is cached, so another workstation's change
+//   is seen by the next read. The file is found whatever the case of its name.
+// - A read never writes, creates or locks anything.
+// - A write takes an advisory lock on a side file (".<name>.lck" in the same directory), reads the
+//   file anew under it, and replaces the file atomically (a temporary file in the same directory,
+//   then a rename), so two workstations writing different keys at once lose neither change and a
+//   reader never sees half a file. A write that changes nothing leaves the file alone.
+class PrivateProfile {
+ public:
+  explicit PrivateProfile(QString path);
+
+  const QString& path() const { return m_path; }
+  // The file on disk, found without regard to case (the given spelling when there is none).
+  QString resolvedPath() const;
+  bool exists() const;
+
+  // The value, or std::nullopt when the file, the section or the key is missing.
+  std::optional<QString> readString(QStringView section, QStringView key) const;
+  // Names in file order, each once (first spelling).
+  QStringList sectionNames() const;
+  QStringList keyNames(QStringView section) const;
+
+  // Each returns false when the file could not be written (errorString() says why). Line breaks
+  // in a value become blanks, so a value can never add keys or sections; a section name holding
+  // "]" or a key holding "=" is refused.
+  bool writeString(const QString& section, const QString& key, const QString& value);
+  // Removes every line of the key in the section; the section stays. A missing file, section or
+  // key leaves everything as it is.
+  bool deleteEntry(const QString& section, const QString& key);
+  // Removes the section's header with all lines up to the next section.
+  bool deleteSection(const QString& section);
+
+  const QString& errorString() const { return m_error; }
+
+  // How long a write waits for another workstation's lock (milliseconds).
+  static int lockTimeout();
+  static void setLockTimeout(int ms);
+
+ private:
+  template <class Edit>
+  bool modify(Edit edit);
+  QByteArray readBytes(bool* found) const;
+
+  QString m_path;
+  QString m_error;
+};
+
+}  // namespace vz
