@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMetaType>
 
+#include "platform/base/picture.h"
 #include "platform/gui/images.h"
 #include "platform/gui/window.h"
 
@@ -70,9 +71,33 @@ SingleLineEdit::SingleLineEdit(Window* owner, const ControlTemplate& t)
   attach(t);
 }
 
-Value SingleLineEdit::value() const { return m_parse ? m_parse(text()) : Value(text()); }
+Value SingleLineEdit::value() const {
+  if (m_parse) return m_parse(text());
+  switch (m_type) {
+    case Value::Type::Number:
+      return (m_picture.isEmpty() ? readNumber(text()) : readNumber(text(), m_picture)).value_or(0.0);
+    case Value::Type::Date:
+      return ctod(text());
+    case Value::Type::Logic: {
+      const QString t = text().trimmed().toUpper();
+      return t.startsWith(u'T') || t.startsWith(u'J') || t.startsWith(u'Y');
+    }
+    default:
+      return text();
+  }
+}
 
-void SingleLineEdit::setValue(const Value& v) { setText(m_format ? m_format(v) : valueText(v)); }
+void SingleLineEdit::setValue(const Value& v) {
+  if (!v.isNil()) m_type = v.type();
+  if (m_format)
+    setText(m_format(v));
+  else if (!m_picture.isEmpty())
+    setText(transform(v, m_picture));
+  else if (v.isNumber())
+    setText(transform(v.toNumber(), QString()));
+  else
+    setText(valueText(v));
+}
 
 void SingleLineEdit::setFormatter(std::function<QString(const Value&)> format,
                                   std::function<Value(const QString&)> parse) {
@@ -120,9 +145,15 @@ MultiLineEdit::MultiLineEdit(Window* owner, const ControlTemplate& t)
       setTextCursor(c);
       return;
     }
-    notifyEditChange();
+    if (!m_quiet) notifyEditChange();
   });
   attach(t);
+}
+
+void MultiLineEdit::setText(const QString& text) {
+  m_quiet = true;
+  setPlainText(text);
+  m_quiet = false;
 }
 
 void MultiLineEdit::focusInEvent(QFocusEvent* e) {
@@ -225,7 +256,9 @@ void RadioButtonGroup::setValue(const Value& value) {
 ListBox::ListBox(Window* owner, int id) : ListBox(owner, templateOf(owner, id)) {}
 
 ListBox::ListBox(Window* owner, const ControlTemplate& t) : QListWidget(surfaceOf(owner)), Control(this, owner, t) {
-  connect(this, &QListWidget::currentRowChanged, this, [this] { notifyListSelect(); });
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!m_quiet) notifyListSelect();
+  });
   connect(this, &QListWidget::itemDoubleClicked, this, [this] { notifyListClick(); });
   attach(t);
 }
@@ -236,8 +269,21 @@ int ListBox::addItem(const QString& text, const Value& value) {
   const int at = hasStyle(dlg::Sorted) ? sortedPosition(
                                              text, [this] { return count(); }, [this](int i) { return itemText(i); })
                                        : count();
+  m_quiet = true;
   insertItem(at, item);
+  m_quiet = false;
   return at;
+}
+
+void ListBox::clear() {
+  m_quiet = true;
+  QListWidget::clear();
+  m_quiet = false;
+}
+
+int ListBox::currentIndex() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : row(selected.first());
 }
 
 QString ListBox::itemText(int index) const {
@@ -258,10 +304,19 @@ int ListBox::findItem(const QString& text, bool exact) const {
   return -1;
 }
 
-void ListBox::selectItem(int index) { setCurrentRow(index); }
+void ListBox::selectItem(int index) {
+  m_quiet = true;
+  if (index < 0 || index >= count()) {
+    clearSelection();
+  } else {
+    setCurrentRow(index);
+    scrollToItem(item(index));
+  }
+  m_quiet = false;
+}
 
 Value ListBox::value() const {
-  const int row = currentRow();
+  const int row = currentIndex();
   if (row < 0) return {};
   const Value v = itemValue(row);
   return v.isNil() ? Value(itemText(row)) : v;
@@ -270,10 +325,10 @@ Value ListBox::value() const {
 void ListBox::setValue(const Value& v) {
   for (int i = 0; i < count(); ++i)
     if (itemValue(i) == v || (itemValue(i).isNil() && itemText(i) == valueText(v))) {
-      setCurrentRow(i);
+      selectItem(i);
       return;
     }
-  setCurrentRow(-1);
+  selectItem(-1);
 }
 
 void ListBox::applyStyle(Styles s) {
@@ -286,9 +341,22 @@ ComboBox::ComboBox(Window* owner, int id) : ComboBox(owner, templateOf(owner, id
 
 ComboBox::ComboBox(Window* owner, const ControlTemplate& t) : QComboBox(surfaceOf(owner)), Control(this, owner, t) {
   setInsertPolicy(QComboBox::NoInsert);
-  connect(this, &QComboBox::currentIndexChanged, this, [this] { notifyListSelect(); });
-  connect(this, &QComboBox::editTextChanged, this, [this] { notifyEditChange(); });
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (!m_quiet) notifyListSelect();
+  });
   attach(t);
+}
+
+void ComboBox::selectItem(int index) {
+  m_quiet = true;
+  setCurrentIndex(index);
+  m_quiet = false;
+}
+
+void ComboBox::clear() {
+  m_quiet = true;
+  QComboBox::clear();
+  m_quiet = false;
 }
 
 int ComboBox::addItem(const QString& text, const Value& value) {
@@ -321,7 +389,7 @@ Value ComboBox::value() const {
 void ComboBox::setValue(const Value& v) {
   for (int i = 0; i < count(); ++i)
     if (!itemValue(i).isNil() && itemValue(i) == v) {
-      setCurrentIndex(i);
+      selectItem(i);
       return;
     }
   setText(valueText(v));
@@ -329,10 +397,13 @@ void ComboBox::setValue(const Value& v) {
 
 void ComboBox::setText(const QString& text) {
   const int i = findItem(text);
-  if (i >= 0)
-    setCurrentIndex(i);
-  else if (isEditable())
+  if (i >= 0) {
+    selectItem(i);
+  } else if (isEditable()) {
+    m_quiet = true;
     setEditText(text);
+    m_quiet = false;
+  }
 }
 
 void ComboBox::focusInEvent(QFocusEvent* e) {
@@ -353,7 +424,11 @@ void ComboBox::applyGeometry(const QRect& pixels) {
   setMaxVisibleItems(qMax(5, (pixels.height() - h) / line));
 }
 
-void ComboBox::applyStyle(Styles s) { setEditable(!(s & dlg::DropDownList)); }
+void ComboBox::applyStyle(Styles s) {
+  setEditable(!(s & dlg::DropDownList));
+  // Only what the user types is an edit change.
+  if (lineEdit()) connect(lineEdit(), &QLineEdit::textEdited, this, [this] { notifyEditChange(); });
+}
 
 // ---- ProgressBar
 

@@ -47,9 +47,13 @@ class SingleLineEdit : public QLineEdit, public Control {
 
   QString text() const override { return QLineEdit::text(); }
   void setText(const QString& text) override { QLineEdit::setText(text); }
-  // Value shown through the formatter, read back through the parser (plain text without them).
+  // A value is shown through the formatter, else through the picture (German separators, see
+  // platform/base/picture.h), and read back as the type of the value last set: a number, a date
+  // ("DD.MM.YYYY"), a logic value or text.
   Value value() const override;
   void setValue(const Value& v) override;
+  void setPicture(const QString& picture) { m_picture = picture; }
+  QString picture() const { return m_picture; }
   void setFormatter(std::function<QString(const Value&)> format, std::function<Value(const QString&)> parse);
 
   void setTextLimit(int characters) { setMaxLength(characters > 0 ? characters : 32767); }
@@ -67,6 +71,8 @@ class SingleLineEdit : public QLineEdit, public Control {
  private:
   std::function<QString(const Value&)> m_format;
   std::function<Value(const QString&)> m_parse;
+  QString m_picture;
+  Value::Type m_type = Value::Type::String;
 };
 
 class MultiLineEdit : public QPlainTextEdit, public Control {
@@ -75,7 +81,8 @@ class MultiLineEdit : public QPlainTextEdit, public Control {
   MultiLineEdit(Window* owner, int id);
   MultiLineEdit(Window* owner, const ControlTemplate& t);
   QString text() const override { return toPlainText(); }
-  void setText(const QString& text) override { setPlainText(text); }
+  // Setting the text reports no editChange(); typing does.
+  void setText(const QString& text) override;
   void setTextLimit(int characters) { m_limit = characters; }
 
  protected:
@@ -86,6 +93,7 @@ class MultiLineEdit : public QPlainTextEdit, public Control {
 
  private:
   int m_limit = 0;
+  bool m_quiet = false;
 };
 
 class PushButton : public QPushButton, public Control {
@@ -167,15 +175,18 @@ class ListBox : public QListWidget, public Control {
 
   // Adds an item (in order, or sorted with the Sorted style); returns its position.
   int addItem(const QString& text, const Value& value = {});
-  void clear() { QListWidget::clear(); }
+  void clear();
   int itemCount() const { return count(); }
   QString itemText(int index) const;
   Value itemValue(int index) const;
   int findItem(const QString& text, bool exact = true) const;
+  // Selects an item (-1: none). Like the program's own changes of the list, it reports no
+  // listBoxSelect(); that event is the user's.
   void selectItem(int index);
-  int currentIndex() const { return currentRow(); }
-  QString currentItemText() const { return itemText(currentRow()); }
-  // The current item's value, or its text when it has none; nil without a current item.
+  // The selected item, -1 when none is.
+  int currentIndex() const;
+  QString currentItemText() const { return itemText(currentIndex()); }
+  // The selected item's value, or its text when it has none; nil when none is selected.
   Value value() const override;
   void setValue(const Value& v) override;
   QString text() const override { return currentItemText(); }
@@ -183,6 +194,9 @@ class ListBox : public QListWidget, public Control {
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QListWidget::event(e); }
   void applyStyle(Styles s) override;
+
+ private:
+  bool m_quiet = false;
 };
 
 class ComboBox : public QComboBox, public Control {
@@ -192,12 +206,13 @@ class ComboBox : public QComboBox, public Control {
   ComboBox(Window* owner, const ControlTemplate& t);
 
   int addItem(const QString& text, const Value& value = {});
-  void clear() { QComboBox::clear(); }
+  void clear();
   int itemCount() const { return count(); }
   QString itemText(int index) const { return QComboBox::itemText(index); }
   Value itemValue(int index) const;
   int findItem(const QString& text, bool exact = true) const;
-  void selectItem(int index) { setCurrentIndex(index); }
+  // Program changes report no listBoxSelect() (nor editChange()); the user's do.
+  void selectItem(int index);
   int currentIndex() const { return QComboBox::currentIndex(); }
   // The current item's value, else the text shown.
   Value value() const override;
@@ -211,6 +226,9 @@ class ComboBox : public QComboBox, public Control {
   void focusOutEvent(QFocusEvent* e) override;
   void applyGeometry(const QRect& pixels) override;
   void applyStyle(Styles s) override;
+
+ private:
+  bool m_quiet = false;
 };
 
 class ProgressBar : public QProgressBar, public Control {

@@ -146,11 +146,15 @@ TEST(Controls, EventsReachTheWindowOnlyOnceItIsBuilt) {
   auto* list = f.control<gui::ListBox>(u"LSTLISTE");
   list->addItem(QStringLiteral("x"));
   list->setFocus();
-  list->selectItem(0);
-  QApplication::processEvents();  // lays the item out
+  EXPECT_EQ(list->currentIndex(), -1);  // taking the focus selects nothing
+  QApplication::processEvents();        // lays the item out
   const QPoint at = list->visualItemRect(list->item(0)).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);  // the first click of the two
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  // The program's own changes of a list are no events.
+  list->selectItem(-1);
+  list->addItem(QStringLiteral("y"));
+  f.control<gui::MultiLineEdit>(u"MLEBEMERKUNG")->setText(QStringLiteral("gesetzt"));
   EXPECT_EQ(f.events, QStringList({"focus SLENAME", "change SLENAME", "change SLENAME", "blur SLENAME",
                                    "select LSTLISTE", "click LSTLISTE"}));
   f.close();
@@ -181,6 +185,14 @@ TEST(Controls, EditsTakeTheirStyles) {
   edit->setValue(42);
   EXPECT_EQ(edit->text(), QStringLiteral("[42]"));
   EXPECT_EQ(edit->value(), Value(42));
+  edit->setFormatter({}, {});
+  edit->setPicture(QStringLiteral("9,999,999.99"));
+  edit->setValue(1234.5);
+  EXPECT_EQ(edit->text(), QStringLiteral("    1.234,50"));
+  edit->setText(QStringLiteral("-12,25"));
+  EXPECT_EQ(edit->value(), Value(-12.25));
+  edit->setValue(Date::fromYmd(2026, 12, 1));
+  EXPECT_EQ(edit->value(), Value(Date::fromYmd(2026, 12, 1)));
   auto* memo = f.control<gui::MultiLineEdit>(u"MLEBEMERKUNG");
   memo->setTextLimit(5);
   memo->setText(QStringLiteral("1234567"));
