@@ -43,7 +43,6 @@ FixedText::FixedText(Window* owner, int id) : FixedText(owner, templateOf(owner,
 
 FixedText::FixedText(Window* owner, const ControlTemplate& t) : QLabel(surfaceOf(owner)), Control(this, owner, t) {
   setTextFormat(Qt::PlainText);
-  setWordWrap(true);
   attach(t);
 }
 
@@ -55,6 +54,7 @@ void FixedText::setText(const QString& text) {
 
 void FixedText::applyStyle(Styles s) {
   setAlignment(horizontal(s) | Qt::AlignTop);
+  setWordWrap(!(s & dlg::NoWrap));
   if (s & dlg::Sunken)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
   else if (s & dlg::Border)

@@ -130,6 +130,7 @@ inline constexpr Styles Sunken = 1ull << 13;
 inline constexpr Styles AlignCenter = 1ull << 16;
 inline constexpr Styles AlignRight = 1ull << 17;
 inline constexpr Styles NoPrefix = 1ull << 18;  // "&" is shown as it stands
+inline constexpr Styles NoWrap = 1ull << 19;    // a fixed text stays on one line (else it wraps)
 
 // Edits.
 inline constexpr Styles ReadOnly = 1ull << 20;

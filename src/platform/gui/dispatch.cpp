@@ -37,6 +37,9 @@ int findMethod(const QMetaObject* meta, QStringView name, int argc) {
   for (int i = meta->methodCount() - 1; i >= 0; --i) {
     const QMetaMethod m = meta->method(i);
     if (m.methodType() == QMetaMethod::Signal || m.parameterCount() != argc) continue;
+    // Only the program's own methods are commands: a button named "UPDATE" must not reach Qt's
+    // slot of that name.
+    if (m.enclosingMetaObject()->className()[0] == 'Q') continue;
     if (QLatin1StringView(m.name()).compare(key.name, Qt::CaseInsensitive) == 0) {
       found = i;
       break;

@@ -13,7 +13,8 @@ namespace vz::gui {
 // that bears the button's name ("PSHOK" → pshOk), a menu command the shell's method of the
 // command's name ("ETAT" → etat). Methods are found through Qt's meta-object system in any case;
 // declare them `Q_INVOKABLE` (or as slots) in a class with `Q_OBJECT`. A derived class's method
-// wins over a base class's method of the same name.
+// wins over a base class's method of the same name. Methods of Qt's own classes (close, update …)
+// are never found.
 
 // Index of the method `name` (any case) of `meta` taking `argc` arguments, or -1.
 int findMethod(const QMetaObject* meta, QStringView name, int argc = 0);

@@ -23,8 +23,9 @@ QSize needed(const Control* c, QWidget* w) {
   QStyle* style = w->style();
   switch (c->kind()) {
     case ControlKind::FixedText: {
-      // Fixed texts wrap at word boundaries as the Windows static control does.
-      const QRect r = fm.boundingRect(QRect(0, 0, w->width(), 100000), Qt::TextWordWrap, text);
+      // Fixed texts wrap at word boundaries as the Windows static control does (unless NoWrap).
+      const int flags = c->hasStyle(dlg::NoWrap) ? 0 : Qt::TextWordWrap;
+      const QRect r = fm.boundingRect(QRect(0, 0, w->width(), 100000), flags, text);
       return {r.width(), r.height()};
     }
     case ControlKind::PushButton: {

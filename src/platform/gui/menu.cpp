@@ -149,6 +149,10 @@ void Menu::setToolBar(ToolBar* toolBar) {
     if (QAction* b = toolBar->button(id)) b->setEnabled(isItemEnabled(id) || !action(id));
 }
 
+void Menu::setOwner(Window* owner) { m_owner = owner ? owner->widget() : nullptr; }
+
+Window* Menu::owner() const { return m_owner ? dynamic_cast<Window*>(m_owner.data()) : nullptr; }
+
 bool Menu::trigger(int id) {
   QAction* a = action(id);
   if (!a || !a->isEnabled() || a->menu()) return false;
@@ -156,7 +160,7 @@ bool Menu::trigger(int id) {
   const QString event = label ? label->nameSym : QString();
   emit commandTriggered(id, event);
   if (event.isEmpty()) return false;
-  return dispatchCommand(m_owner, event);
+  return dispatchCommand(owner(), event);
 }
 
 // ---- ToolBar

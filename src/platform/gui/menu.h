@@ -130,8 +130,8 @@ class Menu : public QObject {
   ToolBar* toolBar() const { return m_toolBar; }
 
   // The window the menu belongs to; its commands start there.
-  void setOwner(Window* owner) { m_owner = owner; }
-  Window* owner() const { return m_owner; }
+  void setOwner(Window* owner);
+  Window* owner() const;
 
   // Runs the command of item `id` as a click would; a disabled or unknown item does nothing.
   bool trigger(int id);
@@ -149,7 +149,7 @@ class Menu : public QObject {
   QList<QMenu*> m_popups;  // top-level pop-ups (they own the inner ones)
   QList<QAction*> m_accelerators;
   QPointer<ToolBar> m_toolBar;
-  Window* m_owner = nullptr;
+  QPointer<QWidget> m_owner;
 };
 
 // Buttons bound to menu items: a button runs its item's command, follows its enabled state and

@@ -39,7 +39,8 @@ TEST(Dispatch, FindsMethodsInAnyCaseAndTheSubclassFirst) {
   EXPECT_TRUE(gui::invokeByName(&d, u"setze", {QStringLiteral("7"), QStringLiteral("y")}));  // converted
   EXPECT_FALSE(gui::invokeByName(&d, u"setze"));                                             // wrong count
   EXPECT_FALSE(gui::invokeByName(&d, u"pshKill"));
-  EXPECT_FALSE(gui::invokeByName(&d, u"destroyed"));  // signals are no commands
+  EXPECT_FALSE(gui::invokeByName(&d, u"destroyed"));    // signals are no commands
+  EXPECT_FALSE(gui::invokeByName(&d, u"deleteLater"));  // nor Qt's own slots
   EXPECT_EQ(d.calls, QStringList({"Derived::PSHOK", "Base::pshNeu", "setze 5 x", "setze 7 y"}));
   EXPECT_FALSE(gui::hasMethod(&d, u"pshKill"));
   EXPECT_TRUE(gui::hasMethod(&d, u"PshNeu"));
