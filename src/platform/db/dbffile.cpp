@@ -407,6 +407,8 @@ std::uint32_t DbfFile::refreshCount() {
 }
 
 const char* DbfFile::record(std::uint32_t recno, Access access) {
+  // An index may know records that others appended after we last read the count.
+  if (recno > m_count && m_fd >= 0) refreshCount();
   if (recno == 0 || recno > m_count || m_fd < 0) return nullptr;
   const auto now = std::chrono::steady_clock::now();
   if (m_blockCount > 0 && recno >= m_blockFirst && recno < m_blockFirst + m_blockCount &&

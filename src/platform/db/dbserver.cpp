@@ -93,6 +93,33 @@ bool DbServer::copyStructure(const QString& file) {
   return false;
 }
 
+DbStructure DbServer::structureExtended() {
+  return {{QStringLiteral("FIELD_NAME"), QLatin1Char('C'), 10},
+          {QStringLiteral("FIELD_TYPE"), QLatin1Char('C'), 1},
+          {QStringLiteral("FIELD_LEN"), QLatin1Char('N'), 3},
+          {QStringLiteral("FIELD_DEC"), QLatin1Char('N'), 3}};
+}
+
+bool DbServer::createFrom(const QString& file, const QString& structureTable, CodePage codePage, ErrorInfo* error) {
+  DbStructure fields;
+  {
+    DbServer source(structureTable, {ShareMode::Shared, true});
+    if (!source.used()) {
+      if (error && source.status()) *error = *source.status();
+      return false;
+    }
+    source.setDeletedHidden(true);
+    for (source.goTop(); !source.eof(); source.skip()) {
+      const QString type = source.fieldGet(QStringLiteral("FIELD_TYPE")).toString().trimmed().toUpper();
+      fields.append(FieldDef(source.fieldGet(QStringLiteral("FIELD_NAME")).toString().trimmed(),
+                             type.isEmpty() ? QChar() : type[0],
+                             int(source.fieldGet(QStringLiteral("FIELD_LEN")).toNumber()),
+                             int(source.fieldGet(QStringLiteral("FIELD_DEC")).toNumber())));
+    }
+  }
+  return create(file, fields, codePage, error);
+}
+
 bool DbServer::open(const QString& file, const OpenOptions& options) {
   if (m_file) close();
   m_status.reset();

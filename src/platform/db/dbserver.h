@@ -90,6 +90,12 @@ class DbServer : public QObject, public RecordContext {
                      ErrorInfo* error = nullptr);
   // Creates an empty table with this table's structure and code page.
   bool copyStructure(const QString& file);
+  // The xBase structure form: a table with one record per field (FIELD_NAME C10, FIELD_TYPE C1,
+  // FIELD_LEN N3, FIELD_DEC N3). structureExtended() gives its fields; createFrom() creates a
+  // table from such a table's records.
+  static DbStructure structureExtended();
+  static bool createFrom(const QString& file, const QString& structureTable, CodePage codePage = CodePage::Ansi,
+                         ErrorInfo* error = nullptr);
 
   // A bare name lies in the default directory, ".dbf" is added when the name has no extension,
   // and an existing file is found whatever its case.

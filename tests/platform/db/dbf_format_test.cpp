@@ -92,10 +92,14 @@ TEST(DbfFormat, ReferenceFixturesReadFieldForField) {
       {QStringLiteral("RECHN_NR"), QLatin1Char('C'), 15}, {QStringLiteral("KAEUFER"), QLatin1Char('C'), 4},
       {QStringLiteral("I_DATUM"), QLatin1Char('C'), 8}};
   EXPECT_EQ(etat2.dbStruct(), expected);
-  // Every 13th record is deleted and hidden with the default setting.
-  int visible = 0;
-  for (etat2.goTop(); !etat2.eof(); etat2.skip()) ++visible;
-  EXPECT_EQ(visible, 2000 - 2000 / 13);
+  // Every 13th record is deleted and hidden with the default setting; both directions of a
+  // scan over many cache blocks see the same records.
+  QList<quint32> forward, backward;
+  for (etat2.goTop(); !etat2.eof(); etat2.skip()) forward << etat2.recNo();
+  for (etat2.goBottom(); !etat2.bof(); etat2.skip(-1)) backward.prepend(etat2.recNo());
+  EXPECT_EQ(forward.size(), 2000 - 2000 / 13);
+  EXPECT_EQ(forward, backward);
+  EXPECT_FALSE(forward.contains(13));
 }
 
 TEST(DbfFormat, CreatedFilesHaveTheXBaseLayout) {

@@ -343,6 +343,33 @@ TEST(DbServer, NamesResolveInTheDefaultDirectoryWhateverTheirCase) {
   EXPECT_FALSE(s.fieldPut(9, 1));
 }
 
+// The log tables are made through a scratch table in the structure form.
+TEST(DbServer, CreateFromTheStructureForm) {
+  QTemporaryDir dir;
+  const QString temp = dir.filePath(QStringLiteral("TEMP.DBF"));
+  ASSERT_TRUE(DbServer::create(temp, DbServer::structureExtended()));
+  const DbStructure log = {
+      {QStringLiteral("SDATUM"), QLatin1Char('D'), 8},    {QStringLiteral("STZEIT"), QLatin1Char('C'), 5},
+      {QStringLiteral("EDATUM"), QLatin1Char('D'), 8},    {QStringLiteral("EZEIT"), QLatin1Char('C'), 5},
+      {QStringLiteral("BENUTZER"), QLatin1Char('C'), 15}, {QStringLiteral("TAG"), QLatin1Char('C'), 10}};
+  {
+    DbServer t(temp);
+    for (const FieldDef& f : log) {
+      ASSERT_TRUE(t.append());
+      t.fieldPut(1, f.name);
+      t.fieldPut(2, QString(f.type));
+      t.fieldPut(3, f.length);
+      t.fieldPut(4, f.decimals);
+    }
+  }
+  ASSERT_TRUE(DbServer::createFrom(dir.filePath(QStringLiteral("QX1LOG.DBF")), temp));
+  EXPECT_EQ(DbServer(dir.filePath(QStringLiteral("qx1log"))).dbStruct(), log);
+  ErrorInfo e;
+  EXPECT_FALSE(DbServer::createFrom(dir.filePath(QStringLiteral("x.dbf")), dir.filePath(QStringLiteral("none.dbf")),
+                                    CodePage::Ansi, &e));
+  EXPECT_EQ(e.osCode, oscode::kFileNotFound);
+}
+
 TEST(DbServer, ReadOnlyServersDoNotWrite) {
   QTemporaryDir dir;
   const QString path = bookings(dir, 2);
