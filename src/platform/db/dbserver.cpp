@@ -482,11 +482,16 @@ bool DbServer::setFilter(const QString& expression) {
 // -------------------------------------------------------------------------------------------
 // Changes
 
-bool DbServer::runHooks(const RecordChange& change) {
+// Tells the hooks; the first failure is raised, or handed back in *failure when the caller
+// still holds locks that must go before the error callback runs.
+bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
   for (RecordHook* hook : m_hooks) {
     ErrorInfo e;
     if (!hook->recordChanged(*this, change, e)) {
-      raise(e);
+      if (failure)
+        *failure = e;
+      else
+        raise(e);
       return false;
     }
   }
@@ -503,11 +508,18 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
     return false;
   }
   const std::uint32_t recno = m_recno;
-  bool autoLock = false;
+  // The lock taken for this write goes again on every way out, also when the error callback
+  // aborts by throwing.
+  struct AutoLock {
+    DbfFile* file = nullptr;
+    std::uint32_t recno = 0;
+    ~AutoLock() {
+      if (file) file->unlockRecord(recno);
+    }
+  } autoLock;
   if (!m_file->exclusive() && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
     for (;;) {
-      const locks::Result r = m_file->lockRecord(recno);
-      if (r == locks::Result::Ok) break;
+      if (m_file->lockRecord(recno) == locks::Result::Ok) break;
       ErrorInfo e = m_file->error(gencode::kLock, oscode::kLockViolation,
                                   QStringLiteral("Der Datensatz %1 ist von einem anderen Benutzer gesperrt").arg(recno),
                                   op(operation));
@@ -515,26 +527,23 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
       e.canDefault = true;
       if (!raise(e)) return false;
     }
-    autoLock = true;
-    if (!reloadCurrent()) {
-      m_file->unlockRecord(recno);
-      return false;
+    autoLock = {m_file.get(), recno};
+    if (!reloadCurrent()) return false;
+  }
+  for (;;) {
+    const QByteArray before = m_record;
+    QByteArray after = m_record;
+    int offset = 0, length = 0;
+    ErrorInfo e;
+    if (edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e)) {
+      m_record = after;
+      return runHooks(RecordChange{kind, recno, before, after});
     }
+    // A value that does not fit can be skipped; a failed write can also be tried again.
+    e.canDefault = true;
+    e.canRetry = e.genCode == gencode::kWrite || e.genCode == gencode::kLock;
+    if (!raise(e)) return false;
   }
-  const QByteArray before = m_record;
-  QByteArray after = m_record;
-  int offset = 0, length = 0;
-  ErrorInfo e;
-  bool ok = edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e);
-  if (ok) {
-    m_record = after;
-    ok = runHooks(RecordChange{kind, recno, before, after});
-    if (autoLock) m_file->unlockRecord(recno);
-    return ok;
-  }
-  if (autoLock) m_file->unlockRecord(recno);
-  raise(e);
-  return false;
 }
 
 bool DbServer::append(bool releaseLocks) {
@@ -558,8 +567,9 @@ bool DbServer::append(bool releaseLocks) {
         m_file->unlockRecord(recno);
         ok = false;
       }
-      bool hooksOk = true;
-      if (ok) hooksOk = runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image});
+      ErrorInfo hookError;
+      const bool hooksOk =
+          !ok || runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &hookError);
       m_file->unlockHeader();
       if (ok) {
         setNetErr(false);
@@ -567,6 +577,7 @@ bool DbServer::append(bool releaseLocks) {
         m_recno = recno;
         m_eof = m_bof = false;
         emitNotify(Notify::Append);
+        if (!hooksOk) raise(hookError);
         return hooksOk;
       }
     }

@@ -216,7 +216,7 @@ class DbServer : public QObject, public RecordContext {
   bool reloadCurrent();
   bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
                     const char* operation);
-  bool runHooks(const RecordChange& change);
+  bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
   void emitNotify(Notify kind);
 
   std::unique_ptr<DbfFile> m_file;

@@ -415,6 +415,13 @@ TEST(DbServer, ErrorCallbackDecidesAndCanRetry) {
   EXPECT_FALSE(s.rLock(1));
   EXPECT_EQ(s.status()->genCode, gencode::kLock);
   EXPECT_EQ(seen.size(), 2);
+  other.unlock();
+
+  // A callback that aborts by throwing leaves no lock behind.
+  setErrorHandler([](ErrorInfo& e) -> bool { throw VzError(e); });
+  s.goTo(2);
+  EXPECT_THROW(s.fieldPut(QStringLiteral("BETRAG"), 1e12), VzError);
+  EXPECT_TRUE(other.rLock(2));
   setErrorHandler(previous);
 }
 
