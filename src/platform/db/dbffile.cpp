@@ -455,6 +455,17 @@ bool DbfFile::readRecord(std::uint32_t recno, QByteArray& image, ErrorInfo& err)
 
 QByteArray DbfFile::blankRecord() const { return QByteArray(m_recordLength, ' '); }
 
+// Visual FoxPro keeps the memo block as a 4-byte binary number, the older formats as text.
+bool DbfFile::binaryMemoPointer(int length) const { return length == 4 && m_version >= 0x30 && m_version <= 0x32; }
+
+std::uint32_t DbfFile::memoBlock(const char* p, int length) const {
+  if (binaryMemoPointer(length)) return le32(reinterpret_cast<const unsigned char*>(p));
+  std::uint32_t block = 0;
+  for (int i = 0; i < length; ++i)
+    if (p[i] >= '0' && p[i] <= '9') block = block * 10 + std::uint32_t(p[i] - '0');
+  return block;
+}
+
 Value DbfFile::decode(int index, const char* image, ErrorInfo* err) const {
   const Field& f = m_fields[index];
   const char* p = image + f.offset;
@@ -470,13 +481,7 @@ Value DbfFile::decode(int index, const char* image, ErrorInfo* err) const {
       return len > 0 && (p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y');
     case 'M': {
       if (!m_memo) return QString();
-      std::uint32_t block = 0;
-      if (len == 4 && m_version >= 0x30 && m_version <= 0x32) {
-        block = le32(reinterpret_cast<const unsigned char*>(p));
-      } else {
-        for (int i = 0; i < len; ++i)
-          if (p[i] >= '0' && p[i] <= '9') block = block * 10 + std::uint32_t(p[i] - '0');
-      }
+      const std::uint32_t block = memoBlock(p, len);
       QByteArray bytes;
       ErrorInfo e;
       if (!m_memo->read(block, bytes, e)) {
@@ -584,13 +589,14 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
         return false;
       }
       if (!value.isString() && !value.isNil()) return typeError();
-      std::uint32_t old = 0;
-      for (int i = 0; i < len; ++i)
-        if (p[i] >= '0' && p[i] <= '9') old = old * 10 + std::uint32_t(p[i] - '0');
       std::uint32_t block = 0;
-      if (!m_memo->write(old, vz::encode(m_codePage, value.toString()), block, err)) return false;
-      const QByteArray text = block == 0 ? QByteArray(len, ' ') : QByteArray::number(block).rightJustified(len, ' ');
-      std::memcpy(p, text.constData(), size_t(len));
+      if (!m_memo->write(memoBlock(p, len), vz::encode(m_codePage, value.toString()), block, err)) return false;
+      if (binaryMemoPointer(len)) {
+        putLe32(reinterpret_cast<unsigned char*>(p), block);
+      } else {
+        const QByteArray text = block == 0 ? QByteArray(len, ' ') : QByteArray::number(block).rightJustified(len, ' ');
+        std::memcpy(p, text.constData(), size_t(len));
+      }
       return true;
     }
     default:

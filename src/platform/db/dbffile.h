@@ -112,6 +112,8 @@ class DbfFile {
   bool recoverCount(bool fixHeader);
   void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
+  bool binaryMemoPointer(int length) const;
+  std::uint32_t memoBlock(const char* field, int length) const;
 
   int m_fd = -1;
   QString m_path;
