@@ -121,7 +121,7 @@ class MyApp {
   void prepareSettings();     // data directory as current directory, tree, constants, files
   void readConstants();       // program name, title; school name and place
   void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
-  bool updateHandOver();      // (the update issue plugs its step in here)
+  bool updateHandOver();      // the waiting update installer takes over
   bool singleInstance();      // one start per school
   void checkIndexer();        // desktop indexer warning
   bool checkDiskSpace();      // below 30 MB warn, below 10 MB end

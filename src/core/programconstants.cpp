@@ -105,9 +105,9 @@ bool checkVersion(const QString& newVersion, const QString& oldVersion) {
 }
 
 QStringList string2Array(const QString& text, const QString& separator) {
-  QStringList pieces = separator.isEmpty() ? QStringList{text} : text.split(separator, Qt::KeepEmptyParts);
-  for (QString& p : pieces) p = p.trimmed();
-  return pieces;
+  QStringList items = separator.isEmpty() ? QStringList{text} : text.split(separator, Qt::KeepEmptyParts);
+  for (QString& item : items) item = item.trimmed();
+  return items;
 }
 
 }  // namespace vz

@@ -46,13 +46,13 @@ int ieMajorVersion(const QString& versionText);
 // (xdg-open is installed), else empty.
 void setBrowserVersionSource(std::function<QString()> source);
 
-// True when the dotted version `newVersion` is later than `oldVersion`; the first three parts are
-// compared as numbers ("4.1.10" is later than "4.1.9", "4.1.006" equals "4.1.6"); a missing part
-// counts as 0.
+// True when the dotted version `newVersion` is later than `oldVersion`; the first three numbers are
+// compared ("4.1.10" is later than "4.1.9", "4.1.006" equals "4.1.6"); a missing number counts as
+// 0.
 bool checkVersion(const QString& newVersion, const QString& oldVersion);
 
-// The pieces of the text between the separators, each trimmed; an empty text gives one empty
-// piece, two separators in a row an empty piece between them.
+// The texts between the separators, each trimmed; an empty text gives one empty item, two
+// separators in a row an empty item between them.
 QStringList string2Array(const QString& text, const QString& separator = QStringLiteral(","));
 
 }  // namespace vz

@@ -260,7 +260,7 @@ TreeResult check001(const std::function<void(const QString&)>& showNotice) {
     if (ini.failed()) return failed(ini.errorString());
   }
 
-  const TreeResult placed = putInPlace(staging, school);
+  const TreeResult placed = putInPlace(staging, resolvePath(school));
   if (placed.outcome != TreeResult::Outcome::Done) return placed;
 
   // The copies are in place: only now do the old files get their new names.
@@ -298,7 +298,7 @@ TreeResult schuleAnlegen(const QString& school) {
   if (!ini.failed())
     ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), target + QStringLiteral("Daten/"));
   if (ini.failed()) return failed(ini.errorString());
-  return putInPlace(staging, target);
+  return putInPlace(staging, resolvePath(target));
 }
 
 void pfade(const QString& school) {

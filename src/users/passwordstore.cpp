@@ -35,13 +35,13 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
-struct Parts {
+struct Record {
   int iterations = 0;
   QByteArray salt, digest;
 };
 
-std::optional<Parts> parse(const QString& method, const QString& rounds, const QString& salt, const QString& check) {
-  Parts p;
+std::optional<Record> parse(const QString& method, const QString& rounds, const QString& salt, const QString& check) {
+  Record p;
   bool ok = false;
   p.iterations = rounds.toInt(&ok);
   const auto decode = [](const QString& text) {
@@ -82,15 +82,15 @@ PasswordStore::Loaded PasswordStore::load() const {
   const auto read = [&](const char* key) {
     return profile.readString(kSection, QString::fromLatin1(key)).value_or(QString());
   };
-  const std::optional<Parts> parts = parse(read("Verfahren"), read("Runden"), read("Salz"), read("Pruefwert"));
-  if (!parts) return result;
+  const std::optional<Record> record = parse(read("Verfahren"), read("Runden"), read("Salz"), read("Pruefwert"));
+  if (!record) return result;
   result.state = PasswordState::Ready;
-  result.verifier = joinVerifier(parts->iterations, parts->salt, parts->digest);
+  result.verifier = joinVerifier(record->iterations, record->salt, record->digest);
   return result;
 }
 
 bool PasswordStore::store(const QString& password, QString* error, bool onlyIfNone) const {
-  const QStringList parts = makeVerifier(password, iterations()).split(QLatin1Char('$'));
+  const QStringList fields = makeVerifier(password, iterations()).split(QLatin1Char('$'));
   PrivateProfile profile(filePath());
   bool taken = false;
   const bool written = profile.update([&](ProfileEdit& edit) {
@@ -98,10 +98,10 @@ bool PasswordStore::store(const QString& password, QString* error, bool onlyIfNo
       taken = true;
       return false;
     }
-    edit.writeString(kSection, QStringLiteral("Verfahren"), parts[0]);
-    edit.writeString(kSection, QStringLiteral("Runden"), parts[1]);
-    edit.writeString(kSection, QStringLiteral("Salz"), parts[2]);
-    edit.writeString(kSection, QStringLiteral("Pruefwert"), parts[3]);
+    edit.writeString(kSection, QStringLiteral("Verfahren"), fields[0]);
+    edit.writeString(kSection, QStringLiteral("Runden"), fields[1]);
+    edit.writeString(kSection, QStringLiteral("Salz"), fields[2]);
+    edit.writeString(kSection, QStringLiteral("Pruefwert"), fields[3]);
     return true;
   });
   if (written && !taken) return true;
@@ -120,8 +120,8 @@ QString PasswordStore::makeVerifier(const QString& password, int iterations) {
 bool PasswordStore::matches(const QString& verifier, const QString& entry) {
   const QStringList p = verifier.split(QLatin1Char('$'));
   if (p.size() != 4) return false;
-  const std::optional<Parts> parts = parse(p[0], p[1], p[2], p[3]);
-  return parts && equalInConstantTime(digest(entry, parts->salt, parts->iterations), parts->digest);
+  const std::optional<Record> record = parse(p[0], p[1], p[2], p[3]);
+  return record && equalInConstantTime(digest(entry, record->salt, record->iterations), record->digest);
 }
 
 bool checkPasswort(const QString&, const QString& password) {

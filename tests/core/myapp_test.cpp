@@ -213,6 +213,7 @@ TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
   handOver = true;
   EXPECT_EQ(run(), StartEnd::UpdateHandOver);
   EXPECT_EQ(calls.last(), "update");
+  EXPECT_FALSE(loopRan());
   handOver = false;
 
   calls.clear();
@@ -221,6 +222,7 @@ TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
   EXPECT_EQ(captions(), QStringList({"WARNUNG", "Hinweis"}));
   EXPECT_FALSE(calls.contains("shell"));
   EXPECT_FALSE(calls.contains("login"));
+  EXPECT_FALSE(loopRan());
 
   calls.clear();
   m_ui.clear();
@@ -237,6 +239,7 @@ TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
   EXPECT_EQ(m_ui.messages()[0].caption, "Passwort-Eingabe");
   EXPECT_EQ(m_ui.messages()[0].text, "Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\nVU-ZIRE wird beendet!");
   EXPECT_EQ(calls.last(), "login");
+  EXPECT_FALSE(loopRan());
   EXPECT_TRUE(globalKeys().isEmpty());
   loginAnswer = QStringLiteral("Anna");
 
@@ -246,6 +249,7 @@ TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
   EXPECT_EQ(run(), StartEnd::LoginRefused);
   EXPECT_EQ(calls.mid(calls.indexOf("password")), QStringList({"password", "newPassword"}));
   EXPECT_EQ(captions(), QStringList({"Passwort-Eingabe"}));
+  EXPECT_FALSE(loopRan());
 
   calls.clear();
   m_ui.clear();
@@ -253,6 +257,7 @@ TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
   EXPECT_EQ(run(), StartEnd::PasswordTrouble);
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(calls.contains("login"));
+  EXPECT_FALSE(loopRan());
   ASSERT_EQ(m_ui.messages().size(), 1u);
   EXPECT_EQ(m_ui.messages()[0].icon, MsgIcon::Stop);
 
@@ -275,6 +280,7 @@ TEST_F(Start, AccessGateOfTheSettingsDirectory) {
   EXPECT_EQ(m_ui.messages()[0].buttons, MsgButtons::RetryCancel);
   EXPECT_EQ(m_ui.messages()[2].text, "Programm wird nun beendet.");
   EXPECT_FALSE(calls.contains("zutritt Anna"));
+  EXPECT_FALSE(loopRan());
 
   // Retry after the gate was opened goes on.
   calls.clear();

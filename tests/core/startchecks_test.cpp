@@ -50,7 +50,7 @@ TEST(StartChecks, SchoolFromTheCommandLine) {
   for (int n : {1, 5}) EXPECT_TRUE(checkParameter(n));
 }
 
-TEST(StartChecks, VersionsAndPieces) {
+TEST(StartChecks, VersionsAndSplitting) {
   struct Case {
     const char *newer, *older;
     bool later;
