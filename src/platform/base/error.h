@@ -8,6 +8,7 @@ namespace vz {
 
 // General error codes of the run-time layer that the program decides on.
 namespace gencode {
+inline constexpr int kBadArgument = 1;  // argument of the wrong kind or out of range
 inline constexpr int kOpen = 21;        // open failure (OSCODE tells why)
 inline constexpr int kArgument = 28;    // wrapped non-error value
 inline constexpr int kLock = 33;        // lock violation

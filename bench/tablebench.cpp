@@ -1,0 +1,279 @@
+// vuzire-tablebench: measures and checks the table layer from outside.
+//
+//   vuzire-tablebench create DIR N [SEED]   DIR/etat2.dbf with N bookings of varied data
+//   vuzire-tablebench time DIR              times scans, field access and append on it
+//   vuzire-tablebench dump FILE             one line per record: recno|D or blank|field|…
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/date.h"
+#include "platform/db/dbserver.h"
+#include "platform/db/dbsettings.h"
+
+using namespace vz;
+using namespace vz::db;
+
+namespace {
+
+// Small deterministic generator, so that a seed gives the same table on every machine.
+struct SplitMix {
+  std::uint64_t state;
+  std::uint64_t next() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int below(int n) { return int(next() % std::uint64_t(n)); }
+};
+
+void out(const QString& line) {
+  const QByteArray b = line.toUtf8() + '\n';
+  std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+int usage() {
+  std::fputs(
+      "usage: vuzire-tablebench create DIR N [SEED]\n"
+      "       vuzire-tablebench time DIR\n"
+      "       vuzire-tablebench dump FILE\n",
+      stderr);
+  return 2;
+}
+
+int failed(const DbServer& s, const char* what) {
+  const QString why =
+      s.status() ? s.status()->description + QStringLiteral(" (%1/%2)").arg(s.status()->genCode).arg(s.status()->osCode)
+                 : QStringLiteral("?");
+  std::fprintf(stderr, "%s: %s\n", what, why.toUtf8().constData());
+  return 1;
+}
+
+DbStructure etat2Structure() {
+  return {{QStringLiteral("KONTO"), QLatin1Char('C'), 27},    {QStringLiteral("EMPF"), QLatin1Char('C'), 16},
+          {QStringLiteral("LEISTUNG"), QLatin1Char('C'), 20}, {QStringLiteral("BETRAG"), QLatin1Char('N'), 10, 2},
+          {QStringLiteral("B_DATUM"), QLatin1Char('C'), 10},  {QStringLiteral("I_DATUM"), QLatin1Char('C'), 10},
+          {QStringLiteral("R_DATUM"), QLatin1Char('C'), 10},  {QStringLiteral("RECHN_NR"), QLatin1Char('C'), 15},
+          {QStringLiteral("KAEUFER"), QLatin1Char('C'), 4}};
+}
+
+int create(const QString& dir, long long n, std::uint64_t seed) {
+  static const char* const kPayees[] = {"Müller",        "Äpfel GmbH", "Öko-Laden", "Weiß & Söhne", "Zander",
+                                        "O'Neil",        "éclair",     "Bücherei",  "Schäfer KG",   "Ñandú Import",
+                                        "Lehrmittel AG", "Übel",       "Oberle",    "Apfel KG"};
+  static const char* const kAccounts[] = {"Bücher", "Sportgerät", "Chemikalie", "Lehrmittel", "Beamer", "Kopierer"};
+  static const char* const kServices[] = {"Chemikalien", "Lehrmittel", "Kopierpapier", "Bälle", "Wörterbücher"};
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath(QStringLiteral("etat2.dbf"));
+  ErrorInfo e;
+  if (!DbServer::create(path, etat2Structure(), CodePage::Ansi, &e)) {
+    std::fprintf(stderr, "create: %s\n", e.description.toUtf8().constData());
+    return 1;
+  }
+  DbServer s(path, {ShareMode::Exclusive});
+  if (!s.used()) return failed(s, "open");
+  SplitMix rng{seed};
+  for (long long i = 1; i <= n; ++i) {
+    if (!s.append()) return failed(s, "append");
+    const QString account = QString::number(1000 + rng.below(100)) + QLatin1Char('.') + QString::number(rng.below(10));
+    const QString desc = QString::fromUtf8(kAccounts[rng.below(6)]);
+    const QString payee = QString::fromUtf8(kPayees[rng.below(14)]);
+    double amount = rng.below(1000000) / 100.0;
+    if (i % 11 == 0) amount = -amount / 10;
+    if (i % 17 == 0) amount = 0;
+    const Date booked = i % 29 == 0 ? Date() : Date::fromYmd(2024 + rng.below(2), 1 + rng.below(12), 1 + rng.below(28));
+    const Date invoice = i % 7 == 0 ? Date() : booked.addDays(rng.below(60));
+    s.fieldPut(1, account.leftJustified(15) + QLatin1Char(' ') + desc);
+    s.fieldPut(2, payee);
+    s.fieldPut(3, QString::fromUtf8(kServices[rng.below(5)]) + QLatin1Char(' ') + QString::number(i));
+    s.fieldPut(4, amount);
+    s.fieldPut(5, dtoc(booked));
+    s.fieldPut(6, booked.isEmpty() ? QString() : dtos(booked));
+    s.fieldPut(7, dtoc(invoice));
+    s.fieldPut(8, QStringLiteral("R-%1").arg(i, 6, 10, QLatin1Char('0')));
+    s.fieldPut(9, payee.left(3));
+    if (i % 13 == 0) s.deleteRecord();
+  }
+  s.close();
+  out(QStringLiteral("%1: %2 records").arg(path).arg(n));
+  return 0;
+}
+
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+void figure(const QString& what, long long count, double secs, const QString& extra = {}) {
+  out(QStringLiteral("%1: %2 in %3 s (%4 per second)%5")
+          .arg(what, -28)
+          .arg(count)
+          .arg(secs, 0, 'f', 3)
+          .arg(secs > 0 ? double(count) / secs : 0.0, 0, 'f', 0)
+          .arg(extra));
+}
+
+long maxRssKb() {
+  struct rusage u = {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+int time(const QString& dir) {
+  const QString path = QDir(dir).filePath(QStringLiteral("etat2.dbf"));
+  QElapsedTimer t;
+
+  // Reading the file as cat does, for comparison.
+  t.start();
+  long long bytes = 0;
+  {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) {
+      std::fprintf(stderr, "cannot read %s\n", path.toUtf8().constData());
+      return 1;
+    }
+    QByteArray buf(128 * 1024, Qt::Uninitialized);
+    for (ssize_t n; (n = ::read(fd, buf.data(), size_t(buf.size()))) > 0;) bytes += n;
+    ::close(fd);
+  }
+  const double raw = seconds(t);
+  out(QStringLiteral("%1: %2 bytes in %3 s").arg(QStringLiteral("raw read (cat)"), -28).arg(bytes).arg(raw, 0, 'f', 3));
+
+  DbServer s(path);
+  if (!s.used()) return failed(s, "open");
+  s.setDeletedHidden(false);
+  const auto ratio = [raw](double secs) {
+    return QStringLiteral(", %1x raw read").arg(raw > 0 ? secs / raw : 0, 0, 'f', 1);
+  };
+
+  t.restart();
+  long long n = 0;
+  for (s.goTop(); !s.eof(); s.skip()) ++n;
+  double secs = seconds(t);
+  figure(QStringLiteral("full scan"), n, secs, ratio(secs));
+
+  t.restart();
+  n = 0;
+  const int fields = s.fCount();
+  for (s.goTop(); !s.eof(); s.skip()) {
+    for (int f = 1; f <= fields; ++f) s.fieldGet(f);
+    ++n;
+  }
+  secs = seconds(t);
+  figure(QStringLiteral("full scan, every field read"), n, secs, ratio(secs));
+
+  s.setDeletedHidden(true);
+  const long long all = n;
+  s.setFilter(Predicate::equals(QStringLiteral("KAEUFER"), QStringLiteral("Mül ")));
+  t.restart();
+  n = 0;
+  for (s.goTop(); !s.eof(); s.skip()) ++n;
+  secs = seconds(t);
+  figure(QStringLiteral("filtered scan (predicate)"), all, secs, ratio(secs) + QStringLiteral(", %1 match").arg(n));
+
+  s.setFilter(QStringLiteral("ctod(b_datum)>=ctod('01.06.2025') .and. betrag<0"));
+  t.restart();
+  n = 0;
+  for (s.goTop(); !s.eof(); s.skip()) ++n;
+  secs = seconds(t);
+  figure(QStringLiteral("filtered scan (expression)"), all, secs, ratio(secs) + QStringLiteral(", %1 match").arg(n));
+  const std::uint32_t records = s.recCount();
+  s.close();
+
+  // Writes go to a copy, so the table stays as created.
+  const QString copy = QDir(dir).filePath(QStringLiteral("etat2_bench.dbf"));
+  QFile::remove(copy);
+  if (!QFile::copy(path, copy)) {
+    std::fprintf(stderr, "cannot copy %s\n", path.toUtf8().constData());
+    return 1;
+  }
+  DbServer w(copy);
+  if (!w.used()) return failed(w, "open copy");
+  SplitMix rng{1};
+  const int ops = int(std::min<std::uint32_t>(records, 100000));
+  t.restart();
+  double sum = 0;
+  for (int i = 0; i < ops; ++i) {
+    w.goTo(std::uint32_t(1 + rng.below(int(records))));
+    sum += w.fieldGet(4).toNumber();
+  }
+  figure(QStringLiteral("goTo + fieldGet"), ops, seconds(t));
+  t.restart();
+  for (int i = 0; i < ops; ++i) {
+    w.goTo(std::uint32_t(1 + rng.below(int(records))));
+    if (!w.fieldPut(4, w.fieldGet(4).toNumber() + 0.01)) return failed(w, "fieldPut");
+  }
+  figure(QStringLiteral("goTo + fieldPut (auto lock)"), ops, seconds(t));
+  const int appends = 10000;
+  t.restart();
+  for (int i = 0; i < appends; ++i) {
+    if (!w.append()) return failed(w, "append");
+    w.fieldPut(1, QStringLiteral("1059.2          Bücher"));
+    w.fieldPut(4, 12.5);
+  }
+  figure(QStringLiteral("append + 2 fieldPut"), appends, seconds(t));
+  w.close();
+  QFile::remove(copy);
+  out(QStringLiteral("%1: %2 KiB (checksum %3)")
+          .arg(QStringLiteral("peak memory"), -28)
+          .arg(maxRssKb())
+          .arg(sum, 0, 'f', 2));
+  return 0;
+}
+
+QString text(const Value& v, const FieldDef& f) {
+  switch (f.type.unicode()) {
+    case 'N':
+      return QString::number(v.toNumber(), 'f', f.decimals);
+    case 'D':
+      return v.toDate().isEmpty() ? QString() : dtos(v.toDate());
+    case 'L':
+      return v.toLogic() ? QStringLiteral("T") : QStringLiteral("F");
+    case 'M':
+      return v.toString()
+          .replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))
+          .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    default: {
+      QString s = v.toString();
+      qsizetype e = s.size();
+      while (e > 0 && s[e - 1] == QLatin1Char(' ')) --e;
+      return s.left(e);
+    }
+  }
+}
+
+int dump(const QString& file) {
+  DbServer s(file, {ShareMode::Shared, true});
+  if (!s.used()) return failed(s, "open");
+  s.setDeletedHidden(false);
+  const DbStructure fields = s.dbStruct();
+  for (s.goTop(); !s.eof(); s.skip()) {
+    QStringList parts{QString::number(s.recNo()), s.deleted() ? QStringLiteral("D") : QStringLiteral(" ")};
+    for (int i = 0; i < fields.size(); ++i) parts << text(s.fieldGet(i + 1), fields[i]);
+    out(parts.join(QLatin1Char('|')));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() >= 3 && args[0] == QLatin1String("create")) {
+    bool ok = false;
+    const long long n = args[2].toLongLong(&ok);
+    if (!ok || n < 0) return usage();
+    const std::uint64_t seed = args.size() > 3 ? args[3].toULongLong() : 1;
+    return create(args[1], n, seed);
+  }
+  if (args.size() == 2 && args[0] == QLatin1String("time")) return time(args[1]);
+  if (args.size() == 2 && args[0] == QLatin1String("dump")) return dump(args[1]);
+  return usage();
+}

@@ -1,0 +1,323 @@
+#include "platform/db/cdxpage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vz::db::cdxpage {
+
+namespace {
+
+// Bits needed to hold the values 0..n.
+int bitsFor(std::uint64_t n) {
+  int bits = 1;
+  while (bits < 64 && (n >> bits) != 0) ++bits;
+  return bits;
+}
+
+struct LeafLayout {
+  int recBits = 0;
+  int countBits = 0;  // for the duplicate and for the trailing count
+  int bytes = 0;
+};
+
+LeafLayout leafLayout(int keyLength, std::uint32_t maxRecno) {
+  LeafLayout l;
+  l.countBits = bitsFor(static_cast<std::uint64_t>(keyLength));
+  const int need = bitsFor(maxRecno) + 2 * l.countBits;
+  l.bytes = std::max(3, (need + 7) / 8);
+  l.recBits = l.bytes * 8 - 2 * l.countBits;
+  return l;
+}
+
+std::uint32_t maxRecno(const Node& leaf) {
+  std::uint32_t m = 0;
+  for (std::uint32_t r : leaf.recnos) m = std::max(m, r);
+  return m;
+}
+
+int trailCount(const char* key, int length, char fill) {
+  int n = 0;
+  while (n < length && key[length - 1 - n] == fill) ++n;
+  return n;
+}
+
+int dupCount(const char* prev, const char* key, int length, int trail) {
+  const int limit = length - trail;
+  int n = 0;
+  while (n < limit && prev[n] == key[n]) ++n;
+  return n;
+}
+
+// Stored key bytes of item i given its predecessor.
+int storedBytes(const Node& leaf, int i, char fill) {
+  const int len = leaf.keyLength;
+  const char* key = leaf.key(i);
+  const int trail = trailCount(key, len, fill);
+  const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
+  return len - dup - trail;
+}
+
+Damage damage(std::uint32_t offset, const char* what) { return Damage{QString::fromUtf8(what), offset}; }
+
+}  // namespace
+
+int leafEntryBytes(int keyLength, std::uint32_t maxRecno) { return leafLayout(keyLength, maxRecno).bytes; }
+
+int storedKeyBytes(const char* prev, const char* key, int keyLength, char fill) {
+  const int trail = trailCount(key, keyLength, fill);
+  const int dup = prev ? dupCount(prev, key, keyLength, trail) : 0;
+  return keyLength - dup - trail;
+}
+
+std::uint16_t getLe16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<std::uint16_t>(u[0] | (u[1] << 8));
+}
+
+std::uint32_t getLe32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<std::uint32_t>(u[0]) | (static_cast<std::uint32_t>(u[1]) << 8) |
+         (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
+}
+
+std::uint32_t getBe32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return (static_cast<std::uint32_t>(u[0]) << 24) | (static_cast<std::uint32_t>(u[1]) << 16) |
+         (static_cast<std::uint32_t>(u[2]) << 8) | static_cast<std::uint32_t>(u[3]);
+}
+
+void putLe16(char* p, std::uint16_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>(v >> 8);
+}
+
+void putLe32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void putBe32(char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[3 - i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+Header parseHeader(const char* data, std::uint32_t offset, bool directory) {
+  Header h;
+  h.root = getLe32(data);
+  h.freeList = pagePointer(getLe32(data + 4));
+  h.version = getLe32(data + 8);
+  h.keyLength = getLe16(data + 12);
+  h.options = static_cast<std::uint8_t>(data[14]);
+  const auto signature = static_cast<std::uint8_t>(data[15]);
+  if (signature != kSignature || !(h.options & kOptCompact))
+    throw damage(offset, directory ? "keine CDX-Indexdatei (falsche Kennung)" : "Kopf einer Ordnung ungültig");
+  if (directory && (h.keyLength != kDirectoryKeyLength || !(h.options & kOptCompound)))
+    throw damage(offset, "keine CDX-Indexdatei (falsche Kennung)");
+  if (h.keyLength < 1 || h.keyLength > 240) throw damage(offset, "Schlüssellänge ungültig");
+  h.descending = getLe16(data + 502) != 0;
+  const int forLength = getLe16(data + 506);
+  const int keyStart = getLe16(data + 508);
+  const int keyLength = getLe16(data + 510);
+  if (keyStart + keyLength + forLength > kExpressionPool) throw damage(offset, "Ausdruckslängen im Kopf ungültig");
+  const char* pool = data + kPageSize;
+  auto text = [&](int start, int length) {
+    if (length <= 0) return QByteArray();
+    const char* p = pool + start;
+    const auto* end = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(length)));
+    return QByteArray(p, end ? end - p : length);
+  };
+  if (!directory) {
+    h.keyExpression = text(keyStart, keyLength);
+    // The condition follows the key expression in the pool.
+    h.forExpression = text(keyStart + keyLength, forLength);
+    if (h.keyExpression.trimmed().isEmpty()) throw damage(offset, "Schlüsselausdruck fehlt");
+  }
+  return h;
+}
+
+QByteArray buildHeader(const Header& h, bool directory) {
+  QByteArray data(kHeaderSize, '\0');
+  char* p = data.data();
+  putLe32(p, h.root);
+  putLe32(p + 4, h.freeList == kNoPage ? 0 : h.freeList);
+  putLe32(p + 8, h.version);
+  putLe16(p + 12, static_cast<std::uint16_t>(h.keyLength));
+  std::uint8_t options = h.options | kOptCompact | kOptCompound;
+  if (directory) options |= kOptDirectory;
+  if (!h.forExpression.isEmpty()) options |= kOptFor;
+  p[14] = static_cast<char>(options);
+  p[15] = static_cast<char>(kSignature);
+  const int keyPool = static_cast<int>(h.keyExpression.size()) + 1;
+  const int forPool = static_cast<int>(h.forExpression.size()) + 1;
+  putLe16(p + 502, h.descending ? 1 : 0);
+  putLe16(p + 504, static_cast<std::uint16_t>(keyPool));  // where the condition starts
+  putLe16(p + 506, static_cast<std::uint16_t>(forPool));
+  putLe16(p + 508, 0);
+  putLe16(p + 510, static_cast<std::uint16_t>(keyPool));
+  std::memcpy(p + kPageSize, h.keyExpression.constData(), static_cast<size_t>(h.keyExpression.size()));
+  std::memcpy(p + kPageSize + keyPool, h.forExpression.constData(), static_cast<size_t>(h.forExpression.size()));
+  return data;
+}
+
+void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t child) {
+  keys.insert(static_cast<qsizetype>(at) * keyLength, key, keyLength);
+  recnos.insert(recnos.begin() + at, recno);
+  if (!isLeaf()) children.insert(children.begin() + at, child);
+  ++count;
+}
+
+void Node::remove(int at) {
+  keys.remove(static_cast<qsizetype>(at) * keyLength, keyLength);
+  recnos.erase(recnos.begin() + at);
+  if (!isLeaf()) children.erase(children.begin() + at);
+  --count;
+}
+
+Node Node::slice(int from, int to) const {
+  Node n = *this;
+  n.count = to - from;
+  n.keys = keys.mid(static_cast<qsizetype>(from) * keyLength, static_cast<qsizetype>(n.count) * keyLength);
+  n.recnos.assign(recnos.begin() + from, recnos.begin() + to);
+  if (!isLeaf()) n.children.assign(children.begin() + from, children.begin() + to);
+  return n;
+}
+
+Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill) {
+  Node n;
+  n.offset = offset;
+  n.keyLength = keyLength;
+  n.attributes = getLe16(page);
+  n.count = getLe16(page + 2);
+  n.left = pagePointer(getLe32(page + 4));
+  n.right = pagePointer(getLe32(page + 8));
+  if (n.attributes > 3) throw damage(offset, "Seitenart ungültig");
+  n.recnos.reserve(static_cast<size_t>(n.count));
+  if (!n.isLeaf()) {
+    if (n.count < 1 || n.count > interiorCapacity(keyLength)) throw damage(offset, "Schlüsselanzahl ungültig");
+    n.keys.reserve(static_cast<qsizetype>(n.count) * keyLength);
+    n.children.reserve(static_cast<size_t>(n.count));
+    for (int i = 0; i < n.count; ++i) {
+      const char* item = page + kNodeHeaderSize + i * (keyLength + 8);
+      n.keys.append(item, keyLength);
+      n.recnos.push_back(getBe32(item + keyLength));
+      n.children.push_back(getBe32(item + keyLength + 4));
+    }
+    return n;
+  }
+  const std::uint32_t recMask = getLe32(page + 14);
+  const auto dupMask = static_cast<std::uint8_t>(page[18]);
+  const auto trailMask = static_cast<std::uint8_t>(page[19]);
+  const int recBits = static_cast<std::uint8_t>(page[20]);
+  const int dupBits = static_cast<std::uint8_t>(page[21]);
+  const int trailBits = static_cast<std::uint8_t>(page[22]);
+  const int bytes = static_cast<std::uint8_t>(page[23]);
+  if (bytes < 1 || bytes > 8 || recBits + dupBits + trailBits > bytes * 8)
+    throw damage(offset, "Aufbau der Blattseite ungültig");
+  const int entriesEnd = kLeafHeaderSize + n.count * bytes;
+  if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
+  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+  int pos = kPageSize;
+  for (int i = 0; i < n.count; ++i) {
+    std::uint64_t v = 0;
+    const auto* e = reinterpret_cast<const unsigned char*>(page + kLeafHeaderSize + i * bytes);
+    for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | e[b];
+    const auto recno = static_cast<std::uint32_t>(v & recMask);
+    const int dup = static_cast<int>((v >> recBits) & dupMask);
+    const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
+    if (dup + trail > keyLength || (i == 0 && dup != 0)) throw damage(offset, "Schlüsseleintrag ungültig");
+    const int stored = keyLength - dup - trail;
+    pos -= stored;
+    if (pos < entriesEnd) throw damage(offset, "Schlüsseldaten überlappen");
+    char* key = n.keys.data() + static_cast<qsizetype>(i) * keyLength;
+    if (dup > 0) std::memcpy(key, key - keyLength, static_cast<size_t>(dup));
+    std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
+    std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
+    n.recnos.push_back(recno);
+  }
+  return n;
+}
+
+int leafSize(const Node& leaf, char fill) {
+  const LeafLayout l = leafLayout(leaf.keyLength, maxRecno(leaf));
+  int size = leaf.count * l.bytes;
+  for (int i = 0; i < leaf.count; ++i) size += storedBytes(leaf, i, fill);
+  return size;
+}
+
+void encodeLeaf(const Node& leaf, char fill, char* page) {
+  std::memset(page, 0, kPageSize);
+  const int len = leaf.keyLength;
+  const LeafLayout l = leafLayout(len, maxRecno(leaf));
+  putLe16(page, leaf.attributes);
+  putLe16(page + 2, static_cast<std::uint16_t>(leaf.count));
+  putLe32(page + 4, leaf.left);
+  putLe32(page + 8, leaf.right);
+  const std::uint64_t recMask = l.recBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l.recBits) - 1;
+  const std::uint64_t countMask = (std::uint64_t{1} << l.countBits) - 1;
+  putLe32(page + 14, static_cast<std::uint32_t>(std::min<std::uint64_t>(recMask, 0xFFFFFFFFu)));
+  page[18] = static_cast<char>(countMask);
+  page[19] = static_cast<char>(countMask);
+  page[20] = static_cast<char>(l.recBits);
+  page[21] = static_cast<char>(l.countBits);
+  page[22] = static_cast<char>(l.countBits);
+  page[23] = static_cast<char>(l.bytes);
+  int pos = kPageSize;
+  for (int i = 0; i < leaf.count; ++i) {
+    const char* key = leaf.key(i);
+    const int trail = trailCount(key, len, fill);
+    const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
+    const int stored = len - dup - trail;
+    pos -= stored;
+    std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
+    std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
+                      (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
+    char* e = page + kLeafHeaderSize + i * l.bytes;
+    for (int b = 0; b < l.bytes; ++b) {
+      e[b] = static_cast<char>(v & 0xFF);
+      v >>= 8;
+    }
+  }
+  putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
+}
+
+void encodeInterior(const Node& node, char* page) {
+  std::memset(page, 0, kPageSize);
+  putLe16(page, node.attributes);
+  putLe16(page + 2, static_cast<std::uint16_t>(node.count));
+  putLe32(page + 4, node.left);
+  putLe32(page + 8, node.right);
+  for (int i = 0; i < node.count; ++i) {
+    char* item = page + kNodeHeaderSize + i * (node.keyLength + 8);
+    std::memcpy(item, node.key(i), static_cast<size_t>(node.keyLength));
+    putBe32(item + node.keyLength, node.recnos[static_cast<size_t>(i)]);
+    putBe32(item + node.keyLength + 4, node.children[static_cast<size_t>(i)]);
+  }
+}
+
+int leafSplitPoint(const Node& leaf, char fill) {
+  // The entry width of the whole leaf is an upper bound for either half.
+  const int width = leafLayout(leaf.keyLength, maxRecno(leaf)).bytes;
+  const int n = leaf.count;
+  std::vector<int> stored(static_cast<size_t>(n));
+  int total = 0;
+  for (int i = 0; i < n; ++i) {
+    stored[static_cast<size_t>(i)] = storedBytes(leaf, i, fill) + width;
+    total += stored[static_cast<size_t>(i)];
+  }
+  int best = n / 2;
+  int bestDiff = -1;
+  int left = 0;
+  for (int k = 1; k < n; ++k) {
+    left += stored[static_cast<size_t>(k - 1)];
+    // The first entry of the right half loses its shared prefix.
+    const int first = width + leaf.keyLength - trailCount(leaf.key(k), leaf.keyLength, fill);
+    const int right = total - left - stored[static_cast<size_t>(k)] + first;
+    if (left > kLeafArea || right > kLeafArea) continue;
+    const int diff = std::abs(left - right);
+    if (bestDiff < 0 || diff < bestDiff) {
+      bestDiff = diff;
+      best = k;
+    }
+  }
+  return best;
+}
+
+}  // namespace vz::db::cdxpage

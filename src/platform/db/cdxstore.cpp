@@ -1,0 +1,738 @@
+#include "platform/db/cdxstore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/base/error.h"
+
+namespace vz::db::cdxstore {
+
+using namespace cdxpage;
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+constexpr std::size_t kCacheLimit = 2048;
+constexpr std::size_t kWriteBuffer = 1 << 20;
+
+int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
+
+// Collects consecutive pages of a build and writes them in large blocks.
+class PageWriter {
+ public:
+  explicit PageWriter(Store& store) : m_store(store) {}
+  void put(std::uint32_t offset, const char* page) {
+    if (!m_buffer.isEmpty() && offset != m_start + static_cast<std::uint64_t>(m_buffer.size())) flush();
+    if (m_buffer.isEmpty()) m_start = offset;
+    m_buffer.append(page, kPageSize);
+    if (static_cast<std::size_t>(m_buffer.size()) >= kWriteBuffer) flush();
+  }
+  void flush() {
+    if (m_buffer.isEmpty()) return;
+    m_store.writeAt(m_start, m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
+    m_buffer.clear();
+  }
+
+ private:
+  Store& m_store;
+  QByteArray m_buffer;
+  std::uint64_t m_start = 0;
+};
+
+}  // namespace
+
+// ---- Store ----
+
+Store::Store(QString path, bool readOnly, bool shared)
+    : m_path(std::move(path)), m_readOnly(readOnly), m_shared(shared) {}
+
+Store::~Store() { close(); }
+
+void Store::open(bool create) {
+  const QByteArray name = QFile::encodeName(m_path);
+  const int flags = create ? (O_RDWR | O_CREAT | O_TRUNC) : (m_readOnly ? O_RDONLY : O_RDWR);
+  m_fd = ::open(name.constData(), flags | O_CLOEXEC, 0666);
+  if (m_fd < 0) {
+    const int err = errno;
+    fail(create ? gencode::kCreate : gencode::kOpen,
+         create ? QStringLiteral("Die Indexdatei kann nicht angelegt werden.")
+                : QStringLiteral("Die Indexdatei kann nicht geöffnet werden."),
+         osCodeOf(err));
+  }
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
+  m_size = static_cast<std::uint64_t>(st.st_size);
+}
+
+void Store::close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_cache.clear();
+}
+
+void Store::fail(int genCode, const QString& description, int osCode) const {
+  ErrorInfo info;
+  info.genCode = genCode;
+  info.osCode = osCode;
+  info.description = description;
+  info.subSystem = QStringLiteral("DBFCDX");
+  info.fileName = m_path;
+  throw VzError(std::move(info));
+}
+
+void Store::corrupt(const QString& what, std::uint32_t offset) const {
+  fail(gencode::kCorruption, QStringLiteral("Die Indexdatei ist beschädigt: %1 (Position %2).").arg(what).arg(offset));
+}
+
+void Store::readAt(std::uint64_t offset, char* data, std::size_t size) const {
+  if (m_fd < 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
+    }
+    if (n == 0) corrupt(QStringLiteral("Datei zu kurz"), static_cast<std::uint32_t>(offset));
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Store::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+  if (m_fd < 0 || m_readOnly) fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  m_size = std::max<std::uint64_t>(m_size, offset + size);
+  m_written = true;
+}
+
+void Store::truncate(std::uint64_t size) {
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+    fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht gekürzt werden."), errno);
+  m_size = size;
+  m_written = true;
+  m_cache.clear();
+}
+
+bool Store::readState() {
+  char b[12];
+  readAt(0, b, sizeof b);
+  const std::uint32_t freeList = pagePointer(getLe32(b + 4));
+  const std::uint32_t version = getLe32(b + 8);
+  if (version == m_version && freeList == m_freeList) return false;
+  m_version = version;
+  m_freeList = freeList;
+  m_cache.clear();
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
+  m_size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+void Store::setState(std::uint32_t freeList, std::uint32_t version) {
+  m_freeList = freeList;
+  m_version = version;
+}
+
+void Store::checkPage(std::uint32_t offset, int pages) const {
+  if (offset % kPageSize != 0 || offset < static_cast<std::uint32_t>(kHeaderSize))
+    corrupt(QStringLiteral("Seitenverweis ungültig"), offset);
+  if (static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(pages) * kPageSize > m_size)
+    corrupt(QStringLiteral("Seitenverweis hinter dem Dateiende"), offset);
+}
+
+std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, char fill) {
+  if (auto it = m_cache.find(offset); it != m_cache.end() && it->second->keyLength == keyLength) return it->second;
+  checkPage(offset);
+  char page[kPageSize];
+  readAt(offset, page, kPageSize);
+  std::shared_ptr<const Node> n;
+  try {
+    n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
+  } catch (const Damage& d) {
+    corrupt(d.what, d.offset);
+  }
+  if (m_cache.size() >= kCacheLimit) m_cache.clear();
+  m_cache[offset] = n;
+  return n;
+}
+
+void Store::writeNode(const Node& node, char fill) {
+  char page[kPageSize];
+  if (node.isLeaf())
+    encodeLeaf(node, fill, page);
+  else
+    encodeInterior(node, page);
+  writeAt(node.offset, page, kPageSize);
+  if (m_cache.size() >= kCacheLimit) m_cache.clear();
+  m_cache[node.offset] = std::make_shared<const Node>(node);
+}
+
+void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
+  checkPage(offset);
+  char b[4];
+  putLe32(b, value);
+  writeAt(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(at), b, sizeof b);
+  m_cache.erase(offset);
+}
+
+std::uint32_t Store::allocPage() {
+  while (m_freeList != kNoPage) {
+    const std::uint32_t offset = m_freeList;
+    bool usable = offset % kPageSize == 0 && offset >= static_cast<std::uint32_t>(kHeaderSize) &&
+                  static_cast<std::uint64_t>(offset) + kPageSize <= m_size;
+    char page[kPageSize];
+    std::uint32_t next = kNoPage;
+    if (usable) {
+      readAt(offset, page, kPageSize);
+      next = pagePointer(getLe32(page));
+      // A page of the free list holds nothing but the pointer to the next one.
+      usable = next != offset && std::all_of(page + 4, page + kPageSize, [](char c) { return c == 0; });
+    }
+    if (!usable) {
+      // A free list that is not ours to trust is given up: its pages stay unused.
+      m_freeList = kNoPage;
+      break;
+    }
+    m_freeList = next;
+    m_written = true;
+    return offset;
+  }
+  return appendPages(1);
+}
+
+void Store::freePage(std::uint32_t offset) {
+  char page[kPageSize] = {};
+  putLe32(page, m_freeList == kNoPage ? 0 : m_freeList);
+  writeAt(offset, page, kPageSize);
+  m_cache.erase(offset);
+  m_freeList = offset;
+}
+
+std::uint32_t Store::appendPages(int count) {
+  const std::uint64_t offset = (m_size + kPageSize - 1) / kPageSize * kPageSize;
+  const std::uint64_t end = offset + static_cast<std::uint64_t>(count) * kPageSize;
+  if (end > 0xFFFFFFFFull) fail(gencode::kWrite, QStringLiteral("Die Indexdatei wird zu groß."));
+  m_size = end;
+  return static_cast<std::uint32_t>(offset);
+}
+
+void Store::beginChange() {
+  if (m_readOnly) fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
+  if (m_changeDepth++ == 0) m_written = false;
+}
+
+void Store::endChange() {
+  if (--m_changeDepth > 0 || !m_written) return;
+  ++m_version;
+  char b[8];
+  putLe32(b, m_freeList == kNoPage ? 0 : m_freeList);
+  putLe32(b + 4, m_version);
+  writeAt(4, b, sizeof b);
+  m_written = false;
+}
+
+void Store::abortChange() noexcept {
+  // Pages may have changed before the failure: other processes must still see a new counter.
+  m_changeDepth = std::max(m_changeDepth, 1);
+  try {
+    m_written = true;
+    endChange();
+  } catch (...) {
+    m_changeDepth = 0;
+  }
+  m_cache.clear();
+}
+
+void Store::reset() {
+  truncate(kHeaderSize);
+  m_freeList = kNoPage;
+}
+
+// ---- Tree ----
+
+Tree::Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength, CdxKeyType type)
+    : m_store(store), m_header(header), m_root(root), m_keyLength(keyLength), m_type(type) {}
+
+template <class Geq>
+Tree::Path Tree::descend(Geq geq) const {
+  Path path;
+  std::uint32_t offset = m_root;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    auto n = m_store.node(offset, m_keyLength, fill());
+    int lo = 0;
+    int hi = n->count;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (geq(n->key(mid), n->recnos[static_cast<std::size_t>(mid)]))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    if (n->isLeaf()) {
+      path.push_back({n, lo});
+      return path;
+    }
+    if (lo == n->count) lo = n->count - 1;
+    path.push_back({n, lo});
+    offset = n->children[static_cast<std::size_t>(lo)];
+    for (const Step& s : path)
+      if (s.node->offset == offset) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+  }
+  m_store.corrupt(QStringLiteral("Baum zu tief"), m_root);
+}
+
+Tree::Path Tree::edgePath(bool last) const {
+  Path path;
+  std::uint32_t offset = m_root;
+  for (int depth = 0; depth < kMaxDepth; ++depth) {
+    auto n = m_store.node(offset, m_keyLength, fill());
+    const int index = last ? std::max(0, n->count - 1) : 0;
+    path.push_back({n, index});
+    if (n->isLeaf()) return path;
+    offset = n->children[static_cast<std::size_t>(index)];
+    for (const Step& s : path)
+      if (s.node->offset == offset) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+  }
+  m_store.corrupt(QStringLiteral("Baum zu tief"), m_root);
+}
+
+std::shared_ptr<const Node> Tree::sibling(const Node& from, bool right, Walk& walk) const {
+  const std::uint32_t offset = right ? from.right : from.left;
+  if (offset == kNoPage) return nullptr;
+  if (++walk.hops > m_store.pageLimit()) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+  auto n = m_store.node(offset, m_keyLength, fill());
+  if (!n->isLeaf() || (right ? n->left : n->right) != from.offset)
+    m_store.corrupt(QStringLiteral("Seitenverweise widersprüchlich"), offset);
+  return n;
+}
+
+Pos Tree::normalize(Pos pos, Walk& walk) const {
+  while (pos.index >= pos.leaf->count) {
+    auto n = sibling(*pos.leaf, true, walk);
+    if (!n) return pos;
+    pos = {n, 0};
+  }
+  return pos;
+}
+
+Pos Tree::first(Walk& walk) const { return normalize({edgePath(false).back().node, 0}, walk); }
+
+Pos Tree::last(Walk& walk) const {
+  auto leaf = edgePath(true).back().node;
+  Pos pos{leaf, leaf->count};
+  if (leaf->count > 0) {
+    pos.index = leaf->count - 1;
+    return pos;
+  }
+  prev(pos, walk);
+  return pos;
+}
+
+bool Tree::next(Pos& pos, Walk& walk) const {
+  if (pos.index + 1 < pos.leaf->count) {
+    ++pos.index;
+    return true;
+  }
+  auto n = pos.leaf;
+  while ((n = sibling(*n, true, walk))) {
+    if (n->count > 0) {
+      pos = {n, 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Tree::prev(Pos& pos, Walk& walk) const {
+  if (pos.index > 0 && pos.index <= pos.leaf->count) {
+    --pos.index;
+    return true;
+  }
+  auto n = pos.leaf;
+  while ((n = sibling(*n, false, walk))) {
+    if (n->count > 0) {
+      pos = {n, n->count - 1};
+      return true;
+    }
+  }
+  return false;
+}
+
+Pos Tree::lowerBound(const char* key, int length, bool strict, Walk& walk) const {
+  const Path path = descend([&](const char* k, std::uint32_t) {
+    const int c = compare(k, key, length);
+    return strict ? c > 0 : c >= 0;
+  });
+  return normalize({path.back().node, path.back().index}, walk);
+}
+
+bool Tree::advancePath(Path& path, Walk& walk) const {
+  if (++walk.hops > m_store.pageLimit()) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), m_root);
+  int level = static_cast<int>(path.size()) - 2;
+  while (level >= 0 &&
+         path[static_cast<std::size_t>(level)].index + 1 >= path[static_cast<std::size_t>(level)].node->count)
+    --level;
+  if (level < 0) return false;
+  Step& s = path[static_cast<std::size_t>(level)];
+  ++s.index;
+  std::uint32_t offset = s.node->children[static_cast<std::size_t>(s.index)];
+  path.resize(static_cast<std::size_t>(level) + 1);
+  while (true) {
+    if (path.size() >= static_cast<std::size_t>(kMaxDepth)) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
+    auto n = m_store.node(offset, m_keyLength, fill());
+    path.push_back({n, 0});
+    if (n->isLeaf()) return true;
+    offset = n->children[0];
+  }
+}
+
+bool Tree::findPath(const char* key, std::uint32_t recno, Path& path) const {
+  path = descend([&](const char* k, std::uint32_t r) {
+    const int c = compare(k, key, m_keyLength);
+    return c > 0 || (c == 0 && r >= recno);
+  });
+  {
+    const Step& s = path.back();
+    if (s.index < s.node->count && s.node->recnos[static_cast<std::size_t>(s.index)] == recno &&
+        compare(s.node->key(s.index), key, m_keyLength) == 0)
+      return true;
+  }
+  // Files of other writers need not keep equal keys in record order: look through the run.
+  path = descend([&](const char* k, std::uint32_t) { return compare(k, key, m_keyLength) >= 0; });
+  Walk walk;
+  while (true) {
+    Step& s = path.back();
+    if (s.index >= s.node->count) {
+      if (!advancePath(path, walk)) return false;
+      continue;
+    }
+    if (compare(s.node->key(s.index), key, m_keyLength) != 0) return false;
+    if (s.node->recnos[static_cast<std::size_t>(s.index)] == recno) return true;
+    ++s.index;
+  }
+}
+
+bool Tree::locate(const char* key, std::uint32_t recno, Pos& pos, Walk& walk) const {
+  Path path;
+  if (findPath(key, recno, path)) {
+    pos = {path.back().node, path.back().index};
+    return true;
+  }
+  path = descend([&](const char* k, std::uint32_t r) {
+    const int c = compare(k, key, m_keyLength);
+    return c > 0 || (c == 0 && r >= recno);
+  });
+  pos = normalize({path.back().node, path.back().index}, walk);
+  return false;
+}
+
+bool Tree::insert(const char* key, std::uint32_t recno, bool unique) {
+  if (unique) {
+    Walk walk;
+    const Pos pos = lowerBound(key, m_keyLength, false, walk);
+    if (pos.onEntry() && compare(pos.key(), key, m_keyLength) == 0) return false;
+  }
+  Path path = descend([&](const char* k, std::uint32_t r) {
+    const int c = compare(k, key, m_keyLength);
+    return c > 0 || (c == 0 && r >= recno);
+  });
+  const Step& s = path.back();
+  if (s.index < s.node->count && s.node->recnos[static_cast<std::size_t>(s.index)] == recno &&
+      compare(s.node->key(s.index), key, m_keyLength) == 0)
+    return false;
+  Node leaf = *s.node;
+  leaf.insert(s.index, key, recno);
+  commit(path, std::move(leaf));
+  return true;
+}
+
+bool Tree::remove(const char* key, std::uint32_t recno) {
+  Path path;
+  if (!findPath(key, recno, path)) return false;
+  Node leaf = *path.back().node;
+  leaf.remove(path.back().index);
+  commit(path, std::move(leaf));
+  return true;
+}
+
+void Tree::commit(Path& path, Node leaf) {
+  Node current = std::move(leaf);
+  for (std::size_t level = path.size() - 1; level > 0; --level) {
+    std::vector<Item> replacement;
+    if (current.count == 0)
+      unlinkAndFree(current);
+    else
+      replacement = writeSplitting(std::move(current));
+    Node parent = *path[level - 1].node;
+    const int i = path[level - 1].index;
+    const auto at = static_cast<std::size_t>(i);
+    if (replacement.size() == 1 && replacement[0].child == parent.children[at] &&
+        replacement[0].recno == parent.recnos[at] &&
+        std::memcmp(replacement[0].key.constData(), parent.key(i), static_cast<std::size_t>(m_keyLength)) == 0)
+      return;
+    parent.remove(i);
+    for (std::size_t k = 0; k < replacement.size(); ++k)
+      parent.insert(i + static_cast<int>(k), replacement[k].key.constData(), replacement[k].recno,
+                    replacement[k].child);
+    current = std::move(parent);
+  }
+  commitRoot(std::move(current));
+}
+
+std::vector<Tree::Item> Tree::writeSplitting(Node node) {
+  node.attributes &= static_cast<std::uint16_t>(~kAttrRoot);
+  const bool fits = node.isLeaf() ? leafSize(node, fill()) <= kLeafArea : node.count <= interiorCapacity(m_keyLength);
+  if (fits) {
+    m_store.writeNode(node, fill());
+    const int last = node.count - 1;
+    return {Item{QByteArray(node.key(last), m_keyLength), node.recnos[static_cast<std::size_t>(last)], node.offset}};
+  }
+  const int k = node.isLeaf() ? leafSplitPoint(node, fill()) : node.count / 2;
+  Node left = node.slice(0, k);
+  Node right = node.slice(k, node.count);
+  right.offset = m_store.allocPage();
+  right.left = node.offset;
+  right.right = node.right;
+  left.right = right.offset;
+  if (node.right != kNoPage) m_store.patchPointer(node.right, 4, right.offset);
+  // The right half first: a further split of the left half links to it.
+  std::vector<Item> b = writeSplitting(std::move(right));
+  std::vector<Item> a = writeSplitting(std::move(left));
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void Tree::commitRoot(Node root) {
+  root.left = kNoPage;
+  root.right = kNoPage;
+  if (root.isLeaf()) {
+    root.attributes = kAttrLeaf | kAttrRoot;
+    if (leafSize(root, fill()) <= kLeafArea) {
+      m_store.writeNode(root, fill());
+      return;
+    }
+    newRoot(writeSplitting(std::move(root)));
+    return;
+  }
+  if (root.count == 0) {
+    Node empty;
+    empty.offset = root.offset;
+    empty.attributes = kAttrLeaf | kAttrRoot;
+    empty.keyLength = m_keyLength;
+    m_store.writeNode(empty, fill());
+    return;
+  }
+  root.attributes = kAttrRoot;
+  if (root.count > interiorCapacity(m_keyLength)) {
+    newRoot(writeSplitting(std::move(root)));
+    return;
+  }
+  m_store.writeNode(root, fill());
+  // A root with a single child gives way to it.
+  while (!root.isLeaf() && root.count == 1) {
+    Node child = *m_store.node(root.children[0], m_keyLength, fill());
+    child.attributes |= kAttrRoot;
+    child.left = kNoPage;
+    child.right = kNoPage;
+    m_store.writeNode(child, fill());
+    setRoot(child.offset);
+    m_store.freePage(root.offset);
+    root = std::move(child);
+  }
+}
+
+void Tree::newRoot(std::vector<Item> items) {
+  Node root;
+  root.offset = m_store.allocPage();
+  root.attributes = kAttrRoot;
+  root.keyLength = m_keyLength;
+  for (const Item& item : items) root.insert(root.count, item.key.constData(), item.recno, item.child);
+  if (root.count > interiorCapacity(m_keyLength)) {
+    newRoot(writeSplitting(std::move(root)));
+    return;
+  }
+  m_store.writeNode(root, fill());
+  setRoot(root.offset);
+}
+
+void Tree::setRoot(std::uint32_t offset) {
+  m_root = offset;
+  char b[4];
+  putLe32(b, offset);
+  m_store.writeAt(m_header, b, sizeof b);
+}
+
+void Tree::unlinkAndFree(const Node& node) {
+  if (node.left != kNoPage) m_store.patchPointer(node.left, 8, node.right);
+  if (node.right != kNoPage) m_store.patchPointer(node.right, 4, node.left);
+  m_store.freePage(node.offset);
+}
+
+std::uint64_t Tree::count() const {
+  Walk walk;
+  auto leaf = edgePath(false).back().node;
+  std::uint64_t total = static_cast<std::uint64_t>(leaf->count);
+  while ((leaf = sibling(*leaf, true, walk))) total += static_cast<std::uint64_t>(leaf->count);
+  return total;
+}
+
+std::vector<std::uint32_t> Tree::pages() const {
+  std::vector<std::uint32_t> result;
+  std::unordered_set<std::uint32_t> seen;
+  std::vector<std::pair<std::uint32_t, int>> todo{{m_root, 0}};
+  while (!todo.empty()) {
+    const auto [offset, depth] = todo.back();
+    todo.pop_back();
+    if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
+    if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
+    result.push_back(offset);
+    auto n = m_store.node(offset, m_keyLength, fill());
+    if (!n->isLeaf())
+      for (std::uint32_t child : n->children) todo.emplace_back(child, depth + 1);
+  }
+  return result;
+}
+
+void Tree::verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
+                      std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const {
+  if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
+  if (std::find(seen.begin(), seen.end(), offset) != seen.end())
+    m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
+  seen.push_back(offset);
+  auto n = m_store.node(offset, m_keyLength, fill());
+  if (n->isLeaf()) {
+    if (leafDepth < 0) leafDepth = depth;
+    if (leafDepth != depth) m_store.corrupt(QStringLiteral("Blattseiten in verschiedener Tiefe"), offset);
+    if (n->count == 0 && depth > 0) m_store.corrupt(QStringLiteral("leere Blattseite"), offset);
+    for (int i = 0; i < n->count; ++i) {
+      if (!lastKey.isEmpty() && compare(n->key(i), lastKey.constData(), m_keyLength) < 0)
+        m_store.corrupt(QStringLiteral("Schlüssel nicht sortiert"), offset);
+      lastKey = QByteArray(n->key(i), m_keyLength);
+      lastRecno = n->recnos[static_cast<std::size_t>(i)];
+    }
+    leaves.push_back(offset);
+    return;
+  }
+  for (int i = 0; i < n->count; ++i) {
+    verifyNode(n->children[static_cast<std::size_t>(i)], depth + 1, leafDepth, seen, leaves, lastKey, lastRecno);
+    if (lastKey.isEmpty() || compare(n->key(i), lastKey.constData(), m_keyLength) != 0 ||
+        n->recnos[static_cast<std::size_t>(i)] != lastRecno)
+      m_store.corrupt(QStringLiteral("Schlüssel einer inneren Seite passt nicht zur Unterseite"), offset);
+  }
+}
+
+void Tree::verify() const {
+  int leafDepth = -1;
+  std::vector<std::uint32_t> seen;
+  std::vector<std::uint32_t> leaves;
+  QByteArray lastKey;
+  std::uint32_t lastRecno = 0;
+  verifyNode(m_root, 0, leafDepth, seen, leaves, lastKey, lastRecno);
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    auto n = m_store.node(leaves[i], m_keyLength, fill());
+    const std::uint32_t left = i > 0 ? leaves[i - 1] : kNoPage;
+    const std::uint32_t right = i + 1 < leaves.size() ? leaves[i + 1] : kNoPage;
+    if (n->left != left || n->right != right)
+      m_store.corrupt(QStringLiteral("Seitenverweise widersprüchlich"), leaves[i]);
+  }
+}
+
+std::uint32_t Tree::buildEmpty(Store& store, int keyLength, CdxKeyType type, bool append) {
+  Node leaf;
+  leaf.offset = append ? store.appendPages(1) : store.allocPage();
+  leaf.attributes = kAttrLeaf | kAttrRoot;
+  leaf.keyLength = keyLength;
+  store.writeNode(leaf, cdxFillByte(type));
+  return leaf.offset;
+}
+
+std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const char* entries,
+                          const std::vector<std::uint32_t>& order) {
+  if (order.empty()) return buildEmpty(store, keyLength, type, true);
+  const char fill = cdxFillByte(type);
+  const std::size_t entrySize = static_cast<std::size_t>(keyLength) + 4;
+  PageWriter writer(store);
+  char page[kPageSize];
+  std::vector<Item> upper;
+
+  Node leaf;
+  leaf.attributes = kAttrLeaf;
+  leaf.keyLength = keyLength;
+  leaf.offset = store.appendPages(1);
+  int stored = 0;
+  std::uint32_t maxRecno = 0;
+  auto closeLeaf = [&](std::uint32_t right) {
+    leaf.right = right;
+    if (right == kNoPage && upper.empty()) leaf.attributes |= kAttrRoot;
+    encodeLeaf(leaf, fill, page);
+    writer.put(leaf.offset, page);
+    upper.push_back(Item{QByteArray(leaf.key(leaf.count - 1), keyLength),
+                         leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset});
+  };
+  for (std::uint32_t index : order) {
+    const char* entry = entries + static_cast<std::size_t>(index) * entrySize;
+    std::uint32_t recno = 0;
+    std::memcpy(&recno, entry + keyLength, sizeof recno);
+    int bytes = storedKeyBytes(leaf.count ? leaf.key(leaf.count - 1) : nullptr, entry, keyLength, fill);
+    std::uint32_t newMax = std::max(maxRecno, recno);
+    if (leaf.count > 0 && (leaf.count + 1) * leafEntryBytes(keyLength, newMax) + stored + bytes > kLeafArea) {
+      const std::uint32_t next = store.appendPages(1);
+      closeLeaf(next);
+      Node fresh;
+      fresh.attributes = kAttrLeaf;
+      fresh.keyLength = keyLength;
+      fresh.offset = next;
+      fresh.left = leaf.offset;
+      leaf = std::move(fresh);
+      stored = 0;
+      bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
+      newMax = recno;
+    }
+    leaf.insert(leaf.count, entry, recno);
+    stored += bytes;
+    maxRecno = newMax;
+  }
+  closeLeaf(kNoPage);
+
+  const int capacity = interiorCapacity(keyLength);
+  while (upper.size() > 1) {
+    const std::size_t nodes =
+        (upper.size() + static_cast<std::size_t>(capacity) - 1) / static_cast<std::size_t>(capacity);
+    const std::uint32_t first = store.appendPages(static_cast<int>(nodes));
+    std::vector<Item> next;
+    for (std::size_t j = 0; j < nodes; ++j) {
+      Node n;
+      n.offset = first + static_cast<std::uint32_t>(j * kPageSize);
+      n.attributes = nodes == 1 ? kAttrRoot : 0;
+      n.keyLength = keyLength;
+      n.left = j > 0 ? n.offset - kPageSize : kNoPage;
+      n.right = j + 1 < nodes ? n.offset + kPageSize : kNoPage;
+      const std::size_t end = std::min(upper.size(), (j + 1) * static_cast<std::size_t>(capacity));
+      for (std::size_t i = j * static_cast<std::size_t>(capacity); i < end; ++i)
+        n.insert(n.count, upper[i].key.constData(), upper[i].recno, upper[i].child);
+      encodeInterior(n, page);
+      writer.put(n.offset, page);
+      next.push_back(Item{upper[end - 1].key, upper[end - 1].recno, n.offset});
+    }
+    upper = std::move(next);
+  }
+  writer.flush();
+  return upper.front().child;
+}
+
+}  // namespace vz::db::cdxstore

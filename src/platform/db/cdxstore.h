@@ -1,0 +1,187 @@
+#pragma once
+
+// Page store and B-tree of the CDX engine; used only by cdxfile.cpp and its tests.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/cdxkey.h"
+#include "platform/db/cdxpage.h"
+
+namespace vz::db::cdxstore {
+
+using cdxpage::Node;
+
+// The open file: raw reads and writes, a cache of decoded pages, the free list and the change
+// counter. Every failure leaves as a vz::VzError.
+class Store {
+ public:
+  Store(QString path, bool readOnly, bool shared);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  void open(bool create);
+  void close();
+  bool isOpen() const { return m_fd >= 0; }
+  const QString& path() const { return m_path; }
+  bool readOnly() const { return m_readOnly; }
+  bool shared() const { return m_shared; }
+
+  [[noreturn]] void fail(int genCode, const QString& description, int osCode = 0) const;
+  [[noreturn]] void corrupt(const QString& what, std::uint32_t offset) const;
+
+  void readAt(std::uint64_t offset, char* data, std::size_t size) const;
+  void writeAt(std::uint64_t offset, const char* data, std::size_t size);
+  std::uint64_t size() const { return m_size; }
+  void truncate(std::uint64_t size);
+  // Upper bound of the pages a walk can visit; a longer walk runs in a loop.
+  std::uint64_t pageLimit() const { return m_size / cdxpage::kPageSize + 1; }
+
+  // Reads the header's free list and change counter; true (and the cache dropped) when the
+  // counter differs from the last one seen.
+  bool readState();
+  void setState(std::uint32_t freeList, std::uint32_t version);
+  std::uint32_t version() const { return m_version; }
+
+  // Throws the corruption error unless `pages` pages at `offset` lie inside the file's node area.
+  void checkPage(std::uint32_t offset, int pages = 1) const;
+  std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill);
+  void writeNode(const Node& node, char fill);
+  // Overwrites one 4-byte little-endian field of a page (sibling pointers).
+  void patchPointer(std::uint32_t offset, int at, std::uint32_t value);
+  std::uint32_t allocPage();
+  void freePage(std::uint32_t offset);
+  // Pages appended at the end of the file (not from the free list).
+  std::uint32_t appendPages(int count);
+  void clearCache() { m_cache.clear(); }
+
+  // Changes nest; the outermost end writes the free list and raises the change counter.
+  void beginChange();
+  void endChange();
+  void abortChange() noexcept;
+  // Starts the file afresh: only the header region stays, the free list is emptied.
+  void reset();
+
+ private:
+  QString m_path;
+  int m_fd = -1;
+  bool m_readOnly;
+  bool m_shared;
+  std::uint64_t m_size = 0;
+  std::uint32_t m_version = 0;
+  std::uint32_t m_freeList = cdxpage::kNoPage;
+  int m_changeDepth = 0;
+  bool m_written = false;  // a page was written in the open change
+  std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
+};
+
+// Keeps a change open for the scope; commit() ends it, leaving the scope early ends it too.
+class ChangeScope {
+ public:
+  explicit ChangeScope(Store& store) : m_store(store) { m_store.beginChange(); }
+  ~ChangeScope() {
+    if (!m_done) m_store.abortChange();
+  }
+  void commit() {
+    m_done = true;
+    m_store.endChange();
+  }
+
+ private:
+  Store& m_store;
+  bool m_done = false;
+};
+
+// A place in a tag: an entry of a leaf, or index == count for the place behind its last entry.
+struct Pos {
+  std::shared_ptr<const Node> leaf;
+  int index = 0;
+  bool onEntry() const { return leaf && index >= 0 && index < leaf->count; }
+  const char* key() const { return leaf->key(index); }
+  std::uint32_t recno() const { return leaf->recnos[static_cast<std::size_t>(index)]; }
+};
+
+// Counts the leaf hops of a walk so that a looping chain of pages ends in an error.
+struct Walk {
+  std::uint64_t hops = 0;
+};
+
+// One B-tree (a tag or the tag directory) in the store.
+class Tree {
+ public:
+  Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength, CdxKeyType type);
+
+  std::uint32_t header() const { return m_header; }
+  std::uint32_t root() const { return m_root; }
+  void setRootOffset(std::uint32_t root) { m_root = root; }
+  int keyLength() const { return m_keyLength; }
+  CdxKeyType type() const { return m_type; }
+  char fill() const { return cdxFillByte(m_type); }
+  int compare(const char* a, const char* b, int length) const { return cdxCompareKeys(m_type, a, b, length); }
+
+  Pos first(Walk& walk) const;
+  Pos last(Walk& walk) const;
+  // The first entry whose first `length` key bytes are >= key (> key when strict).
+  Pos lowerBound(const char* key, int length, bool strict, Walk& walk) const;
+  // The entry itself (true), or else the first entry after it.
+  bool locate(const char* key, std::uint32_t recno, Pos& pos, Walk& walk) const;
+  // Moves to the next/previous entry; false (and `pos` unchanged in meaning) at the end.
+  bool next(Pos& pos, Walk& walk) const;
+  bool prev(Pos& pos, Walk& walk) const;
+
+  bool insert(const char* key, std::uint32_t recno, bool unique);
+  bool remove(const char* key, std::uint32_t recno);
+  std::uint64_t count() const;
+  // Offsets of every page of the tree.
+  std::vector<std::uint32_t> pages() const;
+  void verify() const;
+
+  // Writes the tree of sorted entries (key bytes followed by a 4-byte record number, in the
+  // given order) to pages appended to the store and returns the root's offset.
+  static std::uint32_t build(Store& store, int keyLength, CdxKeyType type, const char* entries,
+                             const std::vector<std::uint32_t>& order);
+  // Writes an empty root leaf to a new page and returns its offset.
+  static std::uint32_t buildEmpty(Store& store, int keyLength, CdxKeyType type, bool append);
+
+ private:
+  struct Step {
+    std::shared_ptr<const Node> node;
+    int index = 0;
+  };
+  using Path = std::vector<Step>;
+  struct Item {
+    QByteArray key;
+    std::uint32_t recno = 0;
+    std::uint32_t child = 0;
+  };
+
+  template <class Geq>
+  Path descend(Geq geq) const;
+  Path edgePath(bool last) const;
+  bool findPath(const char* key, std::uint32_t recno, Path& path) const;
+  bool advancePath(Path& path, Walk& walk) const;
+  Pos normalize(Pos pos, Walk& walk) const;
+  std::shared_ptr<const Node> sibling(const Node& from, bool right, Walk& walk) const;
+
+  void commit(Path& path, Node leaf);
+  std::vector<Item> writeSplitting(Node node);
+  void commitRoot(Node root);
+  void newRoot(std::vector<Item> items);
+  void setRoot(std::uint32_t offset);
+  void unlinkAndFree(const Node& node);
+  void verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
+                  std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const;
+
+  Store& m_store;
+  std::uint32_t m_header;
+  std::uint32_t m_root;
+  int m_keyLength;
+  CdxKeyType m_type;
+};
+
+}  // namespace vz::db::cdxstore

@@ -1,0 +1,237 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/base/codepage.h"
+#include "platform/base/error.h"
+#include "platform/base/value.h"
+#include "platform/db/expression.h"
+#include "platform/db/fielddef.h"
+#include "platform/db/navigationorder.h"
+#include "platform/db/predicate.h"
+#include "platform/db/recordhook.h"
+
+namespace vz::db {
+
+class DbfFile;
+class DbServer;
+
+enum class ShareMode { Default, Shared, Exclusive };
+
+struct OpenOptions {
+  OpenOptions(ShareMode s = ShareMode::Default, bool ro = false, std::optional<CodePage> cp = std::nullopt)
+      : share(s), readOnly(ro), codePage(cp) {}
+  // Default follows the program-wide setting (exclusiveDefault(), shared at start-up).
+  ShareMode share = ShareMode::Default;
+  bool readOnly = false;
+  // Overrides the code page that the table's header names (Windows-1252 when it names none).
+  std::optional<CodePage> codePage;
+};
+
+// One record image read as a RecordContext: for key expressions on the images a RecordHook
+// receives, and for DbServer::scan.
+class RecordView : public RecordContext {
+ public:
+  RecordView(const DbServer& server, QByteArrayView image, std::uint32_t recno);
+  int fieldIndex(QStringView name) const override;
+  Value fieldValue(int index) const override;
+  std::uint32_t recNo() const override { return m_recno; }
+  bool deleted() const override { return m_image.size() > 0 && m_image[0] == '*'; }
+  std::uint64_t layoutKey() const override;
+
+ private:
+  const DbfFile* m_file;
+  QByteArrayView m_image;
+  std::uint32_t m_recno;
+};
+
+// A table server: one open DBF table with a current record, navigation in an order under a
+// filter, field access, locks, append, delete, pack and zap, and change notifications for the
+// windows bound to it.
+//
+// Errors: a failing operation returns false (fieldGet a nil value), keeps the error record in
+// status() and hands it to the program-wide error callback (dbsettings.h), which may ask for a
+// retry. Codes: open failure 21 with OSCODE 2 (file missing) or 32 (another user holds the
+// table), lock violation 33, append lock 40 (both 21/32 and 40 also raise netErr()), missing
+// memo file SUBCODE 2035, number too wide for its field 36. A refused rLock/fLock only returns
+// false (status() tells why); callers show their own "im Moment nicht möglich!" box.
+//
+// Writes go to the file at once. In shared mode a write needs the record lock; with the default
+// concurrency control a server takes it for the write by itself when the caller holds none.
+//
+// Record numbers start at 1. At the end of the view recNo() is lastRec() + 1 and the fields read
+// blank, as in xBase. Field positions (fieldPos, fieldGet(int)) start at 1; RecordContext field
+// indexes start at 0.
+class DbServer : public QObject, public RecordContext {
+  Q_OBJECT
+
+ public:
+  enum class Notify { FieldChange, RecordChange, FileChange, Append, Delete, Close };
+  Q_ENUM(Notify)
+  // None: the server never locks by itself (the caller's locks only); Optimistic: a write to an
+  // unlocked record takes the record lock for the write.
+  enum class ConcurrencyControl { None = 0, Optimistic = 1 };
+
+  explicit DbServer(QObject* parent = nullptr);
+  // Opens at once; test used() or status().
+  explicit DbServer(const QString& file, const OpenOptions& options = {}, QObject* parent = nullptr);
+  ~DbServer() override;
+
+  // Creates an empty table (and its memo file when a field is 'M'); an existing table of that
+  // name is replaced unless someone has it open. The name is completed as for open().
+  static bool create(const QString& file, const DbStructure& fields, CodePage codePage = CodePage::Ansi,
+                     ErrorInfo* error = nullptr);
+  // Creates an empty table with this table's structure and code page.
+  bool copyStructure(const QString& file);
+  // The xBase structure form: a table with one record per field (FIELD_NAME C10, FIELD_TYPE C1,
+  // FIELD_LEN N3, FIELD_DEC N3). structureExtended() gives its fields; createFrom() creates a
+  // table from such a table's records.
+  static DbStructure structureExtended();
+  static bool createFrom(const QString& file, const QString& structureTable, CodePage codePage = CodePage::Ansi,
+                         ErrorInfo* error = nullptr);
+
+  // A bare name lies in the default directory, ".dbf" is added when the name has no extension,
+  // and an existing file is found whatever its case.
+  bool open(const QString& file, const OpenOptions& options = {});
+  bool close();
+  bool used() const;
+  QString fileName() const;
+  bool isExclusive() const;
+  bool isReadOnly() const;
+  CodePage codePage() const;
+  // The error of the last failed operation; empty after a successful open.
+  const std::optional<ErrorInfo>& status() const { return m_status; }
+  // Records taken over at open behind the header's count (see DbfFile::recoveredRecords).
+  std::uint32_t recoveredRecords() const;
+
+  // Structure.
+  int fCount() const;
+  QString fieldName(int pos) const;
+  int fieldPos(QStringView name) const;  // 0 when there is no such field
+  DbStructure dbStruct() const;
+
+  // Fields of the current record.
+  Value fieldGet(int pos) const;
+  Value fieldGet(QStringView name) const;
+  bool fieldPut(int pos, const Value& value);
+  bool fieldPut(QStringView name, const Value& value);
+
+  // Navigation in the current order, under the filter and the deleted-records setting.
+  bool goTop();
+  bool goBottom();
+  bool skip(qint64 count = 1);
+  // Goes to a record by its number, whatever the filter; beyond the last record: end of view.
+  bool goTo(std::uint32_t recno);
+  bool eof() const { return m_eof; }
+  bool bof() const { return m_bof; }
+  bool deleted() const override;
+  // The number of records in the file, deleted ones included; other users' appends count.
+  std::uint32_t recCount() const;
+  std::uint32_t lastRec() const { return recCount(); }
+
+  // Filter.
+  bool setFilter(const Predicate& filter);
+  // Fixed program text only (never text with user data; use a Predicate for that). An empty
+  // text removes the filter.
+  bool setFilter(const QString& expression);
+  bool clearFilter() { return setFilter(Predicate()); }
+  const Predicate& filter() const { return m_filter; }
+  QString filterText() const { return m_filter.text(); }
+  // Whether deleted records are hidden; taken from the program-wide setting at open.
+  void setDeletedHidden(bool hidden) { m_deletedHidden = hidden; }
+  bool deletedHidden() const { return m_deletedHidden; }
+
+  // Changes.
+  // Appends a blank record that becomes current (whatever the filter) and is locked for this
+  // server; with releaseLocks the server's other record locks go first.
+  bool append(bool releaseLocks = true);
+  bool deleteRecord();
+  bool recall();
+  // Need the exclusive open. Pack keeps the records not marked deleted (new file, swapped in when
+  // complete); zap removes all records.
+  bool pack();
+  bool zap();
+  // Forces the table to disk.
+  bool commit();
+
+  // Locks, shared with other servers and processes (filelocks.h).
+  bool rLock();                      // the current record; releases this server's other record locks
+  bool rLock(std::uint32_t recno);   // adds one record to the locks
+  bool fLock();                      // the whole file
+  bool unlock();                     // every lock of this server
+  bool unlock(std::uint32_t recno);  // one record lock
+  QList<std::uint32_t> lockList() const;
+  void setConcurrencyControl(ConcurrencyControl mode) { m_concurrency = mode; }
+  ConcurrencyControl concurrencyControl() const { return m_concurrency; }
+
+  // Notifications to bound windows; suspended while the count is above 0.
+  void suspendNotification() { ++m_suspend; }
+  void resetNotification() { m_suspend = m_suspend > 0 ? m_suspend - 1 : 0; }
+  bool notificationSuspended() const { return m_suspend > 0; }
+  void notify(Notify kind);
+
+  // RecordContext of the current record, so expressions evaluate against the server.
+  int fieldIndex(QStringView name) const override;
+  Value fieldValue(int index) const override;
+  std::uint32_t recNo() const override { return m_recno; }
+  std::uint64_t layoutKey() const override;
+
+  // For indexes, reports and bulk work: the value of an expression on record recno without
+  // moving the server (cheap in record order: the block cache serves it).
+  Value evaluateAt(const Expression& expression, std::uint32_t recno, ErrorInfo* error = nullptr);
+  // Visits every record of the file in record order, deleted ones included, without moving the
+  // server; stops when the visitor returns false.
+  bool scan(const std::function<bool(const RecordView&)>& visitor);
+
+  // Index support: the order in which navigation visits records (null: record order), and the
+  // hooks that see every change (not owned; remove a hook before deleting it).
+  void setNavigationOrder(std::shared_ptr<NavigationOrder> order);
+  NavigationOrder& navigationOrder() const { return *m_order; }
+  void addRecordHook(RecordHook* hook);
+  void removeRecordHook(RecordHook* hook);
+
+ signals:
+  void notified(vz::db::DbServer::Notify kind, quint32 recno);
+
+ private:
+  friend class RecordView;
+  class RecordOrder;
+  enum class Move { Forward, Backward, Random };
+
+  bool raise(ErrorInfo error) const;
+  bool fail(ErrorInfo error) const;
+  bool requireOpen(const char* operation) const;
+  bool requireWritable(const char* operation) const;
+  bool visible(std::uint32_t recno, Move move) const;
+  std::uint32_t seekVisible(std::uint32_t recno, bool forward) const;
+  void position(std::uint32_t recno, Move move);
+  void positionEnd();
+  bool reloadCurrent();
+  bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
+                    const char* operation);
+  bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
+  void emitNotify(Notify kind);
+
+  std::unique_ptr<DbfFile> m_file;
+  mutable std::optional<ErrorInfo> m_status;
+  std::shared_ptr<NavigationOrder> m_order;
+  std::shared_ptr<NavigationOrder> m_recordOrder;
+  QList<RecordHook*> m_hooks;
+  Predicate m_filter;
+  QByteArray m_record;  // image of the current record (blank at the end of the view)
+  std::uint32_t m_recno = 0;
+  bool m_eof = true;
+  bool m_bof = true;
+  bool m_deletedHidden = true;
+  ConcurrencyControl m_concurrency = ConcurrencyControl::Optimistic;
+  int m_suspend = 0;
+};
+
+}  // namespace vz::db

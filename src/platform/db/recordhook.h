@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+
+#include "platform/base/error.h"
+
+namespace vz::db {
+
+class DbServer;
+
+// One change of a record as it went to disk. Images are whole records: the deletion flag byte
+// followed by the fields as stored; `before` is empty for an appended record.
+struct RecordChange {
+  enum class Kind { Append, Update, Delete, Recall };
+  Kind kind = Kind::Update;
+  std::uint32_t recno = 0;
+  QByteArrayView before;
+  QByteArrayView after;
+};
+
+// Receives every change a server makes, in one place, for index maintenance. Every append,
+// field write, delete and recall of a server passes through recordChanged after the new image
+// is on disk, while the server still holds the locks under which it changed the record (the
+// record or file lock, and on append the header lock). Pack and zap end with tableRebuilt.
+// RecordView (dbserver.h) evaluates key expressions on an image.
+class RecordHook {
+ public:
+  virtual ~RecordHook() = default;
+  // Returning false reports a failure (the index could not be written); the record change
+  // itself stays, and the server raises `error`.
+  virtual bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) = 0;
+  virtual bool tableRebuilt(DbServer& server, ErrorInfo& error) = 0;
+};
+
+}  // namespace vz::db

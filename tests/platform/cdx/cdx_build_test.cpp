@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "cdxtestdata.h"
+#include "platform/base/error.h"
+#include "platform/db/cdxfile.h"
+#include "support/testsupport.h"
+
+using namespace vz;
+using namespace vz::db;
+using namespace vz::test;
+
+namespace {
+
+std::unique_ptr<CdxFile> buildEtat2(const QString& path, const DbfReader& table, const std::vector<TagDef>& defs) {
+  auto file = CdxFile::create(path, resolverFor(defs));
+  for (const TagDef& d : defs) {
+    auto source = sourceFor(table, d);
+    EXPECT_NE(file->createTag(d.info, source), nullptr);
+  }
+  return file;
+}
+
+int genCodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const VzError& e) {
+    return e.info().genCode;
+  }
+  return 0;
+}
+
+CdxTagInfo charTag(const char* name, int length, bool unique = false) {
+  CdxTagInfo info;
+  info.name = QString::fromLatin1(name);
+  info.keyExpression = QStringLiteral("NAME");
+  info.keyLength = length;
+  info.unique = unique;
+  return info;
+}
+
+}  // namespace
+
+TEST(CdxBuild, OurIndexOfTheReferenceTableWalksLikeTheReferenceIndex) {
+  QTemporaryDir dir;
+  const DbfReader table(fixture("xbase/etat2.dbf"));
+  const auto defs = etat2Tags();
+  const QString path = dir.filePath("etat2.cdx");
+  auto ours = buildEtat2(path, table, defs);
+  auto reference = CdxFile::open(fixture("xbase/etat2.cdx"), CdxFile::Access::ReadOnly, resolverFor(defs));
+  EXPECT_NO_THROW(ours->verify());
+  for (int i = 0; i < ours->tagCount(); ++i) {
+    CdxTag& tag = *ours->tag(i);
+    EXPECT_EQ(tag.name(), defs[static_cast<std::size_t>(i)].info.name);
+    EXPECT_EQ(walkTag(tag), walkTag(*reference->tag(tag.name()))) << tag.name().toStdString();
+  }
+  ours->close();
+  auto reopened = CdxFile::open(path, CdxFile::Access::ReadOnly, resolverFor(defs));
+  ASSERT_EQ(reopened->tagCount(), static_cast<int>(defs.size()));
+  const CdxTagInfo& positiv = reopened->tag(9)->info();
+  EXPECT_EQ(positiv.forExpression, QStringLiteral("BETRAG > 0"));
+  EXPECT_TRUE(reopened->tag(8)->info().descending);
+  EXPECT_EQ(walkTag(*reopened->tag(u"KONTO")), walkTag(*reference->tag(u"KONTO")));
+}
+
+TEST(CdxBuild, PerlReadsEveryTagWeBuildAndChange) {
+  if (!perlAvailable()) GTEST_SKIP() << "perl with XBase::Index is not installed";
+  QTemporaryDir dir;
+  const DbfReader table(fixture("xbase/etat2.dbf"));
+  const auto defs = etat2Tags();
+  const QString path = dir.filePath("etat2.cdx");
+  auto file = buildEtat2(path, table, defs);
+  // Changes after the build: splits, freed pages, moved keys.
+  CdxTag& empf = *file->tag(u"EMPF");
+  CdxTag& betrag = *file->tag(u"BETRAG");
+  for (std::uint32_t r = 2001; r <= 2600; ++r) {
+    empf.insert(cdxCharacterKey(QByteArrayView(r % 3 ? "M\xfcller" : "Zander"), 16), r);
+    betrag.insert(cdxNumericKey(r % 5 ? -0.5 * r : 1e6 + r), r);
+  }
+  for (std::uint32_t r = 1; r <= 2000; r += 3) {
+    ASSERT_TRUE(empf.remove(*defs[3].key(table, static_cast<int>(r)), r));
+    ASSERT_TRUE(betrag.remove(*defs[5].key(table, static_cast<int>(r)), r));
+  }
+  file->close();
+  auto reopened = CdxFile::open(path, CdxFile::Access::ReadOnly, resolverFor(defs));
+  for (const TagDef& d : defs) {
+    const PerlListing listing = perlList(path, d.info.name, d.info.keyType);
+    EXPECT_EQ(listing.tags, "BETRAG,DATUM,EMPF,HHST,KONTO,KONTOBEZ,LEISTUNG,POSITIV,RDATUM,UEMPF");
+    EXPECT_EQ(comparePerl(listing, *reopened->tag(d.info.name)), "") << d.info.name.toStdString();
+  }
+}
+
+TEST(CdxBuild, ProgressRunsEveryStepAndACancelLeavesTheFileAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.cdx");
+  auto file = CdxFile::create(path);
+  CdxFunctionKeySource source(2000, [](std::uint32_t r, QByteArray& key) {
+    key = cdxCharacterKey(QByteArrayView(QByteArray::number(r % 97)), 6);
+    return true;
+  });
+  std::vector<std::uint32_t> calls;
+  CdxProgress progress{100, [&](std::uint32_t done, std::uint32_t total) {
+                         EXPECT_EQ(total, 2000u);
+                         calls.push_back(done);
+                         return true;
+                       }};
+  ASSERT_NE(file->createTag(charTag("A", 6), source, progress), nullptr);
+  ASSERT_EQ(calls.size(), 20u);
+  EXPECT_EQ(calls.front(), 100u);
+  EXPECT_EQ(calls.back(), 2000u);
+
+  const QByteArray before = readFile(path);
+  CdxProgress cancel{100, [](std::uint32_t done, std::uint32_t) { return done < 1000; }};
+  EXPECT_EQ(file->createTag(charTag("B", 6), source, cancel), nullptr);
+  EXPECT_EQ(file->createTag(charTag("A", 6), source, cancel), nullptr);
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_EQ(file->tagCount(), 1);
+  EXPECT_EQ(file->tag(0)->keyCount(), 2000u);
+}
+
+TEST(CdxBuild, UniqueTagsHoldTheFirstRecordOfEachKey) {
+  QTemporaryDir dir;
+  auto file = CdxFile::create(dir.filePath("u.cdx"));
+  CdxFunctionKeySource source(50, [](std::uint32_t r, QByteArray& key) {
+    key = cdxCharacterKey(QByteArrayView(QByteArray::number(r % 10)), 2);
+    return true;
+  });
+  CdxTag* tag = file->createTag(charTag("U", 2, true), source);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_TRUE(tag->info().unique);
+  const Entries entries = walkTag(*tag);
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(entries[0], Entry(QByteArray("0 "), 10u));
+  EXPECT_EQ(entries[1], Entry(QByteArray("1 "), 1u));
+  EXPECT_FALSE(tag->insert("5 ", 77));
+  EXPECT_TRUE(tag->insert("55", 77));
+  EXPECT_TRUE(tag->remove("5 ", 5));
+  EXPECT_TRUE(tag->insert("5 ", 15));
+  CdxCursor c(*tag);
+  ASSERT_TRUE(c.seek("5"));
+  EXPECT_EQ(c.recno(), 15u);
+}
+
+TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.cdx");
+  auto file = CdxFile::create(path);
+  auto keys = [](int modulo) {
+    return CdxFunctionKeySource(3000, [modulo](std::uint32_t r, QByteArray& key) {
+      key = cdxCharacterKey(QByteArrayView(QByteArray::number(r % static_cast<std::uint32_t>(modulo))), 10);
+      return true;
+    });
+  };
+  auto a = keys(1000), b = keys(7), c = keys(13);
+  CdxTag* first = file->createTag(charTag("FIRST", 10), a);
+  file->createTag(charTag("SECOND", 10), b);
+  file->createTag(charTag("THIRD", 10), c);
+  // A replaced tag keeps its place and its object.
+  auto d = keys(3);
+  EXPECT_EQ(file->createTag(charTag("FIRST", 10), d), first);
+  EXPECT_EQ(file->tag(0), first);
+  EXPECT_EQ(walkTag(*first).front(), Entry(cdxCharacterKey(QByteArrayView("0"), 10), 3u));
+
+  ASSERT_TRUE(file->deleteTag(u"second"));
+  EXPECT_FALSE(file->deleteTag(u"second"));
+  EXPECT_EQ(file->tagCount(), 2);
+  EXPECT_EQ(file->tag(1)->name(), QStringLiteral("THIRD"));
+  EXPECT_NO_THROW(file->verify());
+  // The freed pages are used again before the file grows.
+  const qint64 size = QFileInfo(path).size();
+  for (std::uint32_t r = 3001; r <= 3400; ++r) file->tag(1)->insert(cdxCharacterKey(QByteArrayView("x"), 10), r);
+  EXPECT_EQ(QFileInfo(path).size(), size);
+
+  file->zap();
+  EXPECT_EQ(file->tagCount(), 2);
+  EXPECT_EQ(file->tag(0), first);
+  EXPECT_EQ(first->keyCount(), 0u);
+  EXPECT_LT(QFileInfo(path).size(), 5000);
+  CdxCursor cursor(*first);
+  EXPECT_FALSE(cursor.goTop());
+  EXPECT_TRUE(cursor.atEnd());
+  EXPECT_FALSE(cursor.seek("1", true));
+  EXPECT_TRUE(first->insert(cdxCharacterKey(QByteArrayView("1"), 10), 1));
+  EXPECT_NO_THROW(file->verify());
+  file->close();
+  auto reopened = CdxFile::open(path, CdxFile::Access::ReadOnly, {});
+  EXPECT_EQ(reopened->tagCount(), 2);
+  EXPECT_EQ(reopened->tag(0)->keyCount(), 1u);
+  CdxTag* third = reopened->tag(1);
+  EXPECT_EQ(genCodeOf([&] { third->insert("x", 1); }), gencode::kWrite);
+}
+
+TEST(CdxBuild, DefinitionsOutsideTheFormatAreRefused) {
+  QTemporaryDir dir;
+  auto file = CdxFile::create(dir.filePath("t.cdx"));
+  CdxFunctionKeySource none(0, [](std::uint32_t, QByteArray&) { return false; });
+  struct Case {
+    const char* name;
+    int length;
+    QString key;
+  };
+  const Case cases[] = {
+      {"ELEVENCHARS", 4, QStringLiteral("A")},
+      {"", 4, QStringLiteral("A")},
+      {"9LIVES", 4, QStringLiteral("A")},
+      {"SP ACE", 4, QStringLiteral("A")},
+      {"ZERO", 0, QStringLiteral("A")},
+      {"LONG", 241, QStringLiteral("A")},
+      {"NOKEY", 4, QString()},
+      {"HUGE", 4, QString(600, u'X')},
+  };
+  for (const Case& c : cases) {
+    CdxTagInfo info = charTag(c.name, c.length);
+    info.keyExpression = c.key;
+    EXPECT_EQ(genCodeOf([&] { file->createTag(info, none); }), gencode::kBadArgument) << c.name;
+  }
+  EXPECT_EQ(file->tagCount(), 0);
+  CdxTag* tag = file->createTag(charTag("OK", 4), none);
+  EXPECT_EQ(genCodeOf([&] { tag->insert("TOO LONG", 1); }), gencode::kBadArgument);
+  CdxTagInfo number = charTag("NUM", 8);
+  number.keyType = CdxKeyType::Numeric;
+  CdxTag* num = file->createTag(number, none);
+  CdxCursor cursor(*num);
+  EXPECT_EQ(genCodeOf([&] { cursor.seek("12"); }), gencode::kBadArgument);
+}
+
+TEST(CdxShared, AnotherOpeningSeesEveryChange) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("s.cdx");
+  auto writer = CdxFile::create(path);
+  CdxFunctionKeySource source(100, [](std::uint32_t r, QByteArray& key) {
+    key = cdxCharacterKey(QByteArrayView(QByteArray::number(1000 + r)), 8);
+    return true;
+  });
+  CdxTag* tag = writer->createTag(charTag("NR", 8), source);
+  auto reader = CdxFile::open(path, CdxFile::Access::ReadOnly, {});
+  CdxTag* seen = reader->tag(u"NR");
+  CdxCursor cursor(*seen);
+  ASSERT_TRUE(cursor.seek("1050"));
+  EXPECT_FALSE(reader->refresh());
+
+  const std::uint32_t version = writer->version();
+  tag->insert("1050a", 500);  // between the cursor's entry and the next one
+  tag->remove(cdxCharacterKey(QByteArrayView("1051"), 8), 51);
+  EXPECT_GT(writer->version(), version);
+  ASSERT_TRUE(cursor.next());
+  EXPECT_EQ(cursor.recno(), 500u);
+  ASSERT_TRUE(cursor.next());
+  EXPECT_EQ(cursor.recno(), 52u);
+  EXPECT_EQ(seen->keyCount(), 100u);
+
+  // A new tag and a deleted one reach the other opening too; its tag object stays usable
+  // until the tag is gone.
+  CdxFunctionKeySource none(0, [](std::uint32_t, QByteArray&) { return false; });
+  writer->createTag(charTag("MORE", 4), none);
+  EXPECT_EQ(reader->tagCount(), 2);
+  ASSERT_TRUE(writer->deleteTag(u"NR"));
+  EXPECT_EQ(reader->tagCount(), 1);
+  EXPECT_FALSE(seen->isValid());
+  EXPECT_EQ(genCodeOf([&] { cursor.next(); }), gencode::kCorruption);
+  // An exclusive opening does not look at the file again.
+  auto exclusive = CdxFile::open(path, CdxFile::Access::ReadOnly, {}, false);
+  writer->createTag(charTag("LAST", 4), none);
+  EXPECT_EQ(exclusive->tagCount(), 1);
+  EXPECT_TRUE(exclusive->refresh());
+  EXPECT_EQ(exclusive->tagCount(), 2);
+}
