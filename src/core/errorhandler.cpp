@@ -15,6 +15,7 @@
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "platform/base/uiservice.h"
+#include "platform/db/dbsettings.h"
 
 namespace vz {
 namespace {
@@ -27,8 +28,6 @@ struct ErrorState {
   long count = 0;
   bool errorLog = true;
   bool beep = true;
-  NetErrSetter netErrSetter;
-  bool fallbackNetErr = false;
   ErrorDialogFunction dialog;
   BeepFunction beepFunction;
 };
@@ -108,17 +107,6 @@ bool errorLogEnabled() { return state().errorLog; }
 bool setBeep(bool on) { return std::exchange(state().beep, on); }
 bool beepEnabled() { return state().beep; }
 
-NetErrSetter setNetErrSetter(NetErrSetter setter) { return std::exchange(state().netErrSetter, std::move(setter)); }
-
-void setNetErr(bool value) {
-  if (state().netErrSetter)
-    state().netErrSetter(value);
-  else
-    state().fallbackNetErr = value;
-}
-
-bool fallbackNetErr() { return state().fallbackNetErr; }
-
 ErrorDialogFunction setErrorDialog(ErrorDialogFunction dialog) {
   return std::exchange(state().dialog, std::move(dialog));
 }
@@ -128,6 +116,8 @@ BeepFunction setBeepFunction(BeepFunction beep) { return std::exchange(state().b
 // ---------------------------------------------------------------------------------------------
 
 ErrorCallback installErrorHandler() {
+  // The table layer asks a yes/no question: retry or fail. A substitute means nothing to it.
+  db::setErrorHandler([](ErrorInfo& error) { return raiseError(error).action == ErrorAction::Retry; });
   return setErrorCallback([](ErrorInfo& error) { return myDefError(error); });
 }
 
@@ -146,7 +136,7 @@ ErrorOutcome myDefError(ErrorInfo& error) {
   // The two failures the table code expects and reports itself.
   if (error.canDefault && ((error.genCode == gencode::kOpen && error.osCode == oscode::kSharingViolation) ||
                            error.genCode == gencode::kAppendLock)) {
-    setNetErr(true);
+    db::setNetErr(true);
     return {};
   }
 

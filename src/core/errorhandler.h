@@ -74,13 +74,6 @@ bool beepEnabled();
 // ---------------------------------------------------------------------------------------------
 // Hooks that other layers wire up.
 
-// The table layer's network-error flag, which table code tests after an open or an append.
-// Until a setter is installed the handler sets a flag of its own (fallbackNetErr).
-using NetErrSetter = std::function<void(bool)>;
-NetErrSetter setNetErrSetter(NetErrSetter setter);
-void setNetErr(bool value);
-bool fallbackNetErr();
-
 // The error dialog: shows the text, the call stack and the offered buttons and answers the
 // choice (0 closed without a button, 1 ignore, 2 retry, 3 abort). Without an installed dialog
 // the handler asks through the UI service.
@@ -102,11 +95,12 @@ BeepFunction setBeepFunction(BeepFunction beep);
 // ---------------------------------------------------------------------------------------------
 // The handler.
 
-// Installs myDefError as the program-wide callback; returns the callback installed before.
+// Installs myDefError as the program-wide callback and routes the table layer's errors through
+// raiseError; returns the callback installed before.
 ErrorCallback installErrorHandler();
 
 // Sorts out the two expected failures (sharing violation on open, lock failure on append) by
-// raising the network-error flag; every other error is logged, shown, and answered with the
+// raising the table layer's network-error flag (db::netErr); every other error is logged, shown, and answered with the
 // user's choice. Abort throws ErrorAbort.
 ErrorOutcome myDefError(ErrorInfo& error);
 // A value that is no error record is wrapped into one (general code 28) first.

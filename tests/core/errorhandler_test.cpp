@@ -12,6 +12,8 @@
 #include "core/globalstore.h"
 #include "platform/base/codepage.h"
 #include "platform/base/uiservice.h"
+#include "platform/db/dbserver.h"
+#include "platform/db/dbsettings.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -36,6 +38,7 @@ class HandlerFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_tmp.isValid());
     setProgramFacts(m_tmp.path() + QLatin1Char('/'));
+    m_previousDbHandler = db::errorHandler();
     m_previousCallback = installErrorHandler();
     m_previousDialog = setErrorDialog([this](const ErrorDialogRequest& r) {
       requests.push_back(r);
@@ -43,13 +46,13 @@ class HandlerFixture : public ::testing::Test {
       if (!choices.empty()) choices.erase(choices.begin());
       return choice;
     });
-    m_previousNetErr = setNetErrSetter([this](bool v) { netErr = v; });
+    db::setNetErr(false);
     m_previousBeep = setBeepFunction([this] { ++beeps; });
   }
   void TearDown() override {
     setErrorCallback(m_previousCallback);
+    db::setErrorHandler(m_previousDbHandler);
     setErrorDialog(m_previousDialog);
-    setNetErrSetter(m_previousNetErr);
     setBeepFunction(m_previousBeep);
     setErrorLog(true);
   }
@@ -59,13 +62,12 @@ class HandlerFixture : public ::testing::Test {
   QTemporaryDir m_tmp;
   std::vector<ErrorDialogRequest> requests;
   std::vector<int> choices;
-  bool netErr = false;
   int beeps = 0;
 
  private:
   ErrorCallback m_previousCallback;
   ErrorDialogFunction m_previousDialog;
-  NetErrSetter m_previousNetErr;
+  db::ErrorHandler m_previousDbHandler;
   BeepFunction m_previousBeep;
 };
 
@@ -234,14 +236,14 @@ TEST_F(HandlerFixture, OutcomesOfTheHandler) {
     ErrorInfo e;
     c.setup(e);
     requests.clear();
-    netErr = false;
+    db::setNetErr(false);
     choices = {c.choice};
     const QByteArray logBefore = log();
     const ErrorOutcome outcome = myDefError(e);
     EXPECT_EQ(outcome.action, c.action);
     EXPECT_EQ(outcome.substitute, c.substitute);
     EXPECT_EQ(requests.size(), c.shown ? 1u : 0u);
-    EXPECT_EQ(netErr, !c.shown);
+    EXPECT_EQ(db::netErr(), !c.shown);
     EXPECT_EQ(log() != logBefore, c.shown);
   }
 
@@ -268,7 +270,38 @@ TEST_F(HandlerFixture, ExpectedFailuresOnlyWhenTheDefaultIsAccepted) {
   choices = {1};
   myDefError(e);  // no default allowed: shown like any other error
   EXPECT_EQ(requests.size(), 1u);
-  EXPECT_FALSE(netErr);
+  EXPECT_FALSE(db::netErr());
+}
+
+TEST_F(HandlerFixture, TableErrorsReachTheHandler) {
+  const QString table = m_tmp.filePath(QStringLiteral("ETAT3.DBF"));
+  ASSERT_TRUE(db::DbServer::create(table, {{QStringLiteral("NAME"), QLatin1Char('C'), 10}}));
+
+  // Another workstation holds the table exclusively: the flag, no dialog, no entry.
+  db::DbServer holder(table, db::OpenOptions(db::ShareMode::Exclusive));
+  ASSERT_TRUE(holder.used());
+  const long count = errorCount();
+  db::DbServer shared;
+  EXPECT_FALSE(shared.open(table, db::OpenOptions(db::ShareMode::Shared)));
+  EXPECT_TRUE(db::netErr());
+  EXPECT_TRUE(requests.empty());
+  EXPECT_TRUE(log().isEmpty());
+  EXPECT_EQ(errorCount(), count + 1);
+
+  // A missing table is shown and logged; retry tries again, ignore lets the open fail.
+  choices = {2, 1};
+  db::DbServer missing;
+  EXPECT_FALSE(missing.open(m_tmp.filePath(QStringLiteral("FEHLT.DBF"))));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[0].retry);
+  EXPECT_TRUE(requests[0].ignore);
+  EXPECT_TRUE(requests[0].text.contains(QStringLiteral("Datei: FEHLT.DBF\r\n")));
+  EXPECT_EQ(log().count(QByteArray(60, '*') + "Fehler :"), 2);
+
+  // Abort unwinds out of the table layer.
+  choices = {3};
+  EXPECT_THROW(missing.open(m_tmp.filePath(QStringLiteral("FEHLT.DBF"))), ErrorAbort);
+  EXPECT_FALSE(missing.used());
 }
 
 TEST_F(HandlerFixture, OfferedButtonsCaptionAndPrefix) {
