@@ -46,8 +46,9 @@ int askThroughUiService(const ErrorDialogRequest& r) {
   m.caption = r.caption;
   m.text = r.text;
   if (!r.callStack.isEmpty()) m.text += QStringLiteral("\r\nCallstack:\r\n") + r.callStack.join(kCrLf);
-  m.buttons = (r.ignore || r.retry) ? MsgButtons::AbortRetryIgnore : MsgButtons::Ok;
-  m.defaultButton = MsgAnswer::Abort;
+  const bool choice = r.ignore || r.retry;
+  m.buttons = choice ? MsgButtons::AbortRetryIgnore : MsgButtons::Ok;
+  m.defaultButton = choice ? MsgAnswer::Abort : MsgAnswer::None;
   switch (UiService::instance().message(m)) {
     case MsgAnswer::Ignore:
       return r.ignore ? 1 : 3;
