@@ -140,6 +140,26 @@ const std::vector<MenShellToolButton>& menShellToolBar() {
   return buttons;
 }
 
+const gui::MenuTemplate& menShellTemplate() {
+  static const gui::MenuTemplate menu = [] {
+    gui::MenuTemplate t;
+    t.name = "menShell_vo";
+    std::map<int, int> level;  // pop-up id -> level of its entries
+    level[0] = 0;
+    for (const Row& r : kRows) {
+      const int l = level[r.parent];
+      const gui::MenuEntryKind kind = r.kind == P   ? gui::MenuEntryKind::Popup
+                                      : r.kind == S ? gui::MenuEntryKind::Separator
+                                                    : gui::MenuEntryKind::Item;
+      if (r.kind == P) level[r.id] = l + 1;
+      t.entries.push_back({l, kind, r.id, r.caption, r.event, r.description});
+    }
+    t.accelerators = {{"Ctrl+E", menuid::kEtat}, {"Ctrl+I", menuid::kInventar}, {"Alt+F4", menuid::kEnde}};
+    return t;
+  }();
+  return menu;
+}
+
 const MenShellEntry* menShellEntry(int id) {
   if (id == 0) return nullptr;
   for (const MenShellEntry& e : menShellEntries())

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/menu.h"
+
 namespace vz {
 
 // The main menu, its accelerators, toolbar and item pictures as data; the GUI layer builds the
@@ -40,6 +42,9 @@ const std::vector<MenShellAccelerator>& menShellAccelerators();
 const std::vector<MenShellToolButton>& menShellToolBar();
 // {menu item, picture} in the order the pictures are added.
 const std::vector<std::pair<int, int>>& menShellPictures();
+
+// The same menu as the GUI layer's template "menShell_vo" (entries and accelerators).
+const gui::MenuTemplate& menShellTemplate();
 
 // The entry with the id; nullptr when there is none.
 const MenShellEntry* menShellEntry(int id);

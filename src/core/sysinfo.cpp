@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/programfacts.h"
+#include "core/schooltree.h"
 
 namespace vz {
 namespace {
@@ -120,7 +121,7 @@ SystemInformation SystemInformation::gather() {
   i.screenFontSize = sysInfo_GetScreenFontSize();
   i.screenColorDepth = sysInfo_GetScreenColorDepth();
   i.exeName = sysInfo_GetExeName();
-  i.exePath = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+  i.exePath = sysInfo_GetExePath();
   i.exeParams = sysInfo_GetExeParams();
   return i;
 }
@@ -128,9 +129,8 @@ SystemInformation SystemInformation::gather() {
 SysInfoFacts currentSysInfoFacts() {
   SysInfoFacts f;
   f.computerName = sysInfo_GetComputerName();
-  const QFileInfo exe(QCoreApplication::applicationFilePath());
-  f.programFile = exe.fileName();
-  f.programPath = exe.absolutePath() + QLatin1Char('/');
+  f.programFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  f.programPath = sysInfo_GetExePath();
   f.colorDepth = sysInfo_GetScreenColorDepth();
   f.fontSize = sysInfo_GetScreenFontSize();
   f.screenX = sysInfo_GetScreenX();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QKeySequence>
 #include <set>
 
@@ -87,4 +88,16 @@ TEST(MenShellDef, AcceleratorsToolbarAndPicturesPointAtItems) {
   for (const auto& [id, picture] : menShellPictures()) EXPECT_EQ(menShellEntry(id)->picture, picture);
   EXPECT_EQ(menShellEntry(25417)->picture, 30);
   EXPECT_EQ(menShellEntry(25418)->picture, 0);
+}
+
+TEST(MenShellDef, TheGuiMenuBuiltFromTheTable) {
+  gui::Menu menu(menShellTemplate());
+  EXPECT_EQ(menu.idOf(u"SETUP"), 25426);
+  EXPECT_EQ(menu.idOf(u"KEINBEFEHL"), 0);
+  EXPECT_EQ(menu.items().size(), 53);
+  EXPECT_EQ(menu.barActions().size(), 4);
+  ASSERT_NE(menu.action(25422), nullptr);
+  EXPECT_EQ(menu.action(25422)->text(), QString::fromUtf8("&Löschen"));
+  EXPECT_EQ(menu.hyperLabel(25416)->description, QString::fromUtf8("Etatverwaltung öffnen"));
+  EXPECT_EQ(menu.acceleratorActions().size(), 3);
 }

@@ -122,15 +122,17 @@ TEST(LinuxRegistry, AnswersFromTheEnvironmentAndTheDesktop) {
   QProcessEnvironment env;
   env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://schule:geheim@proxy.schule.local:3128/"));
   QStringList asked;
-  LinuxRegistry linuxRegistry(env,
-                              [&](const QString& mime) {
-                                asked.append(mime);
-                                return mime.contains(QLatin1String("opendocument")) ? QStringLiteral("calc.desktop")
-                                                                                    : QString();
-                              },
-                              {apps.path()});
+  LinuxRegistry linuxRegistry(
+      env,
+      [&](const QString& mime) {
+        asked.append(mime);
+        return mime.contains(QLatin1String("opendocument")) ? QStringLiteral("calc.desktop") : QString();
+      },
+      {apps.path()}, [] { return true; });
   RegistryBackendGuard guard(&linuxRegistry);
 
+  EXPECT_EQ(Class_Hklm().getString(QStringLiteral("Software\\Microsoft\\Internet Explorer"), QStringLiteral("Version")),
+            "9.11");
   Class_Hkcu proxy;
   const QString settings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
   EXPECT_EQ(proxy.getInt(settings, QStringLiteral("ProxyEnable")), 1);
@@ -162,6 +164,8 @@ TEST(LinuxRegistry, NoProxyAndNoSpreadsheetProgram) {
   Class_Hkcr command;
   EXPECT_EQ(command.getString(QStringLiteral("Applications\\excel.exe\\shell\\open\\command"), QString()), "");
   EXPECT_EQ(command.lastError(), 2);
+  EXPECT_EQ(Class_Hklm().getString(QStringLiteral("Software\\Microsoft\\Internet Explorer"), QStringLiteral("Version")),
+            "");
 
   QProcessEnvironment plain;
   plain.insert(QStringLiteral("HTTPS_PROXY"), QStringLiteral("10.0.0.1:8080"));

@@ -151,6 +151,7 @@ const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\
 const QString kSpreadsheetCommand = QStringLiteral("Applications\\excel.exe\\shell\\open\\command");
 const QString kSpreadsheetVersion = QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer");
 const QString kArchiveComponent = QStringLiteral("Software\\Microsoft\\NET Framework Setup\\NDP\\v3.5");
+const QString kBrowser = QStringLiteral("Software\\Microsoft\\Internet Explorer");
 
 // The Exec line of a desktop entry's [Desktop Entry] group.
 QString desktopExec(const QString& file) {
@@ -190,10 +191,15 @@ QString commandFromExec(const QString& exec) {
 
 LinuxRegistry::LinuxRegistry()
     : LinuxRegistry(QProcessEnvironment::systemEnvironment(), &LinuxRegistry::xdgDefaultApp,
-                    QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {}
+                    QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation),
+                    [] { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); }) {}
 
-LinuxRegistry::LinuxRegistry(QProcessEnvironment environment, DefaultAppQuery query, QStringList applicationDirs)
-    : m_environment(std::move(environment)), m_query(std::move(query)), m_applicationDirs(std::move(applicationDirs)) {}
+LinuxRegistry::LinuxRegistry(QProcessEnvironment environment, DefaultAppQuery query, QStringList applicationDirs,
+                             std::function<bool()> browserAvailable)
+    : m_environment(std::move(environment)),
+      m_query(std::move(query)),
+      m_applicationDirs(std::move(applicationDirs)),
+      m_browserAvailable(std::move(browserAvailable)) {}
 
 QString LinuxRegistry::proxyFromEnvironment(const QProcessEnvironment& environment) {
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
@@ -254,6 +260,11 @@ const MemoryRegistry& LinuxRegistry::facts() const {
 
   facts->createKey(kHkeyLocalMachine, kArchiveComponent);
   facts->setValue(kHkeyLocalMachine, kArchiveComponent, QStringLiteral("Install"), RegValue::number(1));
+
+  if (m_browserAvailable && m_browserAvailable()) {
+    facts->createKey(kHkeyLocalMachine, kBrowser);
+    facts->setValue(kHkeyLocalMachine, kBrowser, QStringLiteral("Version"), RegValue::sz(QStringLiteral("9.11")));
+  }
 
   m_facts = std::move(facts);
   return *m_facts;

@@ -102,13 +102,16 @@ class MemoryRegistry : public RegistryBackend {
 //   program ("libreoffice-calc.desktop"); missing when there is none.
 // - HKLM "Software\Microsoft\NET Framework Setup\NDP\v3.5" Install = 1: the archive component
 //   that key stands for is built into the program.
+// - HKLM "Software\Microsoft\Internet Explorer" Version: "9.11" (what the newest Windows browser
+//   reports) when the desktop can open web pages (xdg-open is installed); missing otherwise.
 class LinuxRegistry : public RegistryBackend {
  public:
   // Default application for a MIME type: a desktop entry id, or empty.
   using DefaultAppQuery = std::function<QString(const QString& mimeType)>;
 
   LinuxRegistry();
-  LinuxRegistry(QProcessEnvironment environment, DefaultAppQuery query, QStringList applicationDirs);
+  LinuxRegistry(QProcessEnvironment environment, DefaultAppQuery query, QStringList applicationDirs,
+                std::function<bool()> browserAvailable = {});
 
   bool keyExists(RegRoot root, const QString& path) const override;
   std::optional<RegValue> value(RegRoot root, const QString& path, const QString& name) const override;
@@ -130,6 +133,7 @@ class LinuxRegistry : public RegistryBackend {
   QProcessEnvironment m_environment;
   DefaultAppQuery m_query;
   QStringList m_applicationDirs;
+  std::function<bool()> m_browserAvailable;
   mutable std::unique_ptr<MemoryRegistry> m_facts;
 };
 
