@@ -1,5 +1,7 @@
-// Screenshots of the start as a newcomer sees it: vuzire-startshots OUTDIR. Runs the program's
-// start in a fresh temporary application data folder, types a first password and the login, and
+// Screenshots of the start as a newcomer sees it: vuzire-startshots OUTDIR [APPDATA]. Runs the
+// program's start in a fresh application data folder (a temporary one, or APPDATA, which is kept
+// and then holds a school "001" with the password "Schule1"), types the first password and the
+// login, and
 // writes splash.png, hinweis.png, passwort-neu.png, login.png and shell.png (each window, and
 // *-screen.png of the whole screen). Run it under Xvfb (tools/startshots.sh).
 #include <QApplication>
@@ -77,8 +79,10 @@ int main(int argc, char** argv) {
   }
   g_out = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(g_out);
-  QTemporaryDir appData;
-  qputenv("VUZIRE_APPDATA", QFile::encodeName(appData.path()));
+  QTemporaryDir temporary;
+  const QString appData = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+  QDir().mkpath(appData);
+  qputenv("VUZIRE_APPDATA", QFile::encodeName(appData));
 
   vz::ScriptedUiService ui;  // every box keeps its default answer
   vz::UiServiceGuard uiGuard(&ui);
@@ -90,11 +94,13 @@ int main(int argc, char** argv) {
     show();
     shoot(gui.splash(), QStringLiteral("splash"));
   };
-  gui.setMainLoop([&gui] {
-    QTimer::singleShot(3500, [] {});  // let the splash go
+  gui.setMainLoop([&gui, &ui] {
     const QTime until = QTime::currentTime().addMSecs(3500);
     while (QTime::currentTime() < until) QApplication::processEvents(QEventLoop::AllEvents, 50);
     shoot(gui.shell(), QStringLiteral("shell"));
+    ui.answer(vz::MsgAnswer::Yes);  // "Programm wirklich beenden?"
+    ui.answer(vz::MsgAnswer::No);   // no backup
+    gui.shell()->close();
     return 0;
   });
   vz::MyApp start(QStringList{QApplication::arguments().value(0)}, hooks);
