@@ -119,6 +119,10 @@ class CdxCursor {
   bool seek(QByteArrayView key, bool soft = false);
   // Goes to exactly this entry; false (and at the end) when it is not in the tag.
   bool goTo(QByteArrayView key, std::uint32_t recno);
+  // Goes to this entry (true) or, when it is not in the tag, to the place where it would stand:
+  // the cursor then stands on the entry that would follow it in the tag's order, or at the end
+  // (false). next() and prev() then move as if the entry were there.
+  bool goNear(QByteArrayView key, std::uint32_t recno);
   // False when the move ran past an end; the cursor then stands at that end without an entry.
   // From the end, prev() goes to the last entry; from the beginning, next() to the first.
   bool next();

@@ -278,6 +278,7 @@ bool DbfFile::readHeader(ErrorInfo& error) {
     return corrupt(QStringLiteral("Kopf zu kurz"));
   }
   m_version = h[0];
+  m_tableFlags = h[28];
   m_count = le32(h + 4);
   m_headerLength = le16(h + 8);
   m_recordLength = le16(h + 10);
@@ -660,6 +661,28 @@ bool DbfFile::writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInf
   }
   m_modified = true;
   m_count = recno;
+  return true;
+}
+
+bool DbfFile::lockIndex(bool write, int timeoutMs) {
+  if (m_exclusive) return true;
+  return locks::setWaiting(m_fd, write ? locks::Kind::Write : locks::Kind::Read, locks::kIndexSlot, 1, timeoutMs) ==
+         locks::Result::Ok;
+}
+
+void DbfFile::unlockIndex() {
+  if (!m_exclusive && m_fd >= 0) locks::set(m_fd, locks::Kind::Unlock, locks::kIndexSlot, 1);
+}
+
+bool DbfFile::setProductionIndexFlag(bool on, ErrorInfo& err) {
+  const unsigned char flags = on ? (m_tableFlags | 0x01) : (m_tableFlags & ~0x01);
+  if (flags == m_tableFlags) return true;
+  if (m_readOnly || !pwriteFull(m_fd, &flags, 1, 28)) {
+    err = error(gencode::kWrite, m_readOnly ? 0 : errno,
+                QStringLiteral("Der Tabellenkopf kann nicht geschrieben werden"), QStringLiteral("CREATEORDER"));
+    return false;
+  }
+  m_tableFlags = flags;
   return true;
 }
 

@@ -88,6 +88,17 @@ class DbfFile {
   bool prepareAppend(std::uint32_t& recno, ErrorInfo& error);
   bool writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInfo& error);
 
+  // The index lock of the table (filelocks.h kIndexSlot): a read lock while an index is read,
+  // a write lock while one is changed. Waits up to timeoutMs for other holders; nothing to do
+  // in exclusive use.
+  bool lockIndex(bool write, int timeoutMs);
+  void unlockIndex();
+
+  // Header byte 28: bit 0 tells xBase tools that a production (structural) CDX belongs to the
+  // table.
+  bool hasProductionIndexFlag() const { return m_tableFlags & 0x01; }
+  bool setProductionIndexFlag(bool on, ErrorInfo& error);
+
   // Record and file locks of this open file description.
   locks::Result lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
@@ -123,6 +134,7 @@ class DbfFile {
   CodePage m_codePage = CodePage::Ansi;
   std::uint64_t m_layoutKey = 0;
   unsigned char m_version = 0x03;
+  unsigned char m_tableFlags = 0;
   int m_headerLength = 0;
   int m_recordLength = 0;
   std::uint32_t m_count = 0;
