@@ -106,8 +106,9 @@ int IndexSet::openOrCreateBag(const QString& path) {
     try {
       file = openFile(path, false);
     } catch (const VzError& e) {
-      // A damaged or foreign file is built anew; anything else (no right to read it) stands.
-      if (e.info().genCode != gencode::kCorruption) throw;
+      // A damaged or foreign file, or one whose keys do not fit the table, is built anew; a file
+      // that cannot be read at all (no right to it) stands.
+      if (e.info().genCode == gencode::kOpen || e.info().genCode == gencode::kRead) throw;
     }
   }
   if (!file) file = openFile(path, true);

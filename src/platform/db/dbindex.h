@@ -40,7 +40,8 @@ class IndexSet : public RecordHook {
   // gencode::kCorruption). Opening a file that is open already does nothing. Returns its bag
   // number.
   int openBag(const QString& path);
-  // Creates the file (replacing a damaged one) when it cannot be opened; returns its bag number.
+  // Creates the file when it is missing, and replaces one that is damaged or whose keys do not
+  // fit the table; returns its bag number.
   int openOrCreateBag(const QString& path);
   void closeAll();
   // Drops one bag after a failure, keeping nothing of it.
