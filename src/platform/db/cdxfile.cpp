@@ -285,6 +285,8 @@ bool CdxFile::isReadOnly() const { return m_store->readOnly(); }
 
 std::uint32_t CdxFile::version() const { return m_store->version(); }
 
+void CdxFile::setLockFree(bool on) { m_store->setLockFree(on); }
+
 void CdxFile::checkWritable() const {
   if (m_store->readOnly()) m_store->fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
 }

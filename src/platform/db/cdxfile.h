@@ -21,6 +21,9 @@ class Tree;
 
 class CdxFile;
 
+// Thrown inside CdxFile::LockFreeRead when an operation cannot be served without the lock.
+struct CdxNeedsLock {};
+
 // One order of a compound index as the file describes it.
 struct CdxTagInfo {
   QString name;  // upper case, at most 10 characters
@@ -201,6 +204,22 @@ class CdxFile {
   // Walks every tag and checks its structure; throws the corruption error at the first fault.
   void verify();
 
+  // Reading without the caller's lock, for the steps of a walk: while one lives, an operation
+  // goes through only when it is served from the pages read before and the file's change
+  // counter is unchanged (nobody finished a change since, so what was read still holds).
+  // Anything else throws CdxNeedsLock before it changes any state; the caller then takes its
+  // lock and tries again.
+  class LockFreeRead {
+   public:
+    explicit LockFreeRead(CdxFile& file) : m_file(file) { m_file.setLockFree(true); }
+    ~LockFreeRead() { m_file.setLockFree(false); }
+    LockFreeRead(const LockFreeRead&) = delete;
+    LockFreeRead& operator=(const LockFreeRead&) = delete;
+
+   private:
+    CdxFile& m_file;
+  };
+
  private:
   friend class CdxTag;
   friend class CdxCursor;
@@ -211,6 +230,7 @@ class CdxFile {
   std::unique_ptr<CdxTag> loadTag(const QByteArray& name, std::uint32_t header);
   CdxTag* insertTag(std::unique_ptr<CdxTag> tag);
   void detach(CdxTag* tag);
+  void setLockFree(bool on);
 
   std::unique_ptr<cdxstore::Store> m_store;
   TypeResolver m_types;

@@ -21,7 +21,7 @@ namespace vz::db {
 
 namespace {
 
-constexpr int kSmallBlock = 8 * 1024;
+constexpr int kSmallBlock = 2 * 1024;
 constexpr int kLargeBlock = 512 * 1024;
 constexpr auto kFreshness = std::chrono::milliseconds(200);
 constexpr int kHeaderLockTimeoutMs = 5000;

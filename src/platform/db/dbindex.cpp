@@ -1,5 +1,8 @@
 #include "platform/db/dbindex.h"
 
+#include <sys/vfs.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -11,6 +14,26 @@
 namespace vz::db {
 
 namespace {
+
+// Whether the file lies on a local file system, where every process reads through one page
+// cache: a change counter read there without the lock is current. Network clients keep caches
+// of their own that only the lock brings up to date, so unknown file systems count as remote.
+bool onLocalDisk(const QString& path) {
+  struct statfs fs = {};
+  if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2/3/4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0x794C7630:  // overlayfs
+      return true;
+    default:
+      return false;
+  }
+}
 
 [[noreturn]] void fail(int genCode, int osCode, const QString& description, const QString& fileName = {}) {
   ErrorInfo e = makeError(genCode, osCode, description, QString(), fileName);
@@ -81,7 +104,8 @@ class TableKeySource : public CdxKeySource {
 // -------------------------------------------------------------------------------------------
 // IndexSet
 
-IndexSet::IndexSet(DbServer& server, DbfFile& file) : m_server(server), m_file(file) {}
+IndexSet::IndexSet(DbServer& server, DbfFile& file)
+    : m_server(server), m_file(file), m_lockFreeReads(!file.exclusive() && onLocalDisk(file.path())) {}
 
 IndexSet::~IndexSet() { closeAll(); }
 
@@ -388,16 +412,34 @@ bool IndexSet::tableRebuilt(DbServer&, ErrorInfo& error) {
 
 TagOrder::TagOrder(IndexSet& set, CdxTag& tag) : m_set(set), m_tag(&tag) { m_cursor.emplace(tag); }
 
-std::uint32_t TagOrder::first() {
+// On a local disk the steps of a walk first try without the index lock: a step served from the
+// pages read before, with the file unchanged since, needs no lock (two system calls less per
+// record). Anything else runs again under the lock.
+template <class F>
+std::uint32_t TagOrder::read(F&& step) {
+  if (m_set.lockFreeReads() && !m_set.locked()) {
+    try {
+      CdxFile::LockFreeRead lockFree(m_tag->file());
+      return step();
+    } catch (const CdxNeedsLock&) {
+    }
+  }
   IndexSet::ReadGuard guard(m_set);
-  m_cursor->goTop();
-  return here();
+  return step();
+}
+
+std::uint32_t TagOrder::first() {
+  return read([&] {
+    m_cursor->goTop();
+    return here();
+  });
 }
 
 std::uint32_t TagOrder::last() {
-  IndexSet::ReadGuard guard(m_set);
-  m_cursor->goBottom();
-  return here();
+  return read([&] {
+    m_cursor->goBottom();
+    return here();
+  });
 }
 
 bool TagOrder::placeAt(std::uint32_t recno) {
@@ -415,17 +457,19 @@ bool TagOrder::placeAt(std::uint32_t recno) {
 }
 
 std::uint32_t TagOrder::next(std::uint32_t recno) {
-  IndexSet::ReadGuard guard(m_set);
-  if (here() != recno && !placeAt(recno)) return here();
-  m_cursor->next();
-  return here();
+  return read([&] {
+    if (here() != recno && !placeAt(recno)) return here();
+    m_cursor->next();
+    return here();
+  });
 }
 
 std::uint32_t TagOrder::previous(std::uint32_t recno) {
-  IndexSet::ReadGuard guard(m_set);
-  if (here() != recno) placeAt(recno);
-  m_cursor->prev();
-  return here();
+  return read([&] {
+    if (here() != recno) placeAt(recno);
+    m_cursor->prev();
+    return here();
+  });
 }
 
 std::uint32_t TagOrder::seek(const QByteArray& key, bool* found) {

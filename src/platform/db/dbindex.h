@@ -116,6 +116,9 @@ class IndexSet : public RecordHook {
   bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) override;
   bool tableRebuilt(DbServer& server, ErrorInfo& error) override;
 
+  bool locked() const { return m_lockDepth > 0; }
+  // Whether walks may step without the lock (shared use on a local disk; see TagOrder::read).
+  bool lockFreeReads() const { return m_lockFreeReads; }
   DbServer& server() const { return m_server; }
   DbfFile& table() const { return m_file; }
 
@@ -138,10 +141,11 @@ class IndexSet : public RecordHook {
                    const CdxProgress& progress);
   void lock(bool write);
   void unlock();
-  bool m_changeLocked = false;
 
   DbServer& m_server;
   DbfFile& m_file;
+  bool m_lockFreeReads = false;
+  bool m_changeLocked = false;
   std::vector<Bag> m_bags;
   std::unordered_map<const CdxTag*, Compiled> m_compiled;
   std::shared_ptr<TagOrder> m_order;
@@ -171,6 +175,8 @@ class TagOrder : public NavigationOrder {
  private:
   // Puts the cursor on the record's entry, or where it would stand; true when it is there.
   bool placeAt(std::uint32_t recno);
+  template <class F>
+  std::uint32_t read(F&& step);
   std::uint32_t here() const { return m_cursor->isValid() ? m_cursor->recno() : 0; }
 
   IndexSet& m_set;

@@ -373,15 +373,17 @@ bool DbServer::indexOrderActive() const {
   return m_index && m_index->currentOrder() && m_order.get() == m_index->currentOrder().get();
 }
 
-// Runs a move; in an index order under the index's read lock, with its failures raised.
+// Runs a move in the current order with the index's failures raised. The order's steps take
+// the index lock as they need it; `locked` holds it over the whole move.
 template <class F>
-bool DbServer::navigate(const char* operation, F&& body) {
+bool DbServer::navigate(const char* operation, F&& body, bool locked) {
   if (!indexOrderActive()) {
     body();
     return true;
   }
   try {
-    IndexSet::ReadGuard guard(*m_index);
+    std::optional<IndexSet::ReadGuard> guard;
+    if (locked) guard.emplace(*m_index);
     body();
     return true;
   } catch (const VzError& e) {
@@ -1124,26 +1126,30 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   }
   TagOrder& order = *m_index->currentOrder();
   bool found = false;
-  const bool ok = navigate("SEEK", [&] {
-    const QByteArray k = m_index->seekKey(order.tag(), key);
-    std::uint32_t r = order.seek(k, &found);
-    if (r != 0 && !visible(r, Move::Random)) {
-      r = seekVisible(order.next(r), true);
-      found = r != 0 && order.cursorMatches(k);
-    }
-    if (r != 0 && (found || softSeek)) {
-      // The record as it is now: the index may be newer than the block cache.
-      QByteArray image;
-      ErrorInfo e;
-      if (!m_file->readRecord(r, image, e)) throw VzError(e);
-      m_record = image;
-      m_recno = r;
-      m_eof = m_bof = false;
-    } else {
-      positionEnd();
-      m_bof = false;
-    }
-  });
+  // Under the lock throughout, so that the record read is the one the index names.
+  const bool ok = navigate(
+      "SEEK",
+      [&] {
+        const QByteArray k = m_index->seekKey(order.tag(), key);
+        std::uint32_t r = order.seek(k, &found);
+        if (r != 0 && !visible(r, Move::Random)) {
+          r = seekVisible(order.next(r), true);
+          found = r != 0 && order.cursorMatches(k);
+        }
+        if (r != 0 && (found || softSeek)) {
+          // The record as it is now: the index may be newer than the block cache.
+          QByteArray image;
+          ErrorInfo e;
+          if (!m_file->readRecord(r, image, e)) throw VzError(e);
+          m_record = image;
+          m_recno = r;
+          m_eof = m_bof = false;
+        } else {
+          positionEnd();
+          m_bof = false;
+        }
+      },
+      true);
   m_found = ok && found;
   emitNotify(Notify::RecordChange);
   return m_found;

@@ -293,7 +293,7 @@ class DbServer : public QObject, public RecordContext {
   bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
   bool indexOrderActive() const;
   template <class F>
-  bool navigate(const char* operation, F&& body);
+  bool navigate(const char* operation, F&& body, bool locked = false);
   bool indexFailure(const VzError& error, const char* operation);
   QString indexPath(const QString& indexFile) const;
   QString productionIndexPath() const;

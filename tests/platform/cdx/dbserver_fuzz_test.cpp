@@ -353,6 +353,14 @@ void seeker(const QString& path, const QString& stop) {
       ASSERT_GT(s.fieldGet(u"NAME").toString().toUpper(), prefix);
     }
     ASSERT_FALSE(s.status() && s.status()->genCode == gencode::kCorruption);
+    if (seeks % 50 == 0) {
+      // A walk while the writers change the order under it ends, without an error.
+      const quint32 limit = 2 * s.recCount() + 100;
+      quint32 steps = 0;
+      for (s.goTop(); !s.eof() && steps < limit; s.skip()) ++steps;
+      ASSERT_LT(steps, limit);
+      ASSERT_TRUE(s.eof());
+    }
   }
   ASSERT_GT(seeks, 10);
 }
