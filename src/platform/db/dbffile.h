@@ -26,6 +26,11 @@ namespace vz::db {
 // Reading goes through a block cache: sequential access reads large blocks, random access small
 // ones; in shared mode a block older than a fraction of a second is read again, so other
 // users' writes show up while a scan stays close to the speed of reading the file.
+//
+// In exclusive use the writes to one record collect in memory and reach the file in one write
+// when another record is written or appended, and on flush, close, pack and zap; the header's
+// record count follows on flush and close (a crash leaves complete records behind the count,
+// which the next open takes over). A failed write then shows on the operation that flushed.
 class DbfFile {
  public:
   struct Field {
@@ -113,6 +118,8 @@ class DbfFile {
   // directory and puts it in place only when it is complete.
   bool pack(std::uint32_t& kept, ErrorInfo& error);
   bool zap(ErrorInfo& error);
+  // Writes what exclusive use holds back (see above) to the file.
+  bool writePending(ErrorInfo& error);
   // Writes the table to disk (fsync).
   bool flush(ErrorInfo& error);
 
@@ -124,6 +131,7 @@ class DbfFile {
   void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
   bool binaryMemoPointer(int length) const;
+  bool writePendingRecord(ErrorInfo& error);
   std::uint32_t memoBlock(const char* field, int length) const;
 
   int m_fd = -1;
@@ -150,6 +158,12 @@ class DbfFile {
 
   std::set<std::uint32_t> m_recordLocks;
   bool m_fileLocked = false;
+
+  // Exclusive use: the record whose writes are held back, and whether the header's count is.
+  std::uint32_t m_pendingRecno = 0;
+  QByteArray m_pending;
+  bool m_pendingNew = false;  // appended: not in the file at all yet
+  bool m_countPending = false;
 };
 
 }  // namespace vz::db

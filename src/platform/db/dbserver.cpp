@@ -179,6 +179,9 @@ void DbServer::closeIndexes() {
 
 bool DbServer::close() {
   if (!m_file) return true;
+  ErrorInfo e;
+  const bool written = m_file->writePending(e);
+  if (!written) raise(e);
   closeIndexes();
   m_file->unlockAll();
   m_file->close();
@@ -189,7 +192,7 @@ bool DbServer::close() {
   m_recno = 0;
   m_eof = m_bof = true;
   emitNotify(Notify::Close);
-  return true;
+  return written;
 }
 
 bool DbServer::used() const { return m_file && m_file->isOpen(); }
