@@ -895,6 +895,12 @@ QString DbServer::productionIndexPath() const {
   return m_file ? companionFile(m_file->path(), QStringLiteral(".cdx")) : QString();
 }
 
+// A file that does not exist yet may be named in another case than the one a new production
+// index would get; it is the same file all the same.
+bool DbServer::isProductionIndex(const QString& path) const {
+  return path.compare(productionIndexPath(), Qt::CaseInsensitive) == 0;
+}
+
 QString DbServer::indexPath(const QString& indexFile) const {
   QString name = indexFile.trimmed();
   if (name.isEmpty()) return productionIndexPath();
@@ -921,13 +927,13 @@ bool DbServer::setIndex(const QString& indexFile) {
   CdxTag* first = nullptr;
   try {
     const int bag = m_index->openBag(path);
-    if (path == productionIndexPath()) m_indexStatus.reset();
+    if (isProductionIndex(path)) m_indexStatus.reset();
     IndexSet::ReadGuard guard(*m_index);
     if (!indexOrderActive()) first = m_index->bagFile(bag).tag(0);
   } catch (const VzError& e) {
     ErrorInfo info = e.info();
     info.operation = info.funcSym = op("SETINDEX");
-    if (path == productionIndexPath()) m_indexStatus = info;
+    if (isProductionIndex(path)) m_indexStatus = info;
     return fail(info);
   }
   if (first) {
@@ -1071,7 +1077,7 @@ bool DbServer::setOrderCondition(const OrderCondition& condition) {
 bool DbServer::createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique) {
   if (!requireWritable("CREATEORDER")) return false;
   const QString path = indexPath(indexFile);
-  const bool production = path == productionIndexPath();
+  const bool production = isProductionIndex(path);
   IndexSet::Build build;
   build.tag = tag;
   build.key = keyExpression;

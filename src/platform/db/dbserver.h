@@ -94,8 +94,10 @@ class RecordView : public RecordContext {
 // memo file SUBCODE 2035, number too wide for its field 36. A refused rLock/fLock only returns
 // false (status() tells why); callers show their own "im Moment nicht möglich!" box.
 //
-// Writes go to the file at once. In shared mode a write needs the record lock; with the default
-// concurrency control a server takes it for the write by itself when the caller holds none.
+// In shared mode writes go to the file at once, and a write needs the record lock; with the
+// default concurrency control a server takes it for the write by itself when the caller holds
+// none. In exclusive mode a record's writes reach the file when the server turns to another
+// record, commits or closes (README.md); close() reports a failure of that last write.
 //
 // Record numbers start at 1. At the end of the view recNo() is lastRec() + 1 and the fields read
 // blank, as in xBase. Field positions (fieldPos, fieldGet(int)) start at 1; RecordContext field
@@ -297,6 +299,7 @@ class DbServer : public QObject, public RecordContext {
   bool indexFailure(const VzError& error, const char* operation);
   QString indexPath(const QString& indexFile) const;
   QString productionIndexPath() const;
+  bool isProductionIndex(const QString& path) const;
   CdxTag* findOrder(const Value& order, const QString& indexFile = {}) const;
   void closeIndexes();
   void emitNotify(Notify kind);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "cdxtestdata.h"
@@ -278,12 +279,42 @@ TEST(DbServerOrder, SetIndexAndTheClassOpeningSteps) {
   EXPECT_TRUE(s.clearIndex());
   EXPECT_EQ(s.orderCount(), 0);
   EXPECT_FALSE(s.setOrder(1));
-  // A table without an index file opens in record order with no orders.
+  s.close();
+  // A table without an index file opens in record order with no orders; an exclusive open
+  // takes back the header's promise of a production index.
   QFile::remove(dir.filePath(QStringLiteral("etat2.cdx")));
-  DbServer bare(path);
-  EXPECT_TRUE(bare.used());
-  EXPECT_EQ(bare.orderCount(), 0);
-  EXPECT_FALSE(bare.indexStatus().has_value());
+  EXPECT_EQ(readFile(path)[28], '\x01');
+  {
+    DbServer bare(path);
+    EXPECT_TRUE(bare.used());
+    EXPECT_EQ(bare.orderCount(), 0);
+    EXPECT_FALSE(bare.indexStatus().has_value());
+  }
+  EXPECT_EQ(readFile(path)[28], '\x01');
+  DbServer exclusive(path, {ShareMode::Exclusive});
+  EXPECT_EQ(readFile(path)[28], '\0');
+}
+
+TEST(DbServerOrder, OurKeysAreTheReferenceEnginesKeys) {
+  // Every record's key computed by our expressions (UPPER, CTOD, SUBSTR, numbers) is the entry
+  // the reference engine wrote for it.
+  QTemporaryDir dir;
+  const QString path = copyReference("etat2", dir);
+  DbServer s(path);
+  auto file =
+      CdxFile::open(dir.filePath(QStringLiteral("etat2.cdx")), CdxFile::Access::ReadOnly, resolverFor(etat2Tags()));
+  for (const TagDef& d : etat2Tags()) {
+    SCOPED_TRACE(d.info.name.toStdString());
+    const Expression key = Expression::parse(d.info.keyExpression);
+    const Expression condition = Expression::parse(d.info.forExpression);
+    std::map<quint32, QByteArray> ours;
+    for (quint32 r = 1; r <= s.recCount(); ++r)
+      if (d.info.forExpression.isEmpty() || s.evaluateAt(condition, r).toLogic())
+        ours[r] = cdxKeyOf(s.evaluateAt(key, r), d.info.keyLength);
+    const Entries theirs = walkTag(*file->tag(d.info.name));
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (const Entry& e : theirs) EXPECT_EQ(ours[e.second], e.first) << e.second;
+  }
 }
 
 TEST(DbServerOrder, ChangesThroughTheServerKeepEveryTagRight) {
