@@ -251,11 +251,14 @@ class DbServer : public QObject, public RecordContext {
   QString orderBagName(const Value& order = {}) const;
   QString indexExt() const { return QStringLiteral(".CDX"); }
   const std::optional<ErrorInfo>& indexStatus() const { return m_indexStatus; }
-  // Builds an order from every record (deleted ones too) into the index file (empty: the
-  // production index; created when missing), replacing an order of the same name, under the
-  // current order condition; the new order takes control and the server goes to the top.
-  // False when the condition's callback cancelled (nothing changed) or the build failed.
+  // The condition for the orders that createOrder builds from now on (false, raised, when its
+  // FOR text cannot be read).
   bool setOrderCondition(const OrderCondition& condition);
+  // Builds an order from every record (deleted ones too) into the index file (empty: the
+  // production index; created when missing, replaced when damaged), replacing an order of the
+  // same name, under the current order condition; the new order takes control and the server
+  // goes to the top. False when the condition's callback cancelled (nothing changed, nothing
+  // raised) or the build failed (raised).
   bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique = false);
   // Builds every order of every open index file anew.
   bool reindex();
