@@ -34,6 +34,13 @@ bool copyFile(const QString& from, const QString& to) {
   return out.commit();
 }
 
+// The year table with its index: one order "Jahr" on JAHR.
+bool createJahr(const QString& path) {
+  if (!db::DbServer::create(path, jahrStructure())) return false;
+  db::DbServer jahr(path, db::OpenOptions(db::ShareMode::Exclusive));
+  return jahr.used() && jahr.createOrder(QStringLiteral("Jahr"), QString(), kJahr);
+}
+
 }  // namespace
 
 db::DbStructure jahrStructure() { return {{kJahr, u'C', 4}, {kAktiv, u'L', 1}}; }
@@ -53,7 +60,7 @@ void checkJahr() {
   {
     // A table that cannot be made or opened is answered by the box below.
     const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-    if (!pathExists(path)) db::DbServer::create(path, jahrStructure());
+    if (!pathExists(path)) createJahr(path);
     jahr.open(path, db::OpenOptions(db::ShareMode::Shared));
   }
   if (!jahr.used()) {

@@ -23,8 +23,8 @@ QString getRechnungsJahr();
 // The start-up check of the only logged-on workstation: when "Jahr.dbf" holds no record (records
 // marked deleted do not count) the current calendar year becomes the active year, and the live
 // accounts and bookings are copied to that year's copies when these are missing. A missing
-// "Jahr.dbf" is created first; one that cannot be opened is reported ("Zugang zu Rechnungsjahr
-// nicht möglich!").
+// "Jahr.dbf" is made first, with its index "Jahr.cdx" (order "Jahr" on JAHR); one that cannot be
+// opened is reported ("Zugang zu Rechnungsjahr nicht möglich!").
 void checkJahr();
 
 }  // namespace vz

@@ -86,6 +86,7 @@ class GuiStartTest : public test::AppRoot {
       return 0;
     });
     StartHooks h = gui.hooks();
+    raiseWindow = h.raiseWindow;
     if (freeBytes) h.freeSpace = [this](const QString&) { return freeBytes; };
     const DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
     MyApp app(args, h);
@@ -115,6 +116,7 @@ class GuiStartTest : public test::AppRoot {
   QStringList typed = {"Schule1"};
   std::optional<qint64> freeBytes;
   std::function<void(GuiStart&)> inLoop = [](GuiStart&) {};
+  std::function<void()> raiseWindow;
   QStringList shown;
   bool loopRan = false;
   int m_iterations = 0;
@@ -136,6 +138,10 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kEtat));  // its window comes later
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
+    // A later start of the school brings the main window back.
+    shell->showMinimized();
+    raiseWindow();
+    EXPECT_FALSE(shell->isMinimized());
     m_ui.clear();
     m_ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
     m_ui.answer(MsgAnswer::No);   // no backup

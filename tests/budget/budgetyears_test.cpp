@@ -54,6 +54,9 @@ TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
   ASSERT_TRUE(s.used());
   EXPECT_EQ(s.dbStruct(), jahrStructure());
   EXPECT_EQ(s.recCount(), 1u);
+  ASSERT_TRUE(s.setOrder(QStringLiteral("Jahr")));  // the index came with the table
+  EXPECT_EQ(s.orderKey().toUpper(), "JAHR");
+  EXPECT_TRUE(s.seek(year()));
   s.close();
   EXPECT_EQ(getRechnungsJahr(), year());
 
