@@ -152,6 +152,7 @@ bool DbServer::close() {
   m_file->unlockAll();
   m_file->close();
   m_file.reset();
+  m_aliases.clear();
   m_order.reset();
   m_recordOrder.reset();
   m_record.clear();
@@ -215,7 +216,27 @@ QString DbServer::fieldName(int pos) const {
   return m_file->fields()[pos - 1].def.name;
 }
 
-int DbServer::fieldPos(QStringView name) const { return m_file ? m_file->fieldIndex(name) + 1 : 0; }
+int DbServer::fieldPos(QStringView name) const {
+  if (!m_file) return 0;
+  const int pos = m_file->fieldIndex(name) + 1;
+  if (pos > 0 || m_aliases.isEmpty()) return pos;
+  return m_aliases.value(name.trimmed().toString().toUpper(), 0);
+}
+
+bool DbServer::setFieldAlias(int pos, const QString& alias) {
+  if (!requireOpen("FIELDINFO")) return false;
+  const QString name = alias.trimmed().toUpper();
+  if (pos < 1 || pos > m_file->fields().size() || name.isEmpty()) return false;
+  m_aliases.removeIf([pos](const QHash<QString, int>::iterator& it) { return it.value() == pos; });
+  if (name != m_file->fields()[pos - 1].def.name) m_aliases.insert(name, pos);
+  return true;
+}
+
+QString DbServer::fieldAlias(int pos) const {
+  for (auto it = m_aliases.cbegin(); it != m_aliases.cend(); ++it)
+    if (it.value() == pos) return it.key();
+  return fieldName(pos);
+}
 
 DbStructure DbServer::dbStruct() const {
   DbStructure s;
@@ -286,7 +307,7 @@ bool DbServer::fieldPut(int pos, const Value& value) {
   return ok;
 }
 
-int DbServer::fieldIndex(QStringView name) const { return m_file ? m_file->fieldIndex(name) : -1; }
+int DbServer::fieldIndex(QStringView name) const { return fieldPos(name) - 1; }
 
 Value DbServer::fieldValue(int index) const {
   if (!m_file || index < 0 || index >= m_file->fields().size()) return Value();
@@ -664,6 +685,14 @@ bool DbServer::zap() {
   goTop();
   emitNotify(Notify::FileChange);
   return ok;
+}
+
+bool DbServer::renameFile(const QString& newPath) {
+  if (!requireWritable("RENAME")) return false;
+  ErrorInfo e;
+  if (m_file->rename(newPath, e)) return true;
+  raise(e);
+  return false;
 }
 
 bool DbServer::commit() {
