@@ -1,7 +1,6 @@
 #include "core/inifile.h"
 
 #include <QDir>
-#include <limits>
 
 #include "platform/base/codepage.h"
 #include "platform/base/paths.h"
@@ -10,20 +9,6 @@ namespace vz {
 namespace {
 
 constexpr qsizetype kMaxValue = 4095;
-
-// Leading number of a profile value, as the Windows integer read takes it.
-int leadingInt(const QString& text) {
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-    negative = text[i++] == QLatin1Char('-');
-  long long n = 0;
-  for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-    n = n * 10 + (text[i].unicode() - '0');
-    if (n > std::numeric_limits<int>::max()) n = std::numeric_limits<int>::max();
-  }
-  return static_cast<int>(negative ? -n : n);
-}
 
 // The scrambler works on the 224 printable positions 0x20..0xFF of Windows-1252.
 constexpr int kFirst = 0x20;
@@ -68,7 +53,7 @@ IniFile& IniFile::deleteEntry(const QString& section, const QString& key) {
 IniFile& IniFile::deleteSection(const QString& section) { return done(m_profile.deleteSection(section)); }
 
 int IniFile::getInt(const QString& section, const QString& key) const {
-  return leadingInt(m_profile.readString(section, key).value_or(QString()));
+  return profileInt(m_profile.readString(section, key).value_or(QString()));
 }
 
 bool IniFile::getLogic(const QString& section, const QString& key) const {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/base/codepage.h"
@@ -209,7 +210,64 @@ bool validName(const QString& s, QChar forbidden) {
   return !s.isEmpty() && !s.contains(forbidden) && !s.contains(QLatin1Char('\r')) && !s.contains(QLatin1Char('\n'));
 }
 
+struct CleanEntry {
+  QString section, key, value;
+};
+
+// The names trimmed and the value on one line; nullopt for names that would change the layout.
+std::optional<CleanEntry> cleanEntry(const QString& section, const QString& key, const QString& value) {
+  CleanEntry e{section.trimmed(), key.trimmed(), value};
+  if (!validName(e.section, QLatin1Char(']')) || !validName(e.key, QLatin1Char('=')) ||
+      e.key.startsWith(QLatin1Char('[')) || e.key.startsWith(QLatin1Char(';')))
+    return std::nullopt;
+  e.value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  e.value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  e.value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return e;
+}
+
+std::optional<QString> findValue(const Document& doc, QStringView section, QStringView key) {
+  std::optional<QString> result;
+  const QStringView k = key.trimmed();
+  forEachEntry(doc, section.trimmed(), [&](size_t i) {
+    if (!result && same(doc.lines[i].name, k)) result = doc.lines[i].value;
+  });
+  return result;
+}
+
 }  // namespace
+
+struct ProfileDocument {
+  Document& doc;
+};
+
+std::optional<QString> ProfileEdit::readString(QStringView section, QStringView key) const {
+  return findValue(m_doc.doc, section, key);
+}
+
+bool ProfileEdit::writeString(const QString& section, const QString& key, const QString& value) {
+  const std::optional<CleanEntry> e = cleanEntry(section, key, value);
+  if (!e) return false;
+  setValue(m_doc.doc, e->section, e->key, e->value);
+  return true;
+}
+
+void ProfileEdit::deleteEntry(const QString& section, const QString& key) {
+  removeEntry(m_doc.doc, section.trimmed(), key.trimmed());
+}
+
+int profileInt(QStringView text) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+    negative = text[i++] == QLatin1Char('-');
+  long long n = 0;
+  for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+    n = n * 10 + (text[i].unicode() - '0');
+    if (n > std::numeric_limits<int>::max()) n = std::numeric_limits<int>::max();
+  }
+  return static_cast<int>(negative ? -n : n);
+}
 
 PrivateProfile::PrivateProfile(QString path) : m_path(std::move(path)) {}
 
@@ -229,13 +287,7 @@ std::optional<QString> PrivateProfile::readString(QStringView section, QStringVi
   bool found = false;
   const QByteArray bytes = readBytes(&found);
   if (!found) return std::nullopt;
-  const Document doc = parse(bytes);
-  std::optional<QString> result;
-  const QStringView k = key.trimmed();
-  forEachEntry(doc, section.trimmed(), [&](size_t i) {
-    if (!result && same(doc.lines[i].name, k)) result = doc.lines[i].value;
-  });
-  return result;
+  return findValue(parse(bytes), section, key);
 }
 
 QStringList PrivateProfile::sectionNames() const {
@@ -293,19 +345,23 @@ bool PrivateProfile::modify(Edit edit) {
 }
 
 bool PrivateProfile::writeString(const QString& section, const QString& key, const QString& value) {
-  const QString s = section.trimmed(), k = key.trimmed();
-  if (!validName(s, QLatin1Char(']')) || !validName(k, QLatin1Char('=')) || k.startsWith(QLatin1Char('[')) ||
-      k.startsWith(QLatin1Char(';'))) {
+  const std::optional<CleanEntry> e = cleanEntry(section, key, value);
+  if (!e) {
     m_error = QStringLiteral("Ungültiger Abschnitt oder Schlüssel: [%1] %2").arg(section, key);
     return false;
   }
-  QString v = value;
-  v.replace(QLatin1String("\r\n"), QLatin1String(" "));
-  v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  v.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return modify([&](Document& doc, bool) {
-    setValue(doc, s, k, v);
+    setValue(doc, e->section, e->key, e->value);
     return true;
+  });
+}
+
+bool PrivateProfile::update(const std::function<bool(ProfileEdit&)>& change) {
+  return modify([&](Document& doc, bool found) {
+    ProfileDocument wrapped{doc};
+    ProfileEdit edit(wrapped, found);
+    // A change that leaves a missing file empty creates nothing.
+    return change(edit) && (found || !doc.lines.empty());
   });
 }
 

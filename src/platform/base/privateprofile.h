@@ -3,9 +3,31 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace vz {
+
+struct ProfileDocument;
+
+// The file as one locked read-modify-write sees it (see PrivateProfile::update). Reads and writes
+// act on the copy read under the lock; nothing reaches the disk until the change returns.
+class ProfileEdit {
+ public:
+  // False when there was no file when the lock was taken.
+  bool fileExisted() const { return m_existed; }
+  std::optional<QString> readString(QStringView section, QStringView key) const;
+  // False (and nothing changed) for a section name holding "]" or a key holding "="; line breaks
+  // in the value become blanks, as in PrivateProfile::writeString.
+  bool writeString(const QString& section, const QString& key, const QString& value);
+  void deleteEntry(const QString& section, const QString& key);
+
+ private:
+  friend class PrivateProfile;
+  ProfileEdit(ProfileDocument& doc, bool existed) : m_doc(doc), m_existed(existed) {}
+  ProfileDocument& m_doc;
+  bool m_existed;
+};
 
 // The INI engine behind every settings-file class: Windows private-profile files read and written
 // key by key, as the Windows programs that share them expect.
@@ -46,6 +68,11 @@ class PrivateProfile {
   bool deleteEntry(const QString& section, const QString& key);
   // Removes the section's header with all lines up to the next section.
   bool deleteSection(const QString& section);
+  // Reads, changes and writes several keys as one step: `change` sees the file as it stands under
+  // the write lock, and what it leaves is written back in one atomic replace, so a count that one
+  // workstation reads and raises cannot interleave with another workstation's. `change` returns
+  // false to leave the file as it is. False when the file could not be locked, read or written.
+  bool update(const std::function<bool(ProfileEdit&)>& change);
 
   const QString& errorString() const { return m_error; }
 
@@ -61,5 +88,9 @@ class PrivateProfile {
   QString m_path;
   QString m_error;
 };
+
+// The number at the start of a profile value as the Windows integer read takes it (an optional
+// sign, then digits); 0 when the text does not start with one.
+int profileInt(QStringView text);
 
 }  // namespace vz

@@ -202,6 +202,52 @@ TEST(PrivateProfile, FailedWritesAreReportedAndKeepTheFile) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A read-modify-write of several keys is one step: it sees the file as it stands under the lock,
+// writes nothing when it declines, keeps every other line, and a missing file left empty is not
+// created.
+TEST(PrivateProfile, UpdateIsOneLockedStep) {
+  QTemporaryDir tmp;
+  const QString path = test::copyFixture(QStringLiteral("ini/QXuser.INI"), tmp);
+  PrivateProfile ini(path);
+  ASSERT_TRUE(ini.update([](ProfileEdit& edit) {
+    EXPECT_TRUE(edit.fileExisted());
+    const int n = profileInt(edit.readString(u"benutzer", u"userzahl").value_or(QString()));
+    edit.writeString("Benutzer", "UserZahl", QString::number(n + 1));
+    edit.writeString("Benutzer", "QX3", "ANgemeldet");
+    EXPECT_FALSE(edit.writeString("Benutzer", "a=b", "x"));
+    edit.deleteEntry("Benutzer", "Zugang");
+    return true;
+  }));
+  EXPECT_EQ(ini.readString(u"Benutzer", u"UserZahl"), "3");
+  EXPECT_EQ(ini.readString(u"Benutzer", u"QX3"), "ANgemeldet");
+  EXPECT_EQ(ini.readString(u"Benutzer", u"Zugang"), std::nullopt);
+  EXPECT_EQ(ini.readString(u"Inventar", u"NummerLaenge"), "4");
+
+  const QByteArray before = test::readFile(path);
+  ASSERT_TRUE(ini.update([](ProfileEdit& edit) {
+    edit.writeString("Benutzer", "UserZahl", "9");
+    return false;
+  }));
+  EXPECT_EQ(test::readFile(path), before);
+
+  PrivateProfile fresh(tmp.filePath("neu.ini"));
+  ASSERT_TRUE(fresh.update([](ProfileEdit& edit) { return !edit.fileExisted(); }));
+  EXPECT_FALSE(QFileInfo::exists(tmp.filePath("neu.ini")));
+  ASSERT_TRUE(fresh.update([](ProfileEdit& edit) { return edit.writeString("A", "B", "1\r\n[C]"); }));
+  EXPECT_EQ(fresh.readString(u"A", u"B"), "1 [C]");
+  EXPECT_EQ(test::readFile(tmp.filePath("neu.ini")), "[A]\r\nB=1 [C]\r\n");
+
+  EXPECT_FALSE(PrivateProfile(tmp.filePath("fehlt/x.ini")).update([](ProfileEdit&) { return true; }));
+}
+
+TEST(PrivateProfile, ProfileIntReadsTheLeadingNumber) {
+  EXPECT_EQ(profileInt(u"12abc"), 12);
+  EXPECT_EQ(profileInt(u"-7"), -7);
+  EXPECT_EQ(profileInt(u"+3"), 3);
+  EXPECT_EQ(profileInt(u""), 0);
+  EXPECT_EQ(profileInt(u"99999999999"), 2147483647);
+}
+
 // Several processes write different keys of one shared file at the same time; every write must
 // survive (each writer re-reads the file under the lock before changing it).
 TEST(PrivateProfile, ConcurrentWritersLoseNothing) {

@@ -1,0 +1,113 @@
+#include "core/programconstants.h"
+
+#include <QStandardPaths>
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/schooltree.h"
+#include "platform/base/privateprofile.h"
+
+namespace vz {
+namespace {
+
+std::function<QString()>& browserSource() {
+  static std::function<QString()> source = [] {
+    // The version text of the newest Windows browser, whose first digit is what counts.
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ? QString() : QStringLiteral("9.11");
+  };
+  return source;
+}
+
+Value global(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
+
+// Writes the keys that are missing, in one locked step.
+bool writeMissing(const QString& file, const std::vector<IniDefault>& defaults) {
+  PrivateProfile profile(file);
+  return profile.update([&](ProfileEdit& edit) {
+    bool changed = false;
+    for (const IniDefault& d : defaults) {
+      if (edit.readString(QString::fromLatin1(d.section), QString::fromLatin1(d.key))) continue;
+      edit.writeString(QString::fromLatin1(d.section), QString::fromLatin1(d.key), d.value);
+      changed = true;
+    }
+    return changed;
+  });
+}
+
+}  // namespace
+
+std::vector<IniDefault> vuzireIniDefaults(const QString& dataDirectory) {
+  return {
+      {"Programm", "Name", QStringLiteral("VU-Zire")},  {"Setup", "Maximized", QStringLiteral("1")},
+      {"Setup", "Backup", QStringLiteral("1")},         {"Setup", "Datenverzeichnis", dataDirectory},
+      {"Setup", "Computername", QStringLiteral("QX1")}, {"Sicherheitskopie", "Datum", QString()},
+      {"Sicherheitskopie", "Uhrzeit", QString()},
+  };
+}
+
+std::vector<IniDefault> qxUserIniDefaults() {
+  const QString off = QStringLiteral("ABgemeldet");
+  return {
+      {"Programm", "Name", QStringLiteral("VU-Zire")},
+      {"Benutzer", "UserZahl", QStringLiteral("0")},
+      {"Benutzer", "QX1", off},
+      {"Benutzer", "QX2", off},
+      {"Benutzer", "QX3", off},
+      {"Benutzer", "QX4", off},
+      {"Benutzer", "QX5", off},
+      {"Benutzer", "Zugang", QStringLiteral("Ja")},
+      {"Inventar", "NummerLaenge", QStringLiteral("0")},
+      {"Netzbetrieb", "Netz", QStringLiteral("1")},
+  };
+}
+
+void generateGlobals(bool startUp) {
+  const QString extra = IniFile(global("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"))
+                            .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
+  const QString name = QLatin1String(kProgramName), version = QLatin1String(kProgramVersion);
+  setGlobal(Symbol(QStringLiteral("QXEXE")), QStringLiteral("VUZIRE.EXE").leftJustified(12));
+  setGlobal(Symbol(QStringLiteral("QXPRGNAME")), name);
+  setGlobal(Symbol(QStringLiteral("QXVERSION")), version);
+  setGlobal(Symbol(QStringLiteral("ERSTELLUNGSDATUM")), QStringLiteral("(25.11.2014)"));
+  setGlobal(Symbol(QStringLiteral("QXINIDATEI")), QStringLiteral("VUZIRE.ini"));
+  setGlobal(Symbol(QStringLiteral("QXTITEL")), name + QLatin1Char(' ') + version + QStringLiteral("   ") + extra);
+  setGlobal(Symbol(QStringLiteral("CRSS")), QStringLiteral("https://www.quillmar.de/rss/vuzire.xml"));
+  if (startUp) setGlobal(Symbol(QStringLiteral("ETATOPEN")), 0);
+}
+
+bool iniDatei() {
+  const QString iniDir = global("CINIPFAD").toString();
+  const QString dataDir = global("CDATPFAD").toString();
+  bool ok = writeMissing(iniDir + global("QXINIDATEI").toString(), vuzireIniDefaults(dataDir));
+  if (!isNetworkPath(dataDir)) ok = writeMissing(dataDir + QStringLiteral("QXuser.INI"), qxUserIniDefaults()) && ok;
+  return ok;
+}
+
+int ieMajorVersion(const QString& versionText) {
+  return !versionText.isEmpty() && versionText[0].isDigit() ? versionText[0].digitValue() : 0;
+}
+
+void setBrowserVersionSource(std::function<QString()> source) { browserSource() = std::move(source); }
+
+void checkIe() {
+  const QString text = browserSource() ? browserSource()() : QString();
+  setGlobal(Symbol(QStringLiteral("IEVERSION")), ieMajorVersion(text));
+}
+
+bool checkVersion(const QString& newVersion, const QString& oldVersion) {
+  const QStringList n = string2Array(newVersion, QStringLiteral(".")),
+                    o = string2Array(oldVersion, QStringLiteral("."));
+  for (int i = 0; i < 3; ++i) {
+    const int a = i < n.size() ? profileInt(n[i]) : 0, b = i < o.size() ? profileInt(o[i]) : 0;
+    if (a != b) return a > b;
+  }
+  return false;
+}
+
+QStringList string2Array(const QString& text, const QString& separator) {
+  QStringList items = separator.isEmpty() ? QStringList{text} : text.split(separator, Qt::KeepEmptyParts);
+  for (QString& item : items) item = item.trimmed();
+  return items;
+}
+
+}  // namespace vz

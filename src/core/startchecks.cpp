@@ -1,0 +1,105 @@
+#include "core/startchecks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include "core/globalstore.h"
+#include "core/messageboxes.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/paths.h"
+
+namespace vz {
+namespace {
+
+constexpr double kWarnMegabytes = 30.0;
+constexpr double kEndMegabytes = 10.0;
+
+std::optional<double> megabytes(const FreeSpaceSource& source, const QString& path) {
+  const std::optional<qint64> bytes = source ? source(path) : freeDiskSpace(path);
+  if (!bytes) return std::nullopt;
+  return static_cast<double>(*bytes) / 1024.0 / 1024.0;
+}
+
+}  // namespace
+
+bool checkParameter(int n) { return n >= 1 && n <= 5; }
+
+SchoolChoice chooseSchool(const QStringList& arguments) {
+  SchoolChoice choice;
+  const QString parameter = arguments.join(QLatin1Char(' ')).trimmed();
+  if (parameter.isEmpty()) return choice;
+  const qsizetype at = parameter.indexOf(QLatin1String("/S:"));
+  if (at < 0) {
+    choice.valid = false;
+    choice.parameter = parameter;
+    return choice;
+  }
+  choice.parameter = parameter.mid(at, 6);
+  const QString digits = choice.parameter.mid(3);
+  int n = 0;
+  for (qsizetype i = 0; i < digits.size() && digits[i].isDigit(); ++i) n = n * 10 + digits[i].digitValue();
+  if (!checkParameter(n)) {
+    choice.valid = false;
+    return choice;
+  }
+  choice.school = QString::number(n).rightJustified(3, QLatin1Char('0'));
+  return choice;
+}
+
+QString invalidParameterText(const QString& parameter) {
+  return QStringLiteral("Sie haben folgende Parameter an VU-ZIRE übergeben:\r\n\r\n") + parameter +
+         QStringLiteral(
+             "\r\n\r\n\r\nDieser Parameter ist ungültig!\r\nVU-ZIRE wird KEINE Parameter berücksichtigen!"
+             "\r\n\r\nBeispiel für korrekte Parameter: /S:002 (Schule 2)");
+}
+
+bool checkExe() {
+  const QString dir = getGlobal(Symbol(QStringLiteral("CUPDATEPFAD"))).toString();
+  return QFileInfo(resolvePath(dir + QStringLiteral("QXKupdate.exe"))).isFile();
+}
+
+bool checkMsIndex() { return false; }
+
+bool checkQxPfad(const QString& path) {
+  QTemporaryFile probe(resolvePath(checkPath(path)) + QStringLiteral(".vuzire-probe-XXXXXX"));
+  if (!probe.open()) return false;
+  const bool written = probe.write("1", 1) == 1 && probe.flush();
+  probe.close();
+  return probe.remove() && written;
+}
+
+std::optional<qint64> freeDiskSpace(const QString& path) {
+  QString dir = resolvePath(checkPath(path));
+  while (!QFileInfo(dir).isDir()) {
+    const QString parent = getRoot(dir);
+    if (parent.isEmpty() || parent == dir) return std::nullopt;
+    dir = parent;
+  }
+  const QStorageInfo info(dir);
+  if (!info.isValid() || !info.isReady()) return std::nullopt;
+  return info.bytesAvailable();
+}
+
+bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const QString& programName) {
+  const std::optional<double> mb = megabytes(freeSpace, path);
+  if (!mb || *mb >= kWarnMegabytes) return true;
+  const QString amount =
+      (QString::number(*mb, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) + QStringLiteral(" MB ")).trimmed();
+  utlMessageStop(QStringLiteral("Ihre Festplatte hat nur noch ") + amount +
+                     QStringLiteral(" freien Speicherplatz!\r\n\r\n"
+                                    "Bei weniger als 10 MB freiem Speicher wird das Programm\r\n"
+                                    "automatisch beendet. Sorgen Sie dann für freien Platz auf\r\n"
+                                    "der Festplatte, bevor Sie ") +
+                     programName + QStringLiteral(" wieder starten!"),
+                 QStringLiteral("WARNUNG"));
+  const std::optional<double> again = megabytes(freeSpace, path);
+  if (again && *again < kEndMegabytes) {
+    utlMessageInfo(QStringLiteral("Programm wird beendet!"), QStringLiteral("Hinweis"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vz

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vz {
+
+// The small checks of the start: the school on the command line, the update installer, the
+// desktop indexer, the free disk space and the writable data directory.
+
+// True for a school number 1 to 5.
+bool checkParameter(int n);
+
+// The school chosen by the arguments after the program name: "/S:" followed by 1 to 5 ("/S:2",
+// "/S:02", "/S:002"); no argument gives "001". Anything else is invalid: the school is "001" and
+// the warning of invalidParameterText is due.
+struct SchoolChoice {
+  QString school = QStringLiteral("001");
+  bool valid = true;
+  QString parameter;  // what the warning quotes: the six characters from "/S:" on, else the arguments
+};
+SchoolChoice chooseSchool(const QStringList& arguments);
+QString invalidParameterText(const QString& parameter);
+
+// True when the update installer lies in the update directory (CUPDATEPFAD).
+bool checkExe();
+
+// The desktop indexer the program warns about does not exist here: always false.
+bool checkMsIndex();
+
+// True when a file can be created, written and removed in the directory; the probe file has a
+// name of its own, so no file of the user's is touched.
+bool checkQxPfad(const QString& path);
+
+// Free bytes on the file system that holds the path (or its nearest existing parent); nullopt
+// when that cannot be told.
+using FreeSpaceSource = std::function<std::optional<qint64>(const QString& path)>;
+std::optional<qint64> freeDiskSpace(const QString& path);
+
+// The disk-space check of the start: below 30 MB a warning, then below 10 MB the notice that the
+// program ends. False when the program must end. An unknown free space passes.
+bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const QString& programName);
+
+}  // namespace vz

@@ -1,0 +1,9 @@
+#include "platform/gui/application.h"
+
+#include <QCoreApplication>
+
+namespace vz::gui {
+
+void execWhileEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace vz::gui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QTextBrowser;
+
+namespace vz::gui {
+
+// The program's help: HTML pages in the help directory, shown in a help window at a topic. The
+// help files the layouts name ("vuzire.chm", "vuzire.hlp") stand for that directory; another
+// file name ("reportpro2.chm") for its sub-directory of that base name. A topic is the page of
+// its name (any case, "Etat" → etat.html), else an anchor of that name in the index page, else
+// the index page itself.
+class HelpDisplay : public QObject {
+  Q_OBJECT
+ public:
+  explicit HelpDisplay(const QString& helpFile, QObject* parent = nullptr);
+  ~HelpDisplay() override;
+
+  // Where the help pages lie: $VUZIRE_HELP, else "help" beside the program or in its share
+  // directory, else the source tree's help/.
+  static QString defaultHelpDirectory();
+  static void setHelpDirectory(const QString& directory);
+
+  QString helpFile() const { return m_file; }
+  QString pageDirectory() const;
+  // The page for a topic (see above); an empty topic gives the index page.
+  QUrl resolve(const QString& topic) const;
+  // Opens the help window at the topic; false when there is no help at all.
+  bool show(const QString& topic = {});
+  QUrl shownPage() const;
+  void close();
+
+ private:
+  QString m_file;
+  QPointer<QTextBrowser> m_viewer;
+};
+
+}  // namespace vz::gui

@@ -1,0 +1,130 @@
+#include "platform/gui/placement.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
+
+#include "platform/gui/formwindow.h"
+
+namespace vz::gui {
+
+namespace {
+constexpr unsigned kShowNormal = 1;
+constexpr unsigned kShowMinimized = 2;
+constexpr unsigned kShowMaximized = 3;
+constexpr unsigned kRestoreToMaximized = 2;  // flag: a minimised window comes back maximised
+
+// The widget whose placement counts: the frame of an MDI child, else the top-level window.
+QWidget* placed(QWidget* w) {
+  if (!w) return nullptr;
+  if (auto* f = qobject_cast<FormWindow*>(w); f && f->frame()) return f->frame();
+  if (qobject_cast<QMdiSubWindow*>(w)) return w;
+  return w->isWindow() ? w : nullptr;
+}
+
+// Moves a rectangle that lies wholly outside `area` back into it.
+QRect intoView(QRect r, const QRect& area) {
+  if (area.isEmpty() || r.intersects(area)) return r;
+  r.moveTopLeft(area.topLeft());
+  return r;
+}
+}  // namespace
+
+std::array<int, 10> WindowPlacement::numbers() const {
+  return {int(flags),
+          int(showCmd),
+          minX,
+          minY,
+          maxX,
+          maxY,
+          normal.left(),
+          normal.top(),
+          normal.left() + normal.width(),
+          normal.top() + normal.height()};
+}
+
+WindowPlacement WindowPlacement::fromNumbers(const std::array<int, 10>& n) {
+  WindowPlacement p;
+  p.flags = unsigned(n[0]);
+  p.showCmd = unsigned(n[1]);
+  p.minX = n[2];
+  p.minY = n[3];
+  p.maxX = n[4];
+  p.maxY = n[5];
+  p.normal = QRect(QPoint(n[6], n[7]), QSize(n[8] - n[6], n[9] - n[7]));
+  return p;
+}
+
+std::optional<WindowPlacement> windowPlacement(QWidget* window) {
+  QWidget* w = placed(window);
+  if (!w) return std::nullopt;
+  WindowPlacement p;
+  if (auto* frame = qobject_cast<MdiFrame*>(w)) {
+    p.normal = frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry();
+  } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+    p.normal = sub->geometry();
+  } else {
+    // Frame rectangle of the restored window: the client geometry widened by the frame.
+    const QRect client = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+    const QRect frame = w->frameGeometry();
+    const QRect geo = w->geometry();
+    p.normal = client.adjusted(frame.left() - geo.left(), frame.top() - geo.top(), frame.right() - geo.right(),
+                               frame.bottom() - geo.bottom());
+  }
+  if (w->isMinimized()) {
+    p.showCmd = kShowMinimized;
+    if (w->windowState() & Qt::WindowMaximized) p.flags |= kRestoreToMaximized;
+  } else if (w->isMaximized()) {
+    p.showCmd = kShowMaximized;
+  } else {
+    p.showCmd = kShowNormal;
+  }
+  return p;
+}
+
+bool setWindowPlacement(QWidget* window, const WindowPlacement& placement) {
+  QWidget* w = placed(window);
+  if (!w || !placement.normal.isValid()) return false;
+  Qt::WindowStates state = Qt::WindowNoState;
+  // Hidden (0) is not restored: a window saved hidden would never be seen again.
+  switch (placement.showCmd) {
+    case kShowMinimized:
+    case 6:  // minimise
+    case 7:  // shown minimised without activation
+      state = Qt::WindowMinimized;
+      break;
+    case kShowMaximized:
+      state = Qt::WindowMaximized;
+      break;
+    default:
+      break;
+  }
+  QRect r = placement.normal;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+    QMdiArea* area = sub->mdiArea();
+    r = intoView(r, area ? area->viewport()->rect() : QRect());
+    if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
+    sub->setGeometry(r);
+    if (!sub->isVisible()) {
+      if (auto* frame = qobject_cast<MdiFrame*>(sub)) frame->setPendingState(state);
+      return true;
+    }
+    if (state & Qt::WindowMaximized)
+      sub->showMaximized();
+    else if (state & Qt::WindowMinimized)
+      sub->showMinimized();
+    return true;
+  }
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  r = intoView(r, screen ? screen->availableVirtualGeometry() : QRect());
+  const QRect frame = w->frameGeometry();
+  const QRect geo = w->geometry();
+  const QRect client = r.adjusted(geo.left() - frame.left(), geo.top() - frame.top(), geo.right() - frame.right(),
+                                  geo.bottom() - frame.bottom());
+  if (w->isMaximized() || w->isMinimized()) w->showNormal();
+  w->setGeometry(client);
+  if (state != Qt::WindowNoState) w->setWindowState(state);
+  return true;
+}
+
+}  // namespace vz::gui

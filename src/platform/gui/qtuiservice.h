@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPrinter>
+#include <memory>
+
+#include "platform/base/uiservice.h"
+
+namespace vz::gui {
+
+// The program's UI service: Qt message boxes with German buttons, file and folder choosers and the
+// print dialog. Escape and the close box give the box's cancel-like answer (cancelAnswer()).
+class QtUiService : public UiService {
+ public:
+  QtUiService();
+  ~QtUiService() override;
+
+  MsgAnswer message(const MessageRequest& request) override;
+  QStringList chooseFiles(const FileRequest& request) override;
+  bool choosePrinter(const QString& caption) override;
+
+  // The printer the last confirmed print dialog set up.
+  QPrinter& printer() { return *m_printer; }
+
+ private:
+  std::unique_ptr<QPrinter> m_printer;
+};
+
+// The answer a box gives when it is closed without a button: Cancel where there is one, No for
+// Yes/No, Abort for Abort/Retry/Ignore, OK for a box with OK alone.
+MsgAnswer cancelAnswer(MsgButtons buttons);
+
+}  // namespace vz::gui

@@ -1,0 +1,21 @@
+#include "users/userhooks.h"
+
+#include "core/globalstore.h"
+#include "users/passwordstore.h"
+#include "users/workstation.h"
+
+namespace vz {
+
+void addUserHooks(StartHooks& hooks, std::function<void(const QString& user)> writeLogOn) {
+  hooks.loadPassword = loadPasswort;
+  hooks.storeFirstPassword = [](const QString& password, QString* error) {
+    const QString dataDirectory = getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString();
+    return PasswordStore(dataDirectory).store(password, error, true);
+  };
+  hooks.checkPassword = checkPasswort;
+  hooks.zutritt = [writeLogOn = std::move(writeLogOn)](const QString& user) { zutritt(user, writeLogOn); };
+  hooks.anmeldung = anmeldung;
+  hooks.getUserAnzahl = getUserAnzahl;
+}
+
+}  // namespace vz

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/myapp.h"
+#include "core/programconstants.h"
+#include "platform/base/privateprofile.h"
+#include "support/approot.h"
+#include "support/testsupport.h"
+
+using namespace vz;
+
+namespace {
+
+// Stand-ins for the windows and the users subsystem that record what the start asked of them.
+class Start : public test::AppRoot {
+ protected:
+  void SetUp() override {
+    AppRoot::SetUp();
+    setBrowserVersionSource([] { return QStringLiteral("9.11"); });
+    h.showSplash = [this] { calls << "splash"; };
+    h.installRuntime = [this] { calls << "runtime"; };
+    h.showNotice = [this](const QString&) { calls << "notice"; };
+    h.showRefusal = [this](const QString& text) {
+      calls << "refusal";
+      refusal = text;
+    };
+    h.updateHandOver = [this] {
+      calls << "update";
+      return handOver;
+    };
+    h.raiseWindow = [this] { ++raised; };
+    h.freeSpace = [this](const QString&) { return freeBytes; };
+    h.createShell = [this] { calls << "shell"; };
+    h.loadPassword = [this] {
+      calls << "password";
+      return password;
+    };
+    h.askNewPassword = [this](const QString&) -> std::optional<QString> {
+      calls << "newPassword";
+      return std::nullopt;
+    };
+    h.login = [this](const LoginRequest& r) -> std::optional<QString> {
+      calls << "login";
+      loginRequest = r;
+      if (!loginAnswer) return std::nullopt;
+      return *loginAnswer;
+    };
+    h.zutritt = [this](const QString& user) { calls << "zutritt " + user; };
+    h.anmeldung = [this] { calls << "anmeldung"; };
+    h.getUserAnzahl = [this] { return userCount; };
+    h.showShell = [this](bool maximized) { calls << (maximized ? "show maximized" : "show normal"); };
+    h.fileCheck = [this] { calls << "fileCheck"; };
+    h.checkJahr = [this] { calls << "checkJahr"; };
+    h.installMenu = [this] { calls << "menu"; };
+    h.checkUpdateStart = [this] { calls << "checkUpdate"; };
+    h.getFeed = [this] { calls << "feed"; };
+    h.runMainLoop = [this] {
+      calls << "loop";
+      inLoop = globalKeys();
+      return inLoopAction ? inLoopAction() : 0;
+    };
+  }
+  void TearDown() override {
+    setBrowserVersionSource(nullptr);
+    AppRoot::TearDown();
+  }
+
+  StartEnd run(QStringList args = {}) {
+    args.prepend("vuzire");
+    MyApp app(args, h);
+    const StartEnd end = app.start();
+    exitCode = app.exitCode();
+    return end;
+  }
+  bool loopRan() const { return calls.contains("loop"); }
+  QStringList captions() const {
+    QStringList out;
+    for (const MessageRequest& m : m_ui.messages()) out << m.caption;
+    return out;
+  }
+  // A first start, so that school "001" has its tree and settings.
+  void firstStart() {
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    calls.clear();
+    m_ui.clear();
+  }
+
+  StartHooks h;
+  QStringList calls;
+  QString refusal;
+  bool handOver = false;
+  int raised = 0;
+  std::optional<qint64> freeBytes = qint64(1) << 32;
+  PasswordState password = PasswordState::Ready;
+  std::optional<QString> loginAnswer = QStringLiteral("Anna");
+  LoginRequest loginRequest;
+  int userCount = 1;
+  QStringList inLoop;
+  std::function<int()> inLoopAction;
+  int exitCode = -1;
+};
+
+}  // namespace
+
+TEST_F(Start, FreshStartRunsEveryStepInOrder) {
+  std::map<QString, QString> store;
+  inLoopAction = [&] {
+    for (const char* key : {"CINIPFAD", "CDATPFAD", "CREPPFAD", "CUPDATEPFAD", "QXTITEL", "CNS", "IEVERSION"})
+      store[key] = getGlobal(Symbol(key)).display();
+    return 7;
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(exitCode, 7);
+  EXPECT_EQ(calls, QStringList({"splash", "runtime", "notice", "update", "shell", "password", "login", "zutritt Anna",
+                                "anmeldung", "show maximized", "fileCheck", "checkJahr", "menu", "loop"}));
+  EXPECT_TRUE(m_ui.messages().empty());
+  EXPECT_EQ(loginRequest.caption, "VU-ZIRE starten");
+  EXPECT_EQ(loginRequest.school, "Schule 001");
+
+  const QString s = root() + "001/";
+  EXPECT_EQ(store["CINIPFAD"], s);
+  EXPECT_EQ(store["CDATPFAD"], s + "Daten/");
+  EXPECT_EQ(store["CREPPFAD"], s + "Daten/Report/");
+  EXPECT_EQ(store["CUPDATEPFAD"], s + "Daten/UPDATE/");
+  EXPECT_EQ(store["QXTITEL"], "VU-ZIRE 4.1.006   Schule 001");
+  EXPECT_EQ(store["IEVERSION"], "9");
+  EXPECT_TRUE(globalKeys().isEmpty());  // released after the loop
+  EXPECT_TRUE(inLoop.contains("GLUPDATERAUS") && inLoop.contains("ISBACKUP") && inLoop.contains("ETATOPEN"));
+
+  // Both settings files with every key, the one first written by the tree included.
+  const IniFile vuzire(s + "VUZIRE.INI");
+  const std::map<QString, QString> expected = {
+      {"Setup/Zusatztitel", "Schule 001"},
+      {"Programm/Name", "VU-Zire"},
+      {"Setup/Maximized", "1"},
+      {"Setup/Backup", "1"},
+      {"Setup/Datenverzeichnis", s + "Daten/"},
+      {"Setup/Computername", "QX1"},
+      {"Sicherheitskopie/Datum", ""},
+      {"Sicherheitskopie/Uhrzeit", ""},
+  };
+  int keys = 0;
+  for (const QString& section : PrivateProfile(vuzire.fullPath()).sectionNames())
+    for (const QString& key : vuzire.getSection(section)) {
+      ++keys;
+      ASSERT_TRUE(expected.count(section + "/" + key)) << (section + "/" + key).toStdString();
+      EXPECT_EQ(vuzire.getString(section, key), expected.at(section + "/" + key)) << key.toStdString();
+    }
+  EXPECT_EQ(keys, int(expected.size()));
+  const QByteArray qxuser = test::readFile(s + "Daten/QXuser.INI");
+  EXPECT_EQ(
+      qxuser,
+      "[Programm]\r\nName=VU-Zire\r\n\r\n[Benutzer]\r\nUserZahl=0\r\nQX1=ABgemeldet\r\nQX2=ABgemeldet\r\n"
+      "QX3=ABgemeldet\r\nQX4=ABgemeldet\r\nQX5=ABgemeldet\r\nZugang=Ja\r\n\r\n[Inventar]\r\nNummerLaenge=0\r\n\r\n"
+      "[Netzbetrieb]\r\nNetz=1\r\n");
+  for (const char* dir : {"Daten", "Daten/Report", "Daten/Update"}) EXPECT_TRUE(QFileInfo(root() + dir).isDir());
+
+  // A key deleted later is written again; the others keep their values.
+  IniFile(s + "VUZIRE.INI").deleteEntry("Setup", "Backup").writeString("Setup", "Maximized", "0");
+  IniFile(s + "Daten/QXuser.INI").deleteEntry("Netzbetrieb", "Netz").writeString("Benutzer", "UserZahl", "2");
+  calls.clear();
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_FALSE(calls.contains("notice"));
+  EXPECT_TRUE(calls.contains("show normal"));
+  EXPECT_EQ(IniFile(s + "VUZIRE.INI").getString("Setup", "Backup"), "1");
+  EXPECT_EQ(IniFile(s + "Daten/QXuser.INI").getString("Netzbetrieb", "Netz"), "1");
+  EXPECT_EQ(IniFile(s + "Daten/QXuser.INI").getString("Benutzer", "UserZahl"), "2");
+}
+
+TEST_F(Start, SchoolParameter) {
+  EXPECT_EQ(run({"/S:02"}), StartEnd::MainLoop);
+  EXPECT_TRUE(m_ui.messages().empty());
+  EXPECT_TRUE(QFileInfo(root() + "001/Daten").isDir());
+  EXPECT_TRUE(QFileInfo(root() + "002/Daten/Report").isDir());
+  EXPECT_EQ(loginRequest.school, "Schule 002");
+
+  m_ui.clear();
+  EXPECT_EQ(run({"/s:2"}), StartEnd::MainLoop);
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].caption, "Hinweis");
+  EXPECT_EQ(m_ui.messages()[0].icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("/s:2"));
+  EXPECT_EQ(loginRequest.school, "Schule 001");
+}
+
+TEST_F(Start, NetworkDataDirectoryIsRefusedBeforeAnythingTouchesIt) {
+  firstStart();
+  for (const char* path : {"\\\\server\\share\\Daten\\", "//server/share/Daten/", "smb://server/Daten/"}) {
+    SCOPED_TRACE(path);
+    IniFile(root() + "001/VUZIRE.INI").writeString("Setup", "Datenverzeichnis", path);
+    calls.clear();
+    const QString cwd = QDir::currentPath();
+    const QStringList cwdBefore = QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(run(), StartEnd::NetworkPath);
+    EXPECT_EQ(calls, QStringList({"splash", "runtime", "refusal"}));
+    EXPECT_TRUE(refusal.startsWith("VU-ZIRE hat festgestellt, dass als Datenpfad\r\nein UNC-Pfad angegeben ist.\r\n"));
+    EXPECT_TRUE(refusal.endsWith(QString("Eingestellter Datenpfad: ") + path + "\r\n\r\nVU-ZIRE muss beendet werden."));
+    EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), cwdBefore);
+  }
+}
+
+TEST_F(Start, EarlyEndsNeverReachTheMainLoop) {
+  firstStart();
+  const qint64 mb = 1024 * 1024;
+
+  handOver = true;
+  EXPECT_EQ(run(), StartEnd::UpdateHandOver);
+  EXPECT_EQ(calls.last(), "update");
+  EXPECT_FALSE(loopRan());
+  handOver = false;
+
+  calls.clear();
+  freeBytes = 5 * mb;
+  EXPECT_EQ(run(), StartEnd::DiskFull);
+  EXPECT_EQ(captions(), QStringList({"WARNUNG", "Hinweis"}));
+  EXPECT_FALSE(calls.contains("shell"));
+  EXPECT_FALSE(calls.contains("login"));
+  EXPECT_FALSE(loopRan());
+
+  calls.clear();
+  m_ui.clear();
+  freeBytes = 25 * mb;
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(captions(), QStringList({"WARNUNG"}));
+  freeBytes = 100 * mb;
+
+  calls.clear();
+  m_ui.clear();
+  loginAnswer.reset();
+  EXPECT_EQ(run(), StartEnd::LoginRefused);
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].caption, "Passwort-Eingabe");
+  EXPECT_EQ(m_ui.messages()[0].text, "Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\nVU-ZIRE wird beendet!");
+  EXPECT_EQ(calls.last(), "login");
+  EXPECT_FALSE(loopRan());
+  EXPECT_TRUE(globalKeys().isEmpty());
+  loginAnswer = QStringLiteral("Anna");
+
+  calls.clear();
+  m_ui.clear();
+  password = PasswordState::Missing;  // the first-password dialog is cancelled
+  EXPECT_EQ(run(), StartEnd::LoginRefused);
+  EXPECT_EQ(calls.mid(calls.indexOf("password")), QStringList({"password", "newPassword"}));
+  EXPECT_EQ(captions(), QStringList({"Passwort-Eingabe"}));
+  EXPECT_FALSE(loopRan());
+
+  calls.clear();
+  m_ui.clear();
+  password = PasswordState::Damaged;
+  EXPECT_EQ(run(), StartEnd::PasswordTrouble);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(calls.contains("login"));
+  EXPECT_FALSE(loopRan());
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].icon, MsgIcon::Stop);
+
+  calls.clear();
+  m_ui.clear();
+  h.login = nullptr;  // no login dialog: no start
+  password = PasswordState::Ready;
+  EXPECT_EQ(run(), StartEnd::LoginRefused);
+  EXPECT_FALSE(loopRan());
+}
+
+TEST_F(Start, AccessGateOfTheSettingsDirectory) {
+  firstStart();
+  const QString gate = root() + "001/QXuser.INI";
+  IniFile(gate).writeString("Benutzer", "Zugang", "Nein");
+  m_ui.answer(MsgAnswer::Retry);
+  m_ui.answer(MsgAnswer::Cancel);
+  EXPECT_EQ(run(), StartEnd::AccessClosed);
+  EXPECT_EQ(captions(), QStringList({"Programm-Start", "Programm-Start", "VU-ZIRE"}));
+  EXPECT_EQ(m_ui.messages()[0].buttons, MsgButtons::RetryCancel);
+  EXPECT_EQ(m_ui.messages()[2].text, "Programm wird nun beendet.");
+  EXPECT_FALSE(calls.contains("zutritt Anna"));
+  EXPECT_FALSE(loopRan());
+
+  // Retry after the gate was opened goes on.
+  calls.clear();
+  m_ui.clear();
+  m_ui.onMessage = [&](const MessageRequest&) { IniFile(gate).writeString("Benutzer", "Zugang", "Ja"); };
+  m_ui.answer(MsgAnswer::Retry);
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(captions(), QStringList({"Programm-Start"}));
+  m_ui.onMessage = nullptr;
+
+  // The same key in the data directory's QXuser.INI does not close the gate.
+  m_ui.clear();
+  IniFile(root() + "001/Daten/QXuser.INI").writeString("Benutzer", "Zugang", "Nein");
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(m_ui.messages().empty());
+}
+
+TEST_F(Start, ChecksThatDependOnTheWorkstationsAndSettings) {
+  firstStart();
+  userCount = 2;
+  IniFile ini(root() + "001/VUZIRE.INI");
+  ini.writeString("Setup", "checkUpdate", "1").writeString("Setup", "CheckRSS", "1");
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_FALSE(calls.contains("fileCheck"));
+  EXPECT_FALSE(calls.contains("checkJahr"));
+  EXPECT_TRUE(calls.contains("checkUpdate"));
+  EXPECT_TRUE(calls.contains("feed"));
+
+  calls.clear();
+  setBrowserVersionSource([] { return QStringLiteral("6.0"); });
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_FALSE(calls.contains("feed"));
+  EXPECT_EQ(captions(), QStringList({"Info"}));
+}
+
+TEST_F(Start, TreeThatCannotBeLaidOutEndsTheStart) {
+  ASSERT_TRUE(QDir().mkpath(appData() + "/QUILLMAR"));
+  test::writeFile(appData() + "/QUILLMAR/VUZire", "kein Verzeichnis");
+  EXPECT_EQ(run(), StartEnd::TreeFailed);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(captions(), QStringList({"Fehler"}));
+  EXPECT_EQ(calls, QStringList({"splash", "runtime"}));
+}
+
+// While one start of school "001" runs, a second start of "001" brings it forward and ends
+// silently, and school "002" starts beside it.
+TEST_F(Start, OneRunningStartPerSchool) {
+  std::optional<StartEnd> second, other;
+  QStringList secondCalls;
+  bool nested = false;
+  inLoopAction = [&] {
+    if (nested) return 0;
+    nested = true;
+    calls.clear();
+    second = run();
+    secondCalls = calls;
+    const QDeadlineTimer deadline(5000);
+    while (raised == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    other = run({"/S:2"});
+    return 0;
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(second, StartEnd::SecondInstance);
+  EXPECT_FALSE(secondCalls.contains("shell"));
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(other, StartEnd::MainLoop);
+  EXPECT_TRUE(m_ui.messages().empty());
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+#include "core/inifile.h"
+#include "core/instanceguard.h"
+#include "platform/base/uiservice.h"
+#include "users/workstation.h"
+
+using namespace vz;
+
+namespace {
+
+// A workstation in a process of its own, driven one command at a time.
+class Station {
+ public:
+  Station(const QString& settings, const QString& data, const QString& name) {
+    m_process.start(QStringLiteral(VZ_USERS_HELPER), {"workstation", settings, data, name});
+    EXPECT_TRUE(m_process.waitForStarted(5000));
+  }
+  ~Station() {
+    send("quit");
+    if (!m_process.waitForFinished(5000)) m_process.kill();
+  }
+  void send(const char* command) {
+    m_process.write(QByteArray(command) + '\n');
+    EXPECT_TRUE(m_process.waitForBytesWritten(5000));  // now, not when the answer is awaited
+  }
+  // The answer after "ok", or nullopt when there was none.
+  std::optional<QByteArray> await() {
+    while (!m_process.canReadLine())
+      if (!m_process.waitForReadyRead(30000)) {
+        ADD_FAILURE() << "no answer from the workstation";
+        return std::nullopt;
+      }
+    const QByteArray line = m_process.readLine().trimmed();
+    EXPECT_TRUE(line.startsWith("ok")) << line.constData();
+    return line.mid(2).trimmed();
+  }
+  void awaitOk() { await(); }
+  void run(const char* command) {
+    send(command);
+    awaitOk();
+  }
+
+ private:
+  QProcess m_process;
+};
+
+class TwoWorkstations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(data()));
+    IniFile(data() + "QXuser.INI").writeString("Netzbetrieb", "Netz", "1");
+  }
+  QString settings() const { return m_dir.path() + "/001/"; }
+  QString data() const { return m_dir.path() + "/001/Daten/"; }
+  IniFile qxuser() const { return IniFile(data() + "QXuser.INI"); }
+
+  QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+// QX1 and QX2 log on and off in every order; the count and both keys follow each step.
+TEST_F(TwoWorkstations, AnyInterleavingEndsRight) {
+  struct Step {
+    int station;  // 1 or 2
+    bool on;
+  };
+  const std::vector<std::vector<Step>> orders = {
+      {{1, true}, {2, true}, {1, false}, {2, false}},
+      {{1, true}, {2, true}, {2, false}, {1, false}},
+      {{1, true}, {1, false}, {2, true}, {2, false}},
+      {{2, true}, {1, true}, {1, false}, {2, false}},
+  };
+  for (const auto& order : orders) {
+    QFile::remove(data() + "QXuser.INI");
+    Station qx1(settings(), data(), "QX1"), qx2(settings(), data(), "QX2");
+    bool on[3] = {false, false, false};
+    for (const Step& step : order) {
+      (step.station == 1 ? qx1 : qx2).run(step.on ? "on" : "off");
+      on[step.station] = step.on;
+      EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), int(on[1]) + int(on[2]));
+      EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), on[1] ? "ANgemeldet" : "ABgemeldet");
+      EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), on[2] ? "ANgemeldet" : "ABgemeldet");
+    }
+  }
+}
+
+// Both workstations log on and off as fast as they can at the same time. Each log-on and log-off
+// changes the count and the workstation's key in one locked step, so no change is lost and the
+// count always equals the number of workstations marked as logged on.
+TEST_F(TwoWorkstations, SimultaneousLogOnsLoseNoUpdate) {
+  Station qx1(settings(), data(), "QX1"), qx2(settings(), data(), "QX2");
+  qx1.send("burst 150");
+  qx2.send("burst 150");
+  EXPECT_EQ(qx1.await(), "0");
+  EXPECT_EQ(qx2.await(), "0");
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 0);
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ABgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+}
+
+// A running start of a school in another process: a second start asks it for its window; once it
+// is gone (even killed), the next start is alone.
+TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
+  QTemporaryDir dir;
+  const QString school = dir.path() + "/001/";
+  ASSERT_TRUE(QDir().mkpath(school));
+  const auto startFirst = [&](QProcess& p) {
+    p.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
+    EXPECT_TRUE(p.waitForReadyRead(10000));
+    EXPECT_EQ(p.readLine(), "alone\n");
+  };
+
+  QProcess first;
+  startFirst(first);
+  {
+    InstanceGuard other;
+    EXPECT_EQ(other.acquire(dir.path() + "/002/", "002"), InstanceGuard::Outcome::Alone);  // another school
+    InstanceGuard second;
+    EXPECT_EQ(second.acquire(school, "001"), InstanceGuard::Outcome::Raised);
+  }
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.readAll(), "asked\n");
+
+  QProcess crashed;
+  startFirst(crashed);
+  crashed.kill();
+  crashed.waitForFinished(5000);
+  InstanceGuard next;
+  EXPECT_EQ(next.acquire(school, "001"), InstanceGuard::Outcome::Alone);
+
+  // While this process holds the school, the helper is the second start.
+  QProcess late;
+  late.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
+  int asked = 0;
+  next.setRaiseHandler([&] { ++asked; });
+  ASSERT_TRUE(late.waitForFinished(10000));
+  EXPECT_EQ(late.readAll(), "raised\n");
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 100 && asked == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(asked, 1);
+}
