@@ -248,27 +248,34 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
   const db::DbStructure from = server->dbStruct();
   std::uint32_t copied = 0;
   std::uint32_t counter = 0;
-  QString copyError;
+  std::optional<QString> copyError;
   server->scan([&](const db::RecordView& view) {
     ++counter;
     if (!view.deleted()) {
       if (!fresh->append()) {
-        copyError = fresh->status() ? fresh->status()->description : QString();
+        copyError = fresh->status() ? fresh->status()->description : QStringLiteral("Schreibfehler");
         return false;
       }
+      QList<std::pair<int, Value>> values;
+      values.reserve(plan.copies.size());
       for (const StructureChangePlan::Copy& c : plan.copies) {
         const std::optional<Value> v = convert(view.fieldValue(c.source - 1), from[c.source - 1], target[c.target - 1]);
-        if (!v || !fresh->fieldPut(c.target, *v)) {
-          copyError = fresh->status() ? fresh->status()->description : QStringLiteral("Wert nicht übertragbar");
+        if (!v) {
+          copyError = QStringLiteral("Satz %1: Wert nicht übertragbar").arg(view.recNo());
           return false;
         }
+        values.append({c.target, *v});
+      }
+      if (!fresh->putFields(values)) {
+        copyError = fresh->status() ? fresh->status()->description : QStringLiteral("Schreibfehler");
+        return false;
       }
       ++copied;
     }
     if (progress) progress->percent(double(counter) * 100.0 / double(total));
     return true;
   });
-  if (!copyError.isEmpty()) return abandon(copyError);
+  if (copyError) return abandon(*copyError);
 
   // Count and compare before the new table may take the old one's place.
   if (copied != plan.records || fresh->recCount() != plan.records)

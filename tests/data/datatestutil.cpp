@@ -172,15 +172,16 @@ QStringList dumpRecords(const QString& path, const QStringList& fields, bool wit
   QStringList names = fields;
   if (names.isEmpty())
     for (const db::FieldDef& f : s.dbStruct()) names.append(f.name);
+  QList<int> indexes;
+  for (const QString& name : names) indexes.append(s.fieldPos(name) - 1);
   s.scan([&](const db::RecordView& view) {
     if (view.deleted() && !withDeleted) return true;
     QString line = view.deleted() ? QStringLiteral("D") : QStringLiteral(" ");
-    for (const QString& name : names) {
-      const int i = view.fieldIndex(name);
-      Value v = i < 0 ? Value() : view.fieldValue(i);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+      const Value v = indexes[k] < 0 ? Value() : view.fieldValue(indexes[k]);
       QString text = v.isString() || v.isNil() ? v.toString() : v.display();
       while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-      line += QStringLiteral("|%1=%2").arg(name, text);
+      line += QLatin1Char('|') + names[k] + QLatin1Char('=') + text;
     }
     lines.append(line);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/db/dbserver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/db/dbffile.h"
@@ -301,6 +302,37 @@ bool DbServer::fieldPut(int pos, const Value& value) {
         offset = field.offset;
         length = field.def.length;
         return m_file->encode(pos - 1, value, image.data(), e);
+      },
+      "FIELDPUT");
+  if (ok) emitNotify(Notify::FieldChange);
+  return ok;
+}
+
+bool DbServer::putFields(const QList<std::pair<int, Value>>& values) {
+  if (!requireWritable("FIELDPUT")) return false;
+  for (const auto& [pos, value] : values) {
+    if (pos >= 1 && pos <= m_file->fields().size()) continue;
+    ErrorInfo e =
+        m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op("FIELDPUT"));
+    e.arg = QString::number(pos);
+    raise(e);
+    return false;
+  }
+  if (values.isEmpty()) return true;
+  const bool ok = changeRecord(
+      RecordChange::Kind::Update,
+      [&](QByteArray& image, int& offset, int& length, ErrorInfo& e) {
+        int first = m_file->recordLength();
+        int end = 0;
+        for (const auto& [pos, value] : values) {
+          const DbfFile::Field& field = m_file->fields()[pos - 1];
+          if (!m_file->encode(pos - 1, value, image.data(), e)) return false;
+          first = std::min(first, field.offset);
+          end = std::max(end, field.offset + field.def.length);
+        }
+        offset = first;
+        length = end - first;
+        return true;
       },
       "FIELDPUT");
   if (ok) emitNotify(Notify::FieldChange);

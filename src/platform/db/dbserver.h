@@ -127,6 +127,8 @@ class DbServer : public QObject, public RecordContext {
   Value fieldGet(QStringView name) const;
   bool fieldPut(int pos, const Value& value);
   bool fieldPut(QStringView name, const Value& value);
+  // Writes several fields of the current record in one write (position, value), as one change.
+  bool putFields(const QList<std::pair<int, Value>>& values);
 
   // Navigation in the current order, under the filter and the deleted-records setting.
   bool goTop();
