@@ -32,6 +32,21 @@ namespace subcode {
 inline constexpr int kMissingMemo = 2035;
 }
 
+// Type codes of an error's offending argument (ARGTYPE, ARGTYPEREQ) and of the substitute result
+// it accepts (SUBSTITUTETYPE); 0 means none.
+namespace typecode {
+inline constexpr int kLong = 1;
+inline constexpr int kDate = 2;
+inline constexpr int kFloat = 3;
+inline constexpr int kArray = 5;
+inline constexpr int kObject = 6;
+inline constexpr int kString = 7;
+inline constexpr int kLogic = 8;
+inline constexpr int kCodeBlock = 9;
+inline constexpr int kSymbol = 10;
+inline constexpr int kPointer = 18;
+}  // namespace typecode
+
 // The one error record of the table and file layers, field names as the error handler reads them.
 struct ErrorInfo {
   int genCode = 0;

@@ -1,0 +1,70 @@
+#include "core/programfacts.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <unistd.h>
+
+#include "core/globalstore.h"
+
+namespace vz {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/meminfo in bytes; 0 when missing.
+quint64 meminfoBytes(const QByteArray& meminfo, const QByteArray& name) {
+  for (const QByteArray& line : meminfo.split('\n')) {
+    if (!line.startsWith(name + ':')) continue;
+    const QList<QByteArray> parts = line.mid(name.size() + 1).simplified().split(' ');
+    return parts.isEmpty() ? 0 : parts.first().toULongLong() * 1024;
+  }
+  return 0;
+}
+
+int processorTypeNumber() {
+  const QString arch = QSysInfo::currentCpuArchitecture();
+  if (arch == QLatin1String("x86_64")) return 8664;
+  if (arch == QLatin1String("i386")) return 586;
+  if (arch == QLatin1String("ia64")) return 2200;
+  return 0;
+}
+
+}  // namespace
+
+SystemFacts currentSystemFacts() {
+  SystemFacts f;
+  f.osName = QSysInfo::prettyProductName() + QStringLiteral(", Kernel ") + QSysInfo::kernelVersion();
+  f.processorType = processorTypeNumber();
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (meminfo.open(QIODevice::ReadOnly)) {
+    const QByteArray text = meminfo.readAll();
+    f.memoryAvailable = meminfoBytes(text, "MemAvailable");
+    f.memoryTotal = meminfoBytes(text, "MemTotal");
+  }
+  const long page = sysconf(_SC_PAGESIZE);
+  if (f.memoryTotal == 0 && page > 0) f.memoryTotal = quint64(sysconf(_SC_PHYS_PAGES)) * quint64(page);
+  if (f.memoryAvailable == 0 && page > 0) f.memoryAvailable = quint64(sysconf(_SC_AVPHYS_PAGES)) * quint64(page);
+  return f;
+}
+
+QString memoryText(const SystemFacts& facts) {
+  constexpr quint64 kMb = 1048576;
+  return QString::number(facts.memoryAvailable / kMb + 1) + QStringLiteral(" MB / ") +
+         QString::number(facts.memoryTotal / kMb + 1) + QStringLiteral(" MB");
+}
+
+QString globalText(const char* key) {
+  const Value v = getGlobal(Symbol(QString::fromLatin1(key)));
+  if (v.isNil()) return {};
+  return v.isString() ? v.toString() : v.display();
+}
+
+ProgramFacts programFacts() {
+  return {globalText("QXPRGNAME"), globalText("QXVERSION"), globalText("ERSTELLUNGSDATUM"),
+          globalText("QXEXE"),     globalText("CPRGPFAD"),  globalText("CDATPFAD")};
+}
+
+std::pair<QString, QString> splitDataPath(const QString& path) {
+  const QString padded = path.leftJustified(160, QLatin1Char(' '), true);
+  return {padded.left(80), padded.mid(80)};
+}
+
+}  // namespace vz
