@@ -58,6 +58,7 @@ DbShellServer& DbShellServer::indexCheck() {
 DbShellServer& DbShellServer::indexOpen() {
   if (!m_indexChecked || !used()) return *this;
   m_indexOpened = true;
+  for (int i = 0; i < indexFileCount(); ++i) setIndex(m_tableDir + m_indexArray[i].file);
   return *this;
 }
 

@@ -97,6 +97,17 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
     if (!changeDbStructure(t.server, expected, progress, &why))
       setFixedFileReason(entry, QStringLiteral("Struktur weicht ab, %1").arg(why));
   }
+
+  // The table is in place and held in either case, so its orders are tested and built.
+  const IndexList indexList = t.table.info->indexList();
+  if (!indexDiffers(*t.server, indexList)) return;
+  QString why;
+  if (!rebuildIndex(*t.server, indexList, progress, &why)) {
+    utlMessageAlert(
+        QStringLiteral("Der Index der Tabelle %1 konnte nicht aufgebaut werden:\r\n%2").arg(nativePath(t.path), why),
+        kHinweis);
+    appendFixedFile(listName, QStringLiteral("Index konnte nicht aufgebaut werden"));
+  }
 }
 
 void runFileCheck(MaintenanceLock& lock) {

@@ -7,6 +7,7 @@
 #include "core/messageboxes.h"
 #include "data/filecheck.h"
 #include "data/maintenanceui.h"
+#include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
@@ -19,16 +20,19 @@ bool reorganiseTable(HeldTable& t, QString* why) {
   if (t.state != HeldTable::State::Held || !t.server) return false;
   // The index describes record numbers that the pack changes: it goes first, while the table
   // is in place, so no moment leaves a packed table beside the old index.
+  t.server->clearIndex();
   const QString index = db::companionFile(t.path, QStringLiteral(".cdx"));
   if (QFileInfo::exists(index) && !QFile::remove(index)) {
     if (why) *why = QStringLiteral("Die Indexdatei kann nicht gelöscht werden.");
     return false;
   }
-  if (!t.server->pack()) {
-    if (why) *why = t.server->status() ? t.server->status()->description : QString();
-    return false;
-  }
-  return true;
+  const bool packed = t.server->pack();
+  const QString packError = t.server->status() ? t.server->status()->description : QString();
+  // The orders are built at once, also when the pack failed and left the table as it was.
+  QString indexError;
+  const bool indexed = rebuildIndex(*t.server, t.table.info->indexList(), nullptr, &indexError);
+  if (why) *why = !packed ? packError : indexError;
+  return packed && indexed;
 }
 
 bool reorganisation(int userCount) {

@@ -302,6 +302,7 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
 
   // The old index describes the old records: it goes while the old table is still in place.
   const QString index = db::companionFile(path, QStringLiteral(".cdx"));
+  server->clearIndex();
   if (QFileInfo::exists(index) && !QFile::remove(index))
     return abandon(
         QStringLiteral("Die Indexdatei %1 kann nicht gelöscht werden.").arg(QDir::toNativeSeparators(index)));
@@ -327,6 +328,84 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
   server = std::move(fresh);
   if (why) why->clear();
   return true;
+}
+
+bool indexDiffers(db::DbServer& server, const IndexList& indexList) {
+  if (indexList.isEmpty()) return false;
+  const std::uint32_t records = server.recCount();
+  bool differs = false;
+  for (const OrderDesc& order : indexList.front().orders) {
+    const Value tag(order.tag);
+    if (!server.setOrder(tag)) {
+      differs = true;
+      continue;
+    }
+    if (server.orderIsUnique(tag) == order.duplicates || server.orderDescend(tag) == order.ascending ||
+        server.orderKey(tag).toUpper() != order.key.toUpper() ||
+        server.orderFor(tag).trimmed().toUpper() != order.condition.trimmed().toUpper())
+      differs = true;
+    // Without a condition every record, deleted ones too, has its key.
+    if (order.condition.trimmed().isEmpty() &&
+        server.orderInfo(db::OrderInfoKind::KeyCount, tag).toNumber() != double(records))
+      differs = true;
+  }
+  server.setOrder(Value(0));
+  return differs;
+}
+
+namespace {
+// Counts the progress steps of one index build over all its orders.
+std::uint32_t g_progressCounter = 0;
+}  // namespace
+
+bool createIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress) {
+  g_progressCounter = 0;
+  const std::uint64_t records = server.recCount();
+  for (const IndexBag& bag : indexList) {
+    const std::uint64_t total = std::uint64_t(bag.orders.size()) * records / 100;
+    for (const OrderDesc& order : bag.orders) {
+      db::OrderCondition condition;
+      condition.forCondition = order.condition;
+      condition.step = 100;
+      condition.descending = !order.ascending;
+      condition.eval = [progress, total](std::uint32_t, std::uint32_t) {
+        if (progress) {
+          ++g_progressCounter;
+          if (total > 0) progress->percent(double(g_progressCounter) * 100.0 / double(total));
+        }
+        return true;
+      };
+      if (!server.setOrderCondition(condition)) return false;
+      if (!server.createOrder(order.tag, QString(), order.key, !order.duplicates)) return false;
+    }
+  }
+  server.setOrderCondition(db::OrderCondition());
+  return true;
+}
+
+bool rebuildIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress, QString* why) {
+  const QString path = server.fileName();
+  server.clearIndex();
+  // A file that cannot be deleted is built into: createOrder replaces its orders.
+  const QString index = db::companionFile(path, QStringLiteral(".cdx"));
+  if (QFileInfo::exists(index)) QFile::remove(index);
+  MaintenanceUi& ui = MaintenanceUi::instance();
+  std::unique_ptr<ProgressWin> own;
+  if (!progress && server.recCount() > 1000) {
+    own = ui.callProgresWin();
+    own->setCaption(QString::fromUtf8(kCheckProgressCaption));
+    own->show();
+    progress = own.get();
+  }
+  if (progress) {
+    progress->message(QStringLiteral("Neuer Index anlegen für %1.").arg(QDir::toNativeSeparators(path)));
+    ui.processEvents();
+  }
+  const bool ok = createIndex(server, indexList, progress);
+  if (own) own->endDialog();
+  if (!ok && why) *why = server.status() ? server.status()->description : QString();
+  server.setOrder(Value(0));
+  return ok;
 }
 
 bool createDb(const TableClassInfo& info, const QString& path, ErrorInfo* error) {

@@ -55,6 +55,22 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
 // file of that name exists in any spelling.
 bool createDb(const TableClassInfo& info, const QString& path, ErrorInfo* error = nullptr);
 
+// The order test of the check: true when an order of the first bag of the index list is
+// missing, unique or descending where the list says otherwise, or has another key or condition
+// (compared in upper case). An order whose number of keys is not the table's number of records
+// (an index left from before a pack, or one of another table) counts as different too.
+bool indexDiffers(db::DbServer& server, const IndexList& indexList);
+
+// Builds every order of every bag of the index list into the table's own index file (its base
+// name with ".cdx"), whatever the bag is called. With a progress box the percentage moves every
+// 100 records, counted over all orders of a bag. False at the first order that cannot be built.
+bool createIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress);
+
+// Closes the table's index files, deletes its index file (the table is in place, open
+// exclusively) and builds all orders anew; shows the progress box "Datenbank überprüfen" for a
+// table of more than 1,000 records when none is given.
+bool rebuildIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress, QString* why = nullptr);
+
 // The caption of the boxes of the structure change.
 inline constexpr const char* kChangeStructureCaption = "Datenbankstruktur ändern";
 // The caption of the progress boxes of the check.

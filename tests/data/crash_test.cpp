@@ -83,6 +83,7 @@ TEST(CrashTest, StructureChangeKilledAtRandomPoints) {
               QStringLiteral("KONTO C 27 0,EMPF C 16 0,LEISTUNG C 20 0,BETRAG N 10 2,B_DATUM C 10 0,"
                              "I_DATUM C 10 0,R_DATUM C 10 0,RECHN_NR C 15 0,KAEUFER C 4 0"));
     EXPECT_EQ(dumpRecords(path, bookingFields()), expected);
+    expectIndexConsistent(path, DbEtat2_vo::info());
     EXPECT_TRUE(strayFiles(dir.path()).isEmpty()) << strayFiles(dir.path()).join(QLatin1Char(' ')).toStdString();
   }
 }
@@ -107,10 +108,12 @@ TEST(CrashTest, ReorganisationKilledAtRandomPoints) {
     const int delay = int(random.bounded(qMax<qint64>(full, 1)));
     SCOPED_TRACE(delay);
     test::writeFile(path, original);
+    QFile::remove(dir.path(QStringLiteral("Etat2.cdx")));
     runChild(QStringLiteral("reorg"), dir.path(), delay);
     ASSERT_TRUE(fileCheck());
     const QStringList now = dumpRecords(path, {}, true);
     EXPECT_TRUE(now == all || now == packed) << now.size();
+    expectIndexConsistent(path, DbEtat2_vo::info());
     EXPECT_TRUE(strayFiles(dir.path()).isEmpty()) << strayFiles(dir.path()).join(QLatin1Char(' ')).toStdString();
   }
 }

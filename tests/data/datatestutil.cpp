@@ -10,6 +10,7 @@
 #include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/expression.h"
 #include "platform/db/numbertext.h"
 #include "support/testsupport.h"
 
@@ -88,7 +89,10 @@ QString DataDir::path(const QString& name) const { return m_tmp.path() + QLatin1
 
 void createAllTables(const QString& dir) {
   for (const CheckedTable& t : checkedTables()) {
-    ASSERT_TRUE(createDb(*t.info, dir + QLatin1Char('/') + t.name));
+    const QString path = dir + QLatin1Char('/') + t.name;
+    ASSERT_TRUE(createDb(*t.info, path));
+    db::DbServer s(path, db::OpenOptions(db::ShareMode::Exclusive));
+    ASSERT_TRUE(createIndex(s, t.info->indexList(), nullptr));
   }
 }
 
@@ -163,6 +167,35 @@ void fillTableFast(const QString& path, int count, int deleteEvery) {
     }
   }
   test::writeFile(path, header + records + QByteArray(1, '\x1A'));
+}
+
+void expectIndexConsistent(const QString& path, const TableClassInfo& info) {
+  db::DbServer s(path, db::OpenOptions(db::ShareMode::Shared, true));
+  ASSERT_TRUE(s.used());
+  s.setDeletedHidden(false);
+  const IndexList list = info.indexList();
+  for (const OrderDesc& o : list.front().orders) {
+    ASSERT_TRUE(s.setOrder(Value(o.tag))) << o.tag.toStdString();
+    EXPECT_EQ(s.orderInfo(db::OrderInfoKind::KeyCount, Value(o.tag)).toNumber(), double(s.recCount()))
+        << o.tag.toStdString();
+  }
+  const OrderDesc& first = list.front().orders.front();
+  ASSERT_TRUE(s.setOrder(Value(first.tag)));
+  const db::Expression key = db::Expression::parse(first.key);
+  std::vector<bool> seen(s.recCount() + 1, false);
+  std::uint32_t visited = 0;
+  Value previous;
+  for (s.goTop(); !s.eof(); s.skip()) {
+    ASSERT_FALSE(seen[s.recNo()]) << s.recNo();
+    seen[s.recNo()] = true;
+    ++visited;
+    const Value k = key.evaluate(s);
+    if (!previous.isNil()) {
+      ASSERT_LE(compareValues(previous, k).value_or(1), 0) << s.recNo();
+    }
+    previous = k;
+  }
+  EXPECT_EQ(visited, s.recCount());
 }
 
 QStringList dumpRecords(const QString& path, const QStringList& fields, bool withDeleted) {

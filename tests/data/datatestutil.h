@@ -53,7 +53,7 @@ class DataDir {
   std::unique_ptr<MaintenanceUiGuard> m_boxesGuard;
 };
 
-// Creates the table of every class the check covers, empty, in `dir`.
+// Creates the table of every class the check covers, empty, with its orders, in `dir`.
 void createAllTables(const QString& dir);
 // Appends `count` records to the table with generated values for every field, so that each
 // record differs (character fields "<field> <n>" cut to the width, numbers n, dates and logical
@@ -62,6 +62,10 @@ void fillTable(const QString& path, int count, int deleteEvery = 0);
 
 // The same values as fillTable, written straight into the file (for large tables).
 void fillTableFast(const QString& path, int count, int deleteEvery = 0);
+
+// The table's index holds every order of the class with one key per record, and the first order
+// visits every record once, in the order of its keys.
+void expectIndexConsistent(const QString& path, const TableClassInfo& info);
 
 // Every record of a table as one line "D|FIELD=value|…" (deleted flag, fields in the given
 // order, or in file order; character values trimmed on the right), in record order.

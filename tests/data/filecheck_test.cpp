@@ -233,7 +233,7 @@ TEST(FileCheck, AskedBeforeAnEmptyDatabaseIsCreated) {
     EXPECT_EQ(q.defaultButton, MsgAnswer::No);
     EXPECT_TRUE(q.text.contains(QStringLiteral("Etat1.dbf, Etat2.dbf und Inventar.dbf")));
     EXPECT_EQ(QFile::exists(dir.path(QStringLiteral("Etat1.dbf"))), yes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), yes ? 10 : 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), yes ? 20 : 2);  // tables and index files
     const QStringList lines = dlgRestore2Lines();
     EXPECT_EQ(lines.size(), 9);
     EXPECT_TRUE(lines.contains(yes ? QStringLiteral("ETAT1: fehlte, leer neu angelegt")
