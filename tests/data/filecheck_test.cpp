@@ -241,6 +241,17 @@ TEST(FileCheck, AskedBeforeAnEmptyDatabaseIsCreated) {
   }
 }
 
+TEST(FileCheck, MissingDataDirectoryCreatesNothing) {
+  DataDir dir;
+  const QString missing = dir.path(QStringLiteral("nicht-eingehaengt/"));
+  setGlobal(Symbol(QStringLiteral("CDATPFAD")), missing);
+  EXPECT_FALSE(fileCheck());
+  EXPECT_FALSE(reorganisation(1));
+  EXPECT_FALSE(QDir(missing).exists());
+  ASSERT_EQ(dir.ui().messages().size(), 2u);
+  EXPECT_TRUE(dir.ui().messages()[0].text.contains(QStringLiteral("wurde nicht gefunden")));
+}
+
 TEST(FileCheck, MissingMemoFileIsReportedOnceAndTheTableSkipped) {
   DataDir dir;
   createAllTables(dir.path());
