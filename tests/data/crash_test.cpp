@@ -18,7 +18,13 @@ using namespace vz::datatest;
 
 namespace {
 
+// A 100,000-record table; the sanitizer build checks memory, not size, and runs with fewer
+// records to stay bounded.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRecords = 20000;
+#else
 constexpr int kRecords = 100000;
+#endif
 constexpr int kKills = 3;
 
 QStringList bookingFields() {
