@@ -183,6 +183,7 @@ TEST(IndexCheck, TableClassSelectsItsFirstOrder) {
   DbEtat2 bookings;
   ASSERT_TRUE(bookings.used());
   EXPECT_EQ(bookings.indexOrd(), 1);
+  EXPECT_EQ(bookings.orderCount(), 7);  // the bag is the production index, opened once
   EXPECT_EQ(bookings.orderInfo(db::OrderInfoKind::Name).toString(), QStringLiteral("DATUM"));
   // The printouts' bag "AUSDRUCK" names no file; the table's own index opens all the same.
   DbDruck printouts;
