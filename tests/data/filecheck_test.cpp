@@ -272,6 +272,18 @@ TEST(FileCheck, MissingMemoFileIsReportedOnceAndTheTableSkipped) {
                                              QStringLiteral("JAHR: fehlte, leer neu angelegt")}));
 }
 
+TEST(FileCheck, DamagedTableIsReportedAndNeverReplaced) {
+  DataDir dir;
+  createAllTables(dir.path());
+  const QString path = dir.path(QStringLiteral("Inv_Raum.DBF"));
+  test::writeFile(path, "no table at all");
+  ASSERT_TRUE(fileCheck());
+  EXPECT_EQ(test::readFile(path), QByteArray("no table at all"));
+  ASSERT_EQ(dir.ui().messages().size(), 1u);
+  EXPECT_TRUE(dir.ui().messages()[0].text.contains(QStringLiteral("kann nicht gelesen werden")));
+  EXPECT_EQ(dlgRestore2Lines(), QStringList({QStringLiteral("INV_RAUM: nicht lesbar, nicht geprüft")}));
+}
+
 TEST(FileCheck, TableOpenElsewhereStopsTheWholeCheck) {
   for (const char* name : {"Etat2.dbf", "Standard.DBF"}) {
     SCOPED_TRACE(name);
