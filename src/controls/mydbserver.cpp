@@ -23,12 +23,21 @@ bool MyDbServer::myAppendDb2(db::DbServer& source, const db::Predicate& filter) 
 }
 
 bool MyDbServer::copyRecord(db::DbServer& source, int fieldCount) {
-  if (!append()) return false;
-  ++m_appended;
+  if (!append()) {
+    m_failure = status();
+    return false;
+  }
   for (int k = 1; k <= fieldCount; ++k) {
     const int at = fieldPos(source.fieldName(k));
-    if (at > 0 && !fieldPut(at, source.fieldGet(k))) return false;
+    if (at > 0 && !fieldPut(at, source.fieldGet(k))) {
+      // Nothing half-written stays: the new record goes again (its error stays in status()).
+      const auto error = status();
+      deleteRecord();
+      if (error) m_failure = error;
+      return false;
+    }
   }
+  ++m_appended;
   return true;
 }
 
@@ -36,6 +45,7 @@ bool MyDbServer::copy(db::DbServer& source, const db::Predicate& filter, const Q
   if (s_copying || !used()) return false;
   s_copying = true;
   m_appended = 0;
+  m_failure.reset();
   bool ok = source.setFilter(filter) && source.goTop();
   std::int64_t count = 0;
   if (ok && caption) {

@@ -12,8 +12,9 @@ namespace vz {
 // fields the source lacks stay blank.
 //
 // Every append and field write is checked: the first failure stops the copy (no value is ever
-// written into another record), and the result is false; the failing server's status() tells
-// why. A copy is not started while another one runs (false).
+// written into another record, and a record whose field write failed is deleted again), and the
+// result is false; failure() or the source's status() tells why. A copy is not started while
+// another one runs (false).
 class MyDbServer : public db::DbServer {
   Q_OBJECT
  public:
@@ -24,13 +25,16 @@ class MyDbServer : public db::DbServer {
   // The same copy without a dialog.
   bool myAppendDb2(db::DbServer& source, const db::Predicate& filter = {});
 
-  // Records appended by the last copy.
+  // Records copied by the last copy.
   int appended() const { return m_appended; }
+  // Why this server's append or field write failed in the last copy.
+  const std::optional<ErrorInfo>& failure() const { return m_failure; }
 
  private:
   bool copy(db::DbServer& source, const db::Predicate& filter, const QString* caption);
   bool copyRecord(db::DbServer& source, int fieldCount);
   int m_appended = 0;
+  std::optional<ErrorInfo> m_failure;
 };
 
 }  // namespace vz

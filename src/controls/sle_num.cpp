@@ -32,6 +32,19 @@ std::pair<int, int> selectionOf(const QLineEdit* e) {
   if (e->hasSelectedText()) return {e->selectionStart(), e->selectionEnd()};
   return {e->cursorPosition(), e->cursorPosition()};
 }
+
+// Shows what a key made of the field's text and caret; a key that changed neither leaves the
+// selection as it was.
+template <class Entry>
+void takeEntry(SleStandard* field, const Entry& entry, int start, int end) {
+  const bool changed = entry.text() != field->text();
+  if (changed) {
+    field->setText(entry.text());
+    field->setModified(true);
+    field->setValueChanged(true);
+  }
+  if (changed || entry.selStart() != start || entry.selEnd() != end) field->setCursorPosition(entry.selStart());
+}
 }  // namespace
 
 // ---- Sle_Num
@@ -57,12 +70,7 @@ bool Sle_Num::dispatch(QEvent* e) {
       const auto [start, end] = selectionOf(this);
       m_entry.setSelection(start, end);
       const SleNumEntry::Result r = m_entry.dispatch(*key);
-      if (m_entry.text() != text()) {
-        setText(m_entry.text());
-        setModified(true);
-        setValueChanged(true);
-      }
-      setCursorPosition(m_entry.selStart());
+      takeEntry(this, m_entry, start, end);
       if (r.refused) QApplication::beep();
       return true;
     }
@@ -110,12 +118,7 @@ bool Sle_Date::dispatch(QEvent* e) {
       const auto [start, end] = selectionOf(this);
       m_entry.setSelection(start, end);
       const SleDateEntry::Result r = m_entry.dispatch(*key);
-      if (m_entry.text() != text()) {
-        setText(m_entry.text());
-        setModified(true);
-        setValueChanged(true);
-      }
-      setCursorPosition(m_entry.selStart());
+      takeEntry(this, m_entry, start, end);
       // A completed impossible date: the date check says so, the field keeps the focus.
       if (r.rejectedDate) datum_Ok(text());
       return true;
