@@ -61,6 +61,12 @@ PopupCalc::PopupCalc(QWidget* owner, std::optional<double> initial, int fieldDec
     b->setAutoDefault(false);
     b->setDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
+    // The digit keys are flat: a thin frame on a light face, not the raised look.
+    const auto* c = dynamic_cast<const gui::Control*>(b);
+    if (c && c->hasStyle(gui::dlg::Flat))
+      b->setStyleSheet(
+          QStringLiteral("QPushButton { border: 1px solid #6a7a6a; background: #f6f8f6; }"
+                         "QPushButton:pressed { background: #c8d4c8; }"));
   }
   // Placed at its layout's position in the owner's client area, whatever field opened it.
   if (owner) {

@@ -73,6 +73,14 @@ TEST(DateField, KeysChangeTextValueAndModifiedTogether) {
   // Letters are not typed into a date.
   QTest::keyClick(f.date, Qt::Key_X);
   EXPECT_EQ(f.date->value(), Value(Date::today()));
+  // The context menu's "Today" sets text, value and modified mark.
+  QTest::keyClick(f.date, Qt::Key_Space);
+  f.date->setModified(false);
+  auto* menu = f.date->findChild<gui::Menu*>();
+  ASSERT_NE(menu, nullptr);
+  menu->trigger(7754);
+  EXPECT_EQ(f.date->text(), dtoc(Date::today()));
+  EXPECT_TRUE(f.date->isModified());
 }
 
 TEST(DateField, LeavingDropsAHalfTypedDate) {
