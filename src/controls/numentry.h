@@ -16,12 +16,12 @@ inline constexpr QChar kThousandsSep = u'.';
 // number (so "1.234,50" reads 1 and "abc" reads 0).
 double numValue(QStringView text);
 
-// Key logic of the right-aligned number field (a field specification of type 'N', or of type 'C'
-// with a "99:99" picture: a time typed as digits): the text always holds the field
-// specification's formatted value at full width; keys are turned into a new value which is formatted again, so the
-// right end of the text stays put. The widget feeds every typed character and the key-downs of Backspace, Delete, Home,
-// End, Left and Right to processNum(), then shows text() and the caret selStart(); for Home, End,
-// Left and Right it lets the edit move the caret on from there.
+// Key logic of the right-aligned number field (a FieldSpec of type 'N', or of type 'C' with a
+// "99:99" picture: a time typed as digits): the text always holds the FieldSpec's formatted value
+// at full width; keys are turned into a new value which is formatted again, so the right end of
+// the text stays put. The widget feeds every typed character and the key-downs of Backspace,
+// Delete, Home, End, Left and Right to processNum(), then shows text() and the caret selStart();
+// for Home, End, Left and Right it lets the edit move the caret on from there.
 class NumEntry {
  public:
   explicit NumEntry(db::FieldSpec spec);

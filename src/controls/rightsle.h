@@ -13,10 +13,10 @@ namespace vz {
 
 class SleButton;
 
-// The entry field for amounts, quantities, times and dates, bound to a field specification.
+// The entry field for amounts, quantities, times and dates, bound to a FieldSpec.
 //
 // A number field (type 'N', or 'C' with a "99:99" picture) always shows the formatted value at
-// the specification's full width, right-aligned; keys are turned into a new value by NumEntry.
+// the FieldSpec's full width, right-aligned; keys are turned into a new value by NumEntry.
 // A date field (type 'D') shows "DD.MM.YYYY" or the blank mask: digits overwrite the mask, the
 // date keys ("*", "t", "T", "m", "M", "j", "J", blank, keypad plus and minus) step the date, a
 // double-click opens the month calendar; on leaving the field or confirming, it holds the blank

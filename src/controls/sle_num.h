@@ -6,13 +6,13 @@
 
 namespace vz {
 
-// The amount field specification: numeric, 10 places with 2 decimals, shown "9,999,999.99".
+// The amount field spec: numeric, 10 places with 2 decimals, shown "9,999,999.99".
 class NumFieldSpec : public db::FieldSpec {
  public:
   NumFieldSpec() : db::FieldSpec(QStringLiteral("NUMFIELDSPEC"), u'N', 10, 2, QStringLiteral("9,999,999.99")) {}
 };
 
-// The quantity field specification: numeric, 3 places without decimals.
+// The quantity field spec: numeric, 3 places without decimals.
 class NumMenge : public db::FieldSpec {
  public:
   NumMenge() : db::FieldSpec(QStringLiteral("NUMMENGE"), u'N', 3, 0) {}

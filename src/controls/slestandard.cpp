@@ -295,9 +295,9 @@ void MleStandard::setContextMenu(gui::Menu* menu) {
     if (!label) return;
     QTextCursor c = textCursor();
     const QString all = toPlainText();
-    QString piece = snippetToInsert(label->caption, all, c.selectionStart());
-    piece.replace(u';', u'\n');
-    c.insertText(piece);
+    QString snippet = snippetToInsert(label->caption, all, c.selectionStart());
+    snippet.replace(u';', u'\n');
+    c.insertText(snippet);
     setTextCursor(c);
   });
 }

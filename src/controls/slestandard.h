@@ -42,8 +42,8 @@ class SleStandard : public gui::SingleLineEdit {
 
   SleStandard(gui::Window* owner, int id);
 
-  // The field specification: values are shown through its transform() and read back with val();
-  // a numeric or date specification makes the field keep its caret where the entry put it.
+  // The field spec: values are shown through its transform() and read back with val();
+  // a numeric or date field spec makes the field keep its caret where the entry put it.
   void setFieldSpec(const db::FieldSpec& spec);
   const db::FieldSpec& fieldSpec() const { return m_spec; }
   bool hasFieldSpec() const { return m_spec.isValid(); }
