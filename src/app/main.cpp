@@ -3,12 +3,14 @@
 #include "app/guistart.h"
 #include "core/errorhandler.h"
 #include "core/myapp.h"
+#include "controls/editresources.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/qtuiservice.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
+  vz::controlsStart();
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);
   vz::GuiStart gui;

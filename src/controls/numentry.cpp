@@ -58,36 +58,14 @@ double numValue(QStringView t) {
   return negative ? -v : v;
 }
 
-int NumFieldSpec::entryDecimals() const {
-  if (!picture.isEmpty() && !picture.contains(u'.')) return 0;
-  return decimals;
+NumEntry::NumEntry(db::FieldSpec spec) : m_spec(std::move(spec)) { m_text = transform(0); }
+
+int NumEntry::entryDecimals() const {
+  if (!m_spec.picture().isEmpty() && !m_spec.picture().contains(u'.')) return 0;
+  return m_spec.decimals();
 }
 
-NumTransform plainNumTransform(const NumFieldSpec& spec) {
-  if (spec.picture.contains(u"99:99")) {
-    const int width = static_cast<int>(spec.picture.size());
-    return [width](double v) {
-      const long long n = std::llround(std::fabs(v));
-      QString s = QString::number(n / 100).rightJustified(width - 3, u' ') + u':' +
-                  QString::number(n % 100).rightJustified(2, u'0');
-      return s.size() > width ? QString(width, u'*') : s;
-    };
-  }
-  const int width = spec.length;
-  const int decimals = spec.entryDecimals();
-  return [width, decimals](double v) {
-    if (!std::isfinite(v)) return QString(width, u'*');
-    const QString s = fixedText(v, decimals);
-    return s.size() > width ? QString(width, u'*') : s.rightJustified(width, u' ');
-  };
-}
-
-NumEntry::NumEntry(NumFieldSpec spec, NumTransform transform)
-    : m_spec(std::move(spec)), m_transform(transform ? std::move(transform) : plainNumTransform(m_spec)) {
-  m_text = this->transform(0);
-}
-
-QString NumEntry::transform(double v) const { return m_transform(v); }
+QString NumEntry::transform(double v) const { return m_spec.transform(Value(v)); }
 
 void NumEntry::setText(const QString& text) {
   m_text = text;
@@ -99,7 +77,7 @@ void NumEntry::setValue(double value) { setText(transform(value)); }
 double NumEntry::value() const {
   QString t = m_text;
   t.remove(kThousandsSep);
-  if (m_spec.valueType == u'C') t.remove(u':');
+  if (m_spec.valType() == u'C') t.remove(u':');
   return numValue(t);
 }
 
@@ -124,7 +102,7 @@ QString NumEntry::setField(QStringView candidate, int direction) const {
 
 bool NumEntry::fits(double value) const {
   if (!std::isfinite(value)) return false;
-  return fixedText(value, m_spec.entryDecimals()).size() <= m_spec.length;
+  return fixedText(value, entryDecimals()).size() <= m_spec.length() && !transform(value).contains(u'*');
 }
 
 bool NumEntry::takeNumber(double value) {
@@ -151,7 +129,7 @@ bool NumEntry::processNum(KeyEvent ev) {
   const int length = static_cast<int>(old.size());
   QString text = m_text;
   int pos = start;
-  int dec = m_spec.decimals;
+  int dec = m_spec.decimals();
   bool inFraction = false;
   bool consumed = false;
   bool accepted = true;
@@ -171,7 +149,7 @@ bool NumEntry::processNum(KeyEvent ev) {
 
   // Decimals, and whether the caret stands right of the separator.
   if (dec > 0) {
-    if (!m_spec.picture.isEmpty() && !m_spec.picture.contains(u'.'))
+    if (!m_spec.picture().isEmpty() && !m_spec.picture().contains(u'.'))
       dec = 0;
     else
       inFraction = sepAt(text) < start + 1;
@@ -270,7 +248,7 @@ bool NumEntry::processNum(KeyEvent ev) {
         intPart.remove(start, 1);
         pos += 1;
       }
-      if (m_spec.valueType == u'N') {
+      if (m_spec.valType() == u'N') {
         text = setField(intPart + kDecimalSep + frac.left(dec), 1);
         if (numValue(text) == 0) start = pos = dec > 0 ? sepAt(text) - 1 : static_cast<int>(text.size());
       } else {
@@ -374,7 +352,7 @@ bool NumEntry::processNum(KeyEvent ev) {
       accepted = false;
     candidate = (intPart + kDecimalSep + fracD).right(length);
   } else {
-    if (m_spec.valueType == u'C' && intT.size() < length)
+    if (m_spec.valType() == u'C' && intT.size() < length)
       intPart.insert(start, key);
     else if (intT.size() < length || zero)
       insertDigit();

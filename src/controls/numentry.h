@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "controls/keyevent.h"
+#include "platform/db/fieldspec.h"
 
 namespace vz {
 
@@ -16,35 +16,19 @@ inline constexpr QChar kThousandsSep = u'.';
 // number (so "1.234,50" reads 1 and "abc" reads 0).
 double numValue(QStringView text);
 
-// What a number field needs of its field specification.
-struct NumFieldSpec {
-  QChar valueType = u'N';  // 'N' amounts and quantities; 'C' with a "99:99" picture: a time typed as digits
-  int length = 10;
-  int decimals = 0;
-  QString picture;
-
-  // The decimals the entry works with: none when a picture has no decimal point.
-  int entryDecimals() const;
-};
-
-// Formats a value to the field's full width, right-aligned with leading blanks.
-using NumTransform = std::function<QString(double)>;
-
-// Plain formatting without a picture engine: "   1234,50" at the field's width (asterisks when the
-// value does not fit); a "99:99" picture gives " 9:30". Pictures with thousands separators need the
-// picture engine's transform, handed to NumEntry.
-NumTransform plainNumTransform(const NumFieldSpec& spec);
-
-// Key logic of the right-aligned number field: the text always holds the formatted value at full
-// width; keys are turned into a new value which is formatted again, so the right end of the text
-// stays put. The widget feeds every typed character and the key-downs of Backspace, Delete, Home,
-// End, Left and Right to processNum(), then shows text() and the caret selStart(); for Home, End,
-// Left and Right it lets the edit move the caret on from there.
+// Key logic of the right-aligned number field (a FieldSpec of type 'N', or of type 'C' with a
+// "99:99" picture: a time typed as digits): the text always holds the FieldSpec's formatted value
+// at full width; keys are turned into a new value which is formatted again, so the right end of
+// the text stays put. The widget feeds every typed character and the key-downs of Backspace,
+// Delete, Home, End, Left and Right to processNum(), then shows text() and the caret selStart();
+// for Home, End, Left and Right it lets the edit move the caret on from there.
 class NumEntry {
  public:
-  explicit NumEntry(NumFieldSpec spec, NumTransform transform = {});
+  explicit NumEntry(db::FieldSpec spec);
 
-  const NumFieldSpec& spec() const { return m_spec; }
+  const db::FieldSpec& spec() const { return m_spec; }
+  // The decimals the entry works with: none when a picture has no decimal point.
+  int entryDecimals() const;
 
   const QString& text() const { return m_text; }
   // Sets the text as the data binding gives it; flags stay as they are.
@@ -87,8 +71,7 @@ class NumEntry {
  private:
   QString transform(double v) const;
 
-  NumFieldSpec m_spec;
-  NumTransform m_transform;
+  db::FieldSpec m_spec;
   QString m_text;
   int m_selStart = 0;
   int m_selEnd = 0;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "controls/rightsle.h"
+
+namespace vz {
+
+// The context menu of the date field: "&Today" (7754) and "&Calendar..." (7755).
+class PeDateSleContextMenu : public gui::Menu {
+  Q_OBJECT
+ public:
+  explicit PeDateSleContextMenu(QObject* owner);
+};
+
+// The date entry field: a date field with the calendar button at its right end and the context
+// menu above.
+class DateSle : public RightSle {
+  Q_OBJECT
+ public:
+  DateSle(gui::Window* owner, int id);
+};
+
+}  // namespace vz
