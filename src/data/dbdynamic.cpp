@@ -11,9 +11,9 @@ DbDynamic& DbDynamic::setupFs() {
   m_fieldSpecs.clear();
   const db::DbStructure s = dbStruct();
   for (const db::FieldDef& f : s) {
-    auto spec = std::make_shared<FieldSpec>(HyperLabel{Symbol(f.name), f.name, QString(), QString()}, f.type, f.length,
-                                            f.decimals);
-    spec->setPicture(defaultPicture(f.type, f.length, f.decimals));
+    auto spec = std::make_shared<db::FieldSpec>(HyperLabel{Symbol(f.name), f.name, QString(), QString()}, f.type,
+                                                f.length, f.decimals);
+    spec->setPicture(db::defaultPicture(f.type, f.length, f.decimals));
     m_fieldSpecs.append({Symbol(f.name), spec});
   }
   return *this;
@@ -26,22 +26,22 @@ int DbDynamic::entryIndex(const QString& field) const {
   return -1;
 }
 
-std::shared_ptr<FieldSpec> DbDynamic::getFieldSpec(const QString& field) const {
+std::shared_ptr<db::FieldSpec> DbDynamic::getFieldSpec(const QString& field) const {
   const int i = entryIndex(field);
   return i < 0 ? nullptr : m_fieldSpecs[i].spec;
 }
 
 QString DbDynamic::getPicture(const QString& field) const {
-  const std::shared_ptr<FieldSpec> spec = getFieldSpec(field);
+  const std::shared_ptr<db::FieldSpec> spec = getFieldSpec(field);
   return spec ? spec->picture() : QString();
 }
 
 DbDynamic& DbDynamic::setPicture(const QString& field, const QString& picture) {
-  if (const std::shared_ptr<FieldSpec> spec = getFieldSpec(field)) spec->setPicture(picture);
+  if (const std::shared_ptr<db::FieldSpec> spec = getFieldSpec(field)) spec->setPicture(picture);
   return *this;
 }
 
-DbDynamic& DbDynamic::setFieldSpec(const QString& field, std::shared_ptr<FieldSpec> spec) {
+DbDynamic& DbDynamic::setFieldSpec(const QString& field, std::shared_ptr<db::FieldSpec> spec) {
   const int i = entryIndex(field);
   if (i >= 0 && spec) m_fieldSpecs[i].spec = std::move(spec);
   return *this;
@@ -51,11 +51,11 @@ DbDynamic& DbDynamic::setDescription(const QString& field, const std::optional<Q
                                      const std::optional<QString>& helpContext) {
   const int i = entryIndex(field);
   if (i < 0) return *this;
-  const FieldSpec& old = *m_fieldSpecs[i].spec;
+  const db::FieldSpec& old = *m_fieldSpecs[i].spec;
   HyperLabel label = old.hyperLabel();
   if (description) label.description = *description;
   if (helpContext) label.helpContext = *helpContext;
-  m_fieldSpecs[i].spec = std::make_shared<FieldSpec>(label, old.valType(), old.length(), old.decimals());
+  m_fieldSpecs[i].spec = std::make_shared<db::FieldSpec>(label, old.valType(), old.length(), old.decimals());
   return *this;
 }
 

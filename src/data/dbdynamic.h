@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "data/dbabstract.h"
-#include "platform/base/fieldspec.h"
+#include "platform/db/fieldspec.h"
 
 namespace vz {
 
@@ -25,7 +25,7 @@ class DbDynamic : public DbAbstract {
 
   struct Entry {
     Symbol name;
-    std::shared_ptr<FieldSpec> spec;
+    std::shared_ptr<db::FieldSpec> spec;
   };
   // One entry per field in field order; empty until setupFs() runs.
   const QList<Entry>& fieldSpecs() const { return m_fieldSpecs; }
@@ -33,10 +33,10 @@ class DbDynamic : public DbAbstract {
   // the decimal point, "D" "99.99.9999", other types no picture.
   DbDynamic& setupFs();
   // The specification of the field; null when there is none.
-  std::shared_ptr<FieldSpec> getFieldSpec(const QString& field) const;
+  std::shared_ptr<db::FieldSpec> getFieldSpec(const QString& field) const;
   QString getPicture(const QString& field) const;
   DbDynamic& setPicture(const QString& field, const QString& picture);
-  DbDynamic& setFieldSpec(const QString& field, std::shared_ptr<FieldSpec> spec);
+  DbDynamic& setFieldSpec(const QString& field, std::shared_ptr<db::FieldSpec> spec);
   // A new specification with the same label name and caption, the given description and help
   // context (unset: the old ones), the old type, length and decimals, and no picture.
   DbDynamic& setDescription(const QString& field, const std::optional<QString>& description,

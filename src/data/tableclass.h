@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/base/fieldspec.h"
+#include "platform/db/fieldspec.h"
 #include "platform/base/value.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/fielddef.h"
@@ -19,7 +19,7 @@ namespace vz {
 struct FieldDescEntry {
   Symbol symbol;
   QString name;
-  std::shared_ptr<FieldSpec> spec;
+  std::shared_ptr<db::FieldSpec> spec;
 };
 using FieldDesc = QList<FieldDescEntry>;
 
@@ -93,7 +93,7 @@ class DbTableClass : public db::DbServer {
   int nOrder() const { return m_nOrder; }
   const HyperLabel& hyperLabel() const { return m_label; }
   // The field specification bound to a field position; null for a field the class does not name.
-  std::shared_ptr<FieldSpec> dataField(int pos) const { return m_dataFields.value(pos); }
+  std::shared_ptr<db::FieldSpec> dataField(int pos) const { return m_dataFields.value(pos); }
 
  protected:
   DbTableClass(const TableClassInfo& info, const TableOpenArgs& args);
@@ -107,7 +107,7 @@ class DbTableClass : public db::DbServer {
   std::optional<bool> m_lSharedMode;
   int m_nOrder = 1;
   HyperLabel m_label;
-  QHash<int, std::shared_ptr<FieldSpec>> m_dataFields;
+  QHash<int, std::shared_ptr<db::FieldSpec>> m_dataFields;
 };
 
 // The data directory from the global store (CDATPFAD), ending with "/".
@@ -125,15 +125,15 @@ QString tableListName(const QString& file);
 // Field-specification classes and field accessors, generated from one list per table:
 // F(class, property name, stored name, type, length, decimals, caption, help context).
 #define VZ_FIELDSPEC_DECL(Cls, Prop, Stored, Type, Len, Dec, Caption, Help) \
-  class Cls##_##Prop : public ::vz::FieldSpec {                             \
+  class Cls##_##Prop : public ::vz::db::FieldSpec {                         \
    public:                                                                  \
     Cls##_##Prop();                                                         \
   };
-#define VZ_FIELDSPEC_DEF(Cls, Prop, Stored, Type, Len, Dec, Caption, Help)                                        \
-  Cls##_##Prop::Cls##_##Prop()                                                                                    \
-      : ::vz::FieldSpec(::vz::HyperLabel{::vz::Symbol(QStringLiteral(#Prop)), QStringLiteral(Caption), QString(), \
-                                         QStringLiteral(Help)},                                                   \
-                        QLatin1Char(Type), Len, Dec) {}
+#define VZ_FIELDSPEC_DEF(Cls, Prop, Stored, Type, Len, Dec, Caption, Help)                                            \
+  Cls##_##Prop::Cls##_##Prop()                                                                                        \
+      : ::vz::db::FieldSpec(::vz::HyperLabel{::vz::Symbol(QStringLiteral(#Prop)), QStringLiteral(Caption), QString(), \
+                                             QStringLiteral(Help)},                                                   \
+                            QLatin1Char(Type), Len, Dec) {}
 #define VZ_FIELD_ACCESS(Cls, Prop, Stored, Type, Len, Dec, Caption, Help) \
   ::vz::Value Prop() const { return fieldGet(QStringLiteral(#Prop)); }    \
   bool Prop(const ::vz::Value& value) { return fieldPut(QStringLiteral(#Prop), value); }

@@ -121,8 +121,9 @@ TEST(TableClasses, FieldSpecificationsCarryLabelTypeAndSize) {
   EXPECT_EQ(DbJahr_vo_AKTIV().valType(), QLatin1Char('L'));
   // The amount field of the booking dialogs shows the value at the field's width.
   EXPECT_EQ(DbEtat2_vo_BETRAG().transform(1234.5), QStringLiteral("   1234,50"));
-  EXPECT_EQ(DbEtat2_vo_BETRAG().val(QStringLiteral("1.234,50")), std::optional<Value>(Value(1234.5)));
-  EXPECT_EQ(DbEtat2_vo_KAEUFER().transform(QStringLiteral("ab")), QStringLiteral("ab  "));
+  EXPECT_EQ(DbEtat2_vo_BETRAG().val(QStringLiteral("1.234,50")), Value(1234.5));
+  // A text shows as it is: an edit field must not be filled up with blanks.
+  EXPECT_EQ(DbEtat2_vo_KAEUFER().transform(QStringLiteral("ab")), QStringLiteral("ab"));
 }
 
 TEST(TableClasses, IntermediateSubjectsFileOffersTextUnderItsSecondName) {

@@ -18,15 +18,15 @@ QString numberPicture(int length, int decimals) {
 bool hasDigitPlaces(QStringView picture) { return picture.contains(u'9') || picture.contains(u'#'); }
 }  // namespace
 
-FieldSpec::FieldSpec(QString name, QChar valType, int length, int decimals, QString picture)
-    : m_name(std::move(name)),
+FieldSpec::FieldSpec(HyperLabel label, QChar valType, int length, int decimals, QString picture)
+    : m_label(std::move(label)),
       m_type(valType.toUpper()),
       m_length(length),
       m_decimals(decimals),
       m_picture(std::move(picture)) {}
 
 FieldSpec::FieldSpec(const FieldDef& field, QString picture)
-    : FieldSpec(field.name, field.type == u'F' ? QChar(u'N') : field.type, field.length, field.decimals,
+    : FieldSpec(HyperLabel(field.name), field.type == u'F' ? QChar(u'N') : field.type, field.length, field.decimals,
                 std::move(picture)) {}
 
 QString FieldSpec::transform(const Value& value) const {
@@ -38,6 +38,8 @@ QString FieldSpec::transform(const Value& value) const {
     }
     case u'D':
       return value.isString() ? value.toString() : dtoc(value.toDate());
+    case u'L':
+      return value.isString() ? value.toString() : (value.toLogic() ? QStringLiteral("T") : QStringLiteral("F"));
     case u'C':
       if (value.isNumber() && hasDigitPlaces(m_picture)) return vz::transform(value.toNumber(), m_picture);
       [[fallthrough]];
@@ -52,12 +54,13 @@ Value FieldSpec::val(QStringView text) const {
   switch (m_type.unicode()) {
     case u'N': {
       const auto n = hasDigitPlaces(m_picture) ? readNumber(text, m_picture) : readNumber(text);
-      return n.value_or(0.0);
+      return roundHalfAway(n.value_or(0.0), m_decimals);
     }
     case u'D':
       return ctod(text);
     case u'L': {
-      const QString t = text.trimmed().toString().toUpper();
+      QString t = text.trimmed().toString().toUpper();
+      if (t.startsWith(u'.')) t.remove(0, 1);
       return t.startsWith(u'T') || t.startsWith(u'Y') || t.startsWith(u'J');
     }
     default:
@@ -78,6 +81,21 @@ Value FieldSpec::emptyValue() const {
       return QString();
     default:
       return Value();
+  }
+}
+
+QString defaultPicture(QChar valType, int length, int decimals) {
+  switch (valType.toUpper().unicode()) {
+    case 'C':
+      return QString(length, QLatin1Char('X'));
+    case 'N':
+      if (decimals <= 0) return QString(length, QLatin1Char('9'));
+      if (length - decimals - 1 < 1) return {};
+      return QString(length - decimals - 1, QLatin1Char('9')) + QLatin1Char('.') + QString(decimals, QLatin1Char('9'));
+    case 'D':
+      return QStringLiteral("99.99.9999");
+    default:
+      return {};
   }
 }
 

@@ -23,6 +23,7 @@ TEST(FieldSpec, TransformAndValueAtTheFieldsWidth) {
       {FieldSpec({}, u'D', 10), Date(), "  .  .    ", Date()},
       {FieldSpec({}, u'C', 10), QString("Tafel"), "Tafel", QString("Tafel")},
       {FieldSpec({}, u'L', 1), true, "T", true},
+      {FieldSpec({}, u'L', 1), Value(), "F", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.spec.transform(c.value), c.shown) << c.shown.toStdString();
@@ -33,6 +34,14 @@ TEST(FieldSpec, TransformAndValueAtTheFieldsWidth) {
   EXPECT_EQ(date.val(u"15.03.2014"), Value(QString("15.03.2014")));
   date.setValType(u'd');
   EXPECT_EQ(date.val(u"15.03.2014"), Value(Date::fromYmd(2014, 3, 15)));
+  // Typed text is read back at the field's decimals; logic text in the usual spellings.
+  EXPECT_EQ(FieldSpec({}, u'N', 10, 2).val(u"2,125"), Value(2.13));
+  for (const char16_t* yes : {u".T.", u"j", u" Y"}) EXPECT_EQ(FieldSpec({}, u'L', 1).val(yes), Value(true));
+  for (const char16_t* no : {u".F.", u"N", u""}) EXPECT_EQ(FieldSpec({}, u'L', 1).val(no), Value(false));
+  // A bare name labels the field with itself.
+  const FieldSpec named(QStringLiteral("Betrag"), u'N', 10, 2);
+  EXPECT_EQ(named.nameSym(), Symbol(QStringLiteral("BETRAG")));
+  EXPECT_EQ(named.hyperLabel().caption, QStringLiteral("Betrag"));
   EXPECT_EQ(FieldSpec({}, u'N', 5, 1).emptyValue(), Value(0.0));
   EXPECT_TRUE(FieldSpec().emptyValue().isNil());
 }
