@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/controlmethods.h"
@@ -10,6 +11,7 @@
 #include "controls/tabstandard.h"
 #include "controls/wmbitmapbutton.h"
 #include "platform/base/uiservice.h"
+#include "platform/db/dbserver.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/formwindow.h"
 #include "widgettest.h"
@@ -89,6 +91,31 @@ TEST(DtaWindow, ModalSwitchEnablesOnlyWhatItDisabled) {
   self->setModal(false);
   EXPECT_TRUE(a->isEnabled());
   EXPECT_FALSE(b->isEnabled());
+}
+
+namespace {
+class ReadOnlyOwner : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(bool readOnly MEMBER m_readOnly)
+ public:
+  bool m_readOnly = true;
+};
+}  // namespace
+
+TEST(DtaWindow, ShowsTheRecordOfItsTableAndTheOwnersReadOnlyState) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Inv_fach.dbf"));
+  ASSERT_TRUE(db::DbServer::create(file, {{QStringLiteral("FACH"), u'C', 20}}));
+  db::DbServer table(file);
+  ASSERT_TRUE(table.append());
+  ASSERT_TRUE(table.fieldPut(u"FACH", QStringLiteral("Physik")));
+  ReadOnlyOwner owner;
+  DtaWindow w(&owner, u"testDtaWindow");
+  w.use(&table);
+  EXPECT_EQ(w.control(u"FACH")->text().trimmed(), QStringLiteral("Physik"));
+  EXPECT_TRUE(w.readOnly());
+  w.setReadOnly(false);
+  EXPECT_FALSE(owner.m_readOnly);
 }
 
 TEST(GuiMethods, StylesCentringAndTabHighlight) {

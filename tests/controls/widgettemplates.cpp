@@ -22,4 +22,13 @@ const gui::DialogTemplate testControls{"testControls",
                                        }};
 VZ_REGISTER_TEMPLATE(testControls);
 
+// A master-data window with one control named after a field.
+const gui::DialogTemplate testDtaWindow{"testDtaWindow",
+                                        {0, 0, 120, 30},
+                                        "Fächer",
+                                        {"MS Shell Dlg", 8},
+                                        0,
+                                        {{101, SingleLineEdit, "FACH", "", {10, 8, 100, 12}}}};
+VZ_REGISTER_TEMPLATE(testDtaWindow);
+
 }  // namespace vz::test
