@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/maintenanceboxes.h"
 #include "core/errorhandler.h"
 #include "core/myapp.h"
 #include "platform/db/dbsettings.h"
@@ -41,6 +42,9 @@ class GuiStart {
   int mainLoop();
 
   QPointer<gui::ShellWindow> m_shell;
+  // The table maintenance shows its boxes for as long as the program runs.
+  MaintenanceBoxes m_boxes{[this]() -> QWidget* { return m_shell.data(); }};
+  MaintenanceUiGuard m_boxesGuard{&m_boxes};
   QPointer<QWidget> m_splash;
   int m_splashPause;
   int m_splashLife;

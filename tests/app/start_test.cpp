@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/guistart.h"
+#include "app/maintenanceboxes.h"
 #include "budget/budgetyears.h"
 #include "core/dialogrunner.h"
 #include "core/dlgabbruch.h"
@@ -137,6 +138,8 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     etatCaption = shell->menu()->hyperLabel(menuid::kEtat)->caption;
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kEtat));  // its window comes later
+    // The table maintenance shows the real boxes.
+    EXPECT_NE(dynamic_cast<MaintenanceBoxes*>(&MaintenanceUi::instance()), nullptr);
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
     // A later start of the school brings the main window back.
     shell->showMinimized();
