@@ -11,6 +11,7 @@
 #include "core/dlghinweis.h"
 #include "core/dlgmsi.h"
 #include "core/splashscreen.h"
+#include "data/filecheck.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/shellwindow.h"
 #include "users/dlgpasswort.h"
@@ -109,7 +110,9 @@ StartHooks GuiStart::hooks() {
     else
       m_shell->show();
   };
-  h.fileCheck = [this] { shellCommand(m_shell, "fileCheck"); };
+  h.fileCheck = [this] {
+    if (!shellCommand(m_shell, "fileCheck")) fileCheck();
+  };
   h.checkJahr = [this] {
     if (!shellCommand(m_shell, "checkJahr")) checkJahr();
   };

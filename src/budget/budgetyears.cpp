@@ -4,8 +4,9 @@
 #include <QSaveFile>
 
 #include "core/errorhandler.h"
-#include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/dbjahr.h"
+#include "data/tablerebuild.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -16,7 +17,6 @@ namespace {
 const QString kJahr = QStringLiteral("JAHR");
 const QString kAktiv = QStringLiteral("AKTIV");
 
-QString dataDirectory() { return getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString(); }
 QString jahrPath() { return dataDirectory() + QLatin1String(kJahrTable); }
 
 // Copies under a name of its own beside the target and renames it into place when complete.
@@ -34,16 +34,14 @@ bool copyFile(const QString& from, const QString& to) {
   return out.commit();
 }
 
-// The year table with its index: one order "Jahr" on JAHR.
+// The year table as its table class states it, with its index.
 bool createJahr(const QString& path) {
-  if (!db::DbServer::create(path, jahrStructure())) return false;
+  if (!createDb(DbJahr_vo::info(), path)) return false;
   db::DbServer jahr(path, db::OpenOptions(db::ShareMode::Exclusive));
-  return jahr.used() && jahr.createOrder(QStringLiteral("Jahr"), QString(), kJahr);
+  return jahr.used() && createIndex(jahr, DbJahr_vo::indexDescription(), nullptr);
 }
 
 }  // namespace
-
-db::DbStructure jahrStructure() { return {{kJahr, u'C', 4}, {kAktiv, u'L', 1}}; }
 
 QString getRechnungsJahr() {
   if (!pathExists(jahrPath())) return {};

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "platform/db/fielddef.h"
-
 namespace vz {
 
 // The budget years: "Jahr.dbf" in the data directory lists the years (JAHR, the year in four
@@ -13,9 +11,6 @@ namespace vz {
 
 inline constexpr const char* kJahrTable = "Jahr.dbf";
 
-// JAHR C4, AKTIV L1.
-db::DbStructure jahrStructure();
-
 // The active year: JAHR of the first record in file order whose AKTIV is true (deleted records
 // do not count); empty when there is none or the table is missing.
 QString getRechnungsJahr();
@@ -23,8 +18,8 @@ QString getRechnungsJahr();
 // The start-up check of the only logged-on workstation: when "Jahr.dbf" holds no record (records
 // marked deleted do not count) the current calendar year becomes the active year, and the live
 // accounts and bookings are copied to that year's copies when these are missing. A missing
-// "Jahr.dbf" is made first, with its index "Jahr.cdx" (order "Jahr" on JAHR); one that cannot be
-// opened is reported ("Zugang zu Rechnungsjahr nicht möglich!").
+// "Jahr.dbf" is made first with the fields and index of its table class (DbJahr); one that
+// cannot be opened is reported ("Zugang zu Rechnungsjahr nicht möglich!").
 void checkJahr();
 
 }  // namespace vz

@@ -13,7 +13,9 @@
 #include "core/inifile.h"
 #include "core/menshell_def.h"
 #include "core/myapp.h"
+#include "data/dlgrestore2.h"
 #include "platform/base/date.h"
+#include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
@@ -64,6 +66,9 @@ class GuiStartTest : public test::AppRoot {
         type(*first, "SLEPWNEU", *firstPassword);
         type(*first, "SLEPWNEU2", *firstPassword);
         first->pshOk();
+      } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
+        shown << QStringLiteral("Angepasste Datenbanken %1").arg(list->lines().size());
+        list->pshOk();
       } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
         shown << "Login " + login->caption();
         if (typed.isEmpty()) return login->pshCancel();
@@ -93,8 +98,10 @@ class GuiStartTest : public test::AppRoot {
     MyApp app(args, h);
     return app.start();
   }
-  // A first start that sets the password "Schule1" and ends through the quit question.
+  // A first start that sets the password "Schule1", lets the check create the tables and ends
+  // through the quit question.
   void firstStart() {
+    m_ui.answer(MsgAnswer::Yes);  // "Sollen leere Tabellen angelegt werden?"
     inLoop = [this](GuiStart& gui) {
       m_ui.answer(MsgAnswer::Yes);
       m_ui.answer(MsgAnswer::No);
@@ -130,7 +137,10 @@ class GuiStartTest : public test::AppRoot {
 TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
   QString etatCaption;
   bool shellVisible = false;
+  QStringList beforeLoop;
+  m_ui.answer(MsgAnswer::Yes);  // an empty data directory: create the tables
   inLoop = [&](GuiStart& gui) {
+    beforeLoop = texts();
     gui::ShellWindow* shell = gui.shell();
     ASSERT_NE(shell, nullptr);
     shellVisible = shell->isVisible();
@@ -152,7 +162,9 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_FALSE(shell->isVisible());
   };
   EXPECT_EQ(run(), StartEnd::MainLoop);
-  EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu", "Login VU-ZIRE starten"}));
+  EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu", "Login VU-ZIRE starten", "Angepasste Datenbanken 10"}));
+  ASSERT_EQ(beforeLoop.size(), 1);
+  EXPECT_TRUE(beforeLoop[0].endsWith("Sollen leere Tabellen angelegt werden?"));
   EXPECT_TRUE(loopRan);
   EXPECT_TRUE(shellVisible);
   const QString year = QString::number(Date::today().year());
@@ -165,7 +177,8 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
   EXPECT_EQ(m_ui.messages()[0].defaultButton, MsgAnswer::No);
   EXPECT_EQ(m_ui.messages()[1].text, "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
 
-  // The tree, the notice, both settings files, the password file, the log table, the budget year.
+  // The tree, the notice, both settings files, the password file, the log table, the tables, the
+  // budget year.
   for (const char* dir : {"001/Daten/Report", "001/Daten/Update", "Daten/Report"})
     EXPECT_TRUE(QFileInfo(root() + dir).isDir()) << dir;
   EXPECT_TRUE(QFileInfo::exists(root() + "VUZire_Hinweis_Version_4_1_001.html"));
@@ -181,6 +194,8 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_EQ(log.fieldGet(u"BENUTZER").toString().trimmed(), "Anna");
     EXPECT_EQ(log.fieldGet(u"EDATUM").toDate(), Date::today());
   }
+  for (const char* table : {"Etat1.dbf", "Inventar.dbf", "Ausdruck_s.dbf", "Jahr.cdx"})
+    EXPECT_TRUE(pathExists(data() + table)) << table;  // any case
   setGlobal(Symbol("CDATPFAD"), data());
   EXPECT_EQ(getRechnungsJahr(), year);
 }

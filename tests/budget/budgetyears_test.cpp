@@ -5,6 +5,8 @@
 
 #include "budget/budgetyears.h"
 #include "core/globalstore.h"
+#include "data/dbjahr.h"
+#include "data/tablerebuild.h"
 #include "platform/base/date.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"
@@ -27,7 +29,7 @@ class BudgetYears : public ::testing::Test {
   QString year() const { return QString::number(Date::today().year()); }
   // Jahr.dbf with the given years; a "-" in front marks the record deleted.
   void years(const std::vector<std::pair<const char*, bool>>& rows) {
-    ASSERT_TRUE(db::DbServer::create(data() + "Jahr.dbf", jahrStructure()));
+    ASSERT_TRUE(db::DbServer::create(data() + "Jahr.dbf", fieldDesc2Struct(DbJahr_vo::fieldDescription())));
     db::DbServer s(data() + "Jahr.dbf");
     for (const auto& [jahr, aktiv] : rows) {
       const QString text = QString::fromLatin1(jahr);
@@ -52,7 +54,7 @@ TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
   EXPECT_TRUE(m_ui.messages().empty());
   db::DbServer s(data() + "Jahr.dbf");
   ASSERT_TRUE(s.used());
-  EXPECT_EQ(s.dbStruct(), jahrStructure());
+  EXPECT_EQ(s.dbStruct(), fieldDesc2Struct(DbJahr_vo::fieldDescription()));
   EXPECT_EQ(s.recCount(), 1u);
   ASSERT_TRUE(s.setOrder(QStringLiteral("Jahr")));  // the index came with the table
   EXPECT_EQ(s.orderKey().toUpper(), "JAHR");
