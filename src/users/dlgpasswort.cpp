@@ -1,5 +1,8 @@
 #include "users/dlgpasswort.h"
 
+#include <QKeyEvent>
+
+#include "controls/slestandard.h"
 #include "core/placement.h"
 #include "platform/gui/controls.h"
 
@@ -14,13 +17,15 @@ bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 DlgPasswort::DlgPasswort(QWidget* owner)
     : DialogWindow(owner, u"dlgPasswort_vo"), m_check([](const QString&, const QString&) { return true; }) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  m_user = control<gui::SingleLineEdit>(u"SLEBENUTZER");
-  m_password = control<gui::SingleLineEdit>(u"SLEPASSWORT");
+  m_user = new SleStandard(this, 101);      // SLEBENUTZER
+  m_password = new SleStandard(this, 103);  // SLEPASSWORT
   m_passwordLabel = control<gui::FixedText>(u"TXTPASSWORT");
   m_ok = control<gui::PushButton>(u"PSHOK");
   m_user->setTextLimit(kUserLength);
   m_password->setTextLimit(kPasswordLength);
   m_password->setPassword(true);
+  m_user->installEventFilter(this);
+  m_password->installEventFilter(this);
   m_ok->setEnabled(false);
   m_passwordLabel->setEnabled(false);
   m_password->setEnabled(false);
@@ -41,6 +46,18 @@ void DlgPasswort::editChange(const gui::ControlEvent& event) {
   const bool named = !blank(m_user->text());
   m_passwordLabel->setEnabled(named);
   m_password->setEnabled(named);
+}
+
+bool DlgPasswort::eventFilter(QObject* watched, QEvent* event) {
+  // "Ok" is the default button; the edit fields would only move the focus on Enter.
+  if (event->type() == QEvent::KeyPress && (watched == m_user || watched == m_password)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ok->isEnabled()) {
+      pshOk();
+      return true;
+    }
+  }
+  return gui::DialogWindow::eventFilter(watched, event);
 }
 
 void DlgPasswort::pshOk() {

@@ -11,12 +11,13 @@ namespace vz {
 
 namespace gui {
 class PushButton;
-class SingleLineEdit;
 class FixedText;
 }  // namespace gui
+class SleStandard;
 
-// The login: a user name (any, up to 15 characters) and the program password (up to 10). "Ok" is
-// enabled once both hold more than blanks; it asks the check the creator gave. A wrong password
+// The login: a user name (any, up to 15 characters) and the program password (up to 10, masked,
+// taken exactly as typed). "Ok" is enabled once both hold more than blanks; it asks the check the
+// creator gave, and Enter in either field acts as "Ok" while it is enabled (else Enter moves on). A wrong password
 // is answered with a warning and the password field is emptied; the third ends the dialog as
 // "Abbruch" does, with 2. Accepted: 1.
 class DlgPasswort : public gui::DialogWindow {
@@ -37,9 +38,12 @@ class DlgPasswort : public gui::DialogWindow {
   Q_INVOKABLE void pshCancel() { endDialog(2); }
   void editChange(const gui::ControlEvent& event) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
-  gui::SingleLineEdit* m_user;
-  gui::SingleLineEdit* m_password;
+  SleStandard* m_user;
+  SleStandard* m_password;
   gui::FixedText* m_passwordLabel;
   gui::PushButton* m_ok;
   Check m_check;

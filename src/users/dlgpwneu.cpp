@@ -1,5 +1,6 @@
 #include "users/dlgpwneu.h"
 
+#include "controls/slestandard.h"
 #include "core/dialogrunner.h"
 #include "core/placement.h"
 #include "platform/gui/controls.h"
@@ -17,14 +18,14 @@ bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 DlgPwNeu::DlgPwNeu(QWidget* owner, Mode mode)
     : DialogWindow(owner, u"dlgPWNeu_vo"),
       m_mode(mode),
-      m_old(control<gui::SingleLineEdit>(u"SLEPWALT")),
-      m_new(control<gui::SingleLineEdit>(u"SLEPWNEU")),
-      m_repeat(control<gui::SingleLineEdit>(u"SLEPWNEU2")),
+      m_old(new SleStandard(this, 101)),     // SLEPWALT
+      m_new(new SleStandard(this, 102)),     // SLEPWNEU
+      m_repeat(new SleStandard(this, 103)),  // SLEPWNEU2
       m_newLabel(control<gui::FixedText>(u"TXT2")),
       m_repeatLabel(control<gui::FixedText>(u"TXT3")),
       m_ok(control<gui::PushButton>(u"PSHOK")),
       m_help(new gui::HelpDisplay(QStringLiteral("vuzire.hlp"), this)) {
-  for (gui::SingleLineEdit* edit : {m_old, m_new, m_repeat}) {
+  for (SleStandard* edit : {m_old, m_new, m_repeat}) {
     edit->setTextLimit(kPasswordLength);
     edit->setPassword(true);
   }

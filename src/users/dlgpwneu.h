@@ -12,16 +12,15 @@ namespace gui {
 class FixedText;
 class HelpDisplay;
 class PushButton;
-class SingleLineEdit;
 }  // namespace gui
+class SleStandard;
 
 // The password change: the current password in the first row, the new one in the second and
-// again in the third. Nothing is said about the current password while it is typed (that would
-// tell its length); it is checked when the user confirms with "&OK": a wrong one is answered
-// with a warning and the first row is emptied for another try, and the third wrong one ends the
-// dialog as "&Abbruch" does, with 2. "&OK" is enabled while the current password holds more than
-// blanks and the two new entries agree by the rule for a new password. Accepted: 1, and
-// passwort() is the new password.
+// again in the third (masked fields that take the text exactly as typed). Nothing is said about the current password
+// while it is typed (that would tell its length); it is checked when the user confirms with "&OK": a wrong one is
+// answered with a warning and the first row is emptied for another try, and the third wrong one ends the dialog as
+// "&Abbruch" does, with 2. "&OK" is enabled while the current password holds more than blanks and the two new entries
+// agree by the rule for a new password. Accepted: 1, and passwort() is the new password.
 //
 // On the first start there is no current password: Mode::First asks for the new one twice only.
 class DlgPwNeu : public gui::DialogWindow {
@@ -48,9 +47,9 @@ class DlgPwNeu : public gui::DialogWindow {
   void applyOkRule();
 
   Mode m_mode;
-  gui::SingleLineEdit* m_old;
-  gui::SingleLineEdit* m_new;
-  gui::SingleLineEdit* m_repeat;
+  SleStandard* m_old;
+  SleStandard* m_new;
+  SleStandard* m_repeat;
   gui::FixedText* m_newLabel;
   gui::FixedText* m_repeatLabel;
   gui::PushButton* m_ok;

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controls/slestandard.h"
 #include "core/dialogrunner.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
@@ -106,7 +107,7 @@ TEST_F(Dialogs, LoginThreeAttempts) {
       for (const QString& password : c.typed) {
         if (!d.isVisible()) break;
         type(d, "SLEPASSWORT", password);
-        QTest::keyClick(&d, Qt::Key_Return);  // Enter acts as "Ok"
+        QTest::keyClick(d.control(u"SLEPASSWORT")->asWidget(), Qt::Key_Return);  // Enter acts as "Ok"
         if (d.isVisible()) {
           EXPECT_EQ(d.passwort(), "");  // emptied for the next try
           EXPECT_FALSE(enabled(d, "PSHOK"));
@@ -118,6 +119,31 @@ TEST_F(Dialogs, LoginThreeAttempts) {
     EXPECT_EQ(texts(), c.boxes);
     for (const MessageRequest& m : m_ui.messages()) EXPECT_EQ(m.caption, "Passwort-Eingabe");
   }
+}
+
+// Every password field is the standard edit field, masked, keeping the blanks typed (the user
+// name field loses them when it gets the focus again).
+TEST_F(Dialogs, PasswordFieldsAreMaskedAndTakeTheTextAsTyped) {
+  DlgPasswort login(nullptr);
+  DlgPwNeu change(nullptr);
+  const std::pair<gui::DialogWindow*, const char*> fields[] = {
+      {&login, "SLEPASSWORT"}, {&change, "SLEPWALT"}, {&change, "SLEPWNEU"}, {&change, "SLEPWNEU2"}};
+  for (const auto& [dialog, name] : fields) {
+    SCOPED_TRACE(name);
+    auto* field = qobject_cast<SleStandard*>(dialog->control(QString::fromLatin1(name))->asWidget());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+  }
+  login.show();
+  login.activateWindow();
+  QApplication::processEvents();
+  type(login, "SLEBENUTZER", " Anna ");
+  type(login, "SLEPASSWORT", " Geheim1 ");
+  login.control(u"SLEBENUTZER")->asWidget()->setFocus();
+  login.control(u"SLEPASSWORT")->asWidget()->setFocus();
+  EXPECT_EQ(login.passwort(), " Geheim1 ");
+  login.control(u"SLEBENUTZER")->asWidget()->setFocus();
+  EXPECT_EQ(login.benutzer(), "Anna");
 }
 
 TEST_F(Dialogs, LoginWithoutCheckAcceptsAnything) {
