@@ -1,17 +1,17 @@
-#include <QApplication>
-
+#include "core/dlgerror.h"
+#include "core/programapplication.h"
+#include "core/winshell.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/qtuiservice.h"
-#include "platform/gui/shellwindow.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  vz::ProgramApplication app(argc, argv);
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);
-  vz::gui::ShellWindow shell;
-  shell.setWindowTitle(QStringLiteral("VU-ZIRE"));
-  shell.enableStatusBar();
-  shell.displayTime();
+  vz::installProgramErrorHandler();
+  vz::WinShell shell;
+  shell.installMenu();
+  shell.putMenu();
   shell.resize(1024, 720);
   shell.show();
   return app.exec();
