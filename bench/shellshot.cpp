@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "core/wdlgabout.h"
 #include "core/winshell.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
 using namespace vz;
@@ -68,6 +70,20 @@ int main(int argc, char** argv) {
   WinShell::setRechnungsjahrSource([] { return QStringLiteral("2026"); });
 
   int failures = 0;
+  // The picture strip and the program icon, four times their size, to judge the drawing.
+  const QPixmap ribbon = gui::bitmap(u"myRibbon");
+  {
+    // The pictures the program uses, side by side.
+    const int used[] = {33, 30, 9, 12, 10, 32, 11, 29};
+    QPixmap strip(16 * 8, 16);
+    strip.fill(QColor(240, 240, 240));
+    QPainter p(&strip);
+    for (int i = 0; i < 8; ++i) p.drawPixmap(16 * i, 0, gui::stripPicture(ribbon, used[i]));
+    p.end();
+    failures += !save(strip.scaled(strip.size() * 6), out + QStringLiteral("/ribbon-x6.png"));
+  }
+  const QPixmap icon = gui::bitmap(u"AppIcon1");
+  failures += !save(icon.scaled(icon.size() * 4), out + QStringLiteral("/appicon1-x4.png"));
   {
     WinShell shell;
     shell.installMenu();
@@ -77,15 +93,22 @@ int main(int argc, char** argv) {
     settle();
     failures += !save(shell.grab(), out + QStringLiteral("/shell.png"));
 
-    // The "Daten" menu, opened below its title, with the pictures beside the items.
+    // The "Daten" menu, opened below its title, with the pictures beside the items and the help
+    // text of the highlighted item in the status bar; the pop-up is a window of its own, so it is
+    // drawn into the shell's picture where it stands.
     if (QMenu* daten = shell.menShell()->action(25415)->menu()) {
-      const QRect title = shell.menuBar()->actionGeometry(shell.menShell()->action(25415));
-      daten->popup(shell.menuBar()->mapToGlobal(title.bottomLeft()));
+      shell.menuBar()->setActiveAction(shell.menShell()->action(25415));
       settle();
-      failures += !save(daten->grab(), out + QStringLiteral("/menu-daten.png"));
+      daten->setActiveAction(shell.menShell()->action(25430));
+      settle();
+      QPixmap composed = shell.grab();
+      {
+        QPainter p(&composed);
+        p.drawPixmap(shell.mapFromGlobal(daten->mapToGlobal(QPoint(0, 0))), daten->grab());
+      }
+      failures += !save(composed, out + QStringLiteral("/shell-menu.png"));
       daten->hide();
     }
-
     DlgSysInfo sysInfo(&shell);
     sysInfo.show();
     settle();

@@ -216,7 +216,7 @@ QImage water() {
       const double wave = 0.45 * std::sin(tau * (2 * u + 3 * v)) + 0.30 * std::sin(tau * (5 * u - 2 * v) + 1.3) +
                           0.20 * std::sin(tau * (3 * u + 7 * v) + 0.4) + 0.12 * std::sin(tau * (11 * u + 4 * v) + 2.1);
       const double light = 0.5 + 0.5 * wave / 1.07;  // 0 … 1
-      const double glint = std::pow(std::max(0.0, wave - 0.7) / 0.37, 3.0);
+      const double glint = 0.6 * std::pow(std::max(0.0, wave - 0.7) / 0.37, 3.0);
       const int r = int(18 + 24 * light + 45 * glint);
       const int g = int(62 + 46 * light + 50 * glint);
       const int b = int(112 + 58 * light + 45 * glint);
