@@ -266,7 +266,6 @@ void WinShell::ausdrucke() {
   auto* grid = w->findChild<grid::DataBrowser*>();
   if (server->used() && grid) {
     grid->use(server, {QStringLiteral("BESCHREIB"), QStringLiteral("DATEINAME"), QStringLiteral("DATEN")});
-    grid->setCellMode(false);
     grid->setCaption(1, QStringLiteral("Beschreibung"));
     grid->setCaption(2, QStringLiteral("Dateiname "));
     grid->setCaption(3, QStringLiteral("Daten aus  "));

@@ -17,6 +17,7 @@
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"
 #include "platform/gui/helpdisplay.h"
+#include "platform/grid/databrowser.h"
 #include "core/widgetplacement.h"
 
 using namespace vz;
@@ -333,6 +334,35 @@ TEST_F(ShellTest, InfoCountsTheRecordsOfTheFourTables) {
                                          "3  Buchungen im Etat\r\n0  Lieferanten im Etat\r\n\r\n")))
       << box.text.toStdString();
   EXPECT_TRUE(box.text.contains(QStringLiteral(" MB freier Speicher\r\nauf Festplatte /")));
+}
+
+// The own-printouts window gets the printout definitions in its grid: three columns with their
+// captions, the file name column wide.
+TEST_F(ShellTest, OwnPrintoutsShowTheirDefinitionsInTheWindowsGrid) {
+  const QString file = store.dataDir() + QStringLiteral("Ausdruck_s.dbf");
+  ASSERT_TRUE(db::DbServer::create(
+      file, {{"BESCHREIB", u'C', 50, 0}, {"DATEINAME", u'C', 255, 0}, {"QUELLE", u'C', 1, 0}, {"DATEN", u'C', 8, 0}}));
+  {
+    db::DbServer t(file);
+    ASSERT_TRUE(t.append());
+    t.fieldPut(1, QStringLiteral("Inventar nach Räumen"));
+  }
+  gui::WindowClasses::add(QStringLiteral("DTAAUSDRUCKE"), [](QWidget* owner) -> QWidget* {
+    auto* w = new gui::FormWindow(owner, u"testGridWindow");
+    new grid::DataBrowser(w, 100);
+    return w;
+  });
+  shell->applyMenuRules();
+  ASSERT_TRUE(menu->trigger(25444));
+  ASSERT_EQ(shell->mdiArea()->subWindowList().size(), 1);
+  auto* grid = shell->mdiArea()->subWindowList()[0]->widget()->findChild<grid::DataBrowser*>();
+  ASSERT_TRUE(grid && grid->server());
+  ASSERT_EQ(grid->columnCount(), 3);
+  EXPECT_EQ(grid->column(1).caption, QStringLiteral("Beschreibung"));
+  EXPECT_EQ(grid->column(2).caption, QStringLiteral("Dateiname "));
+  EXPECT_EQ(grid->column(3).caption, QStringLiteral("Daten aus  "));
+  EXPECT_EQ(grid->column(2).width, 292);
+  EXPECT_EQ(grid->server()->fieldGet(1).toString().trimmed(), QStringLiteral("Inventar nach Räumen"));
 }
 
 TEST_F(ShellTest, ResettingThePlacementsConfirmsAlsoWhenNothingWasSaved) {
