@@ -1,8 +1,10 @@
 // vuzire-tablebench: measures and checks the table layer from outside.
 //
-//   vuzire-tablebench create DIR N [SEED]   DIR/etat2.dbf with N bookings of varied data
-//   vuzire-tablebench time DIR              times scans, field access and append on it
-//   vuzire-tablebench dump FILE             one line per record: recno|D or blank|field|…
+//   vuzire-tablebench create DIR N [SEED]   DIR/etat2.dbf with N bookings of varied data and
+//                                           DIR/etat2.cdx with the seven booking orders
+//   vuzire-tablebench time DIR              times scans, field access, orders, seeks and append
+//   vuzire-tablebench dump FILE [TAG]       one line per record: recno|D or blank|field|…, in
+//                                           record order or in the order of TAG
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -45,10 +48,19 @@ int usage() {
   std::fputs(
       "usage: vuzire-tablebench create DIR N [SEED]\n"
       "       vuzire-tablebench time DIR\n"
-      "       vuzire-tablebench dump FILE\n",
+      "       vuzire-tablebench dump FILE [TAG]\n",
       stderr);
   return 2;
 }
+
+// The booking orders (tag, key), in order-number sequence.
+struct Order {
+  const char* tag;
+  const char* key;
+};
+const Order kOrders[] = {{"DATUM", "CTOD(B_DATUM)"}, {"HHST", "SUBSTR(KONTO,1,4)"}, {"KONTOBEZ", "SUBSTR(KONTO,5,16)"},
+                         {"EMPF", "EMPF"},           {"LEISTUNG", "LEISTUNG"},      {"BETRAG", "BETRAG"},
+                         {"RDATUM", "CTOD(R_DATUM)"}};
 
 int failed(const DbServer& s, const char* what) {
   const QString why =
@@ -57,6 +69,8 @@ int failed(const DbServer& s, const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, why.toUtf8().constData());
   return 1;
 }
+
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 DbStructure etat2Structure() {
   return {{QStringLiteral("KONTO"), QLatin1Char('C'), 27},    {QStringLiteral("EMPF"), QLatin1Char('C'), 16},
@@ -79,9 +93,12 @@ int create(const QString& dir, long long n, std::uint64_t seed) {
     std::fprintf(stderr, "create: %s\n", e.description.toUtf8().constData());
     return 1;
   }
+  QFile::remove(QDir(dir).filePath(QStringLiteral("etat2.cdx")));
   DbServer s(path, {ShareMode::Exclusive});
   if (!s.used()) return failed(s, "open");
   SplitMix rng{seed};
+  QElapsedTimer t;
+  t.start();
   for (long long i = 1; i <= n; ++i) {
     if (!s.append()) return failed(s, "append");
     const QString account = QString::number(1000 + rng.below(100)) + QLatin1Char('.') + QString::number(rng.below(10));
@@ -103,12 +120,20 @@ int create(const QString& dir, long long n, std::uint64_t seed) {
     s.fieldPut(9, payee.left(3));
     if (i % 13 == 0) s.deleteRecord();
   }
+  const double fill = seconds(t);
+  t.restart();
+  for (const Order& o : kOrders)
+    if (!s.createOrder(QString::fromLatin1(o.tag), QString(), QString::fromLatin1(o.key))) return failed(s, "order");
+  const double index = seconds(t);
   s.close();
-  out(QStringLiteral("%1: %2 records").arg(path).arg(n));
+  out(QStringLiteral("%1: %2 records in %3 s, %4 orders in %5 s")
+          .arg(path)
+          .arg(n)
+          .arg(fill, 0, 'f', 3)
+          .arg(std::size(kOrders))
+          .arg(index, 0, 'f', 3));
   return 0;
 }
-
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 void figure(const QString& what, long long count, double secs, const QString& extra = {}) {
   out(QStringLiteral("%1: %2 in %3 s (%4 per second)%5")
@@ -157,6 +182,10 @@ int time(const QString& dir) {
   for (s.goTop(); !s.eof(); s.skip()) ++n;
   double secs = seconds(t);
   figure(QStringLiteral("full scan"), n, secs, ratio(secs));
+  const double scan = secs;
+  const auto scans = [scan](double secs) {
+    return QStringLiteral(", %1x full scan").arg(scan > 0 ? secs / scan : 0, 0, 'f', 1);
+  };
 
   t.restart();
   n = 0;
@@ -183,19 +212,78 @@ int time(const QString& dir) {
   for (s.goTop(); !s.eof(); s.skip()) ++n;
   secs = seconds(t);
   figure(QStringLiteral("filtered scan (expression)"), all, secs, ratio(secs) + QStringLiteral(", %1 match").arg(n));
+  s.clearFilter();
   const std::uint32_t records = s.recCount();
+
+  // Walks in every order, as a window does (shared, deleted records included).
+  s.setDeletedHidden(false);
+  if (s.orderCount() == 0) {
+    std::fprintf(stderr, "%s has no orders (run create first)\n", path.toUtf8().constData());
+    return 1;
+  }
+  for (const Order& o : kOrders) {
+    if (!s.setOrder(QString::fromLatin1(o.tag))) return failed(s, "setOrder");
+    t.restart();
+    n = 0;
+    for (s.goTop(); !s.eof(); s.skip()) ++n;
+    secs = seconds(t);
+    figure(QStringLiteral("walk in order %1").arg(QString::fromLatin1(o.tag)), n, secs, scans(secs));
+  }
+  // Random seeks: payees by a prefix, amounts, booking dates.
+  static const char* const kPrefixes[] = {"M",  "Mü",  "Äpf", "Öko-L", "Wei", "Zander", "O'",      "écl",
+                                          "Bü", "Sch", "Ñan", "Lehr",  "Üb",  "Ob",     "Apfel K", "X"};
+  const int seeks = 100000;
+  long long found = 0;
+  SplitMix rng{7};
+  s.setOrder(QStringLiteral("EMPF"));
+  t.restart();
+  for (int i = 0; i < seeks / 2; ++i) found += s.seek(QString::fromUtf8(kPrefixes[rng.below(16)]));
+  s.setOrder(QStringLiteral("BETRAG"));
+  for (int i = 0; i < seeks / 4; ++i) found += s.seek(rng.below(1000000) / 100.0, true);
+  s.setOrder(QStringLiteral("DATUM"));
+  for (int i = 0; i < seeks / 4; ++i)
+    found += s.seek(Date::fromYmd(2024 + rng.below(2), 1 + rng.below(12), 1 + rng.below(28)));
+  secs = seconds(t);
+  figure(QStringLiteral("random seek (EMPF/BETRAG/DATUM)"), seeks, secs, QStringLiteral(", %1 found").arg(found));
   s.close();
+  {
+    DbServer x(path, {ShareMode::Exclusive, true});
+    if (!x.used()) return failed(x, "open exclusive");
+    x.setDeletedHidden(false);
+    x.setOrder(QStringLiteral("EMPF"));
+    t.restart();
+    n = 0;
+    for (x.goTop(); !x.eof(); x.skip()) ++n;
+    secs = seconds(t);
+    figure(QStringLiteral("walk in EMPF, exclusive"), n, secs, scans(secs));
+  }
 
   // Writes go to a copy, so the table stays as created.
   const QString copy = QDir(dir).filePath(QStringLiteral("etat2_bench.dbf"));
+  const QString copyIndex = QDir(dir).filePath(QStringLiteral("etat2_bench.cdx"));
   QFile::remove(copy);
+  QFile::remove(copyIndex);
   if (!QFile::copy(path, copy)) {
     std::fprintf(stderr, "cannot copy %s\n", path.toUtf8().constData());
     return 1;
   }
+  {
+    DbServer b(copy, {ShareMode::Exclusive});
+    if (!b.used()) return failed(b, "open copy");
+    const long rss = maxRssKb();
+    t.restart();
+    for (const Order& o : kOrders)
+      if (!b.createOrder(QString::fromLatin1(o.tag), QString(), QString::fromLatin1(o.key)))
+        return failed(b, "createOrder");
+    secs = seconds(t);
+    figure(QStringLiteral("build 7 orders"), 7LL * records, secs,
+           QStringLiteral(" keys, peak memory +%1 KiB, index %2 KiB")
+               .arg(maxRssKb() - rss)
+               .arg(QFileInfo(copyIndex).size() / 1024));
+  }
   DbServer w(copy);
   if (!w.used()) return failed(w, "open copy");
-  SplitMix rng{1};
+  rng = SplitMix{1};
   const int ops = int(std::min<std::uint32_t>(records, 100000));
   t.restart();
   double sum = 0;
@@ -209,17 +297,23 @@ int time(const QString& dir) {
     w.goTo(std::uint32_t(1 + rng.below(int(records))));
     if (!w.fieldPut(4, w.fieldGet(4).toNumber() + 0.01)) return failed(w, "fieldPut");
   }
-  figure(QStringLiteral("goTo + fieldPut (auto lock)"), ops, seconds(t));
+  figure(QStringLiteral("goTo + fieldPut, 7 orders"), ops, seconds(t));
   const int appends = 10000;
   t.restart();
   for (int i = 0; i < appends; ++i) {
     if (!w.append()) return failed(w, "append");
     w.fieldPut(1, QStringLiteral("1059.2          Bücher"));
-    w.fieldPut(4, 12.5);
+    w.fieldPut(2, QStringLiteral("Müller"));
+    w.fieldPut(3, QStringLiteral("Bälle %1").arg(i));
+    w.fieldPut(4, 12.5 + i);
+    w.fieldPut(5, QStringLiteral("01.02.2025"));
+    w.fieldPut(6, QStringLiteral("20250201"));
+    w.fieldPut(7, QStringLiteral("03.02.2025"));
   }
-  figure(QStringLiteral("append + 2 fieldPut"), appends, seconds(t));
+  figure(QStringLiteral("append + 7 fieldPut, 7 orders"), appends, seconds(t));
   w.close();
   QFile::remove(copy);
+  QFile::remove(copyIndex);
   out(QStringLiteral("%1: %2 KiB (checksum %3)")
           .arg(QStringLiteral("peak memory"), -28)
           .arg(maxRssKb())
@@ -248,10 +342,11 @@ QString text(const Value& v, const FieldDef& f) {
   }
 }
 
-int dump(const QString& file) {
+int dump(const QString& file, const QString& tag) {
   DbServer s(file, {ShareMode::Shared, true});
   if (!s.used()) return failed(s, "open");
   s.setDeletedHidden(false);
+  if (!tag.isEmpty() && !s.setOrder(tag)) return failed(s, "setOrder");
   const DbStructure fields = s.dbStruct();
   for (s.goTop(); !s.eof(); s.skip()) {
     QStringList parts{QString::number(s.recNo()), s.deleted() ? QStringLiteral("D") : QStringLiteral(" ")};
@@ -274,6 +369,6 @@ int main(int argc, char** argv) {
     return create(args[1], n, seed);
   }
   if (args.size() == 2 && args[0] == QLatin1String("time")) return time(args[1]);
-  if (args.size() == 2 && args[0] == QLatin1String("dump")) return dump(args[1]);
+  if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("dump")) return dump(args[1], args.value(2));
   return usage();
 }

@@ -182,6 +182,27 @@ bool CdxCursor::goTo(QByteArrayView key, std::uint32_t recno) {
   return true;
 }
 
+bool CdxCursor::goNear(QByteArrayView key, std::uint32_t recno) {
+  Tree& t = m_tag->tree(false);
+  const QByteArray k = m_tag->fullKey(key);
+  m_impl->walk = {};
+  Pos pos;
+  if (t.locate(k.constData(), recno, pos, m_impl->walk)) {
+    m_impl->pos = pos;
+    take();
+    return true;
+  }
+  // `pos` is the place behind the entry in file order; in a descending tag the entry that
+  // follows lies before it.
+  if (m_tag->info().descending ? !t.prev(pos, m_impl->walk) : !pos.onEntry()) {
+    setState(State::End);
+    return false;
+  }
+  m_impl->pos = pos;
+  take();
+  return false;
+}
+
 bool CdxCursor::next() { return logicalStep(true); }
 
 bool CdxCursor::prev() { return logicalStep(false); }
@@ -263,6 +284,8 @@ const QString& CdxFile::path() const { return m_store->path(); }
 bool CdxFile::isReadOnly() const { return m_store->readOnly(); }
 
 std::uint32_t CdxFile::version() const { return m_store->version(); }
+
+void CdxFile::setLockFree(bool on) { m_store->setLockFree(on); }
 
 void CdxFile::checkWritable() const {
   if (m_store->readOnly()) m_store->fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));

@@ -21,6 +21,9 @@ class Tree;
 
 class CdxFile;
 
+// Thrown inside CdxFile::LockFreeRead when an operation cannot be served without the lock.
+struct CdxNeedsLock {};
+
 // One order of a compound index as the file describes it.
 struct CdxTagInfo {
   QString name;  // upper case, at most 10 characters
@@ -119,6 +122,10 @@ class CdxCursor {
   bool seek(QByteArrayView key, bool soft = false);
   // Goes to exactly this entry; false (and at the end) when it is not in the tag.
   bool goTo(QByteArrayView key, std::uint32_t recno);
+  // Goes to this entry (true) or, when it is not in the tag, to the place where it would stand:
+  // the cursor then stands on the entry that would follow it in the tag's order, or at the end
+  // (false). next() and prev() then move as if the entry were there.
+  bool goNear(QByteArrayView key, std::uint32_t recno);
   // False when the move ran past an end; the cursor then stands at that end without an entry.
   // From the end, prev() goes to the last entry; from the beginning, next() to the first.
   bool next();
@@ -197,6 +204,22 @@ class CdxFile {
   // Walks every tag and checks its structure; throws the corruption error at the first fault.
   void verify();
 
+  // Reading without the caller's lock, for the steps of a walk: while one lives, an operation
+  // goes through only when it is served from the pages read before and the file's change
+  // counter is unchanged (nobody finished a change since, so what was read still holds).
+  // Anything else throws CdxNeedsLock before it changes any state; the caller then takes its
+  // lock and tries again.
+  class LockFreeRead {
+   public:
+    explicit LockFreeRead(CdxFile& file) : m_file(file) { m_file.setLockFree(true); }
+    ~LockFreeRead() { m_file.setLockFree(false); }
+    LockFreeRead(const LockFreeRead&) = delete;
+    LockFreeRead& operator=(const LockFreeRead&) = delete;
+
+   private:
+    CdxFile& m_file;
+  };
+
  private:
   friend class CdxTag;
   friend class CdxCursor;
@@ -207,6 +230,7 @@ class CdxFile {
   std::unique_ptr<CdxTag> loadTag(const QByteArray& name, std::uint32_t header);
   CdxTag* insertTag(std::unique_ptr<CdxTag> tag);
   void detach(CdxTag* tag);
+  void setLockFree(bool on);
 
   std::unique_ptr<cdxstore::Store> m_store;
   TypeResolver m_types;

@@ -1,5 +1,7 @@
 #include "platform/db/cdxstore.h"
 
+#include "platform/db/cdxfile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +136,7 @@ bool Store::readState() {
   const std::uint32_t freeList = pagePointer(getLe32(b + 4));
   const std::uint32_t version = getLe32(b + 8);
   if (version == m_version && freeList == m_freeList) return false;
+  if (m_lockFree) throw CdxNeedsLock();
   m_version = version;
   m_freeList = freeList;
   m_cache.clear();
@@ -157,6 +160,8 @@ void Store::checkPage(std::uint32_t offset, int pages) const {
 
 std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, char fill) {
   if (auto it = m_cache.find(offset); it != m_cache.end() && it->second->keyLength == keyLength) return it->second;
+  // A page read without the lock could be half of someone's change.
+  if (m_lockFree) throw CdxNeedsLock();
   checkPage(offset);
   char page[kPageSize];
   readAt(offset, page, kPageSize);
@@ -314,8 +319,8 @@ Tree::Path Tree::edgePath(bool last) const {
 std::shared_ptr<const Node> Tree::sibling(const Node& from, bool right, Walk& walk) const {
   const std::uint32_t offset = right ? from.right : from.left;
   if (offset == kNoPage) return nullptr;
-  if (++walk.hops > m_store.pageLimit()) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
   auto n = m_store.node(offset, m_keyLength, fill());
+  if (++walk.hops > m_store.pageLimit()) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
   if (!n->isLeaf() || (right ? n->left : n->right) != from.offset)
     m_store.corrupt(QStringLiteral("Seitenverweise widersprüchlich"), offset);
   return n;

@@ -60,6 +60,10 @@ class Store {
   std::uint32_t appendPages(int count);
   void clearCache() { m_cache.clear(); }
 
+  // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
+  // CdxNeedsLock instead.
+  void setLockFree(bool on) { m_lockFree = on; }
+
   // Changes nest; the outermost end writes the free list and raises the change counter.
   void beginChange();
   void endChange();
@@ -77,6 +81,7 @@ class Store {
   std::uint32_t m_freeList = cdxpage::kNoPage;
   int m_changeDepth = 0;
   bool m_written = false;  // a page was written in the open change
+  bool m_lockFree = false;
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
 };
 

@@ -21,7 +21,7 @@ namespace vz::db {
 
 namespace {
 
-constexpr int kSmallBlock = 8 * 1024;
+constexpr int kSmallBlock = 2 * 1024;
 constexpr int kLargeBlock = 512 * 1024;
 constexpr auto kFreshness = std::chrono::milliseconds(200);
 constexpr int kHeaderLockTimeoutMs = 5000;
@@ -278,6 +278,7 @@ bool DbfFile::readHeader(ErrorInfo& error) {
     return corrupt(QStringLiteral("Kopf zu kurz"));
   }
   m_version = h[0];
+  m_tableFlags = h[28];
   m_count = le32(h + 4);
   m_headerLength = le16(h + 8);
   m_recordLength = le16(h + 10);
@@ -369,6 +370,8 @@ bool DbfFile::writeHeaderCount(std::uint32_t count) {
 
 void DbfFile::close() {
   if (m_fd >= 0) {
+    ErrorInfo ignored;  // DbServer::close writes and reports first
+    writePending(ignored);
     if (m_modified && !m_readOnly) {
       unsigned char d[3];
       putDate(d);
@@ -379,6 +382,8 @@ void DbfFile::close() {
   m_fd = -1;
   m_memo.reset();
   m_modified = false;
+  m_pendingRecno = 0;
+  m_countPending = false;
   m_recordLocks.clear();
   m_fileLocked = false;
   m_block = QByteArray();
@@ -407,6 +412,7 @@ std::uint32_t DbfFile::refreshCount() {
 }
 
 const char* DbfFile::record(std::uint32_t recno, Access access) {
+  if (recno != 0 && recno == m_pendingRecno) return m_pending.constData();
   // An index may know records that others appended after we last read the count.
   if (recno > m_count && m_fd >= 0) refreshCount();
   if (recno == 0 || recno > m_count || m_fd < 0) return nullptr;
@@ -438,6 +444,10 @@ const char* DbfFile::record(std::uint32_t recno, Access access) {
 }
 
 bool DbfFile::readRecord(std::uint32_t recno, QByteArray& image, ErrorInfo& err) {
+  if (recno != 0 && recno == m_pendingRecno) {
+    image = m_pending;
+    return true;
+  }
   image.resize(m_recordLength);
   const ssize_t got =
       preadFull(m_fd, image.data(), size_t(m_recordLength), off_t(m_headerLength) + off_t(recno - 1) * m_recordLength);
@@ -605,6 +615,23 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
 }
 
 bool DbfFile::writeRange(std::uint32_t recno, const char* image, int offset, int length, ErrorInfo& err) {
+  if (m_exclusive) {
+    if (recno != m_pendingRecno) {
+      if (!writePendingRecord(err)) return false;
+      const char* current = record(recno, Access::Random);
+      if (!current) {
+        err = error(gencode::kWrite, 0, QStringLiteral("Der Datensatz kann nicht geschrieben werden"),
+                    QStringLiteral("WRITE"));
+        return false;
+      }
+      m_pending = QByteArray(current, m_recordLength);
+      m_pendingRecno = recno;
+      m_pendingNew = false;
+    }
+    std::memcpy(m_pending.data() + offset, image + offset, size_t(length));
+    m_modified = true;
+    return true;
+  }
   const off_t at = off_t(m_headerLength) + off_t(recno - 1) * m_recordLength + offset;
   if (!pwriteFull(m_fd, image + offset, size_t(length), at)) {
     err = error(gencode::kWrite, errno, QStringLiteral("Der Datensatz kann nicht geschrieben werden"),
@@ -647,6 +674,16 @@ bool DbfFile::prepareAppend(std::uint32_t& recno, ErrorInfo& err) {
 }
 
 bool DbfFile::writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInfo& err) {
+  if (m_exclusive) {
+    if (!writePendingRecord(err)) return false;
+    m_pending = image;
+    m_pendingRecno = recno;
+    m_pendingNew = true;
+    m_countPending = true;
+    m_modified = true;
+    m_count = recno;
+    return true;
+  }
   QByteArray bytes = image;
   bytes.append(kEofMark);
   // The record and the end mark go first, the count after: a crash in between leaves a complete
@@ -660,6 +697,28 @@ bool DbfFile::writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInf
   }
   m_modified = true;
   m_count = recno;
+  return true;
+}
+
+bool DbfFile::lockIndex(bool write, int timeoutMs) {
+  if (m_exclusive) return true;
+  return locks::setWaiting(m_fd, write ? locks::Kind::Write : locks::Kind::Read, locks::kIndexSlot, 1, timeoutMs) ==
+         locks::Result::Ok;
+}
+
+void DbfFile::unlockIndex() {
+  if (!m_exclusive && m_fd >= 0) locks::set(m_fd, locks::Kind::Unlock, locks::kIndexSlot, 1);
+}
+
+bool DbfFile::setProductionIndexFlag(bool on, ErrorInfo& err) {
+  const unsigned char flags = on ? (m_tableFlags | 0x01) : (m_tableFlags & ~0x01);
+  if (flags == m_tableFlags) return true;
+  if (m_readOnly || !pwriteFull(m_fd, &flags, 1, 28)) {
+    err = error(gencode::kWrite, m_readOnly ? 0 : errno,
+                QStringLiteral("Der Tabellenkopf kann nicht geschrieben werden"), QStringLiteral("CREATEORDER"));
+    return false;
+  }
+  m_tableFlags = flags;
   return true;
 }
 
@@ -706,7 +765,42 @@ void DbfFile::unlockAll() {
   m_recordLocks.clear();
 }
 
+bool DbfFile::writePending(ErrorInfo& err) {
+  if (!writePendingRecord(err)) return false;
+  if (m_countPending) {
+    if (!writeHeaderCount(m_count)) {
+      err = error(gencode::kWrite, errno, QStringLiteral("Der Tabellenkopf kann nicht geschrieben werden"),
+                  QStringLiteral("WRITE"));
+      return false;
+    }
+    m_countPending = false;
+  }
+  return true;
+}
+
+bool DbfFile::writePendingRecord(ErrorInfo& err) {
+  if (m_pendingRecno != 0) {
+    QByteArray bytes = m_pending;
+    if (m_pendingNew) bytes.append(kEofMark);
+    const off_t at = off_t(m_headerLength) + off_t(m_pendingRecno - 1) * m_recordLength;
+    if (!pwriteFull(m_fd, bytes.constData(), size_t(bytes.size()), at)) {
+      err = error(gencode::kWrite, errno,
+                  QStringLiteral("Der Datensatz %1 kann nicht geschrieben werden").arg(m_pendingRecno),
+                  QStringLiteral("WRITE"));
+      return false;
+    }
+    // Keep the block cache in step with the file.
+    if (m_blockCount > 0 && m_pendingRecno >= m_blockFirst && m_pendingRecno < m_blockFirst + m_blockCount)
+      std::memcpy(m_block.data() + qsizetype(m_pendingRecno - m_blockFirst) * m_recordLength, m_pending.constData(),
+                  size_t(m_recordLength));
+    m_pendingRecno = 0;
+    m_pendingNew = false;
+  }
+  return true;
+}
+
 bool DbfFile::flush(ErrorInfo& err) {
+  if (!writePending(err)) return false;
   if (m_fd >= 0 && !m_readOnly && ::fdatasync(m_fd) != 0) {
     err = error(gencode::kWrite, errno, QStringLiteral("Die Tabelle kann nicht gesichert werden"),
                 QStringLiteral("COMMIT"));
@@ -717,6 +811,7 @@ bool DbfFile::flush(ErrorInfo& err) {
 
 bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
   kept = 0;
+  if (!writePending(err)) return false;
   const QFileInfo info(m_path);
   const QString temp =
       QDir(info.absolutePath()).filePath(QStringLiteral(".%1.pack-%2").arg(info.fileName()).arg(::getpid()));
@@ -794,6 +889,8 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
 }
 
 bool DbfFile::zap(ErrorInfo& err) {
+  m_pendingRecno = 0;
+  m_countPending = false;
   const char eof = kEofMark;
   if (::ftruncate(m_fd, m_headerLength) != 0 || !pwriteFull(m_fd, &eof, 1, m_headerLength) || !writeHeaderCount(0)) {
     err = error(gencode::kWrite, errno, QStringLiteral("Die Tabelle kann nicht geleert werden"), QStringLiteral("ZAP"));

@@ -26,6 +26,11 @@ namespace vz::db {
 // Reading goes through a block cache: sequential access reads large blocks, random access small
 // ones; in shared mode a block older than a fraction of a second is read again, so other
 // users' writes show up while a scan stays close to the speed of reading the file.
+//
+// In exclusive use the writes to one record collect in memory and reach the file in one write
+// when another record is written or appended, and on flush, close, pack and zap; the header's
+// record count follows on flush and close (a crash leaves complete records behind the count,
+// which the next open takes over). A failed write then shows on the operation that flushed.
 class DbfFile {
  public:
   struct Field {
@@ -88,6 +93,17 @@ class DbfFile {
   bool prepareAppend(std::uint32_t& recno, ErrorInfo& error);
   bool writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInfo& error);
 
+  // The index lock of the table (filelocks.h kIndexSlot): a read lock while an index is read,
+  // a write lock while one is changed. Waits up to timeoutMs for other holders; nothing to do
+  // in exclusive use.
+  bool lockIndex(bool write, int timeoutMs);
+  void unlockIndex();
+
+  // Header byte 28: bit 0 tells xBase tools that a production (structural) CDX belongs to the
+  // table.
+  bool hasProductionIndexFlag() const { return m_tableFlags & 0x01; }
+  bool setProductionIndexFlag(bool on, ErrorInfo& error);
+
   // Record and file locks of this open file description.
   locks::Result lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
@@ -102,6 +118,8 @@ class DbfFile {
   // directory and puts it in place only when it is complete.
   bool pack(std::uint32_t& kept, ErrorInfo& error);
   bool zap(ErrorInfo& error);
+  // Writes what exclusive use holds back (see above) to the file.
+  bool writePending(ErrorInfo& error);
   // Writes the table to disk (fsync).
   bool flush(ErrorInfo& error);
 
@@ -113,6 +131,7 @@ class DbfFile {
   void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
   bool binaryMemoPointer(int length) const;
+  bool writePendingRecord(ErrorInfo& error);
   std::uint32_t memoBlock(const char* field, int length) const;
 
   int m_fd = -1;
@@ -123,6 +142,7 @@ class DbfFile {
   CodePage m_codePage = CodePage::Ansi;
   std::uint64_t m_layoutKey = 0;
   unsigned char m_version = 0x03;
+  unsigned char m_tableFlags = 0;
   int m_headerLength = 0;
   int m_recordLength = 0;
   std::uint32_t m_count = 0;
@@ -138,6 +158,12 @@ class DbfFile {
 
   std::set<std::uint32_t> m_recordLocks;
   bool m_fileLocked = false;
+
+  // Exclusive use: the record whose writes are held back, and whether the header's count is.
+  std::uint32_t m_pendingRecno = 0;
+  QByteArray m_pending;
+  bool m_pendingNew = false;  // appended: not in the file at all yet
+  bool m_countPending = false;
 };
 
 }  // namespace vz::db

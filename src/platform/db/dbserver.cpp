@@ -1,8 +1,13 @@
 #include "platform/db/dbserver.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cstring>
 
+#include "platform/base/pathresolver.h"
+#include "platform/db/cdxfile.h"
 #include "platform/db/dbffile.h"
+#include "platform/db/dbindex.h"
 #include "platform/db/dbsettings.h"
 #include "platform/db/tablepath.h"
 
@@ -63,6 +68,7 @@ DbServer::DbServer(const QString& file, const OpenOptions& options, QObject* par
 }
 
 DbServer::~DbServer() {
+  closeIndexes();
   if (m_file) {
     m_file->unlockAll();
     m_file->close();
@@ -143,12 +149,40 @@ bool DbServer::open(const QString& file, const OpenOptions& options) {
   m_filter = Predicate();
   m_deletedHidden = deletedHidden();
   m_suspend = 0;
+  m_found = false;
+  m_indexStatus.reset();
+  m_index = std::make_unique<IndexSet>(*this, *m_file);
+  m_hooks.prepend(m_index.get());
+  const QString production = productionIndexPath();
+  if (QFileInfo::exists(production)) {
+    try {
+      m_index->openBag(production);
+    } catch (const VzError& e) {
+      m_indexStatus = e.info();
+    }
+  } else if (m_file->hasProductionIndexFlag() && m_file->exclusive() && !m_file->readOnly()) {
+    // The flag promises other xBase tools an index that is gone.
+    ErrorInfo ignored;
+    m_file->setProductionIndexFlag(false, ignored);
+  }
   goTop();
   return true;
 }
 
+void DbServer::closeIndexes() {
+  if (!m_index) return;
+  m_order = m_recordOrder;
+  m_hooks.removeAll(m_index.get());
+  m_index->closeAll();
+  m_index.reset();
+}
+
 bool DbServer::close() {
   if (!m_file) return true;
+  ErrorInfo e;
+  const bool written = m_file->writePending(e);
+  if (!written) raise(e);
+  closeIndexes();
   m_file->unlockAll();
   m_file->close();
   m_file.reset();
@@ -158,7 +192,7 @@ bool DbServer::close() {
   m_recno = 0;
   m_eof = m_bof = true;
   emitNotify(Notify::Close);
-  return true;
+  return written;
 }
 
 bool DbServer::used() const { return m_file && m_file->isOpen(); }
@@ -338,30 +372,71 @@ void DbServer::positionEnd() {
   m_eof = true;
 }
 
+bool DbServer::indexOrderActive() const {
+  return m_index && m_index->currentOrder() && m_order.get() == m_index->currentOrder().get();
+}
+
+// Runs a move in the current order with the index's failures raised. The order's steps take
+// the index lock as they need it; `locked` holds it over the whole move.
+template <class F>
+bool DbServer::navigate(const char* operation, F&& body, bool locked) {
+  if (!indexOrderActive()) {
+    body();
+    return true;
+  }
+  try {
+    std::optional<IndexSet::ReadGuard> guard;
+    if (locked) guard.emplace(*m_index);
+    body();
+    return true;
+  } catch (const VzError& e) {
+    return indexFailure(e, operation);
+  }
+}
+
+bool DbServer::indexFailure(const VzError& error, const char* operation) {
+  ErrorInfo e = error.info();
+  e.operation = e.funcSym = op(operation);
+  if (e.subSystem.isEmpty()) e.subSystem = QString::fromLatin1(kSubSystem);
+  if (e.genCode == gencode::kCorruption && m_index) {
+    // A damaged index is never trusted again: it is closed, navigation falls back to record order.
+    const int bag = m_index->bagOf(e.fileName);
+    if (bag >= 0) m_index->dropBag(bag);
+    m_indexStatus = e;
+  }
+  positionEnd();
+  raise(e);
+  return false;
+}
+
 bool DbServer::goTop() {
   if (!requireOpen("GOTOP")) return false;
-  const std::uint32_t r = seekVisible(m_order->first(), true);
-  if (r == 0) {
-    positionEnd();
-    m_bof = true;
-  } else {
-    position(r, Move::Forward);
-  }
+  const bool ok = navigate("GOTOP", [&] {
+    const std::uint32_t r = seekVisible(m_order->first(), true);
+    if (r == 0) {
+      positionEnd();
+      m_bof = true;
+    } else {
+      position(r, Move::Forward);
+    }
+  });
   emitNotify(Notify::RecordChange);
-  return true;
+  return ok;
 }
 
 bool DbServer::goBottom() {
   if (!requireOpen("GOBOTTOM")) return false;
-  const std::uint32_t r = seekVisible(m_order->last(), false);
-  if (r == 0) {
-    positionEnd();
-    m_bof = true;
-  } else {
-    position(r, Move::Backward);
-  }
+  const bool ok = navigate("GOBOTTOM", [&] {
+    const std::uint32_t r = seekVisible(m_order->last(), false);
+    if (r == 0) {
+      positionEnd();
+      m_bof = true;
+    } else {
+      position(r, Move::Backward);
+    }
+  });
   emitNotify(Notify::RecordChange);
-  return true;
+  return ok;
 }
 
 bool DbServer::skip(qint64 count) {
@@ -371,24 +446,26 @@ bool DbServer::skip(qint64 count) {
     emitNotify(Notify::RecordChange);
     return ok;
   }
-  if (count > 0) {
-    if (m_eof) {
-      m_bof = false;
-      emitNotify(Notify::RecordChange);
-      return true;
+  if (count > 0 && m_eof) {
+    m_bof = false;
+    emitNotify(Notify::RecordChange);
+    return true;
+  }
+  const bool ok = navigate("SKIP", [&] {
+    if (count > 0) {
+      std::uint32_t r = m_recno;
+      for (qint64 i = 0; i < count; ++i) {
+        r = seekVisible(m_order->next(r), true);
+        if (r == 0) break;
+      }
+      if (r == 0) {
+        positionEnd();
+        m_bof = false;
+      } else {
+        position(r, Move::Forward);
+      }
+      return;
     }
-    std::uint32_t r = m_recno;
-    for (qint64 i = 0; i < count; ++i) {
-      r = seekVisible(m_order->next(r), true);
-      if (r == 0) break;
-    }
-    if (r == 0) {
-      positionEnd();
-      m_bof = false;
-    } else {
-      position(r, Move::Forward);
-    }
-  } else {
     std::uint32_t r = m_recno;
     for (qint64 i = 0; i > count; --i) {
       r = seekVisible(m_eof && i == 0 ? m_order->last() : m_order->previous(r), false);
@@ -406,9 +483,9 @@ bool DbServer::skip(qint64 count) {
     } else {
       position(r, Move::Backward);
     }
-  }
+  });
   emitNotify(Notify::RecordChange);
-  return true;
+  return ok;
 }
 
 bool DbServer::goTo(std::uint32_t recno) {
@@ -482,6 +559,32 @@ bool DbServer::setFilter(const QString& expression) {
 // -------------------------------------------------------------------------------------------
 // Changes
 
+// Keeps the hooks' beginChange/endChange in pairs on every way out.
+class DbServer::HookScope {
+ public:
+  explicit HookScope(DbServer& server) : m_server(server) {}
+  ~HookScope() { end(); }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+  bool begin(ErrorInfo& failure) {
+    for (RecordHook* hook : m_server.m_hooks) {
+      if (!hook->beginChange(m_server, failure)) {
+        end();
+        return false;
+      }
+      m_begun.append(hook);
+    }
+    return true;
+  }
+  void end() {
+    while (!m_begun.isEmpty()) m_begun.takeLast()->endChange(m_server);
+  }
+
+ private:
+  DbServer& m_server;
+  QList<RecordHook*> m_begun;
+};
+
 // Tells the hooks; the first failure is raised, or handed back in *failure when the caller
 // still holds locks that must go before the error callback runs.
 bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
@@ -531,14 +634,25 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
     if (!reloadCurrent()) return false;
   }
   for (;;) {
-    const QByteArray before = m_record;
-    QByteArray after = m_record;
-    int offset = 0, length = 0;
     ErrorInfo e;
-    if (edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e)) {
-      m_record = after;
-      return runHooks(RecordChange{kind, recno, before, after});
+    HookScope hooks(*this);
+    if (hooks.begin(e)) {
+      // Under the index lock the table and its indexes agree: read the record as it is now, so
+      // that its old keys are the ones the index holds even when others wrote it meanwhile.
+      if (m_index && !m_index->empty() && !m_file->exclusive() && !reloadCurrent()) return false;
+      const QByteArray before = m_record;
+      QByteArray after = m_record;
+      int offset = 0, length = 0;
+      if (edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e)) {
+        m_record = after;
+        ErrorInfo hookError;
+        const bool ok = runHooks(RecordChange{kind, recno, before, after}, &hookError);
+        hooks.end();
+        if (!ok) raise(hookError);
+        return ok;
+      }
     }
+    hooks.end();
     // A value that does not fit can be skipped; a failed write can also be tried again.
     e.canDefault = true;
     e.canRetry = e.genCode == gencode::kWrite || e.genCode == gencode::kLock;
@@ -562,6 +676,11 @@ bool DbServer::append(bool releaseLocks) {
         e = m_file->error(gencode::kAppendLock, oscode::kLockViolation,
                           QStringLiteral("Die Tabelle ist von einem anderen Benutzer gesperrt"), op("APPEND"));
       }
+      HookScope hooks(*this);
+      if (ok && !hooks.begin(e)) {
+        m_file->unlockRecord(recno);
+        ok = false;
+      }
       const QByteArray image = m_file->blankRecord();
       if (ok && !m_file->writeAppend(recno, image, e)) {
         m_file->unlockRecord(recno);
@@ -570,6 +689,7 @@ bool DbServer::append(bool releaseLocks) {
       ErrorInfo hookError;
       const bool hooksOk =
           !ok || runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &hookError);
+      hooks.end();
       m_file->unlockHeader();
       if (ok) {
         setNetErr(false);
@@ -766,6 +886,282 @@ bool DbServer::scan(const std::function<bool(const RecordView&)>& visitor) {
     if (!visitor(RecordView(*this, QByteArrayView(image, m_file->recordLength()), r))) break;
   }
   return true;
+}
+
+// -------------------------------------------------------------------------------------------
+// Orders
+
+QString DbServer::productionIndexPath() const {
+  return m_file ? companionFile(m_file->path(), QStringLiteral(".cdx")) : QString();
+}
+
+// A file that does not exist yet may be named in another case than the one a new production
+// index would get; it is the same file all the same.
+bool DbServer::isProductionIndex(const QString& path) const {
+  return path.compare(productionIndexPath(), Qt::CaseInsensitive) == 0;
+}
+
+QString DbServer::indexPath(const QString& indexFile) const {
+  QString name = indexFile.trimmed();
+  if (name.isEmpty()) return productionIndexPath();
+  if (!name.contains(QLatin1Char('/'))) name = QFileInfo(m_file->path()).absoluteDir().filePath(name);
+  QFileInfo info(name);
+  if (!info.fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".cdx");
+  return resolvePath(name);
+}
+
+CdxTag* DbServer::findOrder(const Value& order, const QString& indexFile) const {
+  if (!m_index) return nullptr;
+  if (order.isNil()) return indexOrderActive() ? &m_index->currentOrder()->tag() : nullptr;
+  if (order.isNumber()) return m_index->tagAt(int(order.toNumber()));
+  const int bag = indexFile.trimmed().isEmpty() ? -1 : m_index->bagOf(indexPath(indexFile));
+  return m_index->tagNamed(order.toString(), bag);
+}
+
+bool DbServer::setIndex(const QString& indexFile) {
+  if (!requireOpen("SETINDEX")) return false;
+  const QString path = indexPath(indexFile);
+  if (!QFileInfo::exists(path))
+    return fail(makeError(gencode::kOpen, oscode::kFileNotFound, QStringLiteral("Die Indexdatei wurde nicht gefunden"),
+                          op("SETINDEX"), path));
+  CdxTag* first = nullptr;
+  try {
+    const int bag = m_index->openBag(path);
+    if (isProductionIndex(path)) m_indexStatus.reset();
+    IndexSet::ReadGuard guard(*m_index);
+    if (!indexOrderActive()) first = m_index->bagFile(bag).tag(0);
+  } catch (const VzError& e) {
+    ErrorInfo info = e.info();
+    info.operation = info.funcSym = op("SETINDEX");
+    if (isProductionIndex(path)) m_indexStatus = info;
+    return fail(info);
+  }
+  if (first) {
+    setNavigationOrder(m_index->orderFor(*first));
+    goTop();
+  }
+  return true;
+}
+
+bool DbServer::clearIndex() {
+  if (!requireOpen("CLEARINDEX")) return false;
+  m_order = m_recordOrder;
+  m_index->closeAll();
+  emitNotify(Notify::FileChange);
+  return true;
+}
+
+bool DbServer::setOrder(const Value& order, const QString& indexFile) {
+  if (!requireOpen("SETORDER")) return false;
+  if (order.isNumber() && int(order.toNumber()) == 0) {
+    m_index->forgetOrder();
+    setNavigationOrder(nullptr);
+    return true;
+  }
+  CdxTag* tag = nullptr;
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    tag = findOrder(order, indexFile);
+  } catch (const VzError& e) {
+    return indexFailure(e, "SETORDER");
+  }
+  if (!tag)
+    return fail(makeError(gencode::kBadArgument, 0, QStringLiteral("Die Ordnung %1 gibt es nicht").arg(order.display()),
+                          op("SETORDER"), m_file->path()));
+  if (!indexOrderActive() || &m_index->currentOrder()->tag() != tag) setNavigationOrder(m_index->orderFor(*tag));
+  return true;
+}
+
+int DbServer::orderCount() const {
+  if (!m_index) return 0;
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    return m_index->orderCount();
+  } catch (const VzError&) {
+    return 0;
+  }
+}
+
+int DbServer::indexOrd() const {
+  if (!indexOrderActive()) return 0;
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    return m_index->numberOf(m_index->currentOrder()->tag());
+  } catch (const VzError&) {
+    return 0;
+  }
+}
+
+Value DbServer::orderInfo(OrderInfoKind kind, const Value& order) const {
+  if (!m_index) return Value();
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    CdxTag* tag = findOrder(order);
+    if (!tag || !tag->isValid()) {
+      switch (kind) {
+        case OrderInfoKind::Condition:
+        case OrderInfoKind::Expression:
+        case OrderInfoKind::Name:
+        case OrderInfoKind::BagName:
+        case OrderInfoKind::FullPath:
+        case OrderInfoKind::KeyType:
+          return QString();
+        case OrderInfoKind::BagExt:
+          return indexExt();
+        case OrderInfoKind::IsCond:
+        case OrderInfoKind::IsDesc:
+        case OrderInfoKind::Unique:
+          return false;
+        default:
+          return 0;
+      }
+    }
+    const CdxTagInfo& info = tag->info();
+    const int bag = m_index->bagOf(*tag);
+    switch (kind) {
+      case OrderInfoKind::Condition:
+        return info.forExpression;
+      case OrderInfoKind::Expression:
+        return info.keyExpression;
+      case OrderInfoKind::Name:
+        return info.name;
+      case OrderInfoKind::Number:
+        return m_index->numberOf(*tag);
+      case OrderInfoKind::BagName:
+        return QFileInfo(m_index->bagPath(bag)).completeBaseName();
+      case OrderInfoKind::BagExt:
+        return indexExt();
+      case OrderInfoKind::OrderCount:
+        return m_index->bagFile(bag).tagCount();
+      case OrderInfoKind::IsCond:
+        return !info.forExpression.isEmpty();
+      case OrderInfoKind::IsDesc:
+        return info.descending;
+      case OrderInfoKind::Unique:
+        return info.unique;
+      case OrderInfoKind::FullPath:
+        return m_index->bagPath(bag);
+      case OrderInfoKind::KeyType:
+        return QString(info.keyType == CdxKeyType::Numeric
+                           ? QLatin1Char('N')
+                           : (info.keyType == CdxKeyType::Date ? QLatin1Char('D') : QLatin1Char('C')));
+      case OrderInfoKind::KeySize:
+        return info.keyLength;
+      case OrderInfoKind::KeyCount:
+        return double(tag->keyCount());
+    }
+  } catch (const VzError& e) {
+    m_status = e.info();
+  }
+  return Value();
+}
+
+QString DbServer::orderKey(const Value& order) const { return orderInfo(OrderInfoKind::Expression, order).toString(); }
+QString DbServer::orderFor(const Value& order) const { return orderInfo(OrderInfoKind::Condition, order).toString(); }
+bool DbServer::orderIsUnique(const Value& order) const { return orderInfo(OrderInfoKind::Unique, order).toLogic(); }
+bool DbServer::orderDescend(const Value& order) const { return orderInfo(OrderInfoKind::IsDesc, order).toLogic(); }
+QString DbServer::orderBagName(const Value& order) const { return orderInfo(OrderInfoKind::BagName, order).toString(); }
+
+bool DbServer::setOrderCondition(const OrderCondition& condition) {
+  if (!condition.forCondition.trimmed().isEmpty() && !Expression::parse(condition.forCondition).isValid()) {
+    const Expression e = Expression::parse(condition.forCondition);
+    ErrorInfo info = makeError(dbcode::kSyntax, 0, e.error(), op("SETORDERCONDITION"), fileName());
+    info.arg = condition.forCondition;
+    raise(info);
+    return false;
+  }
+  m_orderCondition = condition;
+  return true;
+}
+
+bool DbServer::createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique) {
+  if (!requireWritable("CREATEORDER")) return false;
+  const QString path = indexPath(indexFile);
+  const bool production = isProductionIndex(path);
+  IndexSet::Build build;
+  build.tag = tag;
+  build.key = keyExpression;
+  build.forCondition = m_orderCondition.forCondition;
+  build.descending = m_orderCondition.descending;
+  build.unique = unique;
+  build.step = m_orderCondition.step;
+  build.progress = m_orderCondition.eval;
+  CdxTag* created = nullptr;
+  try {
+    IndexSet::WriteGuard guard(*m_index);
+    const int bag = m_index->openOrCreateBag(path);
+    if (production) m_indexStatus.reset();
+    created = m_index->createTag(bag, build);
+  } catch (const VzError& e) {
+    ErrorInfo info = e.info();
+    info.operation = info.funcSym = op("CREATEORDER");
+    if (info.fileName.isEmpty()) info.fileName = path;
+    if (info.subSystem.isEmpty()) info.subSystem = QString::fromLatin1(kSubSystem);
+    raise(info);
+    return false;
+  }
+  if (!created)
+    return fail(makeError(gencode::kBadArgument, 0,
+                          QStringLiteral("Der Aufbau der Ordnung %1 wurde abgebrochen").arg(tag), op("CREATEORDER"),
+                          path));
+  if (production) {
+    ErrorInfo e;
+    if (!m_file->setProductionIndexFlag(true, e)) raise(e);
+  }
+  setNavigationOrder(m_index->orderFor(*created));
+  goTop();
+  return true;
+}
+
+bool DbServer::reindex() {
+  if (!requireWritable("REINDEX")) return false;
+  try {
+    IndexSet::WriteGuard guard(*m_index);
+    m_index->rebuildAll();
+  } catch (const VzError& e) {
+    return indexFailure(e, "REINDEX");
+  }
+  if (indexOrderActive()) m_index->currentOrder()->forget(0);
+  goTop();
+  return true;
+}
+
+bool DbServer::seek(const Value& key, bool softSeek) {
+  if (!requireOpen("SEEK")) return false;
+  m_found = false;
+  if (!indexOrderActive()) {
+    raise(m_file->error(gencode::kBadArgument, 0, QStringLiteral("Suchen braucht eine Ordnung"), op("SEEK")));
+    return false;
+  }
+  TagOrder& order = *m_index->currentOrder();
+  bool found = false;
+  // Under the lock throughout, so that the record read is the one the index names.
+  const bool ok = navigate(
+      "SEEK",
+      [&] {
+        const QByteArray k = m_index->seekKey(order.tag(), key);
+        std::uint32_t r = order.seek(k, &found);
+        if (r != 0 && !visible(r, Move::Random)) {
+          r = seekVisible(order.next(r), true);
+          found = r != 0 && order.cursorMatches(k);
+        }
+        if (r != 0 && (found || softSeek)) {
+          // The record as it is now: the index may be newer than the block cache.
+          QByteArray image;
+          ErrorInfo e;
+          if (!m_file->readRecord(r, image, e)) throw VzError(e);
+          m_record = image;
+          m_recno = r;
+          m_eof = m_bof = false;
+        } else {
+          positionEnd();
+          m_bof = false;
+        }
+      },
+      true);
+  m_found = ok && found;
+  emitNotify(Notify::RecordChange);
+  return m_found;
 }
 
 void DbServer::setNavigationOrder(std::shared_ptr<NavigationOrder> order) {

@@ -20,8 +20,10 @@
 
 namespace vz::db {
 
+class CdxTag;
 class DbfFile;
 class DbServer;
+class IndexSet;
 
 enum class ShareMode { Default, Shared, Exclusive };
 
@@ -33,6 +35,35 @@ struct OpenOptions {
   bool readOnly = false;
   // Overrides the code page that the table's header names (Windows-1252 when it names none).
   std::optional<CodePage> codePage;
+};
+
+// What orderInfo() tells of an order (the xBase order-information kinds).
+enum class OrderInfoKind {
+  Condition = 1,   // FOR condition (text, empty for none)
+  Expression = 2,  // key expression (text)
+  Name = 5,        // tag name
+  Number = 6,      // order number
+  BagName = 7,     // index file name without directory and extension
+  BagExt = 8,      // ".CDX"
+  OrderCount = 9,  // number of orders in the order's index file
+  IsCond = 11,     // has a FOR condition
+  IsDesc = 12,     // descending
+  Unique = 13,     // unique keys
+  FullPath = 20,   // index file path
+  KeyType = 24,    // "C", "N" or "D"
+  KeySize = 25,    // key length in bytes
+  KeyCount = 26,   // number of keys
+};
+
+// Settings for the orders that createOrder builds (xBase SET ORDER CONDITION); they stay in
+// force until the next setOrderCondition.
+struct OrderCondition {
+  QString forCondition;  // program text; records for which it is not .T. get no key
+  // Called every `step` records while an order is built; returning false cancels the build,
+  // which then leaves the index file as it was.
+  std::function<bool(std::uint32_t done, std::uint32_t total)> eval;
+  std::uint32_t step = 0;
+  bool descending = false;
 };
 
 // One record image read as a RecordContext: for key expressions on the images a RecordHook
@@ -63,8 +94,10 @@ class RecordView : public RecordContext {
 // memo file SUBCODE 2035, number too wide for its field 36. A refused rLock/fLock only returns
 // false (status() tells why); callers show their own "im Moment nicht möglich!" box.
 //
-// Writes go to the file at once. In shared mode a write needs the record lock; with the default
-// concurrency control a server takes it for the write by itself when the caller holds none.
+// In shared mode writes go to the file at once, and a write needs the record lock; with the
+// default concurrency control a server takes it for the write by itself when the caller holds
+// none. In exclusive mode a record's writes reach the file when the server turns to another
+// record, commits or closes (README.md); close() reports a failure of that last write.
 //
 // Record numbers start at 1. At the end of the view recNo() is lastRec() + 1 and the fields read
 // blank, as in xBase. Field positions (fieldPos, fieldGet(int)) start at 1; RecordContext field
@@ -190,6 +223,51 @@ class DbServer : public QObject, public RecordContext {
   // server; stops when the visitor returns false.
   bool scan(const std::function<bool(const RecordView&)>& visitor);
 
+  // Orders (compound index files, ".cdx"). The table's production index (its base name with
+  // ".cdx", found whatever its case) opens with the table and is kept right by every change, but
+  // navigation stays in record order until an order is chosen (setIndex, setOrder,
+  // createOrder). An order is named by number (1 is the first tag of the first index file; 0
+  // is record order) or by tag name in any case; a nil `order` means the controlling one.
+  // Index file names without directory lie in the table's directory; ".cdx" is added to a name
+  // without extension. A production index that cannot be used (damaged, foreign, a key that
+  // does not fit the table) is left closed, with the reason in indexStatus(), so that the
+  // structure check finds its orders missing and builds the file anew.
+  //
+  // Adds an index file (false, not raised, when it is missing or damaged: status() tells why);
+  // with no controlling order its first order takes control and the server goes to the top.
+  bool setIndex(const QString& indexFile);
+  // Closes every index file: nothing maintains them any more; record order.
+  bool clearIndex();
+  // Selects the controlling order; false (kept in status(), not raised) when there is none of
+  // that number or name. The current record stays.
+  bool setOrder(const Value& order, const QString& indexFile = {});
+  int orderCount() const;
+  int indexOrd() const;  // number of the controlling order, 0 in record order
+  Value orderInfo(OrderInfoKind kind, const Value& order = {}) const;
+  QString orderKey(const Value& order = {}) const;
+  QString orderFor(const Value& order = {}) const;
+  bool orderIsUnique(const Value& order = {}) const;
+  bool orderDescend(const Value& order = {}) const;
+  QString orderBagName(const Value& order = {}) const;
+  QString indexExt() const { return QStringLiteral(".CDX"); }
+  const std::optional<ErrorInfo>& indexStatus() const { return m_indexStatus; }
+  // The condition for the orders that createOrder builds from now on (false, raised, when its
+  // FOR text cannot be read).
+  bool setOrderCondition(const OrderCondition& condition);
+  // Builds an order from every record (deleted ones too) into the index file (empty: the
+  // production index; created when missing, replaced when damaged), replacing an order of the
+  // same name, under the current order condition; the new order takes control and the server
+  // goes to the top. False when the condition's callback cancelled (nothing changed, nothing
+  // raised) or the build failed (raised).
+  bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique = false);
+  // Builds every order of every open index file anew.
+  bool reindex();
+  // Looks for a key in the controlling order: a string finds the first key that starts with
+  // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of
+  // the view, or with softSeek the record with the next greater key. Returns found().
+  bool seek(const Value& key, bool softSeek = false);
+  bool found() const { return m_found; }
+
   // Index support: the order in which navigation visits records (null: record order), and the
   // hooks that see every change (not owned; remove a hook before deleting it).
   void setNavigationOrder(std::shared_ptr<NavigationOrder> order);
@@ -203,6 +281,7 @@ class DbServer : public QObject, public RecordContext {
  private:
   friend class RecordView;
   class RecordOrder;
+  class HookScope;
   enum class Move { Forward, Backward, Random };
 
   bool raise(ErrorInfo error) const;
@@ -217,10 +296,23 @@ class DbServer : public QObject, public RecordContext {
   bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
                     const char* operation);
   bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
+  bool indexOrderActive() const;
+  template <class F>
+  bool navigate(const char* operation, F&& body, bool locked = false);
+  bool indexFailure(const VzError& error, const char* operation);
+  QString indexPath(const QString& indexFile) const;
+  QString productionIndexPath() const;
+  bool isProductionIndex(const QString& path) const;
+  CdxTag* findOrder(const Value& order, const QString& indexFile = {}) const;
+  void closeIndexes();
   void emitNotify(Notify kind);
 
   std::unique_ptr<DbfFile> m_file;
   mutable std::optional<ErrorInfo> m_status;
+  std::unique_ptr<IndexSet> m_index;
+  std::optional<ErrorInfo> m_indexStatus;
+  OrderCondition m_orderCondition;
+  bool m_found = false;
   std::shared_ptr<NavigationOrder> m_order;
   std::shared_ptr<NavigationOrder> m_recordOrder;
   QList<RecordHook*> m_hooks;

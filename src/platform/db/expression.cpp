@@ -187,16 +187,27 @@ QString ltrim(const QString& s) {
   return s.mid(b);
 }
 
-// Upper and lower case letter by letter, so the length never changes (ß stays ß, as the
-// Windows code-page functions do).
-QString changeCase(const QString& s, bool upper) {
+// Upper case as xBase keys know it: a-z and the German ä ö ü only. Other letters (é, ñ, ß)
+// stay as they are, so that UPPER() keys agree with indexes that other xBase tools wrote.
+QString upperCase(const QString& s) {
+  QString out = s;
+  QChar* d = out.data();
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const char16_t c = d[i].unicode();
+    if ((c >= u'a' && c <= u'z') || c == u'ä' || c == u'ö' || c == u'ü') d[i] = QChar(char16_t(c - 0x20));
+  }
+  return out;
+}
+
+// Lower case letter by letter, so the length never changes.
+QString lowerCase(const QString& s) {
   QString out = s;
   QChar* d = out.data();
   for (qsizetype i = 0; i < out.size(); ++i) {
     const QChar c = d[i];
-    const QChar m = upper ? c.toUpper() : c.toLower();
-    // Keep letters of the Latin-1 range whose partner lies outside the table code pages (µ).
-    if (c.unicode() <= 0xFF && m.unicode() > 0xFF && m.unicode() != 0x178) continue;
+    const QChar m = c.toLower();
+    // Keep letters of the Latin-1 range whose partner lies outside the table code pages.
+    if (c.unicode() <= 0xFF && m.unicode() > 0xFF) continue;
     d[i] = m;
   }
   return out;
@@ -347,9 +358,9 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
   const std::size_t argc = n.args.size();
   switch (n.builtin) {
     case Builtin::Upper:
-      return changeCase(string(arg(0), "UPPER"), true);
+      return upperCase(string(arg(0), "UPPER"));
     case Builtin::Lower:
-      return changeCase(string(arg(0), "LOWER"), false);
+      return lowerCase(string(arg(0), "LOWER"));
     case Builtin::Trim:
       return rtrim(string(arg(0), "TRIM"));
     case Builtin::LTrim:

@@ -12,6 +12,8 @@
 //
 //   kOpenSlot    one byte: shared open = read lock, exclusive open = write lock
 //   kHeaderSlot  one byte: write lock while a record is appended or the header is written
+//   kIndexSlot   one byte: read lock while an index of the table is read, write lock while one
+//                is changed
 //   kRecordBase + n  one byte per record n (write lock = record lock)
 //   kRecordBase + 1 … + 2^32 - 1: the file lock (write lock over every record byte)
 namespace vz::db::locks {
@@ -19,6 +21,7 @@ namespace vz::db::locks {
 inline constexpr off_t kRecordBase = off_t(1) << 48;
 inline constexpr off_t kOpenSlot = kRecordBase - 1;
 inline constexpr off_t kHeaderSlot = kRecordBase - 2;
+inline constexpr off_t kIndexSlot = kRecordBase - 3;
 inline constexpr off_t kFileLockStart = kRecordBase + 1;
 inline constexpr off_t kFileLockLength = (off_t(1) << 32) - 1;
 

@@ -24,9 +24,20 @@ struct RecordChange {
 // is on disk, while the server still holds the locks under which it changed the record (the
 // record or file lock, and on append the header lock). Pack and zap end with tableRebuilt.
 // RecordView (dbserver.h) evaluates key expressions on an image.
+//
+// beginChange runs before the record is written (after the record's own locks are taken) and
+// endChange after recordChanged, on every way out: a hook takes the locks its own files need
+// there, so that a change it cannot follow is refused before anything is written.
 class RecordHook {
  public:
   virtual ~RecordHook() = default;
+  // Returning false refuses the change; nothing is written and the server raises `error`.
+  virtual bool beginChange(DbServer& server, ErrorInfo& error) {
+    (void)server;
+    (void)error;
+    return true;
+  }
+  virtual void endChange(DbServer& server) { (void)server; }
   // Returning false reports a failure (the index could not be written); the record change
   // itself stays, and the server raises `error`.
   virtual bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) = 0;

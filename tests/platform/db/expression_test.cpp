@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"year(sdatum)*10000+month(sdatum)*100+day(sdatum)", 20140305.0},
         // Functions.
         Case{"UPPER(EMPF)", "MÜLLER STRAßE   "},
+        Case{"upper('Ñandú éclair')", "ÑANDú éCLAIR"},  // a-z and ä ö ü only, as index keys have it
         Case{"lower('ÄÖÜ')", "äöü"},
         Case{"trim(fach)+'|'", "BIO|"},
         Case{"rtrim(fach)", "BIO"},

@@ -216,6 +216,24 @@ TEST(Locks, OtherProcessesAndKilledHolders) {
   EXPECT_EQ(again.recCount(), 4u);
 }
 
+// Exclusive use holds one record's writes back until the server moves on: a writer killed
+// then loses at most that record, everything it committed stays, and the next open takes over
+// the complete records behind the header's count.
+TEST(Locks, AKilledExclusiveWriterKeepsWhatItWrote) {
+  QTemporaryDir dir;
+  const QString path = table(dir, 0);
+  auto writer = startChild(QStringLiteral("append-exclusive"), path);
+  ASSERT_TRUE(waitForReady(*writer));
+  killHard(*writer);
+  DbServer s(path);
+  ASSERT_TRUE(s.used());
+  EXPECT_GE(s.recCount(), 25u);
+  EXPECT_LE(s.recCount(), 30u);
+  EXPECT_EQ(s.recoveredRecords(), s.recCount() - 25u);
+  for (s.goTop(); !s.eof(); s.skip())
+    EXPECT_EQ(s.fieldGet(3).toString().trimmed(), payload(1, int(s.recNo())).trimmed()) << s.recNo();
+}
+
 // Five processes append 2,000 records each while a sixth reads: no record is lost, doubled or
 // torn, and the header's count is right.
 TEST(Locks, FiveAppendersAndAReader) {
@@ -266,6 +284,17 @@ TEST(ChildProcess, Helper) {
     DbServer s(path);
     ASSERT_TRUE(s.used());
     ASSERT_TRUE(mode == "hold-record" ? s.rLock(1) : s.fLock());
+    ready();
+  } else if (mode == "append-exclusive") {
+    DbServer s(path, {ShareMode::Exclusive});
+    ASSERT_TRUE(s.used());
+    for (int i = 1; i <= 30; ++i) {
+      ASSERT_TRUE(s.append());
+      ASSERT_TRUE(s.fieldPut(3, payload(1, i)));
+      if (i == 25) {
+        ASSERT_TRUE(s.commit());
+      }
+    }
     ready();
   } else if (mode == "hold-exclusive") {
     DbServer s(path, {ShareMode::Exclusive});

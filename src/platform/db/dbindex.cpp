@@ -1,0 +1,491 @@
+#include "platform/db/dbindex.h"
+
+#include <sys/vfs.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/base/codepage.h"
+#include "platform/db/dbffile.h"
+#include "platform/db/dbserver.h"
+#include "platform/db/dbsettings.h"
+
+namespace vz::db {
+
+namespace {
+
+// Whether the file lies on a local file system, where every process reads through one page
+// cache: a change counter read there without the lock is current. Network clients keep caches
+// of their own that only the lock brings up to date, so unknown file systems count as remote.
+bool onLocalDisk(const QString& path) {
+  struct statfs fs = {};
+  if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2/3/4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0x794C7630:  // overlayfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void fail(int genCode, int osCode, const QString& description, const QString& fileName = {}) {
+  ErrorInfo e = makeError(genCode, osCode, description, QString(), fileName);
+  e.canRetry = genCode == gencode::kLock;
+  e.canDefault = true;
+  throw VzError(std::move(e));
+}
+
+// Evaluates an expression and throws its failure.
+Value evaluate(const Expression& expression, const RecordContext& record) {
+  ErrorInfo e;
+  e.genCode = 0;
+  Value v = expression.evaluate(record, &e);
+  if (e.genCode != 0) throw VzError(std::move(e));
+  return v;
+}
+
+bool included(const Expression& forCondition, const RecordContext& record) {
+  if (!forCondition.isValid()) return true;
+  const Value v = evaluate(forCondition, record);
+  return v.isLogic() && v.toLogic();
+}
+
+QByteArray keyFromValue(const Value& v, CdxKeyType type, int length, CodePage cp, const QString& tag) {
+  if (cdxKeyTypeOf(v) != type)
+    fail(gencode::kDataType, 0, QStringLiteral("Der Schlüssel passt nicht zum Typ der Ordnung %1").arg(tag));
+  return cdxKeyOf(v, length, cp);
+}
+
+Expression parse(const QString& text, const QString& what) {
+  Expression e = Expression::parse(text);
+  if (!e.isValid()) {
+    ErrorInfo info = makeError(dbcode::kSyntax, 0, QStringLiteral("%1: %2").arg(what, e.error()), QString());
+    info.arg = text;
+    throw VzError(std::move(info));
+  }
+  return e;
+}
+
+// The keys of a new tag, record by record, through the table's block cache.
+class TableKeySource : public CdxKeySource {
+ public:
+  TableKeySource(IndexSet& set, const CdxTagInfo& info, const Expression& key, const Expression& forCondition)
+      : m_set(set), m_info(info), m_key(key), m_for(forCondition), m_count(set.table().refreshCount()) {}
+  std::uint32_t recordCount() override { return m_count; }
+  bool keyOf(std::uint32_t recno, QByteArray& key) override {
+    const char* image = m_set.table().record(recno, DbfFile::Access::Forward);
+    if (!image)
+      fail(gencode::kRead, 0, QStringLiteral("Datensatz %1 kann nicht gelesen werden").arg(recno),
+           m_set.table().path());
+    const RecordView record(m_set.server(), QByteArrayView(image, m_set.table().recordLength()), recno);
+    if (!included(m_for, record)) return false;
+    key =
+        keyFromValue(evaluate(m_key, record), m_info.keyType, m_info.keyLength, m_set.table().codePage(), m_info.name);
+    return true;
+  }
+
+ private:
+  IndexSet& m_set;
+  const CdxTagInfo& m_info;
+  const Expression& m_key;
+  const Expression& m_for;
+  std::uint32_t m_count;
+};
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------
+// IndexSet
+
+IndexSet::IndexSet(DbServer& server, DbfFile& file)
+    : m_server(server), m_file(file), m_lockFreeReads(!file.exclusive() && onLocalDisk(file.path())) {}
+
+IndexSet::~IndexSet() { closeAll(); }
+
+std::unique_ptr<CdxFile> IndexSet::openFile(const QString& path, bool create) {
+  auto types = [this](const CdxTagInfo& info) { return resolveType(info); };
+  const bool shared = !m_file.exclusive();
+  if (create) return CdxFile::create(path, types, shared);
+  return CdxFile::open(path, m_file.readOnly() ? CdxFile::Access::ReadOnly : CdxFile::Access::ReadWrite, types, shared);
+}
+
+int IndexSet::openBag(const QString& path) {
+  if (const int bag = bagOf(path); bag >= 0) return bag;
+  ReadGuard guard(*this);
+  m_bags.push_back(Bag{path, openFile(path, false)});
+  return bagCount() - 1;
+}
+
+int IndexSet::openOrCreateBag(const QString& path) {
+  if (const int bag = bagOf(path); bag >= 0) return bag;
+  std::unique_ptr<CdxFile> file;
+  if (QFileInfo::exists(path)) {
+    try {
+      file = openFile(path, false);
+    } catch (const VzError& e) {
+      // A damaged or foreign file, or one whose keys do not fit the table, is built anew; a file
+      // that cannot be read at all (no right to it) stands.
+      if (e.info().genCode == gencode::kOpen || e.info().genCode == gencode::kRead) throw;
+    }
+  }
+  if (!file) file = openFile(path, true);
+  m_bags.push_back(Bag{path, std::move(file)});
+  return bagCount() - 1;
+}
+
+void IndexSet::closeAll() {
+  if (m_order) {
+    m_order.reset();
+  }
+  m_compiled.clear();
+  for (Bag& b : m_bags) {
+    try {
+      b.file->close();
+    } catch (const VzError&) {
+    }
+  }
+  m_bags.clear();
+}
+
+void IndexSet::dropBag(int bag) {
+  if (bag < 0 || bag >= bagCount()) return;
+  if (m_order && bagOf(m_order->tag()) == bag) {
+    m_order.reset();
+    m_server.setNavigationOrder(nullptr);
+  }
+  Bag& b = m_bags[static_cast<std::size_t>(bag)];
+  for (auto it = m_compiled.begin(); it != m_compiled.end();)
+    it = &it->first->file() == b.file.get() ? m_compiled.erase(it) : std::next(it);
+  try {
+    b.file->close();
+  } catch (const VzError&) {
+  }
+  m_bags.erase(m_bags.begin() + bag);
+}
+
+int IndexSet::bagOf(const QString& path) const {
+  for (int i = 0; i < bagCount(); ++i)
+    if (m_bags[static_cast<std::size_t>(i)].path == path) return i;
+  return -1;
+}
+
+int IndexSet::bagOf(const CdxTag& tag) const {
+  for (int i = 0; i < bagCount(); ++i)
+    if (m_bags[static_cast<std::size_t>(i)].file.get() == &tag.file()) return i;
+  return -1;
+}
+
+int IndexSet::orderCount() {
+  int n = 0;
+  for (Bag& b : m_bags) n += b.file->tagCount();
+  return n;
+}
+
+CdxTag* IndexSet::tagAt(int number) {
+  if (number < 1) return nullptr;
+  for (Bag& b : m_bags) {
+    const int count = b.file->tagCount();
+    if (number <= count) return b.file->tag(number - 1);
+    number -= count;
+  }
+  return nullptr;
+}
+
+CdxTag* IndexSet::tagNamed(const QString& name, int bag) {
+  if (bag >= 0 && bag < bagCount()) return m_bags[static_cast<std::size_t>(bag)].file->tag(QStringView(name));
+  for (Bag& b : m_bags)
+    if (CdxTag* t = b.file->tag(QStringView(name))) return t;
+  return nullptr;
+}
+
+int IndexSet::numberOf(const CdxTag& tag) {
+  int base = 0;
+  for (Bag& b : m_bags) {
+    const int count = b.file->tagCount();
+    if (b.file.get() == &tag.file()) {
+      for (int i = 0; i < count; ++i)
+        if (b.file->tag(i) == &tag) return base + i + 1;
+      return 0;
+    }
+    base += count;
+  }
+  return 0;
+}
+
+// The file does not record a key's type: the key expression tells it, evaluated once on a
+// blank record. A tag whose expression does not fit the table makes the file unusable here.
+CdxKeyType IndexSet::resolveType(const CdxTagInfo& info) {
+  const Expression key = parse(info.keyExpression, QStringLiteral("Schlüssel der Ordnung %1").arg(info.name));
+  const QByteArray blank = m_file.blankRecord();
+  const RecordView record(m_server, blank, 0);
+  ErrorInfo e;
+  e.genCode = 0;
+  const Value v = key.evaluate(record, &e);
+  if (e.genCode != 0) {
+    e.description =
+        QStringLiteral("Der Schlüssel der Ordnung %1 passt nicht zur Tabelle: %2").arg(info.name, e.description);
+    throw VzError(std::move(e));
+  }
+  return cdxKeyTypeOf(v);
+}
+
+const IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
+  const CdxTagInfo& info = tag.info();
+  auto it = m_compiled.find(&tag);
+  if (it != m_compiled.end() && it->second.keyText == info.keyExpression && it->second.forText == info.forExpression)
+    return it->second;
+  Compiled c;
+  c.keyText = info.keyExpression;
+  c.forText = info.forExpression;
+  c.key = parse(info.keyExpression, QStringLiteral("Schlüssel der Ordnung %1").arg(info.name));
+  if (!info.forExpression.trimmed().isEmpty())
+    c.forCondition = parse(info.forExpression, QStringLiteral("Bedingung der Ordnung %1").arg(info.name));
+  return m_compiled[&tag] = std::move(c);
+}
+
+std::optional<QByteArray> IndexSet::keyOf(CdxTag& tag, const RecordContext& record, bool applyFor) {
+  const Compiled& c = compiled(tag);
+  if (applyFor && !included(c.forCondition, record)) return std::nullopt;
+  return keyFromValue(evaluate(c.key, record), tag.keyType(), tag.keyLength(), m_file.codePage(), tag.name());
+}
+
+QByteArray IndexSet::seekKey(CdxTag& tag, const Value& value) const {
+  const CdxKeyType type = cdxKeyTypeOf(value);
+  if (type != tag.keyType() || value.isNil())
+    fail(gencode::kDataType, 0,
+         QStringLiteral("Der Suchwert %1 passt nicht zur Ordnung %2").arg(value.display(), tag.name()));
+  if (type != CdxKeyType::Character) return cdxKeyOf(value, tag.keyLength());
+  // A partial key: as long as the value, at most the key's length.
+  QByteArray key =
+      value.isLogic() ? QByteArray(value.toLogic() ? "T" : "F") : encode(m_file.codePage(), value.toString());
+  if (key.size() > tag.keyLength()) key.truncate(tag.keyLength());
+  return key;
+}
+
+CdxTag* IndexSet::buildTag(CdxFile& file, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
+                           const CdxProgress& progress) {
+  TableKeySource source(*this, info, key, forCondition);
+  CdxTag* tag = file.createTag(info, source, progress);
+  if (tag) m_compiled.erase(tag);
+  return tag;
+}
+
+CdxTag* IndexSet::createTag(int bag, const Build& build) {
+  CdxTagInfo info;
+  info.name = build.tag.trimmed().toUpper();
+  info.keyExpression = build.key.trimmed();
+  info.forExpression = build.forCondition.trimmed();
+  info.descending = build.descending;
+  info.unique = build.unique;
+  const Expression key = parse(info.keyExpression, QStringLiteral("Schlüssel der Ordnung %1").arg(info.name));
+  Expression forCondition;
+  if (!info.forExpression.isEmpty())
+    forCondition = parse(info.forExpression, QStringLiteral("Bedingung der Ordnung %1").arg(info.name));
+
+  // Type and length from the key of a blank record.
+  const QByteArray blank = m_file.blankRecord();
+  const RecordView record(m_server, blank, 0);
+  ErrorInfo e;
+  if (!key.check(record, &e) || (forCondition.isValid() && !forCondition.check(record, &e))) throw VzError(e);
+  const Value v = key.evaluate(record);
+  info.keyType = cdxKeyTypeOf(v);
+  if (info.keyType == CdxKeyType::Character)
+    info.keyLength = v.isLogic() ? 1 : static_cast<int>(encode(m_file.codePage(), v.toString()).size());
+  else
+    info.keyLength = kCdxNumericKeyLength;
+  if (info.keyLength < 1 || info.keyLength > kCdxMaxKeyLength)
+    fail(gencode::kBadArgument, 0,
+         QStringLiteral("Der Schlüssel der Ordnung %1 ist %2 Zeichen lang (erlaubt: 1 bis %3)")
+             .arg(info.name)
+             .arg(info.keyLength)
+             .arg(kCdxMaxKeyLength));
+  const CdxProgress progress{build.step, build.progress};
+  return buildTag(bagFile(bag), info, key, forCondition, progress);
+}
+
+void IndexSet::rebuildAll() {
+  for (Bag& b : m_bags) {
+    const QList<CdxTagInfo> infos = b.file->tagInfos();
+    b.file->zap();
+    for (const CdxTagInfo& info : infos) {
+      CdxTag* tag = b.file->tag(QStringView(info.name));
+      const Compiled& c = compiled(*tag);
+      const Expression key = c.key;
+      const Expression forCondition = c.forCondition;
+      buildTag(*b.file, info, key, forCondition, {});
+    }
+  }
+}
+
+std::shared_ptr<TagOrder> IndexSet::orderFor(CdxTag& tag) {
+  m_order = std::make_shared<TagOrder>(*this, tag);
+  return m_order;
+}
+
+void IndexSet::lock(bool write) {
+  if (m_file.exclusive()) {
+    ++m_lockDepth;
+    return;
+  }
+  if (m_lockDepth == 0 || (write && !m_lockWrite)) {
+    if (!m_file.lockIndex(write, kIndexLockTimeoutMs))
+      fail(gencode::kLock, oscode::kLockViolation,
+           QStringLiteral("Der Index der Tabelle wird gerade von einem anderen Benutzer geändert"), m_file.path());
+    m_lockWrite = m_lockWrite || write;
+  }
+  ++m_lockDepth;
+}
+
+void IndexSet::unlock() {
+  if (m_lockDepth == 0) return;
+  if (--m_lockDepth == 0) {
+    if (!m_file.exclusive()) m_file.unlockIndex();
+    m_lockWrite = false;
+  }
+}
+
+bool IndexSet::beginChange(DbServer&, ErrorInfo& error) {
+  if (m_bags.empty()) return true;
+  try {
+    lock(true);
+  } catch (const VzError& e) {
+    error = e.info();
+    return false;
+  }
+  m_changeLocked = true;
+  return true;
+}
+
+void IndexSet::endChange(DbServer&) {
+  if (!m_changeLocked) return;
+  m_changeLocked = false;
+  unlock();
+}
+
+bool IndexSet::recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) {
+  if (m_bags.empty()) return true;
+  for (int b = 0; b < bagCount(); ++b) {
+    try {
+      WriteGuard guard(*this);
+      CdxFile& file = bagFile(b);
+      const int count = file.tagCount();
+      for (int i = 0; i < count; ++i) {
+        CdxTag& tag = *file.tag(i);
+        std::optional<QByteArray> before;
+        if (!change.before.isEmpty()) before = keyOf(tag, RecordView(server, change.before, change.recno));
+        const std::optional<QByteArray> after = keyOf(tag, RecordView(server, change.after, change.recno));
+        tag.replace(change.recno, before, after);
+      }
+    } catch (const VzError& e) {
+      error = e.info();
+      if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+      if (error.genCode == gencode::kCorruption) dropBag(b);
+      return false;
+    }
+  }
+  if (m_order) m_order->forget(change.recno);
+  return true;
+}
+
+bool IndexSet::tableRebuilt(DbServer&, ErrorInfo& error) {
+  if (m_bags.empty()) return true;
+  try {
+    WriteGuard guard(*this);
+    rebuildAll();
+  } catch (const VzError& e) {
+    error = e.info();
+    return false;
+  }
+  if (m_order) m_order->forget(0);
+  return true;
+}
+
+// -------------------------------------------------------------------------------------------
+// TagOrder
+
+TagOrder::TagOrder(IndexSet& set, CdxTag& tag) : m_set(set), m_tag(&tag) { m_cursor.emplace(tag); }
+
+// On a local disk the steps of a walk first try without the index lock: a step served from the
+// pages read before, with the file unchanged since, needs no lock (two system calls less per
+// record). Anything else runs again under the lock.
+template <class F>
+std::uint32_t TagOrder::read(F&& step) {
+  if (m_set.lockFreeReads() && !m_set.locked()) {
+    try {
+      CdxFile::LockFreeRead lockFree(m_tag->file());
+      return step();
+    } catch (const CdxNeedsLock&) {
+    }
+  }
+  IndexSet::ReadGuard guard(m_set);
+  return step();
+}
+
+std::uint32_t TagOrder::first() {
+  return read([&] {
+    m_cursor->goTop();
+    return here();
+  });
+}
+
+std::uint32_t TagOrder::last() {
+  return read([&] {
+    m_cursor->goBottom();
+    return here();
+  });
+}
+
+bool TagOrder::placeAt(std::uint32_t recno) {
+  DbfFile& table = m_set.table();
+  const char* image = table.record(recno, DbfFile::Access::Random);
+  if (!image) {
+    // Not a record (any more): stand behind the last entry.
+    m_cursor->goBottom();
+    m_cursor->next();
+    return false;
+  }
+  const RecordView record(m_set.server(), QByteArrayView(image, table.recordLength()), recno);
+  const std::optional<QByteArray> key = m_set.keyOf(*m_tag, record, false);
+  return m_cursor->goNear(*key, recno);
+}
+
+std::uint32_t TagOrder::next(std::uint32_t recno) {
+  return read([&] {
+    if (here() != recno && !placeAt(recno)) return here();
+    m_cursor->next();
+    return here();
+  });
+}
+
+std::uint32_t TagOrder::previous(std::uint32_t recno) {
+  return read([&] {
+    if (here() != recno) placeAt(recno);
+    m_cursor->prev();
+    return here();
+  });
+}
+
+std::uint32_t TagOrder::seek(const QByteArray& key, bool* found) {
+  IndexSet::ReadGuard guard(m_set);
+  *found = m_cursor->seek(key, true);
+  return here();
+}
+
+bool TagOrder::cursorMatches(const QByteArray& key) const {
+  if (!m_cursor->isValid()) return false;
+  const int length = static_cast<int>(std::min<qsizetype>(key.size(), m_cursor->key().size()));
+  return cdxCompareKeys(m_tag->keyType(), m_cursor->key().constData(), key.constData(), length) == 0;
+}
+
+void TagOrder::forget(std::uint32_t recno) {
+  if (recno == 0 || here() == recno) m_cursor.emplace(*m_tag);
+}
+
+}  // namespace vz::db
