@@ -43,8 +43,7 @@ void WinShell::freierZugriff() {
     VZ_TRACE_LINE();
     server->open(file);
     if (!server->used()) throw OpenFailed{};
-    // The stock table (isBestandTable) opens in its order "Bereich" of "Bestand.cdx" once the
-    // table server takes index files; until then it shows in record order like every other.
+    if (isBestandTable(file)) server->setOrder(Value(QStringLiteral("Bereich")), QStringLiteral("Bestand.cdx"));
     auto* window = new DtwFreeBrowser(this);
     window->browser()->setRecordSelector(true);
     window->use(server.release());

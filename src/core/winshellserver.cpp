@@ -99,11 +99,10 @@ void DbShellServer::indexOpen() {
   m_opened = ok;
 }
 
-bool DbShellServer::setIndex(const QString&) { return false; }
-
-bool DbShellServer::createOrder(const IndexEntry&, const QString&, const std::function<bool()>&) { return false; }
-
-bool DbShellServer::clearIndex() { return true; }
+bool DbShellServer::createOrder(const IndexEntry& entry, const QString& indexFile) {
+  const QString tag = entry.order.isEmpty() ? QFileInfo(indexFile).completeBaseName() : entry.order;
+  return db::DbServer::createOrder(tag, indexFile, entry.key, entry.unique);
+}
 
 // ---- WinShellServer
 
@@ -180,7 +179,10 @@ void WinShellServer::setupServer() {
   if (!missing) return;
   ShellProgress progress(this, QStringLiteral("Erzeuge fehlende Indexe..."), total);
   qint64 counter = 0;
-  const auto step = [&progress, &counter] { return progress.updateBar(++counter); };
+  // Every record indexed is one step of the bar.
+  const db::OrderCondition condition{
+      QString(), [&progress, &counter](std::uint32_t, std::uint32_t) { return progress.updateBar(++counter); }, 1,
+      false};
   const QList<ServerDefinition> defs = *m_definitions;
   for (qsizetype n = 0; n < m_registry->size() && n < defs.size(); ++n) {
     DbShellServer* server = (*m_registry)[n].server;
@@ -188,11 +190,12 @@ void WinShellServer::setupServer() {
     const QString dir = server->directory();
     const QList<DbShellServer::IndexEntry> entries = server->indexArray();
     const bool build = !server->isCdx() || entries.isEmpty() || !pathExists(dir + entries.first().file);
+    if (build) server->setOrderCondition(condition);
     for (const DbShellServer::IndexEntry& e : entries) {
       if (!server->isCdx() && pathExists(dir + e.file)) continue;
       if (!build) break;
       progress.updateText(defs[n].displayName + QStringLiteral(", Index ") + e.displayName);
-      server->createOrder(e, dir + e.file, step);
+      server->createOrder(e, dir + e.file);
     }
     server->close();
     DbShellServer* fresh = defs[n].create ? defs[n].create() : nullptr;

@@ -43,12 +43,8 @@ class DbShellServer : public db::DbServer {
   void setAutoClose(bool on) { m_autoClose = on; }
   // The table's directory, ending with "/".
   QString directory() const;
-
-  // The index steps of the table layer. A subclass with an index layer below it opens, builds and
-  // drops its index files here; these answer false.
-  virtual bool setIndex(const QString& indexFile);
-  virtual bool createOrder(const IndexEntry& entry, const QString& indexFile, const std::function<bool()>& step);
-  virtual bool clearIndex();
+  // Builds the entry's order into the index file (a single index file: an order named after it).
+  bool createOrder(const IndexEntry& entry, const QString& indexFile);
 
  private:
   QList<IndexEntry> m_indexes;

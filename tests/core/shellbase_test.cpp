@@ -2,6 +2,8 @@
 
 #include "shelltest.h"
 
+#include <QFile>
+
 #include "core/winshellserver.h"
 #include "platform/db/dbserver.h"
 
@@ -59,7 +61,9 @@ TEST(ShellBase, ChildListsAndServerRegistryUntilTheShellCloses) {
   EXPECT_FALSE(two->used()) << "closing the shell closes its servers";
 }
 
-TEST(ShellBase, PackServerCopiesTheTablesWithoutTheirDeletedRecords) {
+// The shell's servers get their missing index built when they open, and packing copies each table
+// without its deleted records and builds the index anew.
+TEST(ShellBase, OpenSetupAndPackServers) {
   ProgramStore store;
   ScriptedUiService ui;
   UiServiceGuard guard(&ui);
@@ -67,28 +71,39 @@ TEST(ShellBase, PackServerCopiesTheTablesWithoutTheirDeletedRecords) {
   ASSERT_TRUE(db::DbServer::create(file, {{QStringLiteral("NAME"), u'C', 10, 0}}));
   {
     db::DbServer t(file);
-    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    for (const char* name : {"Gamma", "Alpha", "Beta"}) {
       ASSERT_TRUE(t.append());
       t.fieldPut(1, QString::fromLatin1(name));
     }
-    t.goTo(2);
+    t.goTo(3);
     ASSERT_TRUE(t.deleteRecord());
   }
+  const QList<DbShellServer::IndexEntry> indexes = {
+      {QStringLiteral("Name"), QStringLiteral("Lieferer.cdx"), QStringLiteral("NAME"), QStringLiteral("NAME"), false}};
   WinShellServer shell;
-  shell.setServer(
-      {{[file] { return new DbShellServer(file, {}); }, QStringLiteral("LIEFERER"), QStringLiteral("Lieferer")}});
+  shell.setServer({{[file, indexes] { return new DbShellServer(file, indexes); }, QStringLiteral("LIEFERER"),
+                    QStringLiteral("Lieferer")}});
+  const auto names = [](DbShellServer* s) {
+    QStringList out;
+    s->setDeletedHidden(false);
+    s->goTop();
+    for (; !s->eof(); s->skip()) out << s->fieldGet(1).toString().trimmed();
+    return out;
+  };
+
   shell.openServer();
-  ASSERT_TRUE(shell.getServer(QStringLiteral("LIEFERER")));
-  EXPECT_EQ(shell.getServer(QStringLiteral("LIEFERER"))->recCount(), 3u);
+  DbShellServer* opened = shell.getServer(QStringLiteral("LIEFERER"));
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(QFile::exists(store.dataDir() + QStringLiteral("Lieferer.cdx")));
+  EXPECT_TRUE(opened->indexOpened());
+  EXPECT_EQ(names(opened), QStringList({"Alpha", "Beta", "Gamma"}));
 
   shell.packServer();
   DbShellServer* packed = shell.getServer(QStringLiteral("LIEFERER"));
   ASSERT_TRUE(packed && packed->used());
   EXPECT_EQ(packed->recCount(), 2u);
-  packed->goTop();
-  EXPECT_EQ(packed->fieldGet(1).toString().trimmed(), QStringLiteral("Alpha"));
-  packed->skip();
-  EXPECT_EQ(packed->fieldGet(1).toString().trimmed(), QStringLiteral("Gamma"));
+  EXPECT_TRUE(packed->indexOpened());
+  EXPECT_EQ(names(packed), QStringList({"Alpha", "Gamma"}));
 }
 
 }  // namespace

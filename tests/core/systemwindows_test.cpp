@@ -339,6 +339,25 @@ TEST_F(FreeAccessTest, ATableOpensInABrowserThatKeepsItsPlace) {
   EXPECT_EQ(browsers()[0]->frame()->normalGeometry(), placed);
 }
 
+TEST_F(FreeAccessTest, TheStockTableOpensInItsOrderBereich) {
+  const QString file = store.dataDir() + QStringLiteral("BESTAND.DBF");
+  ASSERT_TRUE(db::DbServer::create(file, {{"BEREICH", u'C', 10, 0}}));
+  {
+    db::DbServer t(file);
+    for (const char* b : {"Physik", "Biologie", "Chemie"}) {
+      ASSERT_TRUE(t.append());
+      t.fieldPut(1, QString::fromLatin1(b));
+    }
+    ASSERT_TRUE(t.createOrder(QStringLiteral("Bereich"), QString(), QStringLiteral("BEREICH")));
+  }
+  ui.answerFiles({file});
+  shell->freierZugriff();
+  ASSERT_EQ(browsers().size(), 1);
+  db::DbServer* server = browsers()[0]->browser()->server();
+  EXPECT_EQ(server->indexOrd(), 1);
+  EXPECT_EQ(server->fieldGet(1).toString().trimmed(), QStringLiteral("Biologie"));
+}
+
 TEST(FreeAccess, OnlyTheStockTableItselfIsTheStockTable) {
   EXPECT_TRUE(WinShell::isBestandTable(QStringLiteral("/daten/BESTAND.DBF")));
   EXPECT_TRUE(WinShell::isBestandTable(QStringLiteral("/daten/bestand.dbf")));
