@@ -93,7 +93,7 @@ class WinPaint : public QObject {
   // Everything the painter draws into a client rectangle.
   void paint(QPainter& painter, const QRect& client) const;
 
-  // The pieces of paint(), for tests and other painters.
+  // The steps of paint(), for tests and other painters.
   // Top-left corners of the tiles: columns outer, x and y up to and including the client's size.
   static QList<QPoint> tilePositions(const QSize& client, const QSize& bitmap);
   // Where a centred bitmap goes; the whole client rectangle when it is larger than the client.
