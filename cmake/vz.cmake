@@ -1,11 +1,25 @@
-# One static library per folder: every .cpp/.h below DIR (not in sub-folders that are libraries
-# of their own) is globbed, so adding a file needs no CMake edit.
+# Qt's moc step does not notice headers that a re-glob added (its rule depends only on the files
+# of its last run), so a changed source list removes its stamp and it runs again.
+function(vz_autogen_follow_sources target)
+  get_target_property(srcs ${target} SOURCES)
+  set(listfile ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(old "")
+  if(EXISTS ${listfile})
+    file(READ ${listfile} old)
+  endif()
+  if(NOT old STREQUAL "${srcs}")
+    file(WRITE ${listfile} "${srcs}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 function(vz_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vz_autogen_follow_sources(${name})
 endfunction()
 
 # One GoogleTest program per test folder, every *_test.cpp in it.
@@ -21,6 +35,7 @@ function(vz_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)
+  vz_autogen_follow_sources(${name})
   target_compile_definitions(${name} PRIVATE
     VZ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,18 +1,23 @@
-#include "core/dlgerror.h"
+#include "app/guistart.h"
+#include "core/errorhandler.h"
+#include "core/myapp.h"
 #include "core/programapplication.h"
-#include "core/winshell.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/qtuiservice.h"
 
 int main(int argc, char** argv) {
+  // An abort chosen in the error dialog while the main loop runs ends the loop with its code.
   vz::ProgramApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);
-  vz::installProgramErrorHandler();
-  vz::WinShell shell;
-  shell.installMenu();
-  shell.putMenu();
-  shell.resize(1024, 720);
-  shell.show();
-  return app.exec();
+  vz::GuiStart gui;
+  vz::MyApp myApp(QApplication::arguments(), gui.hooks());
+  try {
+    myApp.start();
+  } catch (const vz::ErrorAbort& abort) {
+    // Abort in the error dialog: the tables and locks of the unwound stack are closed already.
+    return abort.info().genCode > 0 ? abort.info().genCode : 1;
+  }
+  return myApp.exitCode();
 }

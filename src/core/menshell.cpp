@@ -1,12 +1,13 @@
 #include "core/menshell.h"
 
 #include "core/menshell_def.h"
+#include "core/myribbon.h"
 #include "platform/gui/images.h"
 
 namespace vz {
 
 MenShell::MenShell(QObject* parent) : gui::Menu(menShellTemplate(), parent) {
-  const QPixmap strip = gui::bitmap(QString::fromLatin1(kRibbonName));
+  const QPixmap strip = MyRibbon::strip();
   const QSize cell(kRibbonPictureSize, kRibbonPictureSize);
 
   auto* bar = new gui::ToolBar;

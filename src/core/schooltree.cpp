@@ -20,7 +20,7 @@
 namespace vz {
 namespace {
 
-const QString kNoticeFile = QStringLiteral("VUZire_Hinweis_Version_4_1_001.rtf");
+const QString kNoticeFile = QStringLiteral("VUZire_Hinweis_Version_4_1_001.html");
 
 QString say(const QString& what, const QString& path, const QString& why = QString()) {
   return why.isEmpty() ? what.arg(path) : what.arg(path) + QStringLiteral(" (") + why + QLatin1Char(')');

@@ -1,11 +1,9 @@
-// The program's pictures, drawn by code: the program icon "AppIcon1", the picture strip
-// "myRibbon" of the toolbar and the menu, and the background tile "Water" of the main window.
+// The program's pictures, drawn by code: the program icon "AppIcon1" and the background tile
+// "Water" of the main window.
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
-#include <QRadialGradient>
 #include <cmath>
 #include <numbers>
 
@@ -14,167 +12,7 @@
 namespace vz::resources {
 namespace {
 
-constexpr int kCell = 16;
-constexpr int kPictures = 38;
-
 QPen pen(const QColor& c, qreal width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
-
-// A page with a folded corner, as the document pictures use it.
-void page(QPainter& p) {
-  QPainterPath path;
-  path.moveTo(3.5, 1.5);
-  path.lineTo(10.5, 1.5);
-  path.lineTo(13.5, 4.5);
-  path.lineTo(13.5, 14.5);
-  path.lineTo(3.5, 14.5);
-  path.closeSubpath();
-  p.setPen(pen(QColor(90, 90, 100), 1));
-  p.setBrush(QColor(252, 252, 252));
-  p.drawPath(path);
-  p.setBrush(QColor(215, 215, 225));
-  QPainterPath fold;
-  fold.moveTo(10.5, 1.5);
-  fold.lineTo(10.5, 4.5);
-  fold.lineTo(13.5, 4.5);
-  fold.closeSubpath();
-  p.drawPath(fold);
-}
-
-void euro(QPainter& p) {
-  const QColor green(20, 140, 40);
-  p.setPen(pen(green, 2));
-  p.setBrush(Qt::NoBrush);
-  // The C of the sign, open to the right.
-  p.drawArc(QRectF(3, 2.5, 11, 11), 45 * 16, 270 * 16);
-  p.setPen(pen(green, 1.4));
-  p.drawLine(QPointF(1.5, 6.5), QPointF(9.5, 6.5));
-  p.drawLine(QPointF(1.5, 9.5), QPointF(9.5, 9.5));
-}
-
-void journal(QPainter& p) {
-  page(p);
-  p.setPen(pen(QColor(40, 80, 170), 1));
-  for (int y = 6; y <= 12; y += 2) p.drawLine(QPointF(5.5, y + 0.5), QPointF(y == 6 ? 9.5 : 11.5, y + 0.5));
-}
-
-void inventar(QPainter& p) {
-  page(p);
-  p.setPen(pen(QColor(150, 30, 30), 2));
-  p.drawLine(QPointF(8.5, 6), QPointF(8.5, 12.5));
-  p.setPen(pen(QColor(150, 30, 30), 1.2));
-  p.drawLine(QPointF(6.5, 5.5), QPointF(10.5, 5.5));
-  p.drawLine(QPointF(6.5, 12.5), QPointF(10.5, 12.5));
-}
-
-void sliders(QPainter& p) {
-  p.setPen(pen(QColor(70, 70, 80), 1));
-  for (int x : {3, 8, 13}) p.drawLine(QPointF(x + 0.5, 1.5), QPointF(x + 0.5, 14.5));
-  p.setPen(pen(QColor(40, 60, 120), 1));
-  p.setBrush(QColor(120, 160, 230));
-  const int knob[] = {9, 4, 11};
-  int i = 0;
-  for (int x : {3, 8, 13}) p.drawRect(QRectF(x - 1.5, knob[i++] - 1.5, 4, 3));
-}
-
-void arrowHead(QPainter& p, QPointF tip, qreal angleDegrees, const QColor& c) {
-  const qreal a = angleDegrees * std::numbers::pi / 180.0;
-  const QPointF back(std::cos(a), -std::sin(a));
-  const QPointF side(-back.y(), back.x());
-  QPainterPath head;
-  head.moveTo(tip);
-  head.lineTo(tip - back * 4 + side * 2.5);
-  head.lineTo(tip - back * 4 - side * 2.5);
-  head.closeSubpath();
-  p.setPen(Qt::NoPen);
-  p.setBrush(c);
-  p.drawPath(head);
-}
-
-void circularArrows(QPainter& p) {
-  const QColor green(30, 150, 50);
-  p.setPen(pen(green, 2));
-  p.setBrush(Qt::NoBrush);
-  const QRectF r(2.5, 2.5, 11, 11);
-  p.drawArc(r, 100 * 16, 140 * 16);
-  p.drawArc(r, 280 * 16, 140 * 16);
-  // Arrow tips at the ends of the two arcs, pointing along the turn.
-  arrowHead(p,
-            QPointF(8 + 5.5 * std::cos(240 * std::numbers::pi / 180), 8 - 5.5 * std::sin(240 * std::numbers::pi / 180)),
-            -30, green);
-  arrowHead(p,
-            QPointF(8 + 5.5 * std::cos(60 * std::numbers::pi / 180), 8 - 5.5 * std::sin(60 * std::numbers::pi / 180)),
-            150, green);
-}
-
-void question(QPainter& p) {
-  QRadialGradient g(QPointF(6, 5), 9);
-  g.setColorAt(0, QColor(110, 160, 255));
-  g.setColorAt(1, QColor(20, 60, 170));
-  p.setPen(pen(QColor(15, 40, 120), 1));
-  p.setBrush(g);
-  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-  p.setPen(pen(Qt::white, 1.8));
-  p.setBrush(Qt::NoBrush);
-  QPainterPath q;
-  q.moveTo(5.5, 6);
-  q.cubicTo(5.5, 2.5, 11, 2.5, 10.8, 6);
-  q.cubicTo(10.6, 8, 8, 8, 8, 10);
-  p.drawPath(q);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(8, 12.6), 1.1, 1.1);
-}
-
-void discDown(QPainter& p) {
-  QRadialGradient g(QPointF(6, 6), 9);
-  g.setColorAt(0, QColor(245, 245, 250));
-  g.setColorAt(1, QColor(160, 165, 180));
-  p.setPen(pen(QColor(90, 90, 105), 1));
-  p.setBrush(g);
-  p.drawEllipse(QRectF(0.5, 2.5, 13, 13));
-  p.setBrush(QColor(90, 90, 105));
-  p.drawEllipse(QPointF(7, 9), 1.4, 1.4);
-  const QColor blue(30, 90, 210);
-  p.setPen(pen(blue, 2));
-  p.drawLine(QPointF(12.5, 0.5), QPointF(12.5, 8));
-  arrowHead(p, QPointF(12.5, 12), -90, blue);
-}
-
-void power(QPainter& p) {
-  QRadialGradient g(QPointF(6, 5), 10);
-  g.setColorAt(0, QColor(255, 120, 110));
-  g.setColorAt(1, QColor(185, 20, 20));
-  p.setPen(pen(QColor(120, 10, 10), 1));
-  p.setBrush(g);
-  p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
-  p.setPen(pen(Qt::white, 1.6));
-  p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(4, 4.5, 8, 8), 120 * 16, 300 * 16);
-  p.drawLine(QPointF(8, 3), QPointF(8, 8));
-}
-
-QImage ribbon() {
-  QImage img(kCell * kPictures, kCell, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  const auto at = [&p](int picture, void (*draw)(QPainter&)) {
-    p.save();
-    p.translate((picture - 1) * kCell, 0);
-    p.setClipRect(0, 0, kCell, kCell);
-    draw(p);
-    p.restore();
-  };
-  at(9, inventar);
-  at(10, circularArrows);
-  at(11, discDown);
-  at(12, sliders);
-  at(29, power);
-  at(30, journal);
-  at(32, question);
-  at(33, euro);
-  return img;
-}
 
 QImage appIcon() {
   QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -228,7 +66,6 @@ QImage water() {
 
 struct Pictures {
   Pictures() {
-    gui::registerImage(QStringLiteral("myRibbon"), [] { return QPixmap::fromImage(ribbon()); });
     gui::registerImage(QStringLiteral("AppIcon1"), [] { return QPixmap::fromImage(appIcon()); });
     gui::registerImage(QStringLiteral("Water"), [] { return QPixmap::fromImage(water()); });
   }

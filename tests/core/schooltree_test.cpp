@@ -62,7 +62,7 @@ TEST_F(SchoolTree, FreshRootGetsTheTreeAndTheNoticeOnce) {
   EXPECT_EQ(first.outcome, TreeResult::Outcome::Done) << first.error.toStdString();
   for (const char* dir : {"001", "001/Daten", "001/Daten/Report", "001/Daten/Update"})
     EXPECT_TRUE(QFileInfo(root() + dir).isDir()) << dir;
-  EXPECT_EQ(notices, QStringList{root() + "VUZire_Hinweis_Version_4_1_001.rtf"});
+  EXPECT_EQ(notices, QStringList{root() + "VUZire_Hinweis_Version_4_1_001.html"});
   const IniFile ini(root() + "001/VUZIRE.INI");
   EXPECT_EQ(ini.getSection("Setup"), QStringList{"Zusatztitel"});
   EXPECT_EQ(ini.getString("Setup", "Zusatztitel"), "Schule 001");

@@ -11,7 +11,6 @@
 #include "core/menshell.h"
 #include "core/menshell_def.h"
 #include "core/placement.h"
-#include "core/shellhooks.h"
 #include "core/winshell.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
@@ -399,43 +398,6 @@ TEST_F(ShellTest, PlacementOfAnMdiChildRoundTrips) {
   const WindowPlacement max = *WidgetPlacement(w).windowPlacement();
   EXPECT_EQ(max.showCmd, WindowPlacement::kShowMaximized);
   EXPECT_EQ(max.left, 37) << "the restored rectangle survives the maximised state";
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ShellHooks, TheStartCreatesShowsAndFurnishesTheMainWindow) {
-  ProgramStore store;
-  ScriptedUiService ui;
-  UiServiceGuard guard(&ui);
-  StartHooks hooks;
-  QStringList calls;
-  hooks.installRuntime = [&calls] { calls << "language"; };
-  std::unique_ptr<WinShell> shell;
-  addShellHooks(hooks, shell);
-
-  const ErrorCallback before = errorCallback();
-  const db::ErrorHandler dbBefore = db::errorHandler();
-  hooks.installRuntime();
-  EXPECT_EQ(calls, QStringList{"language"});
-  EXPECT_TRUE(errorCallback());
-  setErrorCallback(before);
-  db::setErrorHandler(dbBefore);
-  setErrorDialog({});
-  setBeepFunction({});
-
-  hooks.createShell();
-  ASSERT_TRUE(shell);
-  EXPECT_FALSE(shell->isVisible());
-  EXPECT_EQ(shell->windowTitle(), QStringLiteral("VU-ZIRE 4.1.006   "));
-  hooks.showShell(false);
-  EXPECT_TRUE(shell->isVisible());
-  EXPECT_EQ(shell->menu(), nullptr);
-  hooks.installMenu();
-  ASSERT_TRUE(shell->menu());
-  EXPECT_EQ(shell->menShell()->action(25416)->text(), QStringLiteral("&Etat   \t2014"));
-  EXPECT_TRUE(hooks.runMainLoop);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/base/value.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace vz {
@@ -43,7 +42,9 @@ QString Value::display() const {
     case Type::Number: {
       const double n = toNumber();
       if (std::floor(n) == n && std::fabs(n) < 1e15) return QString::number(static_cast<long long>(n));
-      return QString::number(n, 'f', 10).remove(QRegularExpression(QStringLiteral("0+$")));
+      QString text = QString::number(n, 'f', 10);
+      while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+      return text;
     }
     case Type::String:
       return toString();

@@ -904,4 +904,28 @@ bool DbfFile::zap(ErrorInfo& err) {
   return true;
 }
 
+bool DbfFile::rename(const QString& newPath, ErrorInfo& err) {
+  if (!m_exclusive) {
+    err =
+        error(dbcode::kShared, 0, QStringLiteral("Umbenennen braucht die Tabelle exklusiv"), QStringLiteral("RENAME"));
+    return false;
+  }
+  if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(newPath).constData()) != 0) {
+    err = error(gencode::kWrite, errno, QStringLiteral("Die Tabelle kann nicht umbenannt werden"),
+                QStringLiteral("RENAME"));
+    err.arg = newPath;
+    return false;
+  }
+  // The new name must survive a crash as well as the data behind it.
+  for (const QString& dir : {QFileInfo(newPath).absolutePath(), QFileInfo(m_path).absolutePath()}) {
+    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+      ::fsync(dirFd);
+      ::close(dirFd);
+    }
+  }
+  m_path = newPath;
+  return true;
+}
+
 }  // namespace vz::db

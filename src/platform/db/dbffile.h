@@ -122,6 +122,9 @@ class DbfFile {
   bool writePending(ErrorInfo& error);
   // Writes the table to disk (fsync).
   bool flush(ErrorInfo& error);
+  // Gives the open file another name in the same file system (a file of that name is
+  // replaced in one step); needs the exclusive open. The memo file keeps its name.
+  bool rename(const QString& newPath, ErrorInfo& error);
 
   ErrorInfo error(int genCode, int osCode, const QString& description, const QString& operation) const;
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/pathresolver.h"
@@ -186,6 +187,7 @@ bool DbServer::close() {
   m_file->unlockAll();
   m_file->close();
   m_file.reset();
+  m_aliases.clear();
   m_order.reset();
   m_recordOrder.reset();
   m_record.clear();
@@ -249,7 +251,27 @@ QString DbServer::fieldName(int pos) const {
   return m_file->fields()[pos - 1].def.name;
 }
 
-int DbServer::fieldPos(QStringView name) const { return m_file ? m_file->fieldIndex(name) + 1 : 0; }
+int DbServer::fieldPos(QStringView name) const {
+  if (!m_file) return 0;
+  const int pos = m_file->fieldIndex(name) + 1;
+  if (pos > 0 || m_aliases.isEmpty()) return pos;
+  return m_aliases.value(name.trimmed().toString().toUpper(), 0);
+}
+
+bool DbServer::setFieldAlias(int pos, const QString& alias) {
+  if (!requireOpen("FIELDINFO")) return false;
+  const QString name = alias.trimmed().toUpper();
+  if (pos < 1 || pos > m_file->fields().size() || name.isEmpty()) return false;
+  m_aliases.removeIf([pos](const QHash<QString, int>::iterator& it) { return it.value() == pos; });
+  if (name != m_file->fields()[pos - 1].def.name) m_aliases.insert(name, pos);
+  return true;
+}
+
+QString DbServer::fieldAlias(int pos) const {
+  for (auto it = m_aliases.cbegin(); it != m_aliases.cend(); ++it)
+    if (it.value() == pos) return it.key();
+  return fieldName(pos);
+}
 
 DbStructure DbServer::dbStruct() const {
   DbStructure s;
@@ -320,7 +342,38 @@ bool DbServer::fieldPut(int pos, const Value& value) {
   return ok;
 }
 
-int DbServer::fieldIndex(QStringView name) const { return m_file ? m_file->fieldIndex(name) : -1; }
+bool DbServer::putFields(const QList<std::pair<int, Value>>& values) {
+  if (!requireWritable("FIELDPUT")) return false;
+  for (const auto& [pos, value] : values) {
+    if (pos >= 1 && pos <= m_file->fields().size()) continue;
+    ErrorInfo e =
+        m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op("FIELDPUT"));
+    e.arg = QString::number(pos);
+    raise(e);
+    return false;
+  }
+  if (values.isEmpty()) return true;
+  const bool ok = changeRecord(
+      RecordChange::Kind::Update,
+      [&](QByteArray& image, int& offset, int& length, ErrorInfo& e) {
+        int first = m_file->recordLength();
+        int end = 0;
+        for (const auto& [pos, value] : values) {
+          const DbfFile::Field& field = m_file->fields()[pos - 1];
+          if (!m_file->encode(pos - 1, value, image.data(), e)) return false;
+          first = std::min(first, field.offset);
+          end = std::max(end, field.offset + field.def.length);
+        }
+        offset = first;
+        length = end - first;
+        return true;
+      },
+      "FIELDPUT");
+  if (ok) emitNotify(Notify::FieldChange);
+  return ok;
+}
+
+int DbServer::fieldIndex(QStringView name) const { return fieldPos(name) - 1; }
 
 Value DbServer::fieldValue(int index) const {
   if (!m_file || index < 0 || index >= m_file->fields().size()) return Value();
@@ -784,6 +837,14 @@ bool DbServer::zap() {
   goTop();
   emitNotify(Notify::FileChange);
   return ok;
+}
+
+bool DbServer::renameFile(const QString& newPath) {
+  if (!requireWritable("RENAME")) return false;
+  ErrorInfo e;
+  if (m_file->rename(newPath, e)) return true;
+  raise(e);
+  return false;
 }
 
 bool DbServer::commit() {

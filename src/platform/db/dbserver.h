@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -147,7 +148,11 @@ class DbServer : public QObject, public RecordContext {
   // Structure.
   int fCount() const;
   QString fieldName(int pos) const;
-  int fieldPos(QStringView name) const;  // 0 when there is no such field
+  int fieldPos(QStringView name) const;  // 0 when there is no such field (aliases count)
+  // A second name for the field at pos, for fieldPos/fieldGet/fieldPut and expressions on the
+  // server (xBase FIELDINFO alias); kept until the table is closed.
+  bool setFieldAlias(int pos, const QString& alias);
+  QString fieldAlias(int pos) const;
   DbStructure dbStruct() const;
 
   // Fields of the current record.
@@ -155,6 +160,8 @@ class DbServer : public QObject, public RecordContext {
   Value fieldGet(QStringView name) const;
   bool fieldPut(int pos, const Value& value);
   bool fieldPut(QStringView name, const Value& value);
+  // Writes several fields of the current record in one write (position, value), as one change.
+  bool putFields(const QList<std::pair<int, Value>>& values);
 
   // Navigation in the current order, under the filter and the deleted-records setting.
   bool goTop();
@@ -193,6 +200,10 @@ class DbServer : public QObject, public RecordContext {
   bool zap();
   // Forces the table to disk.
   bool commit();
+  // Moves the open table's file to another name in the same directory tree, replacing a file of
+  // that name in one step (rename(2)); needs the exclusive open, which goes along with the file.
+  // The memo file keeps its name; open index files are not moved.
+  bool renameFile(const QString& newPath);
 
   // Locks, shared with other servers and processes (filelocks.h).
   bool rLock();                      // the current record; releases this server's other record locks
@@ -308,6 +319,7 @@ class DbServer : public QObject, public RecordContext {
   void emitNotify(Notify kind);
 
   std::unique_ptr<DbfFile> m_file;
+  QHash<QString, int> m_aliases;  // upper-case alias -> field position
   mutable std::optional<ErrorInfo> m_status;
   std::unique_ptr<IndexSet> m_index;
   std::optional<ErrorInfo> m_indexStatus;

@@ -1,0 +1,148 @@
+#include "app/guistart.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/mainwindow.h"
+#include "budget/budgetyears.h"
+#include "core/dialogrunner.h"
+#include "core/dlgerror.h"
+#include "core/winshell.h"
+#include "core/dlgabbruch.h"
+#include "core/dlghinweis.h"
+#include "core/dlgmsi.h"
+#include "core/splashscreen.h"
+#include "platform/gui/dispatch.h"
+#include "platform/gui/shellwindow.h"
+#include "users/dlgpasswort.h"
+#include "users/dlgpwneu.h"
+#include "users/logtable.h"
+#include "users/userhooks.h"
+
+namespace vz {
+namespace {
+
+int runCentred(gui::DialogWindow& dialog) {
+  dialog.center();
+  return runDialog(dialog);
+}
+
+// The main window's own command of that name, when it has one.
+bool shellCommand(gui::ShellWindow* shell, const char* name) {
+  return shell && gui::invokeByName(shell, QString::fromLatin1(name));
+}
+
+}  // namespace
+
+GuiStart::GuiStart() : m_splashPause(SplashScreen::kPauseMs), m_splashLife(SplashScreen::kLifeMs) {
+  // Until the main loop runs, the dialogs of the start come and go without ending the program.
+  m_quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+GuiStart::~GuiStart() {
+  delete m_splash.data();
+  delete m_shell.data();
+  QApplication::setQuitOnLastWindowClosed(m_quitOnLastWindow);
+  if (m_runtimeInstalled) {
+    setErrorCallback(std::move(m_previousCallback));
+    db::setErrorHandler(std::move(m_previousDbHandler));
+    setErrorDialog({});
+    setBeepFunction({});
+  }
+}
+
+SplashScreen* GuiStart::splash() const { return qobject_cast<SplashScreen*>(m_splash.data()); }
+
+void GuiStart::setSplashTimes(int pauseMs, int lifeMs) {
+  m_splashPause = pauseMs;
+  m_splashLife = lifeMs;
+}
+
+void GuiStart::installNotice(const QString& file) {
+  if (QFileInfo::exists(file)) return;
+  const QString shipped = QStringLiteral(":/vz/texts/") + QFileInfo(file).fileName();
+  if (QFile::exists(shipped)) QFile::copy(shipped, file);
+  QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                             QFileDevice::ReadOther);
+}
+
+StartHooks GuiStart::hooks() {
+  StartHooks h;
+  h.showSplash = [this] {
+    auto* splash = new SplashScreen;
+    m_splash = splash;
+    splash->showSplash(m_splashPause, m_splashLife);
+  };
+  h.installRuntime = [this] {
+    m_previousDbHandler = db::errorHandler();
+    m_previousCallback = installProgramErrorHandler();
+    m_runtimeInstalled = true;
+    db::setExclusiveDefault(false);
+    db::setDeletedHidden(true);
+  };
+  h.showNotice = [](const QString& file) {
+    installNotice(file);
+    DlgHinweis notice(nullptr, file);
+    runCentred(notice);
+  };
+  h.showRefusal = [](const QString& text) {
+    DlgAbbruch refusal(nullptr, text);
+    runCentred(refusal);
+  };
+  h.showIndexerWarning = [] {
+    DlgMsi warning(nullptr);
+    runCentred(warning);
+  };
+  h.raiseWindow = [this] { raiseWindow(); };
+  h.createShell = [this] { m_shell = createMainWindow(); };
+  h.askNewPassword = [this](const QString& caption) { return askFirstPassword(m_shell, caption); };
+  h.login = [this](const LoginRequest& request) -> std::optional<QString> {
+    DlgPasswort login(m_shell);
+    login.setCaption(request.caption);
+    login.setCheck(request.check);
+    if (runCentred(login) != 1) return std::nullopt;
+    return login.benutzer();
+  };
+  h.showShell = [this](bool maximized) {
+    if (!m_shell) return;
+    if (maximized)
+      m_shell->showMaximized();
+    else
+      m_shell->show();
+  };
+  h.fileCheck = [this] { shellCommand(m_shell, "fileCheck"); };
+  h.checkJahr = [this] {
+    if (!shellCommand(m_shell, "checkJahr")) checkJahr();
+  };
+  h.installMenu = [this] {
+    if (!m_shell) return;
+    m_shell->setMenu(createMainMenu(*m_shell));
+    shellCommand(m_shell, "putMenu");
+  };
+  h.checkUpdateStart = [this] { shellCommand(m_shell, "checkUpdateStart"); };
+  h.getFeed = [this] { shellCommand(m_shell, "getFeed"); };
+  h.runMainLoop = [this] { return mainLoop(); };
+  addUserHooks(h, writeLogOn);
+  return h;
+}
+
+void GuiStart::raiseWindow() {
+  // A later start of the school: the dialog the start waits on (the login), else the main window.
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) w = m_shell;
+  if (!w || !w->isVisible()) return;
+  if (w->isMinimized()) w->showNormal();
+  w->raise();
+  w->activateWindow();
+  QApplication::beep();
+}
+
+int GuiStart::mainLoop() {
+  QApplication::setQuitOnLastWindowClosed(true);
+  if (m_mainLoop) return m_mainLoop();
+  return QApplication::exec();
+}
+
+}  // namespace vz

@@ -1,0 +1,68 @@
+#include "users/dlgpasswort.h"
+
+#include "core/placement.h"
+#include "platform/gui/controls.h"
+
+namespace vz {
+namespace {
+constexpr int kUserLength = 15;  // the user name column of the workstation log
+constexpr int kPasswordLength = 10;
+
+bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+}  // namespace
+
+DlgPasswort::DlgPasswort(QWidget* owner)
+    : DialogWindow(owner, u"dlgPasswort_vo"), m_check([](const QString&, const QString&) { return true; }) {
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  m_user = control<gui::SingleLineEdit>(u"SLEBENUTZER");
+  m_password = control<gui::SingleLineEdit>(u"SLEPASSWORT");
+  m_passwordLabel = control<gui::FixedText>(u"TXTPASSWORT");
+  m_ok = control<gui::PushButton>(u"PSHOK");
+  m_user->setTextLimit(kUserLength);
+  m_password->setTextLimit(kPasswordLength);
+  m_password->setPassword(true);
+  m_ok->setEnabled(false);
+  m_passwordLabel->setEnabled(false);
+  m_password->setEnabled(false);
+  m_user->setFocus();
+}
+
+QString DlgPasswort::benutzer() const { return m_user->text(); }
+void DlgPasswort::setBenutzer(const Value& value) { m_user->setText(value.toString()); }
+QString DlgPasswort::passwort() const { return m_password->text(); }
+
+void DlgPasswort::setCheck(Check check) {
+  if (check) m_check = std::move(check);
+}
+
+void DlgPasswort::editChange(const gui::ControlEvent& event) {
+  m_ok->setEnabled(!blank(m_user->text()) && !blank(m_password->text()));
+  if (event.control != m_user) return;
+  const bool named = !blank(m_user->text());
+  m_passwordLabel->setEnabled(named);
+  m_password->setEnabled(named);
+}
+
+void DlgPasswort::pshOk() {
+  // "Ok" is the default button: Enter reaches here while it is disabled too.
+  if (!m_ok->isEnabled()) return;
+  bool accepted = false;
+  {
+    const WaitCursor wait;  // the digest takes a moment
+    accepted = m_check(benutzer(), passwort());
+  }
+  if (accepted) {
+    endDialog(1);
+    return;
+  }
+  const PasswordAttempts::Failure failure = m_attempts.fail();
+  UiService::instance().message(failure.box);
+  if (failure.giveUp) {
+    pshCancel();
+    return;
+  }
+  m_password->clear();
+  m_password->setFocus();
+}
+
+}  // namespace vz

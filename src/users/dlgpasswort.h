@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/base/value.h"
+#include "platform/gui/dialogwindow.h"
+#include "users/passwordstore.h"
+
+namespace vz {
+
+namespace gui {
+class PushButton;
+class SingleLineEdit;
+class FixedText;
+}  // namespace gui
+
+// The login: a user name (any, up to 15 characters) and the program password (up to 10). "Ok" is
+// enabled once both hold more than blanks; it asks the check the creator gave. A wrong password
+// is answered with a warning and the password field is emptied; the third ends the dialog as
+// "Abbruch" does, with 2. Accepted: 1.
+class DlgPasswort : public gui::DialogWindow {
+  Q_OBJECT
+ public:
+  using Check = std::function<bool(const QString& user, const QString& password)>;
+
+  explicit DlgPasswort(QWidget* owner);
+
+  QString benutzer() const;
+  void setBenutzer(const Value& value);
+  QString passwort() const;
+  // An empty check is ignored; without one every entry is accepted.
+  void setCheck(Check check);
+  int failures() const { return m_attempts.failures(); }
+
+  Q_INVOKABLE void pshOk();
+  Q_INVOKABLE void pshCancel() { endDialog(2); }
+  void editChange(const gui::ControlEvent& event) override;
+
+ private:
+  gui::SingleLineEdit* m_user;
+  gui::SingleLineEdit* m_password;
+  gui::FixedText* m_passwordLabel;
+  gui::PushButton* m_ok;
+  Check m_check;
+  PasswordAttempts m_attempts{PasswordAttempts::Dialog::Login};
+};
+
+}  // namespace vz

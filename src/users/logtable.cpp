@@ -1,0 +1,148 @@
+#include "users/logtable.h"
+
+#include <stdio.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTime>
+
+#include "core/globalstore.h"
+#include "core/messageboxes.h"
+#include "platform/base/date.h"
+#include "platform/base/pathresolver.h"
+#include "platform/db/dbserver.h"
+#include "users/workstation.h"
+
+namespace vz {
+namespace {
+
+const QString kStart = QStringLiteral("STZEIT");
+const QString kEnd = QStringLiteral("EZEIT");
+constexpr std::uint32_t kHeader = 1;
+
+QString dataDirectory() { return getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString(); }
+
+// The number a text starts with, blanks before it skipped; 0 when there is none.
+int leadingNumber(const QString& text) {
+  const QString t = text.trimmed();
+  qsizetype n = 0;
+  while (n < t.size() && t[n].isDigit()) ++n;
+  return n == 0 ? 0 : t.left(n).toInt();
+}
+
+QString field5(int number) { return QString::number(number).rightJustified(5, QLatin1Char(' ')); }
+
+QString hhmm() { return QTime::currentTime().toString(QStringLiteral("HH:mm")); }
+
+}  // namespace
+
+QString germanWeekday(int dayOfWeek) {
+  static const char* const kNames[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromLatin1(kNames[dayOfWeek - 1]) : QString();
+}
+
+QString logTableName(const QString& workstation) {
+  const QString name = workstation.trimmed().toUpper();
+  for (int i = 1; i <= 5; ++i)
+    if (name == QStringLiteral("QX%1").arg(i)) return name + QStringLiteral("LOG.DBF");
+  return QStringLiteral("QX1LOG.DBF");
+}
+
+QString logTablePath() { return dataDirectory() + logTableName(workstationName()); }
+
+db::DbStructure logTableStructure() {
+  return {{QStringLiteral("SDATUM"), u'D', 8},    {kStart, u'C', 5},
+          {QStringLiteral("EDATUM"), u'D', 8},    {kEnd, u'C', 5},
+          {QStringLiteral("BENUTZER"), u'C', 15}, {QStringLiteral("TAG"), u'C', 10}};
+}
+
+bool log_Anl(int capacity) {
+  const QString target = resolvePath(logTablePath());
+  QString temp;
+  do {
+    temp = dataDirectory() +
+           QStringLiteral("log-%1.tmp.dbf").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+  } while (QFile::exists(temp));
+  if (!db::DbServer::create(temp, logTableStructure())) return false;
+  bool filled = false;
+  {
+    db::DbServer log(temp, db::OpenOptions(db::ShareMode::Exclusive));
+    filled = log.used() && log.append() && log.fieldPut(kStart, field5(2)) && log.fieldPut(kEnd, field5(capacity));
+    for (int i = 0; filled && i < capacity; ++i) filled = log.append();
+    filled = log.close() && filled;
+  }
+  if (filled && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0) return true;
+  QFile::remove(temp);
+  if (filled) {
+    utlMessageStop(QStringLiteral("Das Benutzerprotokoll ") + target + QStringLiteral(" kann nicht angelegt werden."),
+                   QStringLiteral("Benutzerprotokoll"));
+  }
+  return false;
+}
+
+void writeLogOn(const QString& user) {
+  const QString file = logTablePath();
+  if (!pathExists(file) && !log_Anl(kLogCapacity)) return;
+  bool full = false;
+  bool unclean = false;
+  {
+    db::DbServer log(file, db::OpenOptions(db::ShareMode::Shared));
+    if (!log.used()) return;
+    // Header and slot under the header's lock: two runs under one workstation name (a slip in the
+    // settings) then take different slots.
+    const bool locked = log.rLock(kHeader);
+    log.goTo(kHeader);
+    const int next = leadingNumber(log.fieldGet(kStart).toString());
+    const int capacity = leadingNumber(log.fieldGet(kEnd).toString());
+    full = next == capacity + 2;
+    const Date today = Date::today();
+    if (next >= 2 && std::uint32_t(next) <= log.recCount()) {
+      if (locked) log.rLock(std::uint32_t(next));
+      log.goTo(std::uint32_t(next));
+      log.fieldPut(QStringLiteral("SDATUM"), today);
+      log.fieldPut(kStart, hhmm());
+      log.fieldPut(QStringLiteral("EDATUM"), Date());
+      log.fieldPut(kEnd, QStringLiteral("     "));
+      log.fieldPut(QStringLiteral("BENUTZER"), user.left(15));
+      log.fieldPut(QStringLiteral("TAG"), germanWeekday(today.dayOfWeek()));
+    }
+    const int previous = next - 1;
+    if (previous >= 1 && std::uint32_t(previous) <= log.recCount()) {
+      log.goTo(std::uint32_t(previous));
+      unclean = log.fieldGet(kEnd).toString().trimmed().isEmpty();
+    } else {
+      unclean = true;
+    }
+    log.goTo(kHeader);
+    log.fieldPut(kStart, field5(next + 1));
+    log.unlock();
+    log.close();
+  }
+  if (full)
+    utlMessageInfo(QStringLiteral("Das Benutzerprotokoll sollte\r\nausgedruckt und gelöscht werden!"),
+                   QStringLiteral("Benutzerprotokoll"));
+  if (unclean)
+    utlMessageInfo(QStringLiteral("1. Programm wurde letztes Mal nicht korrekt beendet!\r\n"
+                                  "-> Datenreorganisation eventuell notwendig.\r\nODER:\r\n"
+                                  "2. Benutzerprotokoll ist voll!\r\n-> Benutzerprotokoll ausdrucken / löschen."),
+                   QStringLiteral("Hinweis"));
+}
+
+void logAus() {
+  const QString file = logTablePath();
+  if (!pathExists(file) && !log_Anl(kLogCapacity)) return;
+  db::DbServer log(file, db::OpenOptions(db::ShareMode::Exclusive));
+  if (!log.used()) return;
+  log.goTo(kHeader);
+  const int slot = std::max(leadingNumber(log.fieldGet(kStart).toString()) - 1, 2);
+  if (std::uint32_t(slot) <= log.recCount()) {
+    log.goTo(std::uint32_t(slot));
+    log.fieldPut(QStringLiteral("EDATUM"), Date::today());
+    log.fieldPut(kEnd, hhmm());
+    if (log.fieldGet(kStart).toString().trimmed().isEmpty())
+      log.fieldPut(QStringLiteral("BENUTZER"), QStringLiteral("--> Protokoll"));
+  }
+  log.close();
+}
+
+}  // namespace vz

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTest>
+
+#include "app/guistart.h"
+#include "budget/budgetyears.h"
+#include "core/dialogrunner.h"
+#include "core/dlgabbruch.h"
+#include "core/dlghinweis.h"
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/menshell_def.h"
+#include "core/myapp.h"
+#include "platform/base/date.h"
+#include "platform/db/dbserver.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/guitest.h"
+#include "platform/gui/menu.h"
+#include "support/approot.h"
+#include "support/testsupport.h"
+#include "users/dlgpasswort.h"
+#include "users/dlgpwneu.h"
+#include "users/passwordstore.h"
+
+using namespace vz;
+
+namespace {
+
+void type(gui::DialogWindow& d, const char* name, const QString& text) {
+  auto* edit = d.control<gui::SingleLineEdit>(QString::fromLatin1(name));
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// The whole start as the program runs it, in an empty application data folder. Every modal
+// dialog is answered by the script below inside its own loop; every box by the scripted UI.
+class GuiStartTest : public test::AppRoot {
+ protected:
+  void SetUp() override {
+    AppRoot::SetUp();
+    m_iterations = PasswordStore::iterations();
+    PasswordStore::setIterations(PasswordStore::kMinIterations);
+  }
+  void TearDown() override {
+    PasswordStore::setIterations(m_iterations);
+    AppRoot::TearDown();
+  }
+
+  // Answers a dialog of the start and notes which one it was.
+  int answer(gui::DialogWindow& d) {
+    return test::runModal(d, [this, &d] {
+      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
+        shown << "Hinweis";
+        notice->pshOk();
+      } else if (auto* refusal = dynamic_cast<DlgAbbruch*>(&d)) {
+        shown << "Abbruch";
+        refusal->pshJa();
+      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
+        shown << "PasswortNeu";
+        if (!firstPassword) return first->pshCancel();
+        type(*first, "SLEPWNEU", *firstPassword);
+        type(*first, "SLEPWNEU2", *firstPassword);
+        first->pshOk();
+      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
+        shown << "Login " + login->caption();
+        if (typed.isEmpty()) return login->pshCancel();
+        type(*login, "SLEBENUTZER", "Anna");
+        for (const QString& password : typed) {
+          if (!login->isVisible()) break;
+          type(*login, "SLEPASSWORT", password);
+          login->pshOk();
+        }
+      }
+    });
+  }
+
+  StartEnd run(QStringList args = {}) {
+    args.prepend("vuzire");
+    GuiStart gui;
+    gui.setSplashTimes(0, 3000);
+    gui.setMainLoop([&] {
+      loopRan = true;
+      inLoop(gui);
+      return 0;
+    });
+    StartHooks h = gui.hooks();
+    raiseWindow = h.raiseWindow;
+    if (freeBytes) h.freeSpace = [this](const QString&) { return freeBytes; };
+    const DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
+    MyApp app(args, h);
+    return app.start();
+  }
+  // A first start that sets the password "Schule1" and ends through the quit question.
+  void firstStart() {
+    inLoop = [this](GuiStart& gui) {
+      m_ui.answer(MsgAnswer::Yes);
+      m_ui.answer(MsgAnswer::No);
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    inLoop = [](GuiStart&) {};
+    shown.clear();
+    loopRan = false;
+    m_ui.clear();
+  }
+  QStringList texts() const {
+    QStringList out;
+    for (const MessageRequest& m : m_ui.messages()) out << m.text;
+    return out;
+  }
+  QString data() const { return root() + "001/Daten/"; }
+
+  std::optional<QString> firstPassword = QStringLiteral("Schule1");
+  QStringList typed = {"Schule1"};
+  std::optional<qint64> freeBytes;
+  std::function<void(GuiStart&)> inLoop = [](GuiStart&) {};
+  std::function<void()> raiseWindow;
+  QStringList shown;
+  bool loopRan = false;
+  int m_iterations = 0;
+};
+
+}  // namespace
+
+// A newcomer's first start: notice, first password, login, the main window with its menu; then
+// the quit question and the log-off.
+TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
+  QString etatCaption;
+  bool shellVisible = false;
+  inLoop = [&](GuiStart& gui) {
+    gui::ShellWindow* shell = gui.shell();
+    ASSERT_NE(shell, nullptr);
+    shellVisible = shell->isVisible();
+    ASSERT_NE(shell->menu(), nullptr);
+    etatCaption = shell->menu()->hyperLabel(menuid::kEtat)->caption;
+    EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
+    EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kEtat));  // its window comes later
+    EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
+    // A later start of the school brings the main window back.
+    shell->showMinimized();
+    raiseWindow();
+    EXPECT_FALSE(shell->isMinimized());
+    m_ui.clear();
+    m_ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
+    m_ui.answer(MsgAnswer::No);   // no backup
+    shell->close();
+    EXPECT_FALSE(shell->isVisible());
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu", "Login VU-ZIRE starten"}));
+  EXPECT_TRUE(loopRan);
+  EXPECT_TRUE(shellVisible);
+  const QString year = QString::number(Date::today().year());
+  EXPECT_EQ(etatCaption, etatMenuCaption(year));
+
+  // The exit: question with No as default, log-off, backup offer of the last workstation.
+  ASSERT_EQ(m_ui.messages().size(), 2u);
+  EXPECT_EQ(m_ui.messages()[0].caption, "VU-ZIRE");
+  EXPECT_EQ(m_ui.messages()[0].text, "Programm wirklich beenden?");
+  EXPECT_EQ(m_ui.messages()[0].defaultButton, MsgAnswer::No);
+  EXPECT_EQ(m_ui.messages()[1].text, "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+
+  // The tree, the notice, both settings files, the password file, the log table, the budget year.
+  for (const char* dir : {"001/Daten/Report", "001/Daten/Update", "Daten/Report"})
+    EXPECT_TRUE(QFileInfo(root() + dir).isDir()) << dir;
+  EXPECT_TRUE(QFileInfo::exists(root() + "VUZire_Hinweis_Version_4_1_001.html"));
+  EXPECT_EQ(IniFile(root() + "001/VUZIRE.INI").getString("Setup", "Computername"), "QX1");
+  const IniFile qxuser(data() + "QXuser.INI");
+  EXPECT_EQ(qxuser.getString("Benutzer", "UserZahl"), "0");
+  EXPECT_EQ(qxuser.getString("Benutzer", "QX1"), "ABgemeldet");
+  EXPECT_FALSE(test::readFile(data() + "Passwort.ini").contains("Schule1"));
+  {
+    db::DbServer log(data() + "QX1LOG.DBF");
+    ASSERT_TRUE(log.used());
+    log.goTo(2);
+    EXPECT_EQ(log.fieldGet(u"BENUTZER").toString().trimmed(), "Anna");
+    EXPECT_EQ(log.fieldGet(u"EDATUM").toDate(), Date::today());
+  }
+  setGlobal(Symbol("CDATPFAD"), data());
+  EXPECT_EQ(getRechnungsJahr(), year);
+}
+
+// Every early end of the start, each after a first start that set the password: the main loop
+// never runs.
+TEST_F(GuiStartTest, EarlyEndsNeverRunTheMainLoop) {
+  firstStart();
+  const qint64 mb = 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    StartEnd end;
+    QStringList dialogs;
+    QStringList captions;
+  } cases[] = {
+      {"UNC path",
+       [&] {
+         IniFile(root() + "001/VUZIRE.INI").writeString("Setup", "Datenverzeichnis", "\\\\server\\share\\Daten\\");
+       },
+       StartEnd::NetworkPath,
+       {"Abbruch"},
+       {}},
+      {"disk below 10 MB", [&] { freeBytes = 5 * mb; }, StartEnd::DiskFull, {}, {"WARNUNG", "Hinweis"}},
+      {"disk below 30 MB", [&] { freeBytes = 25 * mb; }, StartEnd::MainLoop, {"Login VU-ZIRE starten"}, {"WARNUNG"}},
+      {"login cancelled",
+       [&] { typed.clear(); },
+       StartEnd::LoginRefused,
+       {"Login VU-ZIRE starten"},
+       {"Passwort-Eingabe"}},
+      {"three wrong passwords",
+       [&] {
+         typed = {"a", "b", "c"};
+       },
+       StartEnd::LoginRefused,
+       {"Login VU-ZIRE starten"},
+       {"Passwort-Eingabe", "Passwort-Eingabe", "Passwort-Eingabe", "Passwort-Eingabe"}},
+      {"access gate: retry, then cancel",
+       [&] {
+         IniFile(root() + "001/QXuser.INI").writeString("Benutzer", "Zugang", "Nein");
+         m_ui.answer(MsgAnswer::Retry);
+         m_ui.answer(MsgAnswer::Cancel);
+       },
+       StartEnd::AccessClosed,
+       {"Login VU-ZIRE starten"},
+       {"Programm-Start", "Programm-Start", "VU-ZIRE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    const StartEnd end = run();
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(loopRan, end == StartEnd::MainLoop);
+    EXPECT_EQ(shown, c.dialogs);
+    QStringList captions;
+    for (const MessageRequest& m : m_ui.messages()) captions << m.caption;
+    EXPECT_EQ(captions, c.captions);
+    // Back to a normal start for the next case.
+    IniFile(root() + "001/VUZIRE.INI").deleteEntry("Setup", "Datenverzeichnis");
+    IniFile(root() + "001/QXuser.INI").writeString("Benutzer", "Zugang", "Ja");
+    freeBytes.reset();
+    typed = {"Schule1"};
+    shown.clear();
+    loopRan = false;
+    m_ui.clear();
+  }
+}
+
+TEST_F(GuiStartTest, ThreeWrongPasswordsEndWithThePartsTexts) {
+  firstStart();
+  typed = {"schule1", "Schule 1", "SCHULE1"};
+  EXPECT_EQ(run(), StartEnd::LoginRefused);
+  EXPECT_EQ(texts(), QStringList({"Das Passwort ist fehlerhaft.\r\n1. Versuch...",
+                                  "Das Passwort ist fehlerhaft.\r\n2. Versuch...",
+                                  "Das Passwort wurde 3 mal fehlerhaft eingegeben!\r\nDas Programm wird beendet...",
+                                  "Abbruch durch Anwender,\r\noder falsches Passwort!\r\n\r\nVU-ZIRE wird beendet!"}));
+  EXPECT_FALSE(loopRan);
+}
+
+TEST_F(GuiStartTest, FirstPasswordCancelledMeansNoStart) {
+  firstPassword.reset();
+  EXPECT_EQ(run(), StartEnd::LoginRefused);
+  EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu"}));
+  EXPECT_FALSE(QFileInfo::exists(data() + "Passwort.ini"));
+  EXPECT_FALSE(loopRan);
+}
