@@ -164,15 +164,15 @@ TEST(DbfFormat, InvalidStructuresAreRefused) {
 
 // Our tables read the same through Perl's XBase and Python's dbf, and theirs through us.
 TEST(DbfFormat, RoundTripWithPerlXBase) {
-  if (!dbtest::havePerlXBase()) GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) is not installed";
+  if (!vz::test::havePerlModule(QStringLiteral("XBase")))
+    GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) is not installed";
   QTemporaryDir dir;
   const QString path = writeSample(dir);
   EXPECT_EQ(dumpTable(path), kSampleDump);
-  bool ok = false;
-  const QString perl =
-      dbtest::runProgram(QStringLiteral("perl"), {vz::test::fixture(QStringLiteral("xbase/dump-perl.pl")), path}, &ok);
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(lines(perl), kSampleDump);
+  const vz::test::ProgramRun perl =
+      vz::test::runProgram(QStringLiteral("perl"), {vz::test::fixture(QStringLiteral("xbase/dump-perl.pl")), path});
+  ASSERT_TRUE(perl.ok);
+  EXPECT_EQ(lines(QString::fromUtf8(perl.output)), kSampleDump);
 }
 
 TEST(DbfFormat, RoundTripWithPythonDbf) {
@@ -180,15 +180,13 @@ TEST(DbfFormat, RoundTripWithPythonDbf) {
   if (python.isEmpty()) GTEST_SKIP() << "python3-dbf is not installed";
   QTemporaryDir dir;
   const QString ours = writeSample(dir);
-  bool ok = false;
-  const QString dumped =
-      dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), ours}, &ok);
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(lines(dumped), kSampleDump);
+  const vz::test::ProgramRun dumped =
+      vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), ours});
+  ASSERT_TRUE(dumped.ok);
+  EXPECT_EQ(lines(QString::fromUtf8(dumped.output)), kSampleDump);
 
   const QString theirs = dir.filePath(QStringLiteral("python.dbf"));
-  dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/make-python.py")), theirs}, &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/make-python.py")), theirs}).ok);
   EXPECT_EQ(dumpTable(theirs), kSampleDump);
   // And we can go on writing their table.
   DbServer s(theirs);
@@ -196,8 +194,8 @@ TEST(DbfFormat, RoundTripWithPythonDbf) {
   ASSERT_TRUE(s.goTo(2));
   ASSERT_TRUE(s.fieldPut(QStringLiteral("NOTIZ"), QStringLiteral("neu")));
   s.close();
-  const QString again =
-      dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), theirs}, &ok);
+  const QString again = QString::fromUtf8(
+      vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), theirs}).output);
   EXPECT_EQ(lines(again)[1], QStringLiteral("2| |O'Neil|0.00|0||F|neu"));
 }
 
