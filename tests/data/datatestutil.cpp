@@ -138,9 +138,8 @@ void fillTableFast(const QString& path, int count, int deleteEvery) {
     fields = s.dbStruct();
   }
   QByteArray bytes = test::readFile(path);
-  const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-  header = bytes.left(headerLength);
-  for (int i = 0; i < 4; ++i) header[4 + i] = char((quint32(count) >> (8 * i)) & 0xFF);
+  header = bytes.left(test::dbfHeader(bytes).headerLength);
+  test::setDbfRecordCount(header, quint32(count));
   QByteArray records;
   for (int n = 1; n <= count; ++n) {
     records.append(deleteEvery > 0 && n % deleteEvery == 0 ? '*' : ' ');

@@ -33,6 +33,20 @@ QString copyFixture(const QString& name, const QTemporaryDir& dir, const QString
   return target;
 }
 
+DbfHeader dbfHeader(const QByteArray& file) {
+  if (file.size() < 32) throw std::runtime_error("short table file");
+  const auto* p = reinterpret_cast<const unsigned char*>(file.constData());
+  DbfHeader h;
+  h.recordCount = p[4] | (p[5] << 8) | (p[6] << 16) | (quint32(p[7]) << 24);
+  h.headerLength = p[8] | (p[9] << 8);
+  h.recordLength = p[10] | (p[11] << 8);
+  return h;
+}
+
+void setDbfRecordCount(QByteArray& file, quint32 count) {
+  for (int i = 0; i < 4; ++i) file[4 + i] = char((count >> (8 * i)) & 0xFF);
+}
+
 std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<QString, QString>>& environment) {
   auto p = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

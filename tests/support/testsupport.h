@@ -18,6 +18,16 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // Copies a fixture into dir (under its own file name or another name) and returns the new path.
 QString copyFixture(const QString& name, const QTemporaryDir& dir, const QString& as = {});
 
+// The numbers a table file's header holds: records (bytes 4-7), header and record length.
+struct DbfHeader {
+  quint32 recordCount = 0;
+  int headerLength = 0;
+  int recordLength = 0;
+};
+DbfHeader dbfHeader(const QByteArray& file);
+// Writes a record count into a table file's header bytes.
+void setDbfRecordCount(QByteArray& file, quint32 count);
+
 // Runs this test program again as a child that runs only the test `test` ("Suite.Name"), with
 // the variables of `environment` added to this process's; its output and errors come merged.
 std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<QString, QString>>& environment);

@@ -18,14 +18,9 @@ namespace {
 
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-quint32 headerCount(const QByteArray& file) {
-  const auto* p = reinterpret_cast<const unsigned char*>(file.constData());
-  return p[4] | (p[5] << 8) | (p[6] << 16) | (quint32(p[7]) << 24);
-}
-
 void setHeaderCount(const QString& path, quint32 n) {
   QByteArray bytes = vz::test::readFile(path);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = char((n >> (8 * i)) & 0xFF);
+  vz::test::setDbfRecordCount(bytes, n);
   vz::test::writeFile(path, bytes);
 }
 
@@ -112,9 +107,10 @@ TEST(DbfFormat, CreatedFilesHaveTheXBaseLayout) {
   EXPECT_EQ(h[1], today.year() - 1900);
   EXPECT_EQ(h[2], today.month());
   EXPECT_EQ(h[3], today.day());
-  EXPECT_EQ(headerCount(bytes), 4u);
-  const int headerLength = h[8] | (h[9] << 8);
-  const int recordLength = h[10] | (h[11] << 8);
+  const vz::test::DbfHeader header = vz::test::dbfHeader(bytes);
+  EXPECT_EQ(header.recordCount, 4u);
+  const int headerLength = header.headerLength;
+  const int recordLength = header.recordLength;
   EXPECT_EQ(headerLength, 32 + 6 * 32 + 2);
   EXPECT_EQ(recordLength, 1 + 20 + 10 + 3 + 8 + 1 + 10);
   EXPECT_EQ(h[29], 0x03);  // Windows-1252
@@ -302,7 +298,7 @@ TEST(DbfFormat, HeaderCountThatDisagreesWithTheFileIsMended) {
     ASSERT_TRUE(s.used());
     EXPECT_EQ(s.recCount(), 4u);
     EXPECT_EQ(s.recoveredRecords(), 2u);
-    EXPECT_EQ(headerCount(vz::test::readFile(path)), 4u);
+    EXPECT_EQ(vz::test::dbfHeader(vz::test::readFile(path)).recordCount, 4u);
   }
   EXPECT_EQ(dumpTable(path), kSampleDump);
 

@@ -230,12 +230,9 @@ TEST(Locks, FiveAppendersAndAReader) {
   }
 
   const QByteArray bytes = vz::test::readFile(path);
-  const int headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-  const int recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
-  const quint32 count = static_cast<unsigned char>(bytes[4]) | (static_cast<unsigned char>(bytes[5]) << 8) |
-                        (static_cast<unsigned char>(bytes[6]) << 16);
-  EXPECT_EQ(count, quint32(kAppenders * kPerAppender));
-  EXPECT_EQ(bytes.size(), headerLength + kAppenders * kPerAppender * recordLength + 1);
+  const vz::test::DbfHeader header = vz::test::dbfHeader(bytes);
+  EXPECT_EQ(header.recordCount, quint32(kAppenders * kPerAppender));
+  EXPECT_EQ(bytes.size(), header.headerLength + kAppenders * kPerAppender * header.recordLength + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
 
   DbServer s(path);
