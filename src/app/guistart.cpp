@@ -7,6 +7,8 @@
 #include "app/mainwindow.h"
 #include "budget/budgetyears.h"
 #include "core/dialogrunner.h"
+#include "core/dlgerror.h"
+#include "core/winshell.h"
 #include "core/dlgabbruch.h"
 #include "core/dlghinweis.h"
 #include "core/dlgmsi.h"
@@ -47,6 +49,8 @@ GuiStart::~GuiStart() {
   if (m_runtimeInstalled) {
     setErrorCallback(std::move(m_previousCallback));
     db::setErrorHandler(std::move(m_previousDbHandler));
+    setErrorDialog({});
+    setBeepFunction({});
   }
 }
 
@@ -74,9 +78,8 @@ StartHooks GuiStart::hooks() {
   };
   h.installRuntime = [this] {
     m_previousDbHandler = db::errorHandler();
-    m_previousCallback = installErrorHandler();
+    m_previousCallback = installProgramErrorHandler();
     m_runtimeInstalled = true;
-    setBeepFunction([] { QApplication::beep(); });
     db::setExclusiveDefault(false);
     db::setDeletedHidden(true);
   };
@@ -119,7 +122,7 @@ StartHooks GuiStart::hooks() {
   h.installMenu = [this] {
     if (!m_shell) return;
     m_shell->setMenu(createMainMenu(*m_shell));
-    if (!shellCommand(m_shell, "putMenu")) putMenu(*m_shell);
+    shellCommand(m_shell, "putMenu");
   };
   h.checkUpdateStart = [this] { shellCommand(m_shell, "checkUpdateStart"); };
   h.getFeed = [this] { shellCommand(m_shell, "getFeed"); };

@@ -1,14 +1,14 @@
-#include <QApplication>
-
 #include "app/guistart.h"
 #include "core/errorhandler.h"
 #include "core/myapp.h"
 #include "controls/editresources.h"
+#include "core/programapplication.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/qtuiservice.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // An abort chosen in the error dialog while the main loop runs ends the loop with its code.
+  vz::ProgramApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
   vz::controlsStart();
   vz::gui::QtUiService ui;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
@@ -190,6 +191,25 @@ TreeResult putInPlace(Staging& staging, const QString& target) {
   return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), target, why));
 }
 
+// Builds a school's settings tree beside its final place, with the empty "Daten/Report" and
+// "Daten/Update", and renames it into place as `target`. `fill` puts the files in (its argument
+// is the staging directory) and answers why it failed, nothing when all is there.
+TreeResult buildSchoolTree(const QString& root, const QString& target,
+                           const std::function<std::optional<QString>(const QString&)>& fill) {
+  if (!makeDirectoryPath(root))
+    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), root));
+
+  Staging staging(resolvePath(root));
+  if (!staging.dir.isValid())
+    return failed(
+        say(QStringLiteral("Im Verzeichnis %1 kann nichts angelegt werden"), root, staging.dir.errorString()));
+  const QString s = staging.path();
+  if (!makeDirectoryPath(s + QStringLiteral("Daten/Report")) || !makeDirectoryPath(s + QStringLiteral("Daten/Update")))
+    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), s + QStringLiteral("Daten/")));
+  if (const std::optional<QString> error = fill(s)) return failed(*error);
+  return putInPlace(staging, resolvePath(target));
+}
+
 }  // namespace
 
 QString getSpecialFolder(int folder, bool create) {
@@ -225,42 +245,32 @@ TreeResult check001(const std::function<void(const QString&)>& showNotice) {
   const QString oldData = root + QStringLiteral("Daten/");
   const QString school = schoolSettingsDirectory(QStringLiteral("001"));
   if (directoryExists(school)) return {};
-  if (!makeDirectoryPath(root))
-    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), root));
-
-  Staging staging(resolvePath(root));
-  if (!staging.dir.isValid())
-    return failed(
-        say(QStringLiteral("Im Verzeichnis %1 kann nichts angelegt werden"), root, staging.dir.errorString()));
-  const QString s = staging.path();
-  if (!makeDirectoryPath(s + QStringLiteral("Daten/Report")) || !makeDirectoryPath(s + QStringLiteral("Daten/Update")))
-    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), s + QStringLiteral("Daten/")));
-
-  QString error;
-  if (!shCopyDir(oldData + QStringLiteral("*.*"), s + QStringLiteral("Daten"), &error) ||
-      !shCopyDir(oldData + QStringLiteral("Report/*.*"), s + QStringLiteral("Daten/Report"), &error) ||
-      !shCopyDir(oldData + QStringLiteral("Update/*.*"), s + QStringLiteral("Daten/Update"), &error))
-    return failed(error);
-
-  // The two settings files of the older layout come along under their own names.
-  const QStringList oldFiles = {QStringLiteral("VUZire.ini"), QStringLiteral("ZEBO_PC.ini")};
   QStringList moved;
-  for (const QString& name : oldFiles) {
-    const QString old = resolvePath(root + name);
-    if (!QFileInfo(old).isFile()) continue;
-    if (!copyFileVerified(old, s + name, &error)) return failed(error);
-    moved << old;
-  }
+  const TreeResult placed = buildSchoolTree(root, school, [&](const QString& s) -> std::optional<QString> {
+    QString error;
+    if (!shCopyDir(oldData + QStringLiteral("*.*"), s + QStringLiteral("Daten"), &error) ||
+        !shCopyDir(oldData + QStringLiteral("Report/*.*"), s + QStringLiteral("Daten/Report"), &error) ||
+        !shCopyDir(oldData + QStringLiteral("Update/*.*"), s + QStringLiteral("Daten/Update"), &error))
+      return error;
 
-  IniFile ini(s + QStringLiteral("VUZIRE.INI"));
-  ini.writeString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"), QStringLiteral("Schule 001"));
-  if (ini.failed()) return failed(ini.errorString());
-  if (comparable(ini.getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"))) == comparable(oldData)) {
-    ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), school + QStringLiteral("Daten/"));
-    if (ini.failed()) return failed(ini.errorString());
-  }
+    // The two settings files of the older layout come along under their own names.
+    const QStringList oldFiles = {QStringLiteral("VUZire.ini"), QStringLiteral("ZEBO_PC.ini")};
+    for (const QString& name : oldFiles) {
+      const QString old = resolvePath(root + name);
+      if (!QFileInfo(old).isFile()) continue;
+      if (!copyFileVerified(old, s + name, &error)) return error;
+      moved << old;
+    }
 
-  const TreeResult placed = putInPlace(staging, resolvePath(school));
+    IniFile ini(s + QStringLiteral("VUZIRE.INI"));
+    ini.writeString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"), QStringLiteral("Schule 001"));
+    if (ini.failed()) return ini.errorString();
+    if (comparable(ini.getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"))) == comparable(oldData)) {
+      ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), school + QStringLiteral("Daten/"));
+      if (ini.failed()) return ini.errorString();
+    }
+    return std::nullopt;
+  });
   if (placed.outcome != TreeResult::Outcome::Done) return placed;
 
   // The copies are in place: only now do the old files get their new names.
@@ -277,28 +287,19 @@ TreeResult schuleAnlegen(const QString& school) {
   const QString root = productRoot();
   const QString target = schoolSettingsDirectory(school);
   if (directoryExists(target)) return {};
-  if (!makeDirectoryPath(root))
-    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), root));
+  return buildSchoolTree(root, target, [&](const QString& s) -> std::optional<QString> {
+    // School "001"'s report definitions become the new school's.
+    const QString reports = schoolSettingsDirectory(QStringLiteral("001")) + QStringLiteral("Daten/Report/");
+    QString error;
+    if (directoryExists(reports) && !copyDir2(reports, s + QStringLiteral("Daten/"), &error)) return error;
 
-  Staging staging(resolvePath(root));
-  if (!staging.dir.isValid())
-    return failed(
-        say(QStringLiteral("Im Verzeichnis %1 kann nichts angelegt werden"), root, staging.dir.errorString()));
-  const QString s = staging.path();
-  if (!makeDirectoryPath(s + QStringLiteral("Daten/Report")) || !makeDirectoryPath(s + QStringLiteral("Daten/Update")))
-    return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), s + QStringLiteral("Daten/")));
-
-  // School "001"'s report definitions become the new school's.
-  const QString reports = schoolSettingsDirectory(QStringLiteral("001")) + QStringLiteral("Daten/Report/");
-  QString error;
-  if (directoryExists(reports) && !copyDir2(reports, s + QStringLiteral("Daten/"), &error)) return failed(error);
-
-  IniFile ini(s + QStringLiteral("VUZIRE.INI"));
-  ini.writeString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"), QStringLiteral("Schule ") + school);
-  if (!ini.failed())
-    ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), target + QStringLiteral("Daten/"));
-  if (ini.failed()) return failed(ini.errorString());
-  return putInPlace(staging, resolvePath(target));
+    IniFile ini(s + QStringLiteral("VUZIRE.INI"));
+    ini.writeString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"), QStringLiteral("Schule ") + school);
+    if (!ini.failed())
+      ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), target + QStringLiteral("Daten/"));
+    if (ini.failed()) return ini.errorString();
+    return std::nullopt;
+  });
 }
 
 void pfade(const QString& school) {

@@ -9,7 +9,6 @@
 namespace vz {
 namespace {
 constexpr int kUserLength = 15;  // the user name column of the workstation log
-constexpr int kPasswordLength = 10;
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 }  // namespace
@@ -63,23 +62,28 @@ bool DlgPasswort::eventFilter(QObject* watched, QEvent* event) {
 void DlgPasswort::pshOk() {
   // "Ok" is the default button: Enter reaches here while it is disabled too.
   if (!m_ok->isEnabled()) return;
+  if (!confirmPassword(*this, m_attempts, [this] { return m_check(benutzer(), passwort()); })) return;
+  m_password->clear();
+  m_password->setFocus();
+}
+
+bool confirmPassword(gui::DialogWindow& dialog, PasswordAttempts& attempts, const std::function<bool()>& check) {
   bool accepted = false;
   {
     const WaitCursor wait;  // the digest takes a moment
-    accepted = m_check(benutzer(), passwort());
+    accepted = check();
   }
   if (accepted) {
-    endDialog(1);
-    return;
+    dialog.endDialog(1);
+    return false;
   }
-  const PasswordAttempts::Failure failure = m_attempts.fail();
+  const PasswordAttempts::Failure failure = attempts.fail();
   UiService::instance().message(failure.box);
   if (failure.giveUp) {
-    pshCancel();
-    return;
+    dialog.endDialog(2);
+    return false;
   }
-  m_password->clear();
-  m_password->setFocus();
+  return true;
 }
 
 }  // namespace vz

@@ -50,4 +50,9 @@ class DlgPasswort : public gui::DialogWindow {
   PasswordAttempts m_attempts{PasswordAttempts::Dialog::Login};
 };
 
+// The confirm step of the password dialogs: asks `check` under a wait cursor. Accepted: the
+// dialog ends with 1. Refused: the warning of `attempts`, and the last allowed attempt ends the
+// dialog with 2 as "Abbruch" does. True when the user may try again.
+bool confirmPassword(gui::DialogWindow& dialog, PasswordAttempts& attempts, const std::function<bool()>& check);
+
 }  // namespace vz

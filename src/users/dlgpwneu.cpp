@@ -2,13 +2,12 @@
 
 #include "controls/slestandard.h"
 #include "core/dialogrunner.h"
-#include "core/placement.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
+#include "users/dlgpasswort.h"
 
 namespace vz {
 namespace {
-constexpr int kPasswordLength = 10;
 const QString kNewLabel = QStringLiteral("Neues Passwort?");
 const QString kRepeatLabel = QStringLiteral("2. Eingabe");
 
@@ -87,21 +86,7 @@ void DlgPwNeu::pshOk() {
     endDialog(1);
     return;
   }
-  bool accepted = false;
-  {
-    const WaitCursor wait;
-    accepted = m_check(QString(), m_old->text());
-  }
-  if (accepted) {
-    endDialog(1);
-    return;
-  }
-  const PasswordAttempts::Failure failure = m_attempts.fail();
-  UiService::instance().message(failure.box);
-  if (failure.giveUp) {
-    pshCancel();
-    return;
-  }
+  if (!confirmPassword(*this, m_attempts, [this] { return m_check(QString(), m_old->text()); })) return;
   m_old->setEnabled(true);
   m_old->clear();
   m_old->setFocus();

@@ -14,7 +14,6 @@
 namespace vz {
 namespace {
 
-constexpr int kPasswordLength = 10;
 constexpr int kSaltBytes = 16;
 constexpr int kDigestBytes = 32;
 const QString kMethod = QStringLiteral("PBKDF2-SHA256");

@@ -9,6 +9,9 @@
 
 namespace vz {
 
+// The longest program password; longer entries are cut, shorter ones blank-padded.
+inline constexpr int kPasswordLength = 10;
+
 // The program password: one for all users of a data directory, at most 10 characters, compared
 // case-sensitively with trailing blanks not counting (an entry is blank-padded, or cut, to 10
 // characters before it is compared).

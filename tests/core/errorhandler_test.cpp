@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -435,13 +434,9 @@ TEST(ErrorLogAppend, EntriesNeverInterleave) {
   QTemporaryDir tmp;
   std::vector<std::unique_ptr<QProcess>> writers;
   for (int w = 0; w < 5; ++w) {
-    auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VZ_ERRORLOG_WRITER_DIR"), tmp.path() + QLatin1Char('/'));
-    env.insert(QStringLiteral("VZ_ERRORLOG_WRITER"), QString::number(w));
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ErrorLogAppend.WriterProcess")});
-    writers.push_back(std::move(p));
+    writers.push_back(test::startChildTest(QStringLiteral("ErrorLogAppend.WriterProcess"),
+                                           {{QStringLiteral("VZ_ERRORLOG_WRITER_DIR"), tmp.path() + QLatin1Char('/')},
+                                            {QStringLiteral("VZ_ERRORLOG_WRITER"), QString::number(w)}}));
   }
   for (auto& p : writers) {
     ASSERT_TRUE(p->waitForFinished(20000));

@@ -27,24 +27,11 @@ constexpr int kRecords = 100000;
 #endif
 constexpr int kKills = 3;
 
-QStringList bookingFields() {
-  QStringList names;
-  for (const FieldDescEntry& e : DbEtat2_vo::fieldDescription()) names.append(e.name);
-  return names;
-}
-
-QStringList strayFiles(const QString& dir) {
-  QStringList stray;
-  for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden))
-    if (f.startsWith(QLatin1Char('~')) || f.startsWith(QLatin1Char('.'))) stray.append(f);
-  return stray;
-}
-
 // Starts `mode` in a child on the directory and kills it after `delayMs` (or lets it finish
 // when the delay is negative); returns how long the child ran after it was ready.
 qint64 runChild(const QString& mode, const QString& dir, int delayMs) {
   auto child = startChild(mode, dir);
-  if (!waitForLine(*child, "ready")) return 0;
+  if (!test::waitForOutput(*child, "ready")) return 0;
   QElapsedTimer t;
   t.start();
   if (delayMs < 0) {
@@ -71,12 +58,12 @@ TEST(CrashTest, StructureChangeKilledAtRandomPoints) {
   ASSERT_TRUE(db::DbServer::create(path, older));
   fillTableFast(path, kRecords, 13);
   const QByteArray original = test::readFile(path);
-  const QStringList expected = dumpRecords(path, bookingFields(), false);
+  const QStringList expected = dumpRecords(path, classFields(DbEtat2_vo::info()), false);
   ASSERT_EQ(expected.size(), kRecords - kRecords / 13);
 
   // One undisturbed run tells how long the change takes.
   const qint64 full = runChild(QStringLiteral("check"), dir.path(), -1);
-  ASSERT_EQ(dumpRecords(path, bookingFields()), expected);
+  ASSERT_EQ(dumpRecords(path, classFields(DbEtat2_vo::info())), expected);
   QRandomGenerator random(20240611);
   for (int i = 0; i < kKills; ++i) {
     const int delay = int(random.bounded(qMax<qint64>(full, 1)));
@@ -88,7 +75,7 @@ TEST(CrashTest, StructureChangeKilledAtRandomPoints) {
     EXPECT_EQ(structureText(path),
               QStringLiteral("KONTO C 27 0,EMPF C 16 0,LEISTUNG C 20 0,BETRAG N 10 2,B_DATUM C 10 0,"
                              "I_DATUM C 10 0,R_DATUM C 10 0,RECHN_NR C 15 0,KAEUFER C 4 0"));
-    EXPECT_EQ(dumpRecords(path, bookingFields()), expected);
+    EXPECT_EQ(dumpRecords(path, classFields(DbEtat2_vo::info())), expected);
     expectIndexConsistent(path, DbEtat2_vo::info());
     EXPECT_TRUE(strayFiles(dir.path()).isEmpty()) << strayFiles(dir.path()).join(QLatin1Char(' ')).toStdString();
   }

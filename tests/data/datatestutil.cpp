@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <cmath>
 
 #include "core/globalstore.h"
@@ -62,6 +61,23 @@ class RecordingProgressDialog : public ProgressDialog {
   RecordingUi* m_ui;
 };
 
+// What fillTable writes into field f of record n.
+Value generatedValue(const db::FieldDef& f, int n) {
+  switch (f.type.toLatin1()) {
+    case 'N': {
+      const int intDigits = f.length - (f.decimals > 0 ? f.decimals + 1 : 0);
+      const double limit = std::pow(10.0, std::min(intDigits, 9));
+      return std::fmod(double(n), limit) + (f.decimals > 0 ? 0.25 : 0.0);
+    }
+    case 'D':
+      return Date::fromYmd(2000, 1, 1).addDays(n);
+    case 'L':
+      return n % 2 == 0;
+    default:
+      return QStringLiteral("%1 %2").arg(f.name).arg(n);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<ProgressWin> RecordingUi::callProgresWin() { return std::make_unique<RecordingProgressWin>(this); }
@@ -104,24 +120,7 @@ void fillTable(const QString& path, int count, int deleteEvery) {
     ASSERT_TRUE(s.append());
     for (int i = 0; i < fields.size(); ++i) {
       const db::FieldDef& f = fields[i];
-      Value v;
-      switch (f.type.toLatin1()) {
-        case 'N': {
-          const int intDigits = f.length - (f.decimals > 0 ? f.decimals + 1 : 0);
-          const double limit = std::pow(10.0, std::min(intDigits, 9));
-          v = std::fmod(double(n), limit) + (f.decimals > 0 ? 0.25 : 0.0);
-          break;
-        }
-        case 'D':
-          v = Date::fromYmd(2000, 1, 1).addDays(n);
-          break;
-        case 'L':
-          v = n % 2 == 0;
-          break;
-        default:
-          v = QStringLiteral("%1 %2").arg(f.name).arg(n);
-      }
-      ASSERT_TRUE(s.fieldPut(i + 1, v)) << f.name.toStdString();
+      ASSERT_TRUE(s.fieldPut(i + 1, generatedValue(f, n))) << f.name.toStdString();
     }
     if (deleteEvery > 0 && n % deleteEvery == 0) {
       ASSERT_TRUE(s.deleteRecord());
@@ -139,31 +138,28 @@ void fillTableFast(const QString& path, int count, int deleteEvery) {
     fields = s.dbStruct();
   }
   QByteArray bytes = test::readFile(path);
-  const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-  header = bytes.left(headerLength);
-  for (int i = 0; i < 4; ++i) header[4 + i] = char((quint32(count) >> (8 * i)) & 0xFF);
+  header = bytes.left(test::dbfHeader(bytes).headerLength);
+  test::setDbfRecordCount(header, quint32(count));
   QByteArray records;
   for (int n = 1; n <= count; ++n) {
     records.append(deleteEvery > 0 && n % deleteEvery == 0 ? '*' : ' ');
     for (const db::FieldDef& f : fields) {
-      QByteArray v;
+      const Value v = generatedValue(f, n);
+      QByteArray text;
       switch (f.type.toLatin1()) {
-        case 'N': {
-          const int intDigits = f.length - (f.decimals > 0 ? f.decimals + 1 : 0);
-          const double limit = std::pow(10.0, std::min(intDigits, 9));
-          v = db::formatNumber(std::fmod(double(n), limit) + (f.decimals > 0 ? 0.25 : 0.0), f.length, f.decimals);
+        case 'N':
+          text = db::formatNumber(v.toNumber(), f.length, f.decimals);
           break;
-        }
         case 'D':
-          v = dtos(Date::fromYmd(2000, 1, 1).addDays(n)).toLatin1();
+          text = dtos(v.toDate()).toLatin1();
           break;
         case 'L':
-          v = n % 2 == 0 ? "T" : "F";
+          text = v.toLogic() ? "T" : "F";
           break;
         default:
-          v = QStringLiteral("%1 %2").arg(f.name).arg(n).toLatin1().left(f.length);
+          text = v.toString().toLatin1().left(f.length);
       }
-      records.append(v.leftJustified(f.length, ' ', true));
+      records.append(text.leftJustified(f.length, ' ', true));
     }
   }
   test::writeFile(path, header + records + QByteArray(1, '\x1A'));
@@ -222,57 +218,48 @@ QStringList dumpRecords(const QString& path, const QStringList& fields, bool wit
   return lines;
 }
 
-QString structureText(const QString& path) {
-  db::DbServer s(path, db::OpenOptions(db::ShareMode::Shared, true));
+QString structureText(const db::DbStructure& fields) {
   QStringList parts;
-  for (const db::FieldDef& f : s.dbStruct())
+  for (const db::FieldDef& f : fields)
     parts.append(QStringLiteral("%1 %2 %3 %4").arg(f.name, QString(f.type)).arg(f.length).arg(f.decimals));
   return parts.join(QLatin1Char(','));
 }
 
-bool havePerlXBase() {
-  QProcess p;
-  p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e1")});
-  return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+QString structureText(const QString& path) {
+  return structureText(db::DbServer(path, db::OpenOptions(db::ShareMode::Shared, true)).dbStruct());
+}
+
+QStringList classFields(const TableClassInfo& info) {
+  QStringList names;
+  for (const FieldDescEntry& e : info.fieldDesc()) names.append(e.name);
+  return names;
+}
+
+QString classStructure(const TableClassInfo& info) { return structureText(fieldDesc2Struct(info.fieldDesc())); }
+
+QStringList strayFiles(const QString& dir) {
+  QStringList stray;
+  for (const QString& f : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+    if (f.startsWith(QLatin1Char('~')) || f.startsWith(QLatin1Char('.'))) stray.append(f);
+  return stray;
 }
 
 QString perlStructureText(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("perl"),
-          {QStringLiteral("-MXBase"), QStringLiteral("-e"),
-           QStringLiteral("$t=XBase->new(shift) or die XBase->errstr; @n=$t->field_names; @y=$t->field_types; "
-                          "@l=$t->field_lengths; @d=$t->field_decimals; "
-                          "print join(',', map { \"$n[$_] $y[$_] $l[$_] $d[$_]\" } 0..$#n)"),
-           path});
-  if (!p.waitForFinished(10000) || p.exitCode() != 0) return {};
-  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+  const test::ProgramRun perl = test::runProgram(
+      QStringLiteral("perl"),
+      {QStringLiteral("-MXBase"), QStringLiteral("-e"),
+       QStringLiteral("$t=XBase->new(shift) or die XBase->errstr; @n=$t->field_names; @y=$t->field_types; "
+                      "@l=$t->field_lengths; @d=$t->field_decimals; "
+                      "print join(',', map { \"$n[$_] $y[$_] $l[$_] $d[$_]\" } 0..$#n)"),
+       path},
+      10000);
+  return perl.ok ? QString::fromLatin1(perl.output).trimmed() : QString();
 }
 
 std::unique_ptr<QProcess> startChild(const QString& mode, const QString& dir, const QString& arg) {
-  auto p = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VZ_DATA_CHILD"), mode);
-  env.insert(QStringLiteral("VZ_DATA_DIR"), dir);
-  env.insert(QStringLiteral("VZ_DATA_ARG"), arg);
-  p->setProcessEnvironment(env);
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DataChild.Helper")});
-  EXPECT_TRUE(p->waitForStarted(10000));
-  return p;
-}
-
-bool waitForLine(QProcess& p, const QByteArray& line, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  QByteArray seen;
-  while (t.elapsed() < timeoutMs) {
-    seen += p.readAll();
-    if (seen.contains(line)) return true;
-    if (p.state() == QProcess::NotRunning) break;
-    p.waitForReadyRead(50);
-  }
-  ADD_FAILURE() << "child did not say " << line.toStdString() << ": " << seen.toStdString();
-  return false;
+  return test::startChildTest(QStringLiteral("DataChild.Helper"), {{QStringLiteral("VZ_DATA_CHILD"), mode},
+                                                                   {QStringLiteral("VZ_DATA_DIR"), dir},
+                                                                   {QStringLiteral("VZ_DATA_ARG"), arg}});
 }
 
 }  // namespace vz::datatest

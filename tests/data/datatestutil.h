@@ -70,14 +70,19 @@ void expectIndexConsistent(const QString& path, const TableClassInfo& info);
 // Every record of a table as one line "D|FIELD=value|…" (deleted flag, fields in the given
 // order, or in file order; character values trimmed on the right), in record order.
 QStringList dumpRecords(const QString& path, const QStringList& fields = {}, bool withDeleted = true);
-// "NAME T L D,…" of the table's structure.
+// "NAME T L D,…" of the table's structure, or of a structure.
 QString structureText(const QString& path);
+QString structureText(const db::DbStructure& fields);
+// A table class's field names, and its structure as structureText gives it.
+QStringList classFields(const TableClassInfo& info);
+QString classStructure(const TableClassInfo& info);
+// What an interrupted rebuild leaves in a data directory: files starting with "~" or ".".
+QStringList strayFiles(const QString& dir);
 // The same as Perl's XBase module reads it; empty when it cannot run.
 QString perlStructureText(const QString& path);
-bool havePerlXBase();
 
-// Runs this test program again as a child that runs `mode` (see DataChild.Helper) on `dir`.
+// Runs this test program again as a child that runs `mode` (see DataChild.Helper) on `dir`; wait
+// for what it says with test::waitForOutput.
 std::unique_ptr<QProcess> startChild(const QString& mode, const QString& dir, const QString& arg = {});
-bool waitForLine(QProcess& p, const QByteArray& line, int timeoutMs = 20000);
 
 }  // namespace vz::datatest

@@ -30,19 +30,6 @@ QMap<QString, QByteArray> snapshot(const QString& dir) {
   return files;
 }
 
-QStringList classFields(const TableClassInfo& info) {
-  QStringList names;
-  for (const FieldDescEntry& e : info.fieldDesc()) names.append(e.name);
-  return names;
-}
-
-QString classStructure(const TableClassInfo& info) {
-  QStringList parts;
-  for (const db::FieldDef& f : fieldDesc2Struct(info.fieldDesc()))
-    parts.append(QStringLiteral("%1 %2 %3 %4").arg(f.name, QString(f.type)).arg(f.length).arg(f.decimals));
-  return parts.join(QLatin1Char(','));
-}
-
 // The suppliers' fields with one field changed, dropped (empty replacement) or added.
 db::DbStructure suppliersWith(const QString& field, const std::optional<db::FieldDef>& replacement) {
   db::DbStructure s = fieldDesc2Struct(DbEtat3_vo::fieldDescription());
@@ -56,6 +43,11 @@ db::DbStructure suppliersWith(const QString& field, const std::optional<db::Fiel
     }
   if (replacement) s.append(*replacement);
   return s;
+}
+
+// The suppliers with LIEFERER one character wider than the class has it.
+db::DbStructure suppliersWithWiderName() {
+  return suppliersWith(QStringLiteral("LIEFERER"), db::FieldDef(QStringLiteral("LIEFERER"), QLatin1Char('C'), 21));
 }
 
 QStringList messageTexts(DataDir& dir) {
@@ -90,11 +82,9 @@ TEST(FileCheck, DifferingFieldsAreRebuiltKeepingEveryRecordOrRefused) {
     bool rebuilt;
     const char* blankField = nullptr;  // emptied in every record when set
   };
-  const db::FieldDef wide(QStringLiteral("LIEFERER"), QLatin1Char('C'), 21);
   const Case cases[] = {
-      {"wider field, values fit", suppliersWith(QStringLiteral("LIEFERER"), wide), nullptr, true},
-      {"wider field, a value would be cut", suppliersWith(QStringLiteral("LIEFERER"), wide), "ABCDEFGHIJKLMNOPQRSTU",
-       false},
+      {"wider field, values fit", suppliersWithWiderName(), nullptr, true},
+      {"wider field, a value would be cut", suppliersWithWiderName(), "ABCDEFGHIJKLMNOPQRSTU", false},
       {"narrower field",
        suppliersWith(QStringLiteral("LIEFERER"), db::FieldDef(QStringLiteral("LIEFERER"), QLatin1Char('C'), 12)),
        nullptr, true},
@@ -185,9 +175,7 @@ TEST(FileCheck, StructureChangeShowsProgressAboveHundredRecords) {
     DataDir dir;
     createAllTables(dir.path());
     const QString path = dir.path(QStringLiteral("Etat3.dbf"));
-    ASSERT_TRUE(db::DbServer::create(
-        path,
-        suppliersWith(QStringLiteral("LIEFERER"), db::FieldDef(QStringLiteral("LIEFERER"), QLatin1Char('C'), 21))));
+    ASSERT_TRUE(db::DbServer::create(path, suppliersWithWiderName()));
     fillTable(path, records);
     ASSERT_TRUE(fileCheck());
     const QStringList& e = dir.boxes().events;
@@ -290,14 +278,12 @@ TEST(FileCheck, TableOpenElsewhereStopsTheWholeCheck) {
     DataDir dir;
     createAllTables(dir.path());
     const QString path = dir.path(QStringLiteral("Etat3.dbf"));
-    ASSERT_TRUE(db::DbServer::create(
-        path,
-        suppliersWith(QStringLiteral("LIEFERER"), db::FieldDef(QStringLiteral("LIEFERER"), QLatin1Char('C'), 21))));
+    ASSERT_TRUE(db::DbServer::create(path, suppliersWithWiderName()));
     resetFixedFiles();
     appendFixedFile(QStringLiteral("ALT"), QStringLiteral("vom letzten Mal"));
     const auto before = snapshot(dir.path());
     auto child = startChild(QStringLiteral("hold"), dir.path(QString::fromLatin1(name)));
-    ASSERT_TRUE(waitForLine(*child, "ready"));
+    ASSERT_TRUE(test::waitForOutput(*child, "ready"));
     EXPECT_FALSE(fileCheck());
     EXPECT_FALSE(reorganisation(1));
     child->kill();
@@ -332,8 +318,7 @@ TEST(FileCheck, WhatAnInterruptedRunLeftIsSettled) {
   EXPECT_EQ(test::readFile(dir.path(QStringLiteral("Etat2.dbf"))), bookings);
   EXPECT_EQ(dlgRestore2Lines(),
             QStringList({QStringLiteral("ETAT1: nach einem Abbruch aus der Sicherung zurückgeholt")}));
-  for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-    EXPECT_FALSE(f.startsWith(QLatin1Char('~')) || f.startsWith(QLatin1Char('.'))) << f.toStdString();
+  EXPECT_TRUE(strayFiles(dir.path()).isEmpty()) << strayFiles(dir.path()).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(FileCheck, ListOfAdjustedTablesIsSortedAndKeepsRepeats) {
@@ -422,21 +407,22 @@ TEST(DataChild, Helper) {
   const QByteArray mode = qgetenv("VZ_DATA_CHILD");
   if (mode.isEmpty()) GTEST_SKIP() << "runs only as a child of the multi-process tests";
   const QString dir = QString::fromLocal8Bit(qgetenv("VZ_DATA_DIR"));
+  const auto say = [](const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+  };
   if (mode == "hold") {
     db::DbServer s(dir, db::OpenOptions(db::ShareMode::Shared));
     ASSERT_TRUE(s.used());
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
+    say("ready\n");
     QThread::sleep(30);  // until the parent kills us
   } else if (mode == "check" || mode == "reorg") {
     setGlobal(Symbol(QStringLiteral("CDATPFAD")), dir + QLatin1Char('/'));
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
+    say("ready\n");
     if (mode == "check")
       fileCheck();
     else
       reorganisation(1);
-    std::fputs("done\n", stdout);
-    std::fflush(stdout);
+    say("done\n");
   }
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include "data/dbdruck.h"
 #include "data/dbetat2.h"
@@ -24,15 +23,15 @@ namespace {
 // The tags of an index file and the number of keys of its first tag, as Perl's XBase::Index
 // reads them: "TAG1,TAG2 n"; empty when Perl cannot run.
 QString perlIndex(const QString& path, const QString& firstTag) {
-  QProcess p;
-  p.start(QStringLiteral("perl"),
-          {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
-           QStringLiteral("my $i = XBase::cdx->new($ARGV[0], tag => $ARGV[1]) or die XBase::Index->errstr; "
-                          "$i->prepare_select; my $n = 0; $n++ while $i->fetch; "
-                          "print join(',', @{$i->{tags}}), ' ', $n;"),
-           path, firstTag});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-  return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+  const test::ProgramRun perl = test::runProgram(
+      QStringLiteral("perl"),
+      {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
+       QStringLiteral("my $i = XBase::cdx->new($ARGV[0], tag => $ARGV[1]) or die XBase::Index->errstr; "
+                      "$i->prepare_select; my $n = 0; $n++ while $i->fetch; "
+                      "print join(',', @{$i->{tags}}), ' ', $n;"),
+       path, firstTag},
+      20000);
+  return perl.ok ? QString::fromLatin1(perl.output).trimmed() : QString();
 }
 
 QStringList tagsOf(const IndexList& list) {

@@ -12,6 +12,7 @@
 #include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "datatestutil.h"
+#include "support/testsupport.h"
 
 using namespace vz;
 using namespace vz::datatest;
@@ -69,7 +70,7 @@ TEST(TableClasses, TenTablesHaveTheirFieldsAndOrdersAndOtherToolsReadThem) {
   createAllTables(dir.path());
   const QList<CheckedTable> tables = checkedTables();
   ASSERT_EQ(tables.size(), 10);
-  const bool perl = havePerlXBase();
+  const bool perl = test::havePerlModule(QStringLiteral("XBase"));
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(kTables[i].name);
     EXPECT_EQ(tables[i].name, QString::fromLatin1(kTables[i].name));

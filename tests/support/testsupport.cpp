@@ -1,6 +1,10 @@
 #include "support/testsupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -27,6 +31,63 @@ QString copyFixture(const QString& name, const QTemporaryDir& dir, const QString
   if (!QFile::copy(fixture(name), target)) throw std::runtime_error("cannot copy fixture " + name.toStdString());
   QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
   return target;
+}
+
+DbfHeader dbfHeader(const QByteArray& file) {
+  if (file.size() < 32) throw std::runtime_error("short table file");
+  const auto* p = reinterpret_cast<const unsigned char*>(file.constData());
+  DbfHeader h;
+  h.recordCount = p[4] | (p[5] << 8) | (p[6] << 16) | (quint32(p[7]) << 24);
+  h.headerLength = p[8] | (p[9] << 8);
+  h.recordLength = p[10] | (p[11] << 8);
+  return h;
+}
+
+void setDbfRecordCount(QByteArray& file, quint32 count) {
+  for (int i = 0; i < 4; ++i) file[4 + i] = char((count >> (8 * i)) & 0xFF);
+}
+
+std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<QString, QString>>& environment) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : environment) env.insert(name, value);
+  p->setProcessEnvironment(env);
+  p->setProcessChannelMode(QProcess::MergedChannels);
+  p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+  EXPECT_TRUE(p->waitForStarted(10000));
+  return p;
+}
+
+bool waitForOutput(QProcess& child, const QByteArray& text, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  QByteArray seen;
+  while (t.elapsed() < timeoutMs) {
+    seen += child.readAll();
+    if (seen.contains(text)) return true;
+    if (child.state() == QProcess::NotRunning) break;
+    child.waitForReadyRead(50);
+  }
+  ADD_FAILURE() << "child did not say " << text.toStdString() << ": " << seen.toStdString();
+  return false;
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input) {
+  ProgramRun run;
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(10000)) return run;
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  run.ok = p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  run.output = p.readAllStandardOutput();
+  run.errors = p.readAllStandardError();
+  if (!run.ok) qWarning("%s failed: %s", qPrintable(program), run.errors.constData());
+  return run;
+}
+
+bool havePerlModule(const QString& module) {
+  return runProgram(QStringLiteral("perl"), {QStringLiteral("-M") + module, QStringLiteral("-e1")}, 20000).ok;
 }
 
 }  // namespace vz::test

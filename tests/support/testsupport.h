@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace vz::test {
 
@@ -12,5 +17,34 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Copies a fixture into dir (under its own file name or another name) and returns the new path.
 QString copyFixture(const QString& name, const QTemporaryDir& dir, const QString& as = {});
+
+// The numbers a table file's header holds: records (bytes 4-7), header and record length.
+struct DbfHeader {
+  quint32 recordCount = 0;
+  int headerLength = 0;
+  int recordLength = 0;
+};
+DbfHeader dbfHeader(const QByteArray& file);
+// Writes a record count into a table file's header bytes.
+void setDbfRecordCount(QByteArray& file, quint32 count);
+
+// Runs this test program again as a child that runs only the test `test` ("Suite.Name"), with
+// the variables of `environment` added to this process's; its output and errors come merged.
+std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<QString, QString>>& environment);
+// Reads the child's output until it holds `text`; false, with a test failure that shows what the
+// child said, when the child ends or timeoutMs passes first.
+bool waitForOutput(QProcess& child, const QByteArray& text, int timeoutMs = 20000);
+
+// An outside program's run: ok when it started, ended within its time and exited with 0 (a
+// failure's error output is also logged as a warning).
+struct ProgramRun {
+  bool ok = false;
+  QByteArray output;
+  QByteArray errors;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
+                      const QByteArray& input = {});
+// Whether perl runs with the module (e.g. "XBase", "XBase::Index") installed.
+bool havePerlModule(const QString& module);
 
 }  // namespace vz::test

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/base/error.h"
+#include "platform/db/fileio.h"
 
 namespace vz::db::cdxstore {
 
@@ -95,29 +96,15 @@ void Store::corrupt(const QString& what, std::uint32_t offset) const {
 
 void Store::readAt(std::uint64_t offset, char* data, std::size_t size) const {
   if (m_fd < 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
-    }
-    if (n == 0) corrupt(QStringLiteral("Datei zu kurz"), static_cast<std::uint32_t>(offset));
-    done += static_cast<std::size_t>(n);
-  }
+  const ssize_t n = preadFull(m_fd, data, size, static_cast<off_t>(offset));
+  if (n < 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
+  if (static_cast<std::size_t>(n) < size) corrupt(QStringLiteral("Datei zu kurz"), static_cast<std::uint32_t>(offset));
 }
 
 void Store::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
   if (m_fd < 0 || m_readOnly) fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(m_fd, data + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (!pwriteFull(m_fd, data, size, static_cast<off_t>(offset)))
+    fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
   m_size = std::max<std::uint64_t>(m_size, offset + size);
   m_written = true;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/base/date.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/fileio.h"
 #include "platform/db/numbertext.h"
 #include "platform/db/tablepath.h"
 
@@ -47,32 +48,6 @@ void putDate(unsigned char* p) {
   p[0] = static_cast<unsigned char>(std::clamp(d.year() - 1900, 0, 255));
   p[1] = static_cast<unsigned char>(d.month());
   p[2] = static_cast<unsigned char>(d.day());
-}
-
-ssize_t preadFull(int fd, void* buf, size_t len, off_t off) {
-  auto* p = static_cast<char*>(buf);
-  size_t done = 0;
-  while (done < len) {
-    const ssize_t n = ::pread(fd, p + done, len - done, off + off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += size_t(n);
-  }
-  return ssize_t(done);
-}
-
-bool pwriteFull(int fd, const void* buf, size_t len, off_t off) {
-  const auto* p = static_cast<const char*>(buf);
-  while (len > 0) {
-    const ssize_t n = ::pwrite(fd, p, len, off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= size_t(n);
-    off += n;
-  }
-  return true;
 }
 
 unsigned char markOfCodePage(CodePage cp) { return cp == CodePage::Oem ? 0x02 : 0x03; }
@@ -273,7 +248,7 @@ bool DbfFile::readHeader(ErrorInfo& error) {
   const bool locked = locks::setWaiting(m_fd, canFix ? locks::Kind::Write : locks::Kind::Read, locks::kHeaderSlot, 1,
                                         kHeaderLockTimeoutMs) == locks::Result::Ok;
   unsigned char h[32];
-  if (preadFull(m_fd, h, sizeof h, 0) != ssize_t(sizeof h)) {
+  if (!preadExact(m_fd, h, sizeof h, 0)) {
     if (locked) locks::set(m_fd, locks::Kind::Unlock, locks::kHeaderSlot, 1);
     return corrupt(QStringLiteral("Kopf zu kurz"));
   }
@@ -289,7 +264,7 @@ bool DbfFile::readHeader(ErrorInfo& error) {
     return corrupt(QStringLiteral("Kopflänge"));
   }
   QByteArray desc(m_headerLength - 32, '\0');
-  if (preadFull(m_fd, desc.data(), size_t(desc.size()), 32) != ssize_t(desc.size())) {
+  if (!preadExact(m_fd, desc.data(), size_t(desc.size()), 32)) {
     if (locked) locks::set(m_fd, locks::Kind::Unlock, locks::kHeaderSlot, 1);
     return corrupt(QStringLiteral("Felder"));
   }
@@ -401,7 +376,7 @@ int DbfFile::fieldIndex(QStringView name) const {
 std::uint32_t DbfFile::refreshCount() {
   if (m_fd < 0 || m_exclusive) return m_count;
   unsigned char c[4];
-  if (preadFull(m_fd, c, sizeof c, 4) == 4) {
+  if (preadExact(m_fd, c, sizeof c, 4)) {
     const std::uint32_t n = le32(c);
     if (n > m_count) {
       m_count = n;
@@ -662,7 +637,7 @@ bool DbfFile::prepareAppend(std::uint32_t& recno, ErrorInfo& err) {
   // Under the header lock the header is the truth: re-read it, and take over complete records
   // that a crashed appender left behind the count.
   unsigned char c[4];
-  if (preadFull(m_fd, c, sizeof c, 4) != 4) {
+  if (!preadExact(m_fd, c, sizeof c, 4)) {
     err = error(gencode::kRead, errno, QStringLiteral("Der Tabellenkopf kann nicht gelesen werden"),
                 QStringLiteral("APPEND"));
     return false;
@@ -822,7 +797,7 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
     return false;
   };
   QByteArray header(m_headerLength, '\0');
-  if (preadFull(m_fd, header.data(), size_t(header.size()), 0) != m_headerLength)
+  if (!preadExact(m_fd, header.data(), size_t(header.size()), 0))
     return fail(errno, QStringLiteral("Der Tabellenkopf kann nicht gelesen werden"));
   const int out = ::open(nativeTemp.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) return fail(errno, QStringLiteral("Die neue Tabellendatei kann nicht angelegt werden"));

@@ -241,6 +241,24 @@ bool DbServer::requireWritable(const char* operation) const {
   return false;
 }
 
+bool DbServer::requireField(int pos, const char* operation) const {
+  if (pos >= 1 && pos <= m_file->fields().size()) return true;
+  ErrorInfo e =
+      m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op(operation));
+  e.arg = QString::number(pos);
+  raise(e);
+  return false;
+}
+
+int DbServer::requireField(QStringView name, const char* operation) const {
+  const int pos = fieldPos(name);
+  if (pos != 0) return pos;
+  ErrorInfo e = m_file->error(gencode::kNoField, 0, QStringLiteral("Unbekanntes Feld %1").arg(name), op(operation));
+  e.arg = name.toString();
+  raise(e);
+  return 0;
+}
+
 // -------------------------------------------------------------------------------------------
 // Structure and fields
 
@@ -282,13 +300,7 @@ DbStructure DbServer::dbStruct() const {
 
 Value DbServer::fieldGet(int pos) const {
   if (!requireOpen("FIELDGET")) return Value();
-  if (pos < 1 || pos > m_file->fields().size()) {
-    ErrorInfo e =
-        m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op("FIELDGET"));
-    e.arg = QString::number(pos);
-    raise(e);
-    return Value();
-  }
+  if (!requireField(pos, "FIELDGET")) return Value();
   ErrorInfo e;
   e.genCode = 0;
   Value v = m_file->decode(pos - 1, m_record.constData(), &e);
@@ -298,37 +310,19 @@ Value DbServer::fieldGet(int pos) const {
 
 Value DbServer::fieldGet(QStringView name) const {
   if (!requireOpen("FIELDGET")) return Value();
-  const int pos = fieldPos(name);
-  if (pos == 0) {
-    ErrorInfo e = m_file->error(gencode::kNoField, 0, QStringLiteral("Unbekanntes Feld %1").arg(name), op("FIELDGET"));
-    e.arg = name.toString();
-    raise(e);
-    return Value();
-  }
-  return fieldGet(pos);
+  const int pos = requireField(name, "FIELDGET");
+  return pos == 0 ? Value() : fieldGet(pos);
 }
 
 bool DbServer::fieldPut(QStringView name, const Value& value) {
   if (!requireOpen("FIELDPUT")) return false;
-  const int pos = fieldPos(name);
-  if (pos == 0) {
-    ErrorInfo e = m_file->error(gencode::kNoField, 0, QStringLiteral("Unbekanntes Feld %1").arg(name), op("FIELDPUT"));
-    e.arg = name.toString();
-    raise(e);
-    return false;
-  }
-  return fieldPut(pos, value);
+  const int pos = requireField(name, "FIELDPUT");
+  return pos != 0 && fieldPut(pos, value);
 }
 
 bool DbServer::fieldPut(int pos, const Value& value) {
   if (!requireWritable("FIELDPUT")) return false;
-  if (pos < 1 || pos > m_file->fields().size()) {
-    ErrorInfo e =
-        m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op("FIELDPUT"));
-    e.arg = QString::number(pos);
-    raise(e);
-    return false;
-  }
+  if (!requireField(pos, "FIELDPUT")) return false;
   const DbfFile::Field field = m_file->fields()[pos - 1];
   const bool ok = changeRecord(
       RecordChange::Kind::Update,
@@ -344,14 +338,8 @@ bool DbServer::fieldPut(int pos, const Value& value) {
 
 bool DbServer::putFields(const QList<std::pair<int, Value>>& values) {
   if (!requireWritable("FIELDPUT")) return false;
-  for (const auto& [pos, value] : values) {
-    if (pos >= 1 && pos <= m_file->fields().size()) continue;
-    ErrorInfo e =
-        m_file->error(gencode::kNoField, 0, QStringLiteral("Feld Nummer %1 gibt es nicht").arg(pos), op("FIELDPUT"));
-    e.arg = QString::number(pos);
-    raise(e);
-    return false;
-  }
+  for (const auto& [pos, value] : values)
+    if (!requireField(pos, "FIELDPUT")) return false;
   if (values.isEmpty()) return true;
   const bool ok = changeRecord(
       RecordChange::Kind::Update,
@@ -760,69 +748,46 @@ bool DbServer::append(bool releaseLocks) {
   }
 }
 
-bool DbServer::deleteRecord() {
-  if (!requireWritable("DELETE")) return false;
-  const bool ok = changeRecord(
-      RecordChange::Kind::Delete,
-      [](QByteArray& image, int& offset, int& length, ErrorInfo&) {
-        image[0] = '*';
-        offset = 0;
-        length = 1;
-        return true;
-      },
-      "DELETE");
-  if (ok) emitNotify(Notify::Delete);
-  return ok;
-}
+bool DbServer::deleteRecord() { return setDeletionFlag(RecordChange::Kind::Delete, '*', "DELETE"); }
 
-bool DbServer::recall() {
-  if (!requireWritable("RECALL")) return false;
+bool DbServer::recall() { return setDeletionFlag(RecordChange::Kind::Recall, ' ', "RECALL"); }
+
+bool DbServer::setDeletionFlag(RecordChange::Kind kind, char flag, const char* operation) {
+  if (!requireWritable(operation)) return false;
   const bool ok = changeRecord(
-      RecordChange::Kind::Recall,
-      [](QByteArray& image, int& offset, int& length, ErrorInfo&) {
-        image[0] = ' ';
+      kind,
+      [flag](QByteArray& image, int& offset, int& length, ErrorInfo&) {
+        image[0] = flag;
         offset = 0;
         length = 1;
         return true;
       },
-      "RECALL");
+      operation);
   if (ok) emitNotify(Notify::Delete);
   return ok;
 }
 
 bool DbServer::pack() {
-  if (!requireWritable("PACK")) return false;
-  if (!m_file->exclusive()) {
-    raise(m_file->error(dbcode::kShared, 0, QStringLiteral("Packen braucht die Tabelle exklusiv"), op("PACK")));
-    return false;
-  }
-  std::uint32_t kept = 0;
-  ErrorInfo e;
-  if (!m_file->pack(kept, e)) {
-    raise(e);
-    return false;
-  }
-  bool ok = true;
-  for (RecordHook* hook : m_hooks) {
-    ErrorInfo he;
-    if (!hook->tableRebuilt(*this, he)) {
-      raise(he);
-      ok = false;
-    }
-  }
-  goTop();
-  emitNotify(Notify::FileChange);
-  return ok;
+  return rebuildFile("PACK", QStringLiteral("Packen braucht die Tabelle exklusiv"), [this](ErrorInfo& e) {
+    std::uint32_t kept = 0;
+    return m_file->pack(kept, e);
+  });
 }
 
 bool DbServer::zap() {
-  if (!requireWritable("ZAP")) return false;
+  return rebuildFile("ZAP", QStringLiteral("Leeren braucht die Tabelle exklusiv"),
+                     [this](ErrorInfo& e) { return m_file->zap(e); });
+}
+
+bool DbServer::rebuildFile(const char* operation, const QString& needsExclusive,
+                           const std::function<bool(ErrorInfo&)>& rebuild) {
+  if (!requireWritable(operation)) return false;
   if (!m_file->exclusive()) {
-    raise(m_file->error(dbcode::kShared, 0, QStringLiteral("Leeren braucht die Tabelle exklusiv"), op("ZAP")));
+    raise(m_file->error(dbcode::kShared, 0, needsExclusive, op(operation)));
     return false;
   }
   ErrorInfo e;
-  if (!m_file->zap(e)) {
+  if (!rebuild(e)) {
     raise(e);
     return false;
   }

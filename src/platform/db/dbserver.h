@@ -299,6 +299,10 @@ class DbServer : public QObject, public RecordContext {
   bool fail(ErrorInfo error) const;
   bool requireOpen(const char* operation) const;
   bool requireWritable(const char* operation) const;
+  // A field by number or name, raising "no such field" when there is none; the name form
+  // answers the position, 0 when raised.
+  bool requireField(int pos, const char* operation) const;
+  int requireField(QStringView name, const char* operation) const;
   bool visible(std::uint32_t recno, Move move) const;
   std::uint32_t seekVisible(std::uint32_t recno, bool forward) const;
   void position(std::uint32_t recno, Move move);
@@ -306,6 +310,10 @@ class DbServer : public QObject, public RecordContext {
   bool reloadCurrent();
   bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
                     const char* operation);
+  bool setDeletionFlag(RecordChange::Kind kind, char flag, const char* operation);
+  // Pack and zap: the exclusive open, the file's own rebuild, then every hook's tableRebuilt.
+  bool rebuildFile(const char* operation, const QString& needsExclusive,
+                   const std::function<bool(ErrorInfo&)>& rebuild);
   bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
   bool indexOrderActive() const;
   template <class F>

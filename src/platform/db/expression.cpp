@@ -944,28 +944,6 @@ QString literalText(const Value& v) {
   }
 }
 
-QString compareText(CompareOp op) {
-  switch (op) {
-    case CompareOp::Equal:
-      return QStringLiteral("=");
-    case CompareOp::ExactEqual:
-      return QStringLiteral("==");
-    case CompareOp::NotEqual:
-      return QStringLiteral("<>");
-    case CompareOp::Less:
-      return QStringLiteral("<");
-    case CompareOp::LessEqual:
-      return QStringLiteral("<=");
-    case CompareOp::Greater:
-      return QStringLiteral(">");
-    case CompareOp::GreaterEqual:
-      return QStringLiteral(">=");
-    case CompareOp::Contains:
-      return QStringLiteral("$");
-  }
-  return {};
-}
-
 }  // namespace
 
 Expression Expression::parse(const QString& source) {
@@ -1061,7 +1039,7 @@ Expression Expression::compare(const Expression& left, CompareOp op, const Expre
   n->cmp = op;
   n->args = {left.m_root, right.m_root};
   e.m_root = n;
-  e.m_text = left.m_text + compareText(op) + right.m_text;
+  e.m_text = left.m_text + compareOpText(op) + right.m_text;
   return e;
 }
 
@@ -1114,6 +1092,28 @@ void registerFunction(const QString& name, ExpressionFunction function, int minA
 }
 
 void unregisterFunction(const QString& name) { registry().remove(name.trimmed().toUpper()); }
+
+QString compareOpText(CompareOp op) {
+  switch (op) {
+    case CompareOp::Equal:
+      return QStringLiteral("=");
+    case CompareOp::ExactEqual:
+      return QStringLiteral("==");
+    case CompareOp::NotEqual:
+      return QStringLiteral("<>");
+    case CompareOp::Less:
+      return QStringLiteral("<");
+    case CompareOp::LessEqual:
+      return QStringLiteral("<=");
+    case CompareOp::Greater:
+      return QStringLiteral(">");
+    case CompareOp::GreaterEqual:
+      return QStringLiteral(">=");
+    case CompareOp::Contains:
+      return QStringLiteral("$");
+  }
+  return {};
+}
 
 QString xbaseStr(double value, int length, int decimals) {
   const QByteArray t = formatNumber(value, length, decimals);

@@ -76,6 +76,8 @@ struct Node;
 }
 
 enum class CompareOp { Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains };
+// The operator as xBase source writes it: "=", "==", "<>", "<", "<=", ">", ">=", "$".
+QString compareOpText(CompareOp op);
 
 class Expression {
  public:

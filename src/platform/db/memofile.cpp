@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/db/dbsettings.h"
+#include "platform/db/fileio.h"
 #include "platform/db/filelocks.h"
 
 namespace vz::db {
@@ -27,32 +28,6 @@ void putBe32(unsigned char* p, std::uint32_t v) {
   p[1] = static_cast<unsigned char>(v >> 16);
   p[2] = static_cast<unsigned char>(v >> 8);
   p[3] = static_cast<unsigned char>(v);
-}
-
-bool preadAll(int fd, void* buf, size_t len, off_t off) {
-  auto* p = static_cast<char*>(buf);
-  while (len > 0) {
-    const ssize_t n = ::pread(fd, p, len, off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= size_t(n);
-    off += n;
-  }
-  return true;
-}
-
-bool pwriteAll(int fd, const void* buf, size_t len, off_t off) {
-  const auto* p = static_cast<const char*>(buf);
-  while (len > 0) {
-    const ssize_t n = ::pwrite(fd, p, len, off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    len -= size_t(n);
-    off += n;
-  }
-  return true;
 }
 
 QByteArray newHeader(int blockSize) {
@@ -75,7 +50,7 @@ bool MemoFile::create(const QString& path, ErrorInfo& error) {
     return false;
   }
   const QByteArray h = newHeader(kDefaultBlockSize);
-  const bool ok = pwriteAll(fd, h.constData(), size_t(h.size()), 0);
+  const bool ok = pwriteFull(fd, h.constData(), size_t(h.size()), 0);
   ::close(fd);
   if (!ok)
     error = makeError(gencode::kWrite, errno, QStringLiteral("Memodatei kann nicht geschrieben werden"),
@@ -99,7 +74,7 @@ bool MemoFile::open(const QString& path, bool readOnly, ErrorInfo& error) {
     return false;
   }
   unsigned char h[8];
-  if (!preadAll(m_fd, h, sizeof h, 0)) {
+  if (!preadExact(m_fd, h, sizeof h, 0)) {
     error = ioError(gencode::kCorruption, QStringLiteral("Memodatei ist beschädigt"));
     close();
     return false;
@@ -124,7 +99,7 @@ bool MemoFile::read(std::uint32_t block, QByteArray& data, ErrorInfo& error) con
   if (block == 0) return true;
   unsigned char h[kBlockHeader];
   const off_t off = off_t(block) * m_blockSize;
-  if (!preadAll(m_fd, h, sizeof h, off)) {
+  if (!preadExact(m_fd, h, sizeof h, off)) {
     error = ioError(gencode::kRead, QStringLiteral("Memo kann nicht gelesen werden"));
     return false;
   }
@@ -135,7 +110,7 @@ bool MemoFile::read(std::uint32_t block, QByteArray& data, ErrorInfo& error) con
     return false;
   }
   data.resize(qsizetype(len));
-  if (len > 0 && !preadAll(m_fd, data.data(), len, off + kBlockHeader)) {
+  if (len > 0 && !preadExact(m_fd, data.data(), len, off + kBlockHeader)) {
     error = ioError(gencode::kRead, QStringLiteral("Memo kann nicht gelesen werden"));
     return false;
   }
@@ -163,11 +138,11 @@ bool MemoFile::write(std::uint32_t oldBlock, const QByteArray& data, std::uint32
   bool ok = true;
   unsigned char h[8];
   std::uint32_t target = 0;
-  if (!preadAll(m_fd, h, sizeof h, 0)) ok = false;
+  if (!preadExact(m_fd, h, sizeof h, 0)) ok = false;
   const std::uint32_t nextFree = ok ? be32(h) : 0;
   if (ok && oldBlock != 0 && oldBlock < nextFree) {
     unsigned char oh[kBlockHeader];
-    if (preadAll(m_fd, oh, sizeof oh, off_t(oldBlock) * m_blockSize)) {
+    if (preadExact(m_fd, oh, sizeof oh, off_t(oldBlock) * m_blockSize)) {
       const std::uint32_t oldLen = be32(oh + 4);
       const std::uint32_t oldBlocks = blocksFor(oldLen);
       if (blocksFor(std::uint32_t(data.size())) <= oldBlocks && oldBlock + oldBlocks <= nextFree) target = oldBlock;
@@ -179,10 +154,10 @@ bool MemoFile::write(std::uint32_t oldBlock, const QByteArray& data, std::uint32
     newNext = nextFree + blocksFor(std::uint32_t(data.size()));
     block.append(QByteArray(qsizetype(newNext - nextFree) * m_blockSize - block.size(), '\0'));
   }
-  if (ok) ok = pwriteAll(m_fd, block.constData(), size_t(block.size()), off_t(target) * m_blockSize);
+  if (ok) ok = pwriteFull(m_fd, block.constData(), size_t(block.size()), off_t(target) * m_blockSize);
   if (ok && newNext != nextFree) {
     putBe32(h, newNext);
-    ok = pwriteAll(m_fd, h, 4, 0);
+    ok = pwriteFull(m_fd, h, 4, 0);
   }
   const int savedErrno = errno;
   locks::set(m_fd, locks::Kind::Unlock, locks::kHeaderSlot, 1);
@@ -197,7 +172,7 @@ bool MemoFile::write(std::uint32_t oldBlock, const QByteArray& data, std::uint32
 
 bool MemoFile::clear(ErrorInfo& error) {
   const QByteArray h = newHeader(m_blockSize);
-  if (::ftruncate(m_fd, 0) != 0 || !pwriteAll(m_fd, h.constData(), size_t(h.size()), 0)) {
+  if (::ftruncate(m_fd, 0) != 0 || !pwriteFull(m_fd, h.constData(), size_t(h.size()), 0)) {
     error = ioError(gencode::kWrite, QStringLiteral("Memodatei kann nicht geleert werden"));
     return false;
   }

@@ -4,30 +4,6 @@
 
 namespace vz::db {
 
-namespace {
-QString opText(CompareOp op) {
-  switch (op) {
-    case CompareOp::Equal:
-      return QStringLiteral("=");
-    case CompareOp::ExactEqual:
-      return QStringLiteral("==");
-    case CompareOp::NotEqual:
-      return QStringLiteral("<>");
-    case CompareOp::Less:
-      return QStringLiteral("<");
-    case CompareOp::LessEqual:
-      return QStringLiteral("<=");
-    case CompareOp::Greater:
-      return QStringLiteral(">");
-    case CompareOp::GreaterEqual:
-      return QStringLiteral(">=");
-    case CompareOp::Contains:
-      return QStringLiteral("$");
-  }
-  return {};
-}
-}  // namespace
-
 QString predicateValueText(const Value& value) {
   switch (value.type()) {
     case Value::Type::String:
@@ -53,7 +29,7 @@ Predicate Predicate::compare(const QString& left, CompareOp op, const Value& val
   const Expression rhs = Expression::literal(value);
   if (op == CompareOp::Contains)
     return make(Expression::compare(rhs, op, lhs), predicateValueText(value) + QLatin1Char('$') + left);
-  return make(Expression::compare(lhs, op, rhs), left + opText(op) + predicateValueText(value));
+  return make(Expression::compare(lhs, op, rhs), left + compareOpText(op) + predicateValueText(value));
 }
 
 Predicate Predicate::equals(const QString& left, const Value& value) {
@@ -67,26 +43,19 @@ Predicate Predicate::expression(const QString& source) { return make(Expression:
 Predicate Predicate::operator&&(const Predicate& other) const {
   if (isEmpty()) return other;
   if (other.isEmpty()) return *this;
-  const auto part = [](const Predicate& p) {
-    return p.m_composite ? QLatin1Char('(') + p.m_text + QLatin1Char(')') : p.m_text;
-  };
-  Predicate p = make(Expression::logicalAnd(m_expression, other.m_expression),
-                     part(*this) + QStringLiteral(" .and. ") + part(other));
-  if (!isValid())
-    p.m_error = m_error;
-  else if (!other.isValid())
-    p.m_error = other.m_error;
-  p.m_composite = true;
-  return p;
+  return join(other, Expression::logicalAnd(m_expression, other.m_expression), QStringLiteral(" .and. "));
 }
 
 Predicate Predicate::operator||(const Predicate& other) const {
   if (isEmpty() || other.isEmpty()) return Predicate();
+  return join(other, Expression::logicalOr(m_expression, other.m_expression), QStringLiteral(" .or. "));
+}
+
+Predicate Predicate::join(const Predicate& other, Expression both, const QString& word) const {
   const auto part = [](const Predicate& p) {
     return p.m_composite ? QLatin1Char('(') + p.m_text + QLatin1Char(')') : p.m_text;
   };
-  Predicate p = make(Expression::logicalOr(m_expression, other.m_expression),
-                     part(*this) + QStringLiteral(" .or. ") + part(other));
+  Predicate p = make(std::move(both), part(*this) + word + part(other));
   if (!isValid())
     p.m_error = m_error;
   else if (!other.isValid())

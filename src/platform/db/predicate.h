@@ -52,6 +52,8 @@ class Predicate {
 
  private:
   static Predicate make(Expression e, QString text);
+  // An .AND./.OR. of this and other: the text joined by `word`, the first error kept.
+  Predicate join(const Predicate& other, Expression both, const QString& word) const;
   bool isComposite() const { return m_composite; }
 
   Expression m_expression;

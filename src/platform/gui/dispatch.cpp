@@ -68,6 +68,8 @@ void WindowClasses::add(const QString& name, WindowFactory factory) {
   windowClasses().insert(name.toLower(), std::move(factory));
 }
 
+void WindowClasses::remove(const QString& name) { windowClasses().remove(name.toLower()); }
+
 bool WindowClasses::contains(QStringView name) { return windowClasses().contains(name.toString().toLower()); }
 
 QWidget* WindowClasses::create(QStringView name, QWidget* owner) {

@@ -35,6 +35,7 @@ class WindowClasses {
   static void add(const QString& name) {
     add(name, [](QWidget* owner) -> QWidget* { return new T(owner); });
   }
+  static void remove(const QString& name);
   static bool contains(QStringView name);
   // nullptr when no class bears the name.
   static QWidget* create(QStringView name, QWidget* owner);

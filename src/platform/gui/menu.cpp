@@ -115,6 +115,7 @@ int Menu::idOf(QStringView eventName) const {
 }
 
 void Menu::enableItem(int id, bool on) {
+  if (on && m_enableRule && !m_enableRule(id)) on = false;
   if (QAction* a = action(id)) a->setEnabled(on);
   if (m_toolBar)
     if (QAction* b = m_toolBar->button(id)) b->setEnabled(on);

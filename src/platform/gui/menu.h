@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QToolBar>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -111,9 +112,13 @@ class Menu : public QObject {
   // The first registration with this command name (any case), 0 when there is none.
   int idOf(QStringView eventName) const;
 
+  // Enabling an item asks the enable rule first: an item the rule refuses stays disabled.
   void enableItem(int id, bool on = true);
   void disableItem(int id) { enableItem(id, false); }
   bool isItemEnabled(int id) const;
+  // Whether an item may be enabled now (its command exists, nothing holds it back); no rule lets
+  // every item be enabled. The owner of the rule applies it anew where its answers change.
+  void setEnableRule(std::function<bool(int id)> rule) { m_enableRule = std::move(rule); }
   // Picture beside the item.
   void setPicture(int id, const QIcon& picture);
 
@@ -150,6 +155,7 @@ class Menu : public QObject {
   QList<QAction*> m_accelerators;
   QPointer<ToolBar> m_toolBar;
   QPointer<QWidget> m_owner;
+  std::function<bool(int)> m_enableRule;
 };
 
 // Buttons bound to menu items: a button runs its item's command, follows its enabled state and

@@ -1,6 +1,8 @@
 #include "platform/gui/placement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QMdiArea>
 #include <QScreen>
 
@@ -20,6 +22,30 @@ QWidget* placed(QWidget* w) {
   if (auto* f = qobject_cast<FormWindow*>(w); f && f->frame()) return f->frame();
   if (qobject_cast<QMdiSubWindow*>(w)) return w;
   return w->isWindow() ? w : nullptr;
+}
+
+// The window manager's frame around a top-level window. A window not shown yet has none, so it
+// takes what a shown window of the program has (the last one measured, else any visible one):
+// a placement saved with the frame then comes back at the same size.
+QMargins frameMargins(const QWidget* w) {
+  static std::optional<QMargins> known;
+  const auto measure = [](const QWidget* v) {
+    const QRect frame = v->frameGeometry(), geo = v->geometry();
+    return QMargins(geo.left() - frame.left(), geo.top() - frame.top(), frame.right() - geo.right(),
+                    frame.bottom() - geo.bottom());
+  };
+  if (w->isVisible()) {
+    const QMargins m = measure(w);
+    if (!m.isNull()) known = m;
+    return m;
+  }
+  if (known) return *known;
+  for (const QWidget* v : QApplication::topLevelWidgets())
+    if (v->isVisible() && !measure(v).isNull()) {
+      known = measure(v);
+      return *known;
+    }
+  return {};
 }
 
 // Moves a rectangle that lies wholly outside `area` back into it.
@@ -66,10 +92,7 @@ std::optional<WindowPlacement> windowPlacement(QWidget* window) {
   } else {
     // Frame rectangle of the restored window: the client geometry widened by the frame.
     const QRect client = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
-    const QRect frame = w->frameGeometry();
-    const QRect geo = w->geometry();
-    p.normal = client.adjusted(frame.left() - geo.left(), frame.top() - geo.top(), frame.right() - geo.right(),
-                               frame.bottom() - geo.bottom());
+    p.normal = client.marginsAdded(frameMargins(w));
   }
   if (w->isMinimized()) {
     p.showCmd = kShowMinimized;
@@ -117,10 +140,7 @@ bool setWindowPlacement(QWidget* window, const WindowPlacement& placement) {
   }
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   r = intoView(r, screen ? screen->availableVirtualGeometry() : QRect());
-  const QRect frame = w->frameGeometry();
-  const QRect geo = w->geometry();
-  const QRect client = r.adjusted(geo.left() - frame.left(), geo.top() - frame.top(), geo.right() - frame.right(),
-                                  geo.bottom() - frame.bottom());
+  const QRect client = r.marginsRemoved(frameMargins(w));
   if (w->isMaximized() || w->isMinimized()) w->showNormal();
   w->setGeometry(client);
   if (state != Qt::WindowNoState) w->setWindowState(state);

@@ -150,6 +150,10 @@ bool ShellWindow::closeChildren() {
   return m_area->subWindowList().isEmpty();
 }
 
+bool ShellWindow::runCommand(QStringView command) { return invokeByName(this, command); }
+
+bool ShellWindow::hasCommand(QStringView command) const { return hasMethod(this, command); }
+
 void ShellWindow::setVisible(bool visible) {
   if (visible) ensurePostInit();
   QMainWindow::setVisible(visible);
@@ -164,9 +168,14 @@ void ShellWindow::closeEvent(QCloseEvent* e) {
 
 bool dispatchCommand(Window* source, QStringView command) {
   if (!source || command.isEmpty()) return false;
-  if (invokeByName(source->widget(), command)) return true;
   ShellWindow* shell = ShellWindow::of(source->widget());
-  if (shell && shell != source->widget() && invokeByName(shell, command)) return true;
+  if (shell == source->widget()) {
+    if (shell->runCommand(command)) return true;
+  } else if (invokeByName(source->widget(), command)) {
+    return true;
+  } else if (shell && shell->runCommand(command)) {
+    return true;
+  }
   QWidget* owner = shell ? static_cast<QWidget*>(shell) : source->widget();
   if (QWidget* w = WindowClasses::create(command, owner)) {
     if (shell)

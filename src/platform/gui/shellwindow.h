@@ -50,8 +50,14 @@ class ShellWindow : public QMainWindow, public Window {
   // Asks every MDI child to close (each may refuse); true when none is left.
   bool closeChildren();
 
+  // Runs a command of the shell by name: by default its method of that name. A shell whose
+  // class takes commands from elsewhere as well answers them here. False when it has none.
+  virtual bool runCommand(QStringView command);
+  virtual bool hasCommand(QStringView command) const;
+
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QMainWindow::event(e); }
+  QWidget* paintSurface() const override { return m_area->viewport(); }
   void setVisible(bool visible) override;
   void closeEvent(QCloseEvent* e) override;
 

@@ -12,6 +12,7 @@
 #include "platform/gui/customcontrol.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/images.h"
 #include "platform/gui/tabcontrol.h"
 
 namespace vz::gui {
@@ -114,6 +115,32 @@ Control* Window::control(int id) const {
     if (c->id() == id) return c;
   return nullptr;
 }
+
+WinPaint* Window::setPaint(std::optional<quint32> mode, const QString& bitmap, const WinPaintTexts& texts) {
+  if (!mode) {
+    delete m_winPaint.data();
+    m_winPaint = nullptr;
+    return nullptr;
+  }
+  WinPaint* paint = m_winPaint;
+  if (!paint) {
+    paint = new WinPaint(m_self);
+    m_winPaint = paint;
+  }
+  paint->deleteBitmap();
+  if (!bitmap.isEmpty()) paint->hBitmap = gui::bitmap(bitmap);
+  if (const auto* text = std::get_if<QString>(&texts); text && !text->isEmpty())
+    paint->aTexts = {WinText(*text, makeFont(u"Arial", 40), QColor(168, 204, 248))};
+  else if (const auto* item = std::get_if<WinText>(&texts))
+    paint->aTexts = {*item};
+  else if (const auto* list = std::get_if<QList<WinText>>(&texts))
+    paint->aTexts = *list;
+  paint->mode = *mode;
+  if (!paint->hwnd()) paint->attach(paintSurface());
+  return paint;
+}
+
+void Window::forcePaint() { m_self->repaint(); }
 
 void Window::registerTimer(int milliseconds, bool oneShot) {
   if (!m_timer) {

@@ -10,6 +10,7 @@
 
 #include "platform/gui/dialogtemplate.h"
 #include "platform/gui/dialogunits.h"
+#include "platform/gui/winpaint.h"
 
 class QPainter;
 class QTimer;
@@ -60,6 +61,14 @@ class Window {
   QString caption() const { return m_self->windowTitle(); }
   void setCaption(const QString& caption) { m_self->setWindowTitle(caption); }
 
+  // The background painter. A mode attaches one (the first time) or changes it: the bitmap of
+  // that name (none: no bitmap), and texts that replace the list (none: the list stays). No mode
+  // removes it. Returns the painter, nullptr after a removal. Nothing repaints until refresh().
+  WinPaint* setPaint(std::optional<quint32> mode, const QString& bitmap = {}, const WinPaintTexts& texts = {});
+  WinPaint* oWinPaint() const { return m_winPaint; }
+  // Repaints what is already out of date, now.
+  void forcePaint();
+
   // timer() runs every `milliseconds` (once when `oneShot`); 0 stops it.
   void registerTimer(int milliseconds, bool oneShot = false);
 
@@ -103,6 +112,8 @@ class Window {
   bool isBuilding() const { return m_building; }
   // Called by the widget's event(): dispatch() first, then timers and painting hooks.
   bool preDispatch(QEvent* event);
+  // The widget a background painter paints: the window itself, the shell its MDI area.
+  virtual QWidget* paintSurface() const { return m_self; }
 
  private:
   friend class Control;
@@ -120,6 +131,7 @@ class Window {
   QTimer* m_timer = nullptr;
   bool m_building = false;
   bool m_postInitDone = false;
+  QPointer<WinPaint> m_winPaint;
 };
 
 }  // namespace vz::gui

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
@@ -38,13 +37,12 @@ std::optional<QJsonObject> readWithConfigParser(const QString& file, bool strict
                              "p.read(sys.argv[1], encoding='cp1252')\n"
                              "print(json.dumps({s: dict(p[s]) for s in p.sections()}))\n")
                              .arg(strict ? QStringLiteral("True") : QStringLiteral("False"));
-  QProcess py;
-  py.start(python, {QStringLiteral("-c"), script, file});
-  if (!py.waitForFinished(20000) || py.exitCode() != 0) {
-    ADD_FAILURE() << "configparser failed: " << py.readAllStandardError().toStdString();
+  const test::ProgramRun py = test::runProgram(python, {QStringLiteral("-c"), script, file}, 20000);
+  if (!py.ok) {
+    ADD_FAILURE() << "configparser failed: " << py.errors.toStdString();
     return QJsonObject();
   }
-  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  return QJsonDocument::fromJson(py.output).object();
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(CdxBuild, OurIndexOfTheReferenceTableWalksLikeTheReferenceIndex) {
 }
 
 TEST(CdxBuild, PerlReadsEveryTagWeBuildAndChange) {
-  if (!perlAvailable()) GTEST_SKIP() << "perl with XBase::Index is not installed";
+  if (!havePerlModule(QStringLiteral("XBase::Index"))) GTEST_SKIP() << "perl with XBase::Index is not installed";
   QTemporaryDir dir;
   const DbfReader table(fixture("xbase/etat2.dbf"));
   const auto defs = etat2Tags();

@@ -17,29 +17,6 @@ namespace page = vz::db::cdxpage;
 
 namespace {
 
-// Offsets in the reference file, found through its own structure.
-struct Layout {
-  QByteArray data;
-  std::uint32_t tagHeader(const char* name) const {
-    const page::Node dir = page::decodeNode(data.constData() + 1024, 1024, 10, ' ');
-    for (int i = 0; i < dir.count; ++i)
-      if (QByteArray(dir.key(i), 10).trimmed() == name) return dir.recnos[static_cast<std::size_t>(i)];
-    return 0;
-  }
-  std::uint32_t root(const char* tag) const { return page::getLe32(data.constData() + tagHeader(tag)); }
-  page::Node node(std::uint32_t offset, int keyLength) const {
-    return page::decodeNode(data.constData() + offset, offset, keyLength, ' ');
-  }
-  std::uint32_t firstLeaf(const char* tag, int keyLength) const {
-    std::uint32_t offset = root(tag);
-    while (!node(offset, keyLength).isLeaf()) offset = node(offset, keyLength).children[0];
-    return offset;
-  }
-  void put32(std::uint32_t at, std::uint32_t v) { page::putLe32(data.data() + at, v); }
-  void putBe32(std::uint32_t at, std::uint32_t v) { page::putBe32(data.data() + at, v); }
-  void put16(std::uint32_t at, std::uint16_t v) { page::putLe16(data.data() + at, v); }
-};
-
 // Opens the file and uses every tag: walks, seeks, a change and the structure check. Returns
 // the general code of the first error (0 when everything went through).
 int exercise(const QString& path) {
@@ -69,61 +46,61 @@ TEST(CdxDamage, DamagedFilesGiveTheCorruptionError) {
   const QByteArray original = readFile(fixture("xbase/etat2.cdx"));
   struct Case {
     const char* what;
-    std::function<void(Layout&)> damage;
+    std::function<void(CdxLayout&)> damage;
   };
   const Case cases[] = {
-      {"empty file", [](Layout& l) { l.data.clear(); }},
-      {"cut inside the header", [](Layout& l) { l.data.truncate(700); }},
-      {"cut in the middle", [](Layout& l) { l.data.truncate(l.data.size() / 2); }},
-      {"last page missing", [](Layout& l) { l.data.chop(512); }},
-      {"wrong signature", [](Layout& l) { l.data[15] = 0; }},
-      {"not a compound index", [](Layout& l) { l.data[14] = 0x20; }},
-      {"a table file", [](Layout& l) { l.data = readFile(fixture("xbase/etat2.dbf")); }},
-      {"directory root not on a page", [](Layout& l) { l.put32(0, 0x407); }},
+      {"empty file", [](CdxLayout& l) { l.data.clear(); }},
+      {"cut inside the header", [](CdxLayout& l) { l.data.truncate(700); }},
+      {"cut in the middle", [](CdxLayout& l) { l.data.truncate(l.data.size() / 2); }},
+      {"last page missing", [](CdxLayout& l) { l.data.chop(512); }},
+      {"wrong signature", [](CdxLayout& l) { l.data[15] = 0; }},
+      {"not a compound index", [](CdxLayout& l) { l.data[14] = 0x20; }},
+      {"a table file", [](CdxLayout& l) { l.data = readFile(fixture("xbase/etat2.dbf")); }},
+      {"directory root not on a page", [](CdxLayout& l) { l.put32(0, 0x407); }},
       {"tag header behind the end",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          page::Node dir = l.node(1024, 10);
          dir.recnos[4] = 0x7FFFFC00;  // KONTO
          page::encodeLeaf(dir, ' ', l.data.data() + 1024);
        }},
-      {"tag root behind the end", [](Layout& l) { l.put32(l.tagHeader("EMPF"), 0x7FFFFE00); }},
-      {"tag key length zero", [](Layout& l) { l.put16(l.tagHeader("HHST") + 12, 0); }},
+      {"tag root behind the end", [](CdxLayout& l) { l.put32(l.tagHeader("EMPF"), 0x7FFFFE00); }},
+      {"tag key length zero", [](CdxLayout& l) { l.put16(l.tagHeader("HHST") + 12, 0); }},
       {"leaf points right to itself",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          const std::uint32_t leaf = l.firstLeaf("EMPF", 16);
          l.put32(leaf + 8, leaf);
        }},
       {"two leaves point at each other",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          const std::uint32_t a = l.firstLeaf("EMPF", 16);
          const std::uint32_t b = l.node(a, 16).right;
          l.put32(b + 8, a);  // b -> a, with the back link a <- b as well
          l.put32(a + 4, b);
        }},
       {"root's child is the root",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          const std::uint32_t root = l.root("BETRAG");
          l.putBe32(root + 12 + 8 + 4, root);
        }},
       {"inner page points back up",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          const std::uint32_t root = l.root("KONTO");
          const std::uint32_t inner = l.node(root, 27).children[0];
          l.putBe32(inner + 12 + 27 + 4, root);
        }},
-      {"leaf count too large", [](Layout& l) { l.put16(l.firstLeaf("LEISTUNG", 20) + 2, 0xFFFF); }},
-      {"inner page without keys", [](Layout& l) { l.put16(l.root("DATUM") + 2, 0); }},
-      {"leaf entry width zero", [](Layout& l) { l.data[l.firstLeaf("UEMPF", 16) + 23] = 0; }},
+      {"leaf count too large", [](CdxLayout& l) { l.put16(l.firstLeaf("LEISTUNG", 20) + 2, 0xFFFF); }},
+      {"inner page without keys", [](CdxLayout& l) { l.put16(l.root("DATUM") + 2, 0); }},
+      {"leaf entry width zero", [](CdxLayout& l) { l.data[l.firstLeaf("UEMPF", 16) + 23] = 0; }},
       {"leaf key counts beyond the key",
-       [](Layout& l) {
+       [](CdxLayout& l) {
          const std::uint32_t leaf = l.firstLeaf("HHST", 4);
          l.data[leaf + 24 + 2] = static_cast<char>(0xFF);  // duplicate and trailing counts of entry 0
        }},
-      {"page type unknown", [](Layout& l) { l.put16(l.firstLeaf("RDATUM", 8), 7); }},
+      {"page type unknown", [](CdxLayout& l) { l.put16(l.firstLeaf("RDATUM", 8), 7); }},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {
-    Layout layout{original};
+    CdxLayout layout{original};
     c.damage(layout);
     const QString path = dir.filePath("damaged.cdx");
     writeFile(path, layout.data);
@@ -136,7 +113,7 @@ TEST(CdxDamage, DamagedFilesGiveTheCorruptionError) {
 
 TEST(CdxDamage, AFreeListThatIsNotOursIsNotTrusted) {
   // The free list names a page that is in use; new pages must come from the end instead.
-  Layout layout{readFile(fixture("xbase/etat2.cdx"))};
+  CdxLayout layout{readFile(fixture("xbase/etat2.cdx"))};
   layout.put32(4, layout.root("EMPF"));
   QTemporaryDir dir;
   const QString path = dir.filePath("etat2.cdx");
@@ -187,7 +164,7 @@ TEST(CdxForeign, EqualKeysOutOfRecordOrderAreStillFound) {
     info.keyLength = 4;
     file->createTag(info, source);
   }
-  Layout layout{readFile(path)};
+  CdxLayout layout{readFile(path)};
   std::uint32_t leaf = layout.firstLeaf("K", 4);
   int reordered = 0;
   while (leaf != page::kNoPage) {

@@ -9,21 +9,9 @@ namespace vz::test {
 
 using db::CdxKeyType;
 using db::CdxTagInfo;
+namespace page = db::cdxpage;
 
 namespace {
-
-TagDef def(const char* name, const char* key, CdxKeyType type, int length,
-           std::function<std::optional<QByteArray>(const DbfReader&, int)> f, bool descending = false,
-           const char* forExpr = "") {
-  CdxTagInfo info;
-  info.name = QString::fromLatin1(name);
-  info.keyExpression = QString::fromLatin1(key);
-  info.forExpression = QString::fromLatin1(forExpr);
-  info.keyType = type;
-  info.keyLength = length;
-  info.descending = descending;
-  return TagDef{info, std::move(f)};
-}
 
 auto field(const char* name) {
   return [name](const DbfReader& t, int r) -> std::optional<QByteArray> { return t.field(r, name); };
@@ -43,6 +31,18 @@ double number(const DbfReader& t, int r, const char* name) { return t.field(r, n
 
 }  // namespace
 
+TagDef tagDef(const char* name, const char* key, CdxKeyType type, int length,
+              std::function<std::optional<QByteArray>(const DbfReader&, int)> f, bool descending, const char* forExpr) {
+  CdxTagInfo info;
+  info.name = QString::fromLatin1(name);
+  info.keyExpression = QString::fromLatin1(key);
+  info.forExpression = QString::fromLatin1(forExpr);
+  info.keyType = type;
+  info.keyLength = length;
+  info.descending = descending;
+  return TagDef{info, std::move(f)};
+}
+
 QByteArray upperAnsi(QByteArray s) {
   for (char& c : s) {
     const auto u = static_cast<unsigned char>(c);
@@ -56,17 +56,17 @@ std::vector<TagDef> etat2Tags() {
     return db::cdxNumericKey(number(t, r, "BETRAG"));
   };
   return {
-      def("DATUM", "CTOD(B_DATUM)", CdxKeyType::Date, 8, ctodKey("B_DATUM")),
-      def("HHST", "SUBSTR(KONTO,1,4)", CdxKeyType::Character, 4, substr("KONTO", 1, 4)),
-      def("KONTOBEZ", "SUBSTR(KONTO,5,16)", CdxKeyType::Character, 16, substr("KONTO", 5, 16)),
-      def("EMPF", "EMPF", CdxKeyType::Character, 16, field("EMPF")),
-      def("LEISTUNG", "LEISTUNG", CdxKeyType::Character, 20, field("LEISTUNG")),
-      def("BETRAG", "BETRAG", CdxKeyType::Numeric, 8, betrag),
-      def("RDATUM", "CTOD(R_DATUM)", CdxKeyType::Date, 8, ctodKey("R_DATUM")),
-      def("UEMPF", "UPPER(EMPF)", CdxKeyType::Character, 16,
-          [](const DbfReader& t, int r) -> std::optional<QByteArray> { return upperAnsi(t.field(r, "EMPF")); }),
-      def("KONTO", "KONTO", CdxKeyType::Character, 27, field("KONTO"), true),
-      def(
+      tagDef("DATUM", "CTOD(B_DATUM)", CdxKeyType::Date, 8, ctodKey("B_DATUM")),
+      tagDef("HHST", "SUBSTR(KONTO,1,4)", CdxKeyType::Character, 4, substr("KONTO", 1, 4)),
+      tagDef("KONTOBEZ", "SUBSTR(KONTO,5,16)", CdxKeyType::Character, 16, substr("KONTO", 5, 16)),
+      tagDef("EMPF", "EMPF", CdxKeyType::Character, 16, field("EMPF")),
+      tagDef("LEISTUNG", "LEISTUNG", CdxKeyType::Character, 20, field("LEISTUNG")),
+      tagDef("BETRAG", "BETRAG", CdxKeyType::Numeric, 8, betrag),
+      tagDef("RDATUM", "CTOD(R_DATUM)", CdxKeyType::Date, 8, ctodKey("R_DATUM")),
+      tagDef("UEMPF", "UPPER(EMPF)", CdxKeyType::Character, 16,
+             [](const DbfReader& t, int r) -> std::optional<QByteArray> { return upperAnsi(t.field(r, "EMPF")); }),
+      tagDef("KONTO", "KONTO", CdxKeyType::Character, 27, field("KONTO"), true),
+      tagDef(
           "POSITIV", "BETRAG", CdxKeyType::Numeric, 8,
           [](const DbfReader& t, int r) -> std::optional<QByteArray> {
             const double v = number(t, r, "BETRAG");
@@ -77,15 +77,15 @@ std::vector<TagDef> etat2Tags() {
   };
 }
 
-std::vector<TagDef> invFachTags() { return {def("FACH", "FACH", CdxKeyType::Character, 5, field("FACH"))}; }
+std::vector<TagDef> invFachTags() { return {tagDef("FACH", "FACH", CdxKeyType::Character, 5, field("FACH"))}; }
 
 std::vector<TagDef> qx1logTags() {
   return {
-      def("START", "DTOS(SDATUM) + STZEIT", CdxKeyType::Character, 13,
-          [](const DbfReader& t, int r) -> std::optional<QByteArray> {
-            return t.field(r, "SDATUM") + t.field(r, "STZEIT");
-          }),
-      def(
+      tagDef("START", "DTOS(SDATUM) + STZEIT", CdxKeyType::Character, 13,
+             [](const DbfReader& t, int r) -> std::optional<QByteArray> {
+               return t.field(r, "SDATUM") + t.field(r, "STZEIT");
+             }),
+      tagDef(
           "SDATUM", "SDATUM", CdxKeyType::Date, 8,
           [](const DbfReader& t, int r) -> std::optional<QByteArray> {
             return db::cdxDateKey(stod(QString::fromLatin1(t.field(r, "SDATUM"))));
@@ -146,10 +146,43 @@ db::CdxFunctionKeySource sourceFor(const DbfReader& table, const TagDef& d) {
                                   });
 }
 
+std::uint32_t CdxLayout::tagHeader(const char* name) const {
+  const page::Node dir = page::decodeNode(data.constData() + 1024, 1024, 10, ' ');
+  for (int i = 0; i < dir.count; ++i)
+    if (QByteArray(dir.key(i), 10).trimmed() == name) return dir.recnos[static_cast<std::size_t>(i)];
+  return 0;
+}
+
+std::uint32_t CdxLayout::root(const char* tag) const { return page::getLe32(data.constData() + tagHeader(tag)); }
+
+page::Node CdxLayout::node(std::uint32_t offset, int keyLength) const {
+  return page::decodeNode(data.constData() + offset, offset, keyLength, ' ');
+}
+
+std::uint32_t CdxLayout::firstLeaf(const char* tag, int keyLength) const {
+  std::uint32_t offset = root(tag);
+  while (!node(offset, keyLength).isLeaf()) offset = node(offset, keyLength).children[0];
+  return offset;
+}
+
+void CdxLayout::put32(std::uint32_t at, std::uint32_t v) { page::putLe32(data.data() + at, v); }
+void CdxLayout::putBe32(std::uint32_t at, std::uint32_t v) { page::putBe32(data.data() + at, v); }
+void CdxLayout::put16(std::uint32_t at, std::uint16_t v) { page::putLe16(data.data() + at, v); }
+
+ErrorCounter::ErrorCounter() {
+  previous = db::setErrorHandler([this](ErrorInfo&) {
+    ++calls;
+    return false;
+  });
+}
+
+ErrorCounter::~ErrorCounter() { db::setErrorHandler(previous); }
+
 }  // namespace vz::test
 
-#include <QProcess>
 #include <cmath>
+
+#include "support/testsupport.h"
 
 namespace vz::test {
 
@@ -164,19 +197,13 @@ while (my ($key, $recno) = $index->fetch) { print "$key\t$recno\n"; }
 )";
 }  // namespace
 
-bool perlAvailable() {
-  QProcess p;
-  p.start(QStringLiteral("perl"), {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"), QStringLiteral("1")});
-  return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 PerlListing perlList(const QString& path, const QString& tag, db::CdxKeyType type) {
-  QProcess p;
-  p.start(QStringLiteral("perl"), {QStringLiteral("-e"), QString::fromLatin1(kPerlScript), path, tag,
-                                   type == db::CdxKeyType::Character ? QStringLiteral("C") : QStringLiteral("N")});
+  const ProgramRun perl = runProgram(QStringLiteral("perl"),
+                                     {QStringLiteral("-e"), QString::fromLatin1(kPerlScript), path, tag,
+                                      type == db::CdxKeyType::Character ? QStringLiteral("C") : QStringLiteral("N")});
   PerlListing listing;
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return listing;
-  const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+  if (!perl.ok) return listing;
+  const QList<QByteArray> lines = perl.output.split('\n');
   for (const QByteArray& line : lines) {
     const qsizetype tab = line.lastIndexOf('\t');
     if (tab < 0) continue;

@@ -6,16 +6,12 @@
 
 namespace vz::test {
 
-namespace {
-int le16(const char* p) { return static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8); }
-int le32(const char* p) { return le16(p) | (le16(p + 2) << 16); }
-}  // namespace
-
 DbfReader::DbfReader(const QString& path) : m_data(readFile(path)) {
+  const DbfHeader header = dbfHeader(m_data);
+  m_count = static_cast<int>(header.recordCount);
+  m_headerLength = header.headerLength;
+  m_recordLength = header.recordLength;
   const char* d = m_data.constData();
-  m_count = le32(d + 4);
-  m_headerLength = le16(d + 8);
-  m_recordLength = le16(d + 10);
   int offset = 1;  // behind the deletion flag
   for (int pos = 32; pos + 32 <= m_headerLength && d[pos] != '\r'; pos += 32) {
     Field f;

@@ -20,18 +20,6 @@ namespace page = vz::db::cdxpage;
 
 namespace {
 
-struct ErrorCounter {
-  int calls = 0;
-  ErrorHandler previous;
-  ErrorCounter() {
-    previous = setErrorHandler([this](ErrorInfo&) {
-      ++calls;
-      return false;
-    });
-  }
-  ~ErrorCounter() { setErrorHandler(previous); }
-};
-
 // A bookings table of n records with varied keys.
 QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringLiteral("BUCH.DBF")) {
   const QString path = dir.filePath(name);
@@ -52,63 +40,31 @@ QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringL
   return path;
 }
 
-TagDef def(const char* name, const char* key, CdxKeyType type, int length,
-           std::function<std::optional<QByteArray>(const DbfReader&, int)> f, bool descending = false,
-           const char* forExpr = "") {
-  CdxTagInfo info;
-  info.name = QString::fromLatin1(name);
-  info.keyExpression = QString::fromLatin1(key);
-  info.forExpression = QString::fromLatin1(forExpr);
-  info.keyType = type;
-  info.keyLength = length;
-  info.descending = descending;
-  return TagDef{info, std::move(f)};
-}
-
 // The tags that CreatesOrders builds, with their keys computed from the table's bytes.
 std::vector<TagDef> bookingTags() {
   const auto amount = [](const DbfReader& t, int r) { return t.field(r, "BETRAG").trimmed().toDouble(); };
   return {
-      def("EMPF", "UPPER(EMPF)", CdxKeyType::Character, 16,
-          [](const DbfReader& t, int r) -> std::optional<QByteArray> { return upperAnsi(t.field(r, "EMPF")); }),
-      def(
+      tagDef("EMPF", "UPPER(EMPF)", CdxKeyType::Character, 16,
+             [](const DbfReader& t, int r) -> std::optional<QByteArray> { return upperAnsi(t.field(r, "EMPF")); }),
+      tagDef(
           "POSITIV", "BETRAG", CdxKeyType::Numeric, 8,
           [amount](const DbfReader& t, int r) -> std::optional<QByteArray> {
             if (amount(t, r) > 0) return cdxNumericKey(amount(t, r));
             return std::nullopt;
           },
           false, "BETRAG > 0"),
-      def(
+      tagDef(
           "DATUM", "CTOD(B_DATUM)", CdxKeyType::Date, 8,
           [](const DbfReader& t, int r) -> std::optional<QByteArray> {
             return cdxDateKey(ctod(QString::fromLatin1(t.field(r, "B_DATUM"))));
           },
           true),
-      def("HHST", "SUBSTR(KONTO,1,4)+EMPF", CdxKeyType::Character, 20,
-          [](const DbfReader& t, int r) -> std::optional<QByteArray> {
-            return t.field(r, "KONTO").left(4) + t.field(r, "EMPF");
-          }),
+      tagDef("HHST", "SUBSTR(KONTO,1,4)+EMPF", CdxKeyType::Character, 20,
+             [](const DbfReader& t, int r) -> std::optional<QByteArray> {
+               return t.field(r, "KONTO").left(4) + t.field(r, "EMPF");
+             }),
   };
 }
-
-// Offsets in an index file, found through its own structure.
-struct Layout {
-  QByteArray data;
-  std::uint32_t tagHeader(const char* name) const {
-    const page::Node dir = page::decodeNode(data.constData() + 1024, 1024, 10, ' ');
-    for (int i = 0; i < dir.count; ++i)
-      if (QByteArray(dir.key(i), 10).trimmed() == name) return dir.recnos[static_cast<std::size_t>(i)];
-    return 0;
-  }
-  std::uint32_t firstLeaf(const char* tag, int keyLength) const {
-    std::uint32_t offset = page::getLe32(data.constData() + tagHeader(tag));
-    for (page::Node n = node(offset, keyLength); !n.isLeaf(); n = node(offset, keyLength)) offset = n.children[0];
-    return offset;
-  }
-  page::Node node(std::uint32_t offset, int keyLength) const {
-    return page::decodeNode(data.constData() + offset, offset, keyLength, ' ');
-  }
-};
 
 }  // namespace
 
@@ -204,7 +160,7 @@ TEST(DbServerCreateOrder, BuildsOrdersWithConditionProgressDescendingAndUnique) 
   EXPECT_EQ(other->tag(u"EINMAL")->keyCount(), 54u);
 
   // Perl's XBase::Index reads every tag with our keys and record numbers.
-  if (!perlAvailable()) GTEST_SKIP() << "perl with XBase::Index is not installed";
+  if (!havePerlModule(QStringLiteral("XBase::Index"))) GTEST_SKIP() << "perl with XBase::Index is not installed";
   for (const TagDef& d : bookingTags()) {
     const PerlListing listing = perlList(dir.filePath(QStringLiteral("BUCH.CDX")), d.info.name, d.info.keyType);
     EXPECT_EQ(listing.tags, "DATUM,EMPF,HHST,POSITIV");
@@ -252,7 +208,7 @@ TEST(DbServerCreateOrder, DamagedIndexFilesAreLeftClosedAndBuiltAnew) {
 }
 
 TEST(DbServerCreateOrder, ALoopInTheIndexEndsTheWalkWithTheError) {
-  Layout layout{readFile(fixture("xbase/etat2.cdx"))};
+  CdxLayout layout{readFile(fixture("xbase/etat2.cdx"))};
   const std::uint32_t leaf = layout.firstLeaf("EMPF", 16);
   page::putLe32(layout.data.data() + leaf + 8, leaf);  // the first leaf's right sibling is itself
   QTemporaryDir dir;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -282,16 +281,9 @@ class ServerFuzz {
 constexpr int kWriterSteps = 1500;
 
 std::unique_ptr<QProcess> startChild(const QString& mode, const QString& path, int id) {
-  auto p = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VZ_CDX_CHILD"), mode);
-  env.insert(QStringLiteral("VZ_CDX_PATH"), path);
-  env.insert(QStringLiteral("VZ_CDX_ID"), QString::number(id));
-  p->setProcessEnvironment(env);
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CdxChildProcess.Helper")});
-  EXPECT_TRUE(p->waitForStarted(10000));
-  return p;
+  return startChildTest(QStringLiteral("CdxChildProcess.Helper"), {{QStringLiteral("VZ_CDX_CHILD"), mode},
+                                                                   {QStringLiteral("VZ_CDX_PATH"), path},
+                                                                   {QStringLiteral("VZ_CDX_ID"), QString::number(id)}});
 }
 
 // A writer appends and changes records, one at a time under its record lock.

@@ -78,18 +78,6 @@ void expectIndexMatchesTable(const QString& table, const QString& index, const s
   }
 }
 
-struct ErrorCounter {
-  int calls = 0;
-  ErrorHandler previous;
-  ErrorCounter() {
-    previous = setErrorHandler([this](ErrorInfo&) {
-      ++calls;
-      return false;
-    });
-  }
-  ~ErrorCounter() { setErrorHandler(previous); }
-};
-
 }  // namespace
 
 TEST(DbServerOrder, ReferenceTagsWalkInTheirEnginesOrder) {

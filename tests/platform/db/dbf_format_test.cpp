@@ -18,14 +18,9 @@ namespace {
 
 QStringList lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-quint32 headerCount(const QByteArray& file) {
-  const auto* p = reinterpret_cast<const unsigned char*>(file.constData());
-  return p[4] | (p[5] << 8) | (p[6] << 16) | (quint32(p[7]) << 24);
-}
-
 void setHeaderCount(const QString& path, quint32 n) {
   QByteArray bytes = vz::test::readFile(path);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = char((n >> (8 * i)) & 0xFF);
+  vz::test::setDbfRecordCount(bytes, n);
   vz::test::writeFile(path, bytes);
 }
 
@@ -112,9 +107,10 @@ TEST(DbfFormat, CreatedFilesHaveTheXBaseLayout) {
   EXPECT_EQ(h[1], today.year() - 1900);
   EXPECT_EQ(h[2], today.month());
   EXPECT_EQ(h[3], today.day());
-  EXPECT_EQ(headerCount(bytes), 4u);
-  const int headerLength = h[8] | (h[9] << 8);
-  const int recordLength = h[10] | (h[11] << 8);
+  const vz::test::DbfHeader header = vz::test::dbfHeader(bytes);
+  EXPECT_EQ(header.recordCount, 4u);
+  const int headerLength = header.headerLength;
+  const int recordLength = header.recordLength;
   EXPECT_EQ(headerLength, 32 + 6 * 32 + 2);
   EXPECT_EQ(recordLength, 1 + 20 + 10 + 3 + 8 + 1 + 10);
   EXPECT_EQ(h[29], 0x03);  // Windows-1252
@@ -164,15 +160,15 @@ TEST(DbfFormat, InvalidStructuresAreRefused) {
 
 // Our tables read the same through Perl's XBase and Python's dbf, and theirs through us.
 TEST(DbfFormat, RoundTripWithPerlXBase) {
-  if (!dbtest::havePerlXBase()) GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) is not installed";
+  if (!vz::test::havePerlModule(QStringLiteral("XBase")))
+    GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) is not installed";
   QTemporaryDir dir;
   const QString path = writeSample(dir);
   EXPECT_EQ(dumpTable(path), kSampleDump);
-  bool ok = false;
-  const QString perl =
-      dbtest::runProgram(QStringLiteral("perl"), {vz::test::fixture(QStringLiteral("xbase/dump-perl.pl")), path}, &ok);
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(lines(perl), kSampleDump);
+  const vz::test::ProgramRun perl =
+      vz::test::runProgram(QStringLiteral("perl"), {vz::test::fixture(QStringLiteral("xbase/dump-perl.pl")), path});
+  ASSERT_TRUE(perl.ok);
+  EXPECT_EQ(lines(QString::fromUtf8(perl.output)), kSampleDump);
 }
 
 TEST(DbfFormat, RoundTripWithPythonDbf) {
@@ -180,15 +176,13 @@ TEST(DbfFormat, RoundTripWithPythonDbf) {
   if (python.isEmpty()) GTEST_SKIP() << "python3-dbf is not installed";
   QTemporaryDir dir;
   const QString ours = writeSample(dir);
-  bool ok = false;
-  const QString dumped =
-      dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), ours}, &ok);
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(lines(dumped), kSampleDump);
+  const vz::test::ProgramRun dumped =
+      vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), ours});
+  ASSERT_TRUE(dumped.ok);
+  EXPECT_EQ(lines(QString::fromUtf8(dumped.output)), kSampleDump);
 
   const QString theirs = dir.filePath(QStringLiteral("python.dbf"));
-  dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/make-python.py")), theirs}, &ok);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/make-python.py")), theirs}).ok);
   EXPECT_EQ(dumpTable(theirs), kSampleDump);
   // And we can go on writing their table.
   DbServer s(theirs);
@@ -196,8 +190,8 @@ TEST(DbfFormat, RoundTripWithPythonDbf) {
   ASSERT_TRUE(s.goTo(2));
   ASSERT_TRUE(s.fieldPut(QStringLiteral("NOTIZ"), QStringLiteral("neu")));
   s.close();
-  const QString again =
-      dbtest::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), theirs}, &ok);
+  const QString again = QString::fromUtf8(
+      vz::test::runProgram(python, {vz::test::fixture(QStringLiteral("xbase/dump-python.py")), theirs}).output);
   EXPECT_EQ(lines(again)[1], QStringLiteral("2| |O'Neil|0.00|0||F|neu"));
 }
 
@@ -304,7 +298,7 @@ TEST(DbfFormat, HeaderCountThatDisagreesWithTheFileIsMended) {
     ASSERT_TRUE(s.used());
     EXPECT_EQ(s.recCount(), 4u);
     EXPECT_EQ(s.recoveredRecords(), 2u);
-    EXPECT_EQ(headerCount(vz::test::readFile(path)), 4u);
+    EXPECT_EQ(vz::test::dbfHeader(vz::test::readFile(path)).recordCount, 4u);
   }
   EXPECT_EQ(dumpTable(path), kSampleDump);
 

@@ -1,9 +1,9 @@
 #include "dbtestutil.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "platform/base/date.h"
+#include "support/testsupport.h"
 
 namespace vz::db::dbtest {
 
@@ -46,37 +46,13 @@ QStringList dumpTable(const QString& path) {
   return lines;
 }
 
-QString runProgram(const QString& program, const QStringList& args, bool* ok, const QByteArray& input) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForStarted(10000)) {
-    *ok = false;
-    return {};
-  }
-  if (!input.isEmpty()) p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  if (!*ok) qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString pythonWithDbf() {
   QStringList candidates{QStringLiteral("/usr/bin/python3")};
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (!onPath.isEmpty()) candidates << onPath;
-  for (const QString& py : candidates) {
-    bool ok = false;
-    runProgram(py, {QStringLiteral("-c"), QStringLiteral("import dbf")}, &ok);
-    if (ok) return py;
-  }
+  for (const QString& py : candidates)
+    if (vz::test::runProgram(py, {QStringLiteral("-c"), QStringLiteral("import dbf")}).ok) return py;
   return {};
-}
-
-bool havePerlXBase() {
-  bool ok = false;
-  runProgram(QStringLiteral("perl"), {QStringLiteral("-MXBase"), QStringLiteral("-e1")}, &ok);
-  return ok;
 }
 
 DbStructure sampleStructure() {

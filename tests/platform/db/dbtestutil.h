@@ -15,11 +15,8 @@ QString dumpLine(const DbServer& server);
 // Every record of the table in record order, deleted ones included.
 QStringList dumpTable(const QString& path);
 
-// An outside program's output; empty and `ok` false when it cannot run or fails.
-QString runProgram(const QString& program, const QStringList& args, bool* ok, const QByteArray& input = {});
 // A python3 that has the dbf module, empty when there is none.
 QString pythonWithDbf();
-bool havePerlXBase();
 
 // A table with one field of each type, for tests that need some structure.
 DbStructure sampleStructure();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -50,31 +49,13 @@ bool validPayload(const QString& text) {
 
 // Runs this test program again as a child that does one job (ChildProcess.Helper below).
 std::unique_ptr<QProcess> startChild(const QString& mode, const QString& path, int id = 0) {
-  auto p = std::make_unique<QProcess>();
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("VZ_DB_CHILD"), mode);
-  env.insert(QStringLiteral("VZ_DB_PATH"), path);
-  env.insert(QStringLiteral("VZ_DB_ID"), QString::number(id));
-  p->setProcessEnvironment(env);
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ChildProcess.Helper")});
-  EXPECT_TRUE(p->waitForStarted(10000));
-  return p;
+  return vz::test::startChildTest(QStringLiteral("ChildProcess.Helper"),
+                                  {{QStringLiteral("VZ_DB_CHILD"), mode},
+                                   {QStringLiteral("VZ_DB_PATH"), path},
+                                   {QStringLiteral("VZ_DB_ID"), QString::number(id)}});
 }
 
-bool waitForReady(QProcess& p) {
-  QElapsedTimer t;
-  t.start();
-  QByteArray seen;
-  while (t.elapsed() < 20000) {
-    seen += p.readAll();
-    if (seen.contains("ready")) return true;
-    if (p.state() == QProcess::NotRunning) break;
-    p.waitForReadyRead(100);
-  }
-  ADD_FAILURE() << "child did not get ready: " << seen.toStdString();
-  return false;
-}
+bool waitForReady(QProcess& p) { return vz::test::waitForOutput(p, "ready"); }
 
 void killHard(QProcess& p) {
   p.kill();  // SIGKILL: no clean-up runs in the child
@@ -249,12 +230,9 @@ TEST(Locks, FiveAppendersAndAReader) {
   }
 
   const QByteArray bytes = vz::test::readFile(path);
-  const int headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-  const int recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
-  const quint32 count = static_cast<unsigned char>(bytes[4]) | (static_cast<unsigned char>(bytes[5]) << 8) |
-                        (static_cast<unsigned char>(bytes[6]) << 16);
-  EXPECT_EQ(count, quint32(kAppenders * kPerAppender));
-  EXPECT_EQ(bytes.size(), headerLength + kAppenders * kPerAppender * recordLength + 1);
+  const vz::test::DbfHeader header = vz::test::dbfHeader(bytes);
+  EXPECT_EQ(header.recordCount, quint32(kAppenders * kPerAppender));
+  EXPECT_EQ(bytes.size(), header.headerLength + kAppenders * kPerAppender * header.recordLength + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
 
   DbServer s(path);

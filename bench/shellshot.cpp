@@ -1,0 +1,156 @@
+// Screenshots of the main window (menu, toolbar, status-bar clock, background), of its "Daten"
+// menu opened, and of the system information, error, about and change-history dialogs:
+// vuzire-shellshot OUTDIR. Run it under Xvfb (tools/shellshots.sh).
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "core/dlgerror.h"
+#include "core/dlgshowpatches.h"
+#include "core/dlgsysinfo.h"
+#include "core/globalstore.h"
+#include "core/makerfacts.h"
+#include "core/menshell_def.h"
+#include "core/wdlgabout.h"
+#include "core/winshell.h"
+#include "platform/base/uiservice.h"
+#include "platform/gui/images.h"
+#include "platform/gui/qtuiservice.h"
+
+using namespace vz;
+
+namespace {
+void store(const char* key, const QString& value) { setGlobal(Symbol(QString::fromLatin1(key)), value); }
+
+bool save(const QPixmap& shot, const QString& file) {
+  const bool ok = shot.save(file);
+  std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", qPrintable(file), shot.width(), shot.height());
+  return ok;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vuzire-shellshot OUTDIR\n");
+    return 2;
+  }
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(out);
+  gui::QtUiService ui;
+  UiServiceGuard uiGuard(&ui);
+
+  QTemporaryDir root;
+  const QString dir = root.path() + QLatin1Char('/');
+  QDir().mkpath(dir + QStringLiteral("Daten/Update"));
+  store("QXPRGNAME", QStringLiteral("VU-ZIRE"));
+  store("QXVERSION", QStringLiteral("4.1.006"));
+  store("QXTITEL", QStringLiteral("VU-ZIRE 4.1.006   "));
+  store("ERSTELLUNGSDATUM", QStringLiteral("(25.11.2014)"));
+  store("QXEXE", QStringLiteral("VUZIRE.EXE  "));
+  store("CNS", QStringLiteral("Grundschule am Lindenplatz"));
+  store("CSO", QStringLiteral("Musterstadt"));
+  store("CPRGPFAD", QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+  store("CINIPFAD", dir);
+  store("CDATPFAD", dir + QStringLiteral("Daten/"));
+  store("CREPPFAD", dir + QStringLiteral("Daten/Report/"));
+  store("CUPDATEPFAD", dir + QStringLiteral("Daten/Update/"));
+  store("QXINIDATEI", QStringLiteral("VUZIRE.ini"));
+  setGlobal(Symbol(QStringLiteral("IEVERSION")), 9);
+  WinShell::setRechnungsjahrSource([] { return QStringLiteral("2026"); });
+
+  int failures = 0;
+  // The picture strip and the program icon, four times their size, to judge the drawing.
+  const QPixmap ribbon = gui::bitmap(u"myRibbon");
+  {
+    // The pictures the program uses, side by side.
+    const int used[] = {33, 30, 9, 12, 10, 32, 11, 29};
+    QPixmap strip(16 * 8, 16);
+    strip.fill(QColor(240, 240, 240));
+    QPainter p(&strip);
+    for (int i = 0; i < 8; ++i) p.drawPixmap(16 * i, 0, gui::stripPicture(ribbon, used[i]));
+    p.end();
+    failures += !save(strip.scaled(strip.size() * 6), out + QStringLiteral("/ribbon-x6.png"));
+  }
+  const QPixmap icon = gui::bitmap(u"AppIcon1");
+  failures += !save(icon.scaled(icon.size() * 4), out + QStringLiteral("/appicon1-x4.png"));
+  {
+    WinShell shell;
+    shell.installMenu();
+    shell.putMenu();
+    shell.resize(1024, 720);
+    shell.show();
+    settle();
+    failures += !save(shell.grab(), out + QStringLiteral("/shell.png"));
+
+    // The "Daten" menu, opened below its title, with the pictures beside the items and the help
+    // text of the highlighted item in the status bar; the pop-up is a window of its own, so it is
+    // drawn into the shell's picture where it stands.
+    if (QMenu* daten = shell.menShell()->action(25415)->menu()) {
+      shell.menuBar()->setActiveAction(shell.menShell()->action(25415));
+      settle();
+      daten->setActiveAction(shell.menShell()->action(25430));
+      settle();
+      QPixmap composed = shell.grab();
+      {
+        QPainter p(&composed);
+        p.drawPixmap(shell.mapFromGlobal(daten->mapToGlobal(QPoint(0, 0))), daten->grab());
+      }
+      failures += !save(composed, out + QStringLiteral("/shell-menu.png"));
+      daten->hide();
+    }
+    DlgSysInfo sysInfo(&shell);
+    sysInfo.show();
+    settle();
+    failures += !save(sysInfo.grab(), out + QStringLiteral("/dlgsysinfo.png"));
+    sysInfo.hide();
+
+    ErrorInfo error;
+    error.genCode = 21;
+    error.osCode = 2;
+    error.subSystem = QStringLiteral("DBFCDX");
+    error.operation = QStringLiteral("Öffnen");
+    error.funcSym = QStringLiteral("DBSERVER:INIT");
+    error.fileName = dir + QStringLiteral("Daten/ETAT2.DBF");
+    error.description = QStringLiteral("Die Datei wurde nicht gefunden.");
+    error.canDefault = true;
+    error.canRetry = true;
+    DlgError dlgError(&shell, errorMessage(error),
+                      {QStringLiteral("DbServer::open (Zeile: 212)"), QStringLiteral("DtaEtat::postInit (Zeile: 88)"),
+                       QStringLiteral("WinShell::etat (Zeile: 231)"), QStringLiteral("Menu::trigger (Zeile: 163)")},
+                      QStringLiteral("Fehler"), 1, 1, 1);
+    dlgError.show();
+    settle();
+    failures += !save(dlgError.grab(), out + QStringLiteral("/dlgerror.png"));
+    dlgError.hide();
+
+    WdlgAbout about(&shell);
+    about.setApplication(QStringLiteral("VU-ZIRE"));
+    about.setVersion(QStringLiteral("Version 4.1.006"));
+    about.setErstellung(QStringLiteral("(25.11.2014)"));
+    about.setCopyright(QString::fromUtf8(kMakerNotice));
+    about.setOrganization(QStringLiteral("Grundschule am Lindenplatz"));
+    about.setOrt(QStringLiteral("Musterstadt"));
+    about.show();
+    settle();
+    failures += !save(about.grab(), out + QStringLiteral("/wdlgabout.png"));
+    about.hide();
+
+    DlgShowPatches patches(&shell);
+    patches.show();
+    settle();
+    failures += !save(patches.grab(), out + QStringLiteral("/dlgshowpatches.png"));
+    patches.hide();
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "shelltest.h"
+
+#include <QFile>
+
+#include "core/winshellserver.h"
+#include "platform/db/dbserver.h"
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+TEST(ShellBase, ChildListsAndServerRegistryUntilTheShellCloses) {
+  ProgramStore store;
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  WinShellServer shell;
+  int quits = 0;
+  shell.setQuitOwner([&quits] { ++quits; });
+  shell.show();
+  EXPECT_EQ(shell.countChild(), 0);
+  EXPECT_EQ(shell.lastChild(), nullptr);
+  EXPECT_EQ(shell.currentChild(), nullptr);
+  ASSERT_TRUE(shell.server().has_value());
+  EXPECT_TRUE(shell.server()->isEmpty());
+  EXPECT_FALSE(shell.serverDefinitions().has_value());
+
+  auto* first = new ProbeWindow(&shell, QStringLiteral("A"));
+  auto* second = new ProbeWindow(&shell, QStringLiteral("B"));
+  first->showWindow();
+  second->showWindow();
+  shell.registerChild(first);
+  shell.registerChild(second);
+  EXPECT_EQ(shell.countChild(QStringLiteral("formwindow")), 2);
+  EXPECT_EQ(shell.countChild(QStringLiteral("DataWindow")), 0);
+  EXPECT_EQ(shell.lastChild(), second);
+  EXPECT_EQ(shell.firstChild(QStringLiteral("FormWindow")), first);
+  second->refuse = true;
+  EXPECT_FALSE(shell.closeChildren());
+  EXPECT_EQ(shell.countChild(), 1);
+  EXPECT_EQ(shell.lastChild(), second);
+
+  const db::DbStructure fields = {{QStringLiteral("NAME"), u'C', 10, 0}};
+  ASSERT_TRUE(db::DbServer::create(store.dataDir() + QStringLiteral("a.dbf"), fields));
+  auto* one = new ShellTableServer(store.dataDir() + QStringLiteral("a.dbf"), {});
+  auto* two = new ShellTableServer(store.dataDir() + QStringLiteral("a.dbf"), {});
+  shell.registerServer(QStringLiteral("A"), one);
+  shell.registerServer(QStringLiteral("A"), two);
+  EXPECT_EQ(shell.getServer(QStringLiteral("A")), two);
+  EXPECT_TRUE(one->used()) << "a replaced server stays open";
+  EXPECT_EQ(shell.getServerClass(QStringLiteral("shelltableserver")), two);
+  EXPECT_EQ(shell.server()->size(), 1);
+
+  second->refuse = false;
+  shell.close();
+  EXPECT_GE(quits, 1);
+  EXPECT_FALSE(shell.lists());
+  EXPECT_FALSE(shell.server().has_value());
+  EXPECT_FALSE(two->used()) << "closing the shell closes its servers";
+}
+
+// The shell's servers get their missing index built when they open, and packing copies each table
+// without its deleted records and builds the index anew.
+TEST(ShellBase, OpenSetupAndPackServers) {
+  ProgramStore store;
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  const QString file = store.dataDir() + QStringLiteral("Lieferer.dbf");
+  ASSERT_TRUE(db::DbServer::create(file, {{QStringLiteral("NAME"), u'C', 10, 0}}));
+  {
+    db::DbServer t(file);
+    for (const char* name : {"Gamma", "Alpha", "Beta"}) {
+      ASSERT_TRUE(t.append());
+      t.fieldPut(1, QString::fromLatin1(name));
+    }
+    t.goTo(3);
+    ASSERT_TRUE(t.deleteRecord());
+  }
+  const QList<ShellTableServer::IndexEntry> indexes = {
+      {QStringLiteral("Name"), QStringLiteral("Lieferer.cdx"), QStringLiteral("NAME"), QStringLiteral("NAME"), false}};
+  WinShellServer shell;
+  shell.setServer({{[file, indexes] { return new ShellTableServer(file, indexes); }, QStringLiteral("LIEFERER"),
+                    QStringLiteral("Lieferer")}});
+  const auto names = [](ShellTableServer* s) {
+    QStringList out;
+    s->setDeletedHidden(false);
+    s->goTop();
+    for (; !s->eof(); s->skip()) out << s->fieldGet(1).toString().trimmed();
+    return out;
+  };
+
+  shell.openServer();
+  ShellTableServer* opened = shell.getServer(QStringLiteral("LIEFERER"));
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(QFile::exists(store.dataDir() + QStringLiteral("Lieferer.cdx")));
+  EXPECT_TRUE(opened->indexOpened());
+  EXPECT_EQ(names(opened), QStringList({"Alpha", "Beta", "Gamma"}));
+
+  shell.packServer();
+  ShellTableServer* packed = shell.getServer(QStringLiteral("LIEFERER"));
+  ASSERT_TRUE(packed && packed->used());
+  EXPECT_EQ(packed->recCount(), 2u);
+  EXPECT_TRUE(packed->indexOpened());
+  EXPECT_EQ(names(packed), QStringList({"Alpha", "Gamma"}));
+}
+
+}  // namespace

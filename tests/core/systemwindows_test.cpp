@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include "shelltest.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+
+#include "core/dlgerror.h"
+#include "core/dlgshowpatches.h"
+#include "core/dlgsysinfo.h"
+#include "core/dtwfreebrowser.h"
+#include "core/inifile.h"
+#include "core/programapplication.h"
+#include "core/winshell.h"
+#include "platform/db/dbserver.h"
+#include "platform/db/dbsettings.h"
+#include "platform/desk/shellopen.h"
+#include "platform/gui/controls.h"
+#include "platform/grid/databrowser.h"
+#include "support/testsupport.h"
+
+using namespace vz;
+using namespace vz::test;
+
+namespace {
+
+void clickButton(QWidget* dialog, QStringView name) {
+  auto* window = dynamic_cast<gui::Window*>(dialog);
+  ASSERT_TRUE(window);
+  auto* button = window->control<gui::PushButton>(name);
+  ASSERT_TRUE(button);
+  button->click();
+}
+
+QString placementValue(const ProgramStore& store, const QString& section) {
+  return IniFile(store.iniFile()).getString(section, QStringLiteral("Position"));
+}
+
+// The program's error handling with the real error dialog, answered from inside its loop.
+class ErrorDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_db = db::errorHandler();
+    m_callback = installProgramErrorHandler();
+    setBeepFunction({});
+    setErrorLog(false);
+  }
+  void TearDown() override {
+    setErrorCallback(m_callback);
+    db::setErrorHandler(m_db);
+    setErrorDialog({});
+    setErrorLog(true);
+    DlgError::setPrinterSource({});
+  }
+  ProgramStore store;
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+
+ private:
+  db::ErrorHandler m_db;
+  ErrorCallback m_callback;
+};
+
+TEST_F(ErrorDialogTest, TheChoicesMapToDefaultRetrySubstituteAndAbort) {
+  struct Row {
+    const char* button;  // empty: the close box
+    bool substitute;
+    ErrorAction action;
+    bool aborts;
+  };
+  const Row rows[] = {
+      {"PSHIGNORE", false, ErrorAction::Default, false}, {"PSHIGNORE", true, ErrorAction::Substitute, false},
+      {"PSHRETRY", false, ErrorAction::Retry, false},    {"PSHCANCEL", false, ErrorAction::Default, true},
+      {"", false, ErrorAction::Default, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.button);
+    ErrorInfo e;
+    e.genCode = 21;
+    e.osCode = 33;
+    e.canDefault = true;
+    e.canRetry = true;
+    e.canSubstitute = r.substitute;
+    e.substituteType = r.substitute ? 1 : 0;
+    QString caption;
+    answerNextModal([&](QWidget* d) {
+      ASSERT_TRUE(d);
+      caption = d->windowTitle();
+      if (*r.button)
+        clickButton(d, QString::fromLatin1(r.button));
+      else
+        d->close();
+    });
+    if (r.aborts) {
+      EXPECT_THROW(raiseError(e), ErrorAbort);
+    } else {
+      const ErrorOutcome out = raiseError(e);
+      EXPECT_EQ(out.action, r.action);
+      if (r.substitute) {
+        EXPECT_EQ(out.substitute.toString(), QString());
+      }
+    }
+    EXPECT_EQ(caption, QStringLiteral("Fehler"));
+  }
+}
+
+TEST_F(ErrorDialogTest, OnlyTheOfferedChoicesShow) {
+  ErrorInfo e;
+  e.genCode = 14;
+  e.severity = 1;
+  e.canRetry = true;  // general code 14 never retries
+  bool ignoreShown = true, retryShown = true, printShown = false, abortShown = false;
+  QString caption;
+  answerNextModal([&](QWidget* d) {
+    ASSERT_TRUE(d);
+    auto* w = dynamic_cast<gui::Window*>(d);
+    caption = d->windowTitle();
+    ignoreShown = w->control(u"PSHIGNORE")->asWidget()->isVisible();
+    retryShown = w->control(u"PSHRETRY")->asWidget()->isVisible();
+    printShown = w->control(u"PSHPRINT")->asWidget()->isVisible();
+    abortShown = w->control(u"PSHCANCEL")->asWidget()->isVisible();
+    clickButton(d, u"PSHCANCEL");
+  });
+  EXPECT_THROW(raiseError(e), ErrorAbort);
+  EXPECT_EQ(caption, QStringLiteral("Warnung"));
+  EXPECT_FALSE(ignoreShown);
+  EXPECT_FALSE(retryShown);
+  EXPECT_TRUE(printShown);
+  EXPECT_TRUE(abortShown);
+}
+
+TEST_F(ErrorDialogTest, PrintingWithoutAValidPrinterSaysSoAndKeepsTheDialog) {
+  DlgError dialog(nullptr, QStringLiteral("Fehlermeldung: TEST\r\n"), {QStringLiteral("A (Zeile: 1)")},
+                  QStringLiteral("Fehler"), 1, 1, 1);
+  ui.answerPrinter(true);
+  dialog.pshPrint();
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, QStringLiteral("Druckerfehler"));
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Das gewählte Ausgabegerät ist ungültig!"));
+  EXPECT_EQ(dialog.choice(), 0u);
+
+  // A printer that writes a file: the sheet is printed, twice if asked, without a box.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(store.dir() + QStringLiteral("sheet.pdf"));
+  DlgError::setPrinterSource([&printer] { return &printer; });
+  ui.clear();
+  ui.answerPrinter(true);
+  dialog.pshPrint();
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_GT(QFile(store.dir() + QStringLiteral("sheet.pdf")).size(), 1000);
+  ui.answerPrinter(false);
+  dialog.pshPrint();  // the print dialog cancelled: nothing happens
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST(TopLevel, AnAbortEndsTheProgramWithTheGeneralCode) {
+  QList<int> ends;
+  const ProgramEnd previous = setProgramEnd([&ends](int code) { ends << code; });
+  ErrorInfo e;
+  e.genCode = 21;
+  EXPECT_FALSE(runGuarded([&] { throw ErrorAbort(e); }));
+  e.genCode = 0;
+  EXPECT_FALSE(runGuarded([&] { throw ErrorAbort(e); }));
+  EXPECT_TRUE(runGuarded([] {}));
+  EXPECT_EQ(ends, QList<int>({21, 1}));
+  setProgramEnd(previous);
+}
+
+class SystemWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_opener = desk::setDesktopOpener([this](const QUrl& url) {
+      opened << url.toLocalFile();
+      return true;
+    });
+  }
+  void TearDown() override { desk::setDesktopOpener(m_opener); }
+  ProgramStore store;
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+  QStringList opened;
+
+ private:
+  desk::DesktopOpener m_opener;
+};
+
+TEST_F(SystemWindowTest, SysInfoShowsTheFactsAndOpensTheChosenFolder) {
+  QSize grown;
+  {
+    DlgSysInfo dialog(nullptr);
+    auto* text = dialog.control(u"MLINFO");
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Daten-Pfad: \t") + store.dataDir()));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Datenbank-Treiber: \tStandard (DBFCDX)")));
+    auto* folders = dialog.control<gui::ComboBox>(u"CMBPFADE");
+    EXPECT_EQ(folders->itemCount(), 4);
+    EXPECT_EQ(folders->currentIndex(), -1);
+
+    dialog.pshExplorer();  // nothing chosen: nothing opens
+    EXPECT_TRUE(opened.isEmpty());
+    folders->selectItem(2);  // "Daten-Pfad"
+    dialog.pshExplorer();
+    EXPECT_EQ(opened, QStringList{store.dataDir()});
+
+    dialog.show();
+    dialog.resize(dialog.width() + 50, dialog.height() + 40);
+    QApplication::processEvents();
+    grown = dialog.size();
+    dialog.pshOk();
+  }
+  const QString saved = placementValue(store, QStringLiteral("SystemInfo"));
+  EXPECT_EQ(saved.split(',').size(), 10) << saved.toStdString();
+  DlgSysInfo again(nullptr);
+  again.show();
+  QApplication::processEvents();
+  EXPECT_EQ(again.size(), grown);
+  EXPECT_EQ(placementValue(store, QStringLiteral("SystemInfo")), saved);
+}
+
+TEST_F(SystemWindowTest, ChangeHistoryShowsTheFileAsItIs) {
+  const QString file = store.dataDir() + QStringLiteral("Update/BitteLesen.txt");
+  EXPECT_EQ(DlgShowPatches::changeHistoryText(), QStringLiteral("BitteLesen.txt nicht gefunden!"));
+
+  writeFile(file, QByteArray("Version 4.1\r\nNeu: Gr\xf6\xdf"
+                             "e der Fenster\r\n"));
+  EXPECT_EQ(DlgShowPatches::changeHistoryText(), QStringLiteral("Version 4.1\nNeu: Größe der Fenster\n"));
+  writeFile(file, QByteArray());
+  EXPECT_EQ(DlgShowPatches::changeHistoryText(), QString());
+
+  DlgShowPatches dialog(nullptr);
+  dialog.ensurePostInit();
+  EXPECT_FALSE(dialog.control(u"PSHPRINT")->asWidget()->isEnabled());
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(SystemWindowTest, AboutShowsProgramAndSchoolAndEmptyFieldsStayEmpty) {
+  storeText("CNS", QString());
+  storeText("CSO", QString());
+  WinShell shell;
+  QStringList texts;
+  answerNextModal([&texts](QWidget* d) {
+    auto* w = dynamic_cast<gui::Window*>(d);
+    for (const char* name : {"FTAPPLICATION", "FTVERSION", "CERSTELLUNG", "FTORGANIZATION", "FTORT"})
+      texts << w->control(QString::fromLatin1(name))->text();
+    clickButton(d, u"PBOK");
+  });
+  shell.helpAboutDialog();
+  EXPECT_EQ(texts, QStringList({"VU-ZIRE", "Version 4.1.006", "(25.11.2014)", "", ""}));
+}
+
+class FreeAccessTest : public SystemWindowTest {
+ protected:
+  void SetUp() override {
+    SystemWindowTest::SetUp();
+    shell = std::make_unique<WinShell>();
+    shell->resize(1200, 800);
+    shell->show();
+  }
+  void TearDown() override {
+    shell.reset();
+    SystemWindowTest::TearDown();
+  }
+  QList<DtwFreeBrowser*> browsers() const {
+    QList<DtwFreeBrowser*> out;
+    for (QMdiSubWindow* s : shell->mdiArea()->subWindowList())
+      if (auto* b = qobject_cast<DtwFreeBrowser*>(s->widget())) out << b;
+    return out;
+  }
+  std::unique_ptr<WinShell> shell;
+};
+
+TEST_F(FreeAccessTest, AFileThatIsNoTableGivesTheBoxAndNoWindow) {
+  const QString file = store.dataDir() + QStringLiteral("NOTIZ.DBF");
+  writeFile(file, "Dies ist keine Tabelle.\r\n");
+  // The program's handler is in force, but the command's own one answers first: no error dialog.
+  const ErrorCallback previous = installErrorHandler();
+  QList<ErrorDialogRequest> dialogs;
+  setErrorDialog([&dialogs](const ErrorDialogRequest& r) {
+    dialogs << r;
+    return 1;
+  });
+  ui.answerFiles({file});
+  shell->freierZugriff();
+  setErrorCallback(previous);
+  setErrorDialog({});
+
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_TRUE(browsers().isEmpty());
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, QStringLiteral("Datenbank öffnen"));
+  EXPECT_EQ(ui.messages()[0].text,
+            QStringLiteral("Die Datenbank\r\n") + file + QStringLiteral("\r\nkonnte nicht geöffnet werden."));
+}
+
+TEST_F(FreeAccessTest, ATableOpensInABrowserThatKeepsItsPlace) {
+  const QString file = store.dataDir() + QStringLiteral("ETAT1.DBF");
+  ASSERT_TRUE(db::DbServer::create(file, {{"KONTO", u'C', 27, 0}, {"AKTIV", u'L', 1, 0}}));
+  {
+    db::DbServer t(file);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(t.append());
+      t.fieldPut(1, QStringLiteral("Konto %1").arg(i + 1));
+    }
+  }
+  ui.answerFiles({});
+  shell->freierZugriff();  // cancelled
+  EXPECT_TRUE(browsers().isEmpty());
+  ASSERT_EQ(ui.requests().size(), 1u);
+  EXPECT_EQ(ui.requests()[0].file.caption, QStringLiteral("Wählen Sie eine Datenbank aus..."));
+  EXPECT_EQ(ui.requests()[0].file.directory, store.dataDir());
+
+  ui.answerFiles({file});
+  shell->freierZugriff();
+  ASSERT_EQ(browsers().size(), 1);
+  DtwFreeBrowser* b = browsers()[0];
+  EXPECT_EQ(b->windowTitle(), QStringLiteral("Freier Zugriff: ") + file);
+  EXPECT_EQ(b->browser()->server()->recNo(), 1u);
+  EXPECT_EQ(b->browser()->columnCount(), 2);
+  EXPECT_TRUE(b->browser()->column(2).checkBox) << "logical fields show as check boxes";
+  EXPECT_EQ(b->minimumSize(), b->designSize());
+
+  QMdiSubWindow* frame = b->frame();
+  frame->showNormal();
+  frame->setGeometry(20, 30, b->designSize().width() + 60, b->designSize().height() + 80);
+  const QRect placed = frame->geometry();
+  b->pshClose();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(browsers().isEmpty());
+  EXPECT_EQ(placementValue(store, QStringLiteral("FreierZugriff")).split(',').size(), 10);
+  EXPECT_TRUE(placementValue(store, QStringLiteral("Lieferant")).isEmpty());
+
+  ui.answerFiles({file});
+  shell->freierZugriff();
+  ASSERT_EQ(browsers().size(), 1);
+  // This screen is narrower than 1,024 pixels, so the browser opens maximised over its place.
+  EXPECT_EQ(browsers()[0]->frame()->normalGeometry(), placed);
+}
+
+TEST_F(FreeAccessTest, TheStockTableOpensInItsOrderBereich) {
+  const QString file = store.dataDir() + QStringLiteral("BESTAND.DBF");
+  ASSERT_TRUE(db::DbServer::create(file, {{"BEREICH", u'C', 10, 0}}));
+  {
+    db::DbServer t(file);
+    for (const char* b : {"Physik", "Biologie", "Chemie"}) {
+      ASSERT_TRUE(t.append());
+      t.fieldPut(1, QString::fromLatin1(b));
+    }
+    ASSERT_TRUE(t.createOrder(QStringLiteral("Bereich"), QString(), QStringLiteral("BEREICH")));
+  }
+  ui.answerFiles({file});
+  shell->freierZugriff();
+  ASSERT_EQ(browsers().size(), 1);
+  db::DbServer* server = browsers()[0]->browser()->server();
+  EXPECT_EQ(server->indexOrd(), 1);
+  EXPECT_EQ(server->fieldGet(1).toString().trimmed(), QStringLiteral("Biologie"));
+}
+
+TEST(FreeAccess, OnlyTheStockTableItselfIsTheStockTable) {
+  EXPECT_TRUE(WinShell::isBestandTable(QStringLiteral("/daten/BESTAND.DBF")));
+  EXPECT_TRUE(WinShell::isBestandTable(QStringLiteral("/daten/bestand.dbf")));
+  EXPECT_FALSE(WinShell::isBestandTable(QStringLiteral("/daten/ALTBESTAND.DBF")));
+  EXPECT_FALSE(WinShell::isBestandTable(QStringLiteral("/daten/BESTAND.DBF.BAK")));
+  EXPECT_FALSE(WinShell::isBestandTable(QStringLiteral("/BESTAND.DBF/ETAT1.DBF")));
+}
+
+}  // namespace
