@@ -2,6 +2,8 @@
 
 #include "budget/budgetyears.h"
 #include "core/winshell.h"
+#include "data/filecheck.h"
+#include "data/reorganisation.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
 #include "users/workstation.h"
@@ -18,6 +20,8 @@ void registerCommands() {
     abmeldung(backup);
   });
   WinShell::registerCommand(QStringLiteral("NEUPASSWORT"), [](WinShell& shell) { neuPasswortCommand(&shell); });
+  WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
+  WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
 }
 }  // namespace

@@ -65,6 +65,8 @@ inline constexpr int kJahrNeu = 25421;
 inline constexpr int kJahrKill = 25422;
 inline constexpr int kInventar = 25424;
 inline constexpr int kEnde = 25430;
+inline constexpr int kReorganisation = 25446;
+inline constexpr int kFileCheck = 25447;
 }  // namespace menuid
 
 // The captions the shell gives the budget and journal items for the active year.

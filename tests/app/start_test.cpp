@@ -200,6 +200,35 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
   EXPECT_EQ(getRechnungsJahr(), year);
 }
 
+// The table check and the reorganisation are commands of the main window's menu.
+TEST_F(GuiStartTest, TableMaintenanceFromTheMenu) {
+  firstStart();
+  const QString suppliers = data() + "Etat3.dbf";
+  bool indexBack = false;
+  std::uint32_t left = 99;
+  inLoop = [&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    ASSERT_TRUE(menu->isItemEnabled(menuid::kFileCheck));
+    ASSERT_TRUE(menu->isItemEnabled(menuid::kReorganisation));
+    ASSERT_TRUE(QFile::remove(resolvePath(data() + "Etat3.cdx")));
+    menu->action(menuid::kFileCheck)->trigger();
+    indexBack = pathExists(data() + "Etat3.cdx");
+    {
+      db::DbServer s(suppliers);
+      ASSERT_TRUE(s.append());
+      ASSERT_TRUE(s.deleteRecord());
+    }
+    menu->action(menuid::kReorganisation)->trigger();
+    left = db::DbServer(suppliers).recCount();
+    m_ui.answer(MsgAnswer::Yes);
+    m_ui.answer(MsgAnswer::No);
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(indexBack);
+  EXPECT_EQ(left, 0u);  // the deleted record is gone
+}
+
 // Every early end of the start, each after a first start that set the password: the main loop
 // never runs.
 TEST_F(GuiStartTest, EarlyEndsNeverRunTheMainLoop) {
