@@ -298,7 +298,15 @@ TEST(ChildProcess, Helper) {
     while (!complete && t.elapsed() < 45000) {
       complete = s.recCount() >= quint32(kAppenders * kPerAppender);
       for (s.goTop(); !s.eof(); s.skip()) {
-        const QString p = s.fieldGet(3).toString();
+        QString p = s.fieldGet(3).toString();
+        if (!p.trimmed().isEmpty() && !validPayload(p)) {
+          // A reader takes no lock, so it may catch a record while the kernel copies the write;
+          // once that write is through, the record must be whole.
+          const quint32 recno = s.recNo();
+          QThread::msleep(400);
+          ASSERT_TRUE(s.goTo(recno));
+          p = s.fieldGet(3).toString();
+        }
         ASSERT_TRUE(p.trimmed().isEmpty() || validPayload(p)) << s.recNo() << ": " << p.toStdString();
       }
     }
