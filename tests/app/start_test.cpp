@@ -293,7 +293,7 @@ TEST_F(GuiStartTest, EarlyEndsNeverRunTheMainLoop) {
   }
 }
 
-TEST_F(GuiStartTest, ThreeWrongPasswordsEndWithThePartsTexts) {
+TEST_F(GuiStartTest, ThreeWrongPasswordsEndWithTheRefusalTexts) {
   firstStart();
   typed = {"schule1", "Schule 1", "SCHULE1"};
   EXPECT_EQ(run(), StartEnd::LoginRefused);
