@@ -45,6 +45,23 @@ void takeEntry(SleStandard* field, const Entry& entry, int start, int end) {
   }
   if (changed || entry.selStart() != start || entry.selEnd() != end) field->setCursorPosition(entry.selStart());
 }
+
+// Runs a key press through the field's entry logic and shows the outcome. True when the event is
+// taken (a blocked edit shortcut, or a key of the entry); `result` then holds what the entry said.
+template <class Entry>
+bool runEntryKey(SleStandard* field, Entry& entry, QEvent* e, std::optional<typename Entry::Result>& result) {
+  if (e->type() != QEvent::KeyPress || field->isReadOnly()) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (isBlockedEditShortcut(k)) return true;
+  const auto key = entryKey(k);
+  if (!key) return false;
+  entry.setText(field->text());
+  const auto [start, end] = selectionOf(field);
+  entry.setSelection(start, end);
+  result = entry.dispatch(*key);
+  takeEntry(field, entry, start, end);
+  return true;
+}
 }  // namespace
 
 // ---- Sle_Num
@@ -62,18 +79,10 @@ Value Sle_Num::value() const {
 }
 
 bool Sle_Num::dispatch(QEvent* e) {
-  if (e->type() == QEvent::KeyPress && !isReadOnly()) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (isBlockedEditShortcut(k)) return true;
-    if (const auto key = entryKey(k)) {
-      m_entry.setText(text());
-      const auto [start, end] = selectionOf(this);
-      m_entry.setSelection(start, end);
-      const SleNumEntry::Result r = m_entry.dispatch(*key);
-      takeEntry(this, m_entry, start, end);
-      if (r.refused) QApplication::beep();
-      return true;
-    }
+  std::optional<SleNumEntry::Result> r;
+  if (runEntryKey(this, m_entry, e, r)) {
+    if (r && r->refused) QApplication::beep();
+    return true;
   }
   return SleStandard::dispatch(e);
 }
@@ -110,19 +119,11 @@ bool Sle_Date::settle() {
 }
 
 bool Sle_Date::dispatch(QEvent* e) {
-  if (e->type() == QEvent::KeyPress && !isReadOnly()) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (isBlockedEditShortcut(k)) return true;
-    if (const auto key = entryKey(k)) {
-      m_entry.setText(text());
-      const auto [start, end] = selectionOf(this);
-      m_entry.setSelection(start, end);
-      const SleDateEntry::Result r = m_entry.dispatch(*key);
-      takeEntry(this, m_entry, start, end);
-      // A completed impossible date: the date check says so, the field keeps the focus.
-      if (r.rejectedDate) datum_Ok(text());
-      return true;
-    }
+  std::optional<SleDateEntry::Result> r;
+  if (runEntryKey(this, m_entry, e, r)) {
+    // A completed impossible date: the date check says so, the field keeps the focus.
+    if (r && r->rejectedDate) datum_Ok(text());
+    return true;
   }
   return SleStandard::dispatch(e);
 }
