@@ -33,8 +33,8 @@ MenShell::MenShell(QObject* parent) : gui::Menu(menShellTemplate(), parent) {
 MenShell* MenShell::setMenuItem(int id, const std::optional<QString>& event, const std::optional<QString>& caption,
                                 const std::optional<QString>& helpText) {
   const gui::HyperLabel present = hyperLabel(id).value_or(gui::HyperLabel{});
-  registerItem(
-      id, {event.value_or(present.nameSym), caption.value_or(present.caption), helpText.value_or(present.description)});
+  registerItem(id, {event ? Symbol(*event) : present.name, caption.value_or(present.caption),
+                    helpText.value_or(present.description)});
   return this;
 }
 
@@ -47,7 +47,7 @@ void menuEnableAll(gui::Menu* menu, bool enable, const std::optional<QStringList
     return;
   }
   for (const gui::Menu::Registration& r : menu->items()) {
-    if (except && except->contains(r.label.nameSym, Qt::CaseInsensitive)) continue;
+    if (except && except->contains(r.label.name.name, Qt::CaseInsensitive)) continue;
     if (r.id) menu->enableItem(r.id, enable);
   }
 }

@@ -121,7 +121,7 @@ bool WinShell::itemAllowed(int id) const {
   if (const QAction* a = m_menShell->action(id); a && a->menu()) return true;  // pop-ups open always
   if (isYearItem(id) && m_yearWindows > 0) return false;
   const std::optional<gui::HyperLabel> label = m_menShell->hyperLabel(id);
-  return label && commandAvailable(label->nameSym);
+  return label && commandAvailable(label->name.name);
 }
 
 MenShell* WinShell::installMenu() {

@@ -225,7 +225,7 @@ TEST_F(ShellTest, AcceleratorsOpenBudgetAndInventoryAndAskToQuit) {
 TEST_F(ShellTest, PutMenuShowsTheYearInTwoCaptionsAndKeepsTheirCommands) {
   EXPECT_EQ(menu->action(25416)->text(), QStringLiteral("&Etat   \t2014"));
   EXPECT_EQ(menu->action(25417)->text(), QStringLiteral("&Buchungsjournal   \t2014"));
-  EXPECT_EQ(menu->hyperLabel(25416)->nameSym, QStringLiteral("ETAT"));
+  EXPECT_EQ(menu->hyperLabel(25416)->name.name, QStringLiteral("ETAT"));
   EXPECT_EQ(menu->hyperLabel(25416)->description, QStringLiteral("Etatverwaltung öffnen"));
   EXPECT_EQ(getGlobal(Symbol("CRECHNUNGSJAHR")).toString(), QStringLiteral("2014"));
 

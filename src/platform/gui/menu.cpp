@@ -75,7 +75,7 @@ void Menu::build(const MenuTemplate& t) {
       }
     }
     if (e.kind != MenuEntryKind::Separator && e.id)
-      registerItem(e.id, {QString::fromUtf8(e.event), caption, QString::fromUtf8(e.description)});
+      registerItem(e.id, {Symbol(QString::fromUtf8(e.event)), caption, QString::fromUtf8(e.description)});
   }
   for (const AcceleratorEntry& a : t.accelerators) addAccelerator(QKeySequence(QString::fromLatin1(a.keys)), a.id);
 }
@@ -110,7 +110,7 @@ void Menu::unregisterItem(int id) {
 
 int Menu::idOf(QStringView eventName) const {
   for (const Registration& r : m_items)
-    if (eventName.compare(r.label.nameSym, Qt::CaseInsensitive) == 0) return r.id;
+    if (eventName.compare(r.label.name.name, Qt::CaseInsensitive) == 0) return r.id;
   return 0;
 }
 
@@ -158,7 +158,7 @@ bool Menu::trigger(int id) {
   QAction* a = action(id);
   if (!a || !a->isEnabled() || a->menu()) return false;
   const std::optional<HyperLabel> label = hyperLabel(id);
-  const QString event = label ? label->nameSym : QString();
+  const QString event = label ? label->name.name : QString();
   emit commandTriggered(id, event);
   if (event.isEmpty()) return false;
   return dispatchCommand(owner(), event);

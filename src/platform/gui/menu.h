@@ -10,6 +10,8 @@
 #include <QString>
 #include <QToolBar>
 #include <functional>
+
+#include "platform/base/hyperlabel.h"
 #include <optional>
 #include <vector>
 
@@ -80,12 +82,7 @@ struct MenuRegistrar {
   static const ::vz::gui::detail::MenuRegistrar vzMenuRegistrar_##var { var }
 
 // What a registration says of an item: the command's name, caption and status-bar text.
-struct HyperLabel {
-  QString nameSym;
-  QString caption;
-  QString description;
-  bool operator==(const HyperLabel&) const = default;
-};
+using HyperLabel = ::vz::HyperLabel;
 
 // A menu with item numbers. Every item, pop-up included, is registered with its label; a command
 // runs through the window the menu belongs to (ShellWindow::dispatchCommand): its method of the

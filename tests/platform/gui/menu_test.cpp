@@ -71,7 +71,7 @@ TEST_F(ShellFixture, DisabledItemsDoNothingAndAcceleratorsFollowTheItem) {
   menu->enableItem(25416);
   // A new caption (the year in place of the shortcut text) keeps command and accelerator.
   const gui::HyperLabel old = *menu->hyperLabel(25416);
-  menu->registerItem(25416, {old.nameSym, QStringLiteral("&Etat   \t2014"), old.description});
+  menu->registerItem(25416, {old.name, QStringLiteral("&Etat   \t2014"), old.description});
   EXPECT_EQ(menu->action(25416)->text(), QStringLiteral("&Etat   \t2014"));
   QTest::keyClick(&shell, Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(shell.calls, QStringList({"shell etat", "shell etat"}));
