@@ -1,6 +1,7 @@
 #include "core/globalstore.h"
 
 #include <QStringList>
+#include "platform/base/paths.h"
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,6 +68,17 @@ QStringList globalKeys() {
   if (store())
     for (const Entry& e : *store()) keys << e.key.name;
   return keys;
+}
+
+QString globalText(const char* key) {
+  const Value v = getGlobal(Symbol(QString::fromLatin1(key)));
+  if (v.isNil()) return {};
+  return v.isString() ? v.toString() : v.display();
+}
+
+QString dataDirectory() {
+  const QString dir = globalText("CDATPFAD");
+  return dir.isEmpty() ? QString() : checkPath(dir);
 }
 
 }  // namespace vz

@@ -30,4 +30,10 @@ Value funGlobal(const Symbol& key, Value value, const Symbol& action);
 // Names of the keys in the order they were first added (for diagnostics and tests).
 QStringList globalKeys();
 
+// The text of a store value: a string as it is, nil as an empty text, anything else as shown.
+QString globalText(const char* key);
+
+// The data directory from the store (CDATPFAD), ending with "/"; empty when none is set.
+QString dataDirectory();
+
 }  // namespace vz

@@ -16,7 +16,6 @@ namespace vz {
 namespace {
 
 Value global(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
-QString globalText(const char* key) { return global(key).toString(); }
 void store(const char* key, Value value) { setGlobal(Symbol(QLatin1String(key)), std::move(value)); }
 
 template <class Hook, class... Args>

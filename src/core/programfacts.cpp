@@ -51,12 +51,6 @@ QString memoryText(const SystemFacts& facts) {
          QString::number(facts.memoryTotal / kMb + 1) + QStringLiteral(" MB");
 }
 
-QString globalText(const char* key) {
-  const Value v = getGlobal(Symbol(QString::fromLatin1(key)));
-  if (v.isNil()) return {};
-  return v.isString() ? v.toString() : v.display();
-}
-
 ProgramFacts programFacts() {
   return {globalText("QXPRGNAME"), globalText("QXVERSION"), globalText("ERSTELLUNGSDATUM"),
           globalText("QXEXE"),     globalText("CPRGPFAD"),  globalText("CDATPFAD")};

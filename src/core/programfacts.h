@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <utility>
 
+#include "core/globalstore.h"
+
 namespace vz {
 
 // Facts about the machine that the error log and the error sheet report.
@@ -34,8 +36,5 @@ ProgramFacts programFacts();
 // The data path padded with blanks to 160 characters (a longer one cut there), as two lines of
 // 80 characters.
 std::pair<QString, QString> splitDataPath(const QString& path);
-
-// The text of a store value: a string as it is, nil as an empty text, anything else as shown.
-QString globalText(const char* key);
 
 }  // namespace vz

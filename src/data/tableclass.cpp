@@ -11,11 +11,6 @@
 
 namespace vz {
 
-QString dataDirectory() {
-  const QString dir = getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString();
-  return dir.isEmpty() ? QString() : checkPath(dir);
-}
-
 TableOpenArgs thinClassArgs(const QString& name) {
   TableOpenArgs args;
   args.file = dataDirectory() + name;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/globalstore.h"
 #include "platform/db/fieldspec.h"
 #include "platform/base/value.h"
 #include "platform/db/dbserver.h"
@@ -110,8 +111,6 @@ class DbTableClass : public db::DbServer {
   QHash<int, std::shared_ptr<db::FieldSpec>> m_dataFields;
 };
 
-// The data directory from the global store (CDATPFAD), ending with "/".
-QString dataDirectory();
 // What a thin class hands its generated constructor: the data directory + its own name, and no
 // locks taken by the server itself. Whatever a caller would pass has no part in it.
 TableOpenArgs thinClassArgs(const QString& name);

@@ -20,8 +20,6 @@ const QString kStart = QStringLiteral("STZEIT");
 const QString kEnd = QStringLiteral("EZEIT");
 constexpr std::uint32_t kHeader = 1;
 
-QString dataDirectory() { return getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString(); }
-
 // The number a text starts with, blanks before it skipped; 0 when there is none.
 int leadingNumber(const QString& text) {
   const QString t = text.trimmed();

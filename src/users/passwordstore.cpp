@@ -61,8 +61,6 @@ QString joinVerifier(int iterations, const QByteArray& salt, const QByteArray& c
          QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(check.toBase64());
 }
 
-QString passwordDirectory() { return getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString(); }
-
 }  // namespace
 
 PasswordStore::PasswordStore(QString dataDirectory) : m_dataDirectory(std::move(dataDirectory)) {}
@@ -128,7 +126,7 @@ bool checkPasswort(const QString&, const QString& password) {
 }
 
 PasswordState loadPasswort() {
-  const PasswordStore::Loaded loaded = PasswordStore(passwordDirectory()).load();
+  const PasswordStore::Loaded loaded = PasswordStore(dataDirectory()).load();
   if (loaded.state == PasswordState::Ready) setGlobal(Symbol(QStringLiteral("CWP")), loaded.verifier);
   return loaded.state;
 }
@@ -165,7 +163,7 @@ void neuPasswort(const std::function<std::optional<QString>()>& dialog) {
     return;
   }
   QString error;
-  if (!PasswordStore(passwordDirectory()).store(*entered, &error) || loadPasswort() != PasswordState::Ready) {
+  if (!PasswordStore(dataDirectory()).store(*entered, &error) || loadPasswort() != PasswordState::Ready) {
     utlMessageInfo(QStringLiteral("Datei kann nicht angelegt werden: ") + error, QStringLiteral("Hinweis"));
     return;
   }

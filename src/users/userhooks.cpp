@@ -9,8 +9,7 @@ namespace vz {
 void addUserHooks(StartHooks& hooks, std::function<void(const QString& user)> writeLogOn) {
   hooks.loadPassword = loadPasswort;
   hooks.storeFirstPassword = [](const QString& password, QString* error) {
-    const QString dataDirectory = getGlobal(Symbol(QStringLiteral("CDATPFAD"))).toString();
-    return PasswordStore(dataDirectory).store(password, error, true);
+    return PasswordStore(dataDirectory()).store(password, error, true);
   };
   hooks.checkPassword = checkPasswort;
   hooks.zutritt = [writeLogOn = std::move(writeLogOn)](const QString& user) { zutritt(user, writeLogOn); };

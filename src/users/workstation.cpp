@@ -15,8 +15,6 @@ const QString kOn = QStringLiteral("ANgemeldet");
 const QString kOff = QStringLiteral("ABgemeldet");
 constexpr int kMaxWorkstations = 5;
 
-QString globalText(const char* key) { return getGlobal(Symbol(QLatin1String(key))).toString(); }
-
 QString qxUserFile() { return globalText("CDATPFAD") + QStringLiteral("QXuser.INI"); }
 
 QString validName(const QString& name) {
