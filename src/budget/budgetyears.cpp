@@ -1,8 +1,8 @@
 #include "budget/budgetyears.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "core/schooltree.h"
 #include "core/errorhandler.h"
 #include "core/messageboxes.h"
 #include "data/dbjahr.h"
@@ -18,21 +18,6 @@ const QString kJahr = QStringLiteral("JAHR");
 const QString kAktiv = QStringLiteral("AKTIV");
 
 QString jahrPath() { return dataDirectory() + QLatin1String(kJahrTable); }
-
-// Copies under a name of its own beside the target and renames it into place when complete.
-bool copyFile(const QString& from, const QString& to) {
-  QFile in(from);
-  QSaveFile out(to);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-      out.cancelWriting();
-      return false;
-    }
-  }
-  return out.commit();
-}
 
 // The year table as its table class states it, with its index.
 bool createJahr(const QString& path) {
@@ -80,7 +65,10 @@ void checkJahr() {
   for (const auto& [live, suffix] : copies) {
     const QString from = resolvePath(data + QLatin1String(live));
     const QString to = data + year.trimmed() + QLatin1String(suffix);
-    if (QFile::exists(from) && !pathExists(to)) copyFile(from, to);
+    if (QFile::exists(from) && !pathExists(to)) {
+      QString error;
+      copyFileVerified(from, to, &error);
+    }
   }
 }
 

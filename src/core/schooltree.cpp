@@ -39,43 +39,6 @@ bool sameContent(const QString& a, const QString& b) {
   return fb.atEnd();
 }
 
-// Copies under a temporary name, renames into place and reads the result back; on any failure
-// nothing is left under the target name (an existing target stays as it was).
-bool copyFileVerified(const QString& from, const QString& to, QString* error) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) {
-    *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, in.errorString());
-    return false;
-  }
-  QSaveFile out(to);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = say(QStringLiteral("Die Datei %1 kann nicht angelegt werden"), to, out.errorString());
-    return false;
-  }
-  constexpr qint64 kChunk = 1 << 20;
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(kChunk);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
-    if (out.write(chunk) != chunk.size()) break;
-  }
-  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
-    out.cancelWriting();
-    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from,
-                 out.error() != QFileDevice::NoError ? out.errorString() : in.errorString());
-    return false;
-  }
-  if (!sameContent(from, to)) {
-    QFile::remove(to);
-    *error = say(QStringLiteral("Die Kopie %1 weicht vom Original ab"), to);
-    return false;
-  }
-  QFile copy(to);
-  if (copy.open(QIODevice::ReadWrite))
-    copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
-  return true;
-}
-
 // "name (2).ext", "name (3).ext" … for a name that is taken in the directory.
 QString freeName(const QString& directory, const QString& name) {
   if (!pathExists(directory + name)) return name;
@@ -211,6 +174,43 @@ TreeResult buildSchoolTree(const QString& root, const QString& target,
 }
 
 }  // namespace
+
+// Copies under a temporary name, renames into place and reads the result back; on any failure
+// nothing is left under the target name (an existing target stays as it was).
+bool copyFileVerified(const QString& from, const QString& to, QString* error) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, in.errorString());
+    return false;
+  }
+  QSaveFile out(to);
+  out.setDirectWriteFallback(false);
+  if (!out.open(QIODevice::WriteOnly)) {
+    *error = say(QStringLiteral("Die Datei %1 kann nicht angelegt werden"), to, out.errorString());
+    return false;
+  }
+  constexpr qint64 kChunk = 1 << 20;
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(kChunk);
+    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
+    if (out.write(chunk) != chunk.size()) break;
+  }
+  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
+    out.cancelWriting();
+    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from,
+                 out.error() != QFileDevice::NoError ? out.errorString() : in.errorString());
+    return false;
+  }
+  if (!sameContent(from, to)) {
+    QFile::remove(to);
+    *error = say(QStringLiteral("Die Kopie %1 weicht vom Original ab"), to);
+    return false;
+  }
+  QFile copy(to);
+  if (copy.open(QIODevice::ReadWrite))
+    copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+  return true;
+}
 
 QString getSpecialFolder(int folder, bool create) {
   if (folder != kCsidlCommonAppData) return {};

@@ -20,6 +20,11 @@ inline constexpr int kCsidlCommonAppData = 35;
 // folder for kCsidlCommonAppData (created with `create`), an empty text for any other number.
 QString getSpecialFolder(int folder, bool create = false);
 
+// Copies under a temporary name, renames into place and reads the result back (the copy keeps
+// the original's modification time); on any failure nothing is left under the target name and
+// `error` says what failed.
+bool copyFileVerified(const QString& from, const QString& to, QString* error);
+
 // The product root, ending with "/".
 QString productRoot();
 // A school's settings directory, ending with "/".
