@@ -1,5 +1,7 @@
 #include "platform/desk/registry.h"
 
+#include "platform/base/codepage.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +31,54 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 RegistryBackend& RegistryBackend::instance() { return s_installed ? *s_installed : defaultBackend(); }
 
 RegistryBackend* RegistryBackend::install(RegistryBackend* backend) { return std::exchange(s_installed, backend); }
+
+// ---------------------------------------------------------------------------------------------
+// Values as bytes
+
+RegValue RegValue::fromBytes(quint32 typeNumber, const QByteArray& bytes) {
+  RegValue v;
+  v.type = static_cast<RegType>(typeNumber);
+  v.raw = bytes;
+  switch (v.type) {
+    case RegType::Sz:
+    case RegType::ExpandSz: {
+      const qsizetype end = bytes.indexOf('\0');
+      v.text = fromAnsi(end < 0 ? bytes : bytes.left(end));
+      break;
+    }
+    case RegType::MultiSz: {
+      QByteArray b = bytes;
+      while (b.endsWith('\0')) b.chop(1);
+      v.text = fromAnsi(b);
+      break;
+    }
+    case RegType::Dword:
+      for (qsizetype i = std::min<qsizetype>(bytes.size(), 4) - 1; i >= 0; --i)
+        v.dword = v.dword << 8 | static_cast<quint8>(bytes[i]);
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+QByteArray RegValue::bytes() const {
+  if (raw) return *raw;
+  switch (type) {
+    case RegType::Sz:
+    case RegType::ExpandSz:
+      return toAnsi(text) + '\0';
+    case RegType::MultiSz:
+      return text.isEmpty() ? QByteArray() : toAnsi(text) + QByteArray(2, '\0');
+    case RegType::Dword: {
+      QByteArray b(4, '\0');
+      for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(dword >> (8 * i) & 0xFF);
+      return b;
+    }
+    default:
+      return {};
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // In memory
@@ -85,6 +135,13 @@ QStringList MemoryRegistry::subKeys(RegRoot root, const QString& path) const {
   QStringList names;
   if (const Key* key = find(root, path))
     for (const auto& c : key->children) names.append(c->name);
+  return names;
+}
+
+QStringList MemoryRegistry::valueNames(RegRoot root, const QString& path) const {
+  QStringList names;
+  if (const Key* key = find(root, path))
+    for (const auto& [name, v] : key->values) names.append(name);
   return names;
 }
 
@@ -277,5 +334,9 @@ std::optional<RegValue> LinuxRegistry::value(RegRoot root, const QString& path, 
 }
 
 QStringList LinuxRegistry::subKeys(RegRoot root, const QString& path) const { return facts().subKeys(root, path); }
+
+QStringList LinuxRegistry::valueNames(RegRoot root, const QString& path) const {
+  return facts().valueNames(root, path);
+}
 
 }  // namespace vz::desk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -37,10 +38,17 @@ enum class RegType : quint32 { None = 0, Sz = 1, ExpandSz = 2, Binary = 3, Dword
 
 struct RegValue {
   RegType type = RegType::None;
-  QString text;       // Sz, ExpandSz, MultiSz
+  QString text;       // Sz, ExpandSz, MultiSz (strings separated by a zero character)
   quint32 dword = 0;  // Dword
-  static RegValue sz(QString t) { return {RegType::Sz, std::move(t), 0}; }
-  static RegValue number(quint32 n) { return {RegType::Dword, {}, n}; }
+  // The stored bytes as written, for values of any type number; when unset the bytes follow from
+  // text (Windows-1252 with a closing zero byte) or dword (four bytes, low byte first).
+  std::optional<QByteArray> raw;
+  static RegValue sz(QString t) { return {RegType::Sz, std::move(t), 0, std::nullopt}; }
+  static RegValue number(quint32 n) { return {RegType::Dword, {}, n, std::nullopt}; }
+  // A value of any type number with its bytes; text and dword are filled where the type has them.
+  static RegValue fromBytes(quint32 type, const QByteArray& bytes);
+  quint32 typeNumber() const { return static_cast<quint32>(type); }
+  QByteArray bytes() const;
 };
 
 class RegistryBackend {
@@ -52,6 +60,12 @@ class RegistryBackend {
   virtual std::optional<RegValue> value(RegRoot root, const QString& path, const QString& name) const = 0;
   // Names of the key's subkeys in enumeration order (empty for a missing key).
   virtual QStringList subKeys(RegRoot root, const QString& path) const = 0;
+  // Names of the key's values in enumeration order ("" for the default value).
+  virtual QStringList valueNames(RegRoot root, const QString& path) const {
+    Q_UNUSED(root);
+    Q_UNUSED(path);
+    return {};
+  }
 
   // Creates every missing key along the path.
   virtual int createKey(RegRoot root, const QString& path) = 0;
@@ -77,6 +91,7 @@ class MemoryRegistry : public RegistryBackend {
   bool keyExists(RegRoot root, const QString& path) const override;
   std::optional<RegValue> value(RegRoot root, const QString& path, const QString& name) const override;
   QStringList subKeys(RegRoot root, const QString& path) const override;
+  QStringList valueNames(RegRoot root, const QString& path) const override;
   int createKey(RegRoot root, const QString& path) override;
   int setValue(RegRoot root, const QString& path, const QString& name, const RegValue& value) override;
   int deleteValue(RegRoot root, const QString& path, const QString& name) override;
@@ -116,6 +131,7 @@ class LinuxRegistry : public RegistryBackend {
   bool keyExists(RegRoot root, const QString& path) const override;
   std::optional<RegValue> value(RegRoot root, const QString& path, const QString& name) const override;
   QStringList subKeys(RegRoot root, const QString& path) const override;
+  QStringList valueNames(RegRoot root, const QString& path) const override;
   int createKey(RegRoot, const QString&) override { return regerror::kAccessDenied; }
   int setValue(RegRoot, const QString&, const QString&, const RegValue&) override { return regerror::kAccessDenied; }
   int deleteValue(RegRoot, const QString&, const QString&) override { return regerror::kAccessDenied; }
