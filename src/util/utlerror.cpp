@@ -30,6 +30,8 @@ const UtlError& UtlError::raiseTo(const Handler& handler) const {
   return *this;
 }
 
-UtlError::Handler UtlError::setDefaultHandler(Handler handler) { return std::exchange(defaultHandler(), std::move(handler)); }
+UtlError::Handler UtlError::setDefaultHandler(Handler handler) {
+  return std::exchange(defaultHandler(), std::move(handler));
+}
 
 }  // namespace vz

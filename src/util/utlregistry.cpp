@@ -167,7 +167,8 @@ qint64 UtlRegistry::getData(const QString& section, const QString& entry, void* 
   const auto v = readValue(section, entry);
   if (!v) return size;
   const QByteArray data = v->bytes();
-  if (buffer && size > 0) std::memcpy(buffer, data.constData(), static_cast<size_t>(std::min<qint64>(size, data.size())));
+  if (buffer && size > 0)
+    std::memcpy(buffer, data.constData(), static_cast<size_t>(std::min<qint64>(size, data.size())));
   return data.size();
 }
 
@@ -447,7 +448,8 @@ QByteArray UtlRegistry::exportEntryToString(const QString& section, const QStrin
 }
 
 bool UtlRegistry::exportSectionToFile(const QString& section, UtlFileBin& file) {
-  file.writeLine(toAnsi(QLatin1Char('[') + useKeyString() + QLatin1Char('\\') + buildSubKey(section) + QLatin1Char(']')));
+  file.writeLine(
+      toAnsi(QLatin1Char('[') + useKeyString() + QLatin1Char('\\') + buildSubKey(section) + QLatin1Char(']')));
   for (const QString& name : getEntries(section)) file.writeLine(exportEntryToString(section, name));
   file.writeLine({});
   return file.errorCode() == 0;

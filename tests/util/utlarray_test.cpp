@@ -61,14 +61,47 @@ TEST(UtlArray, OperationsAtPositions) {
       {"storeAt value first", 1, [](UtlArray& a) { return a.storeAt(9, 2); }, {1, 9, 3}, 2, 9},
       {"replace gives the old element", 1, [](UtlArray& a) { return a.replace(8, 2); }, {1, 8, 3}, 2, 2},
       {"get moves the cursor", 1, [](UtlArray& a) { return a.get(3); }, {1, 2, 3}, 3, 3},
-      {"ins keeps the cursor's number", 3, [](UtlArray& a) { a.ins(5, 2u); return Value(); }, {1, 5, 2, 3}, 3, Value()},
-      {"ins beyond the end appends", 1, [](UtlArray& a) { a.ins(5, 9u); return Value(); }, {1, 2, 3, 5}, 1, Value()},
-      {"ins at the cursor", 2, [](UtlArray& a) { a.ins(5); return Value(); }, {1, 5, 2, 3}, 2, Value()},
+      {"ins keeps the cursor's number",
+       3,
+       [](UtlArray& a) {
+         a.ins(5, 2u);
+         return Value();
+       },
+       {1, 5, 2, 3},
+       3,
+       Value()},
+      {"ins beyond the end appends",
+       1,
+       [](UtlArray& a) {
+         a.ins(5, 9u);
+         return Value();
+       },
+       {1, 2, 3, 5},
+       1,
+       Value()},
+      {"ins at the cursor",
+       2,
+       [](UtlArray& a) {
+         a.ins(5);
+         return Value();
+       },
+       {1, 5, 2, 3},
+       2,
+       Value()},
       {"del lowers the cursor", 3, [](UtlArray& a) { return a.del(1); }, {2, 3}, 2, 1},
       {"del beyond the size", 3, [](UtlArray& a) { return a.del(5); }, {1, 2, 3}, 3, Value()},
       {"del 0 removes the current", 2, [](UtlArray& a) { return a.deleteAt(0); }, {1, 3}, 2, 2},
-      {"add keeps the cursor", 2, [](UtlArray& a) { a.add(4); return Value(); }, {1, 2, 3, 4}, 2, Value()},
-      {"sort from 2", 2,
+      {"add keeps the cursor",
+       2,
+       [](UtlArray& a) {
+         a.add(4);
+         return Value();
+       },
+       {1, 2, 3, 4},
+       2,
+       Value()},
+      {"sort from 2",
+       2,
        [](UtlArray& a) {
          a.put(1, 3);
          a.put(3, 1);
@@ -76,7 +109,9 @@ TEST(UtlArray, OperationsAtPositions) {
          a.sort(2);
          return Value();
        },
-       {3, 1, 2}, 2, Value()},
+       {3, 1, 2},
+       2,
+       Value()},
   };
   for (const Case& c : cases) {
     UtlArray a{1, 2, 3};

@@ -167,7 +167,8 @@ TEST_F(RegistryTest, ExportIsRegedit4Text) {
   file.create();
   ASSERT_TRUE(reg.exportToFile("Sub", file));
   file.close();
-  EXPECT_EQ(test::readFile(dir.filePath("part.reg")), expected.mid(expected.indexOf("[HKEY_CURRENT_USER\\Software\\Demo\\Sub]")));
+  EXPECT_EQ(test::readFile(dir.filePath("part.reg")),
+            expected.mid(expected.indexOf("[HKEY_CURRENT_USER\\Software\\Demo\\Sub]")));
 
   // A saved key reads back into another key the same.
   ASSERT_TRUE(reg.saveKey(dir.filePath("hive.reg")));

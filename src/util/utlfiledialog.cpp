@@ -1,0 +1,80 @@
+#include "util/utlfiledialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/base/uiservice.h"
+
+namespace vz {
+
+UtlStandardFileDialog::UtlStandardFileDialog(QWidget* owner, const QString& fileName)
+    : m_owner(owner), m_proposed(fileName) {}
+
+UtlStandardFileDialog& UtlStandardFileDialog::setFileName(const QString& name) {
+  m_proposed = name;
+  return *this;
+}
+
+UtlStandardFileDialog& UtlStandardFileDialog::setStyle(quint32 bits, bool set) {
+  m_style = set ? (m_style | bits) : (m_style & ~bits);
+  return *this;
+}
+
+UtlStandardFileDialog& UtlStandardFileDialog::setFilter(const QString& pattern, const QString& description, int index) {
+  m_filters = {description, pattern};
+  m_filterIndex = index;
+  return *this;
+}
+
+UtlStandardFileDialog& UtlStandardFileDialog::setFilter(const QStringList& patterns, const QStringList& descriptions,
+                                                        int index) {
+  if (!patterns.isEmpty() && patterns.size() == descriptions.size()) {
+    m_filters.clear();
+    for (qsizetype i = 0; i < patterns.size(); ++i) m_filters << descriptions[i] << patterns[i];
+  }
+  m_filterIndex = index;
+  return *this;
+}
+
+QByteArray UtlStandardFileDialog::filterBlock() const {
+  QByteArray block;
+  for (const QString& s : m_filters) block += s.toLocal8Bit() + '\0';
+  if (!m_filters.isEmpty()) block += '\0';
+  return block;
+}
+
+bool UtlStandardFileDialog::run(bool save) {
+  FileRequest request;
+  request.kind = save ? FileDialogKind::Save : FileDialogKind::Open;
+  request.caption = caption;
+  request.directory = m_initialDirectory;
+  request.fileName = m_proposed.left(260);
+  request.multiple = !save && (m_style & kAllowMultiSelect);
+  // "Text (*.txt)"; the filter chosen to start with comes first.
+  for (qsizetype i = 0; i + 1 < m_filters.size(); i += 2) {
+    QString pattern = m_filters[i + 1];
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    request.filters << QStringLiteral("%1 (%2)").arg(m_filters[i], pattern);
+  }
+  const qsizetype first = m_filterIndex - 1;
+  if (first > 0 && first < request.filters.size()) request.filters.move(first, 0);
+
+  m_results.clear();
+  QStringList chosen = UiService::instance().chooseFiles(request);
+  chosen.removeAll(QString());
+  if (chosen.isEmpty()) return false;
+  if (!defExt.isEmpty()) {
+    for (QString& path : chosen)
+      if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + (defExt.startsWith('.') ? defExt.mid(1) : defExt);
+  }
+  if (chosen.size() == 1) {
+    m_results = chosen;
+  } else {
+    m_results << QFileInfo(chosen.first()).absolutePath();
+    for (const QString& p : chosen) m_results << QFileInfo(p).fileName();
+  }
+  return true;
+}
+
+}  // namespace vz

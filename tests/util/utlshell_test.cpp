@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/base/uiservice.h"
+#include "platform/desk/shellopen.h"
+#include "support/testsupport.h"
+#include "util/utlchoosefolder.h"
+#include "util/utlfiledialog.h"
+#include "util/utlformatdialog.h"
+#include "util/utlinputdlg.h"
+#include "util/utlmessagepump.h"
+#include "util/utlshellfileoperation.h"
+#include "util/utltrash.h"
+#include "util/utltrayobject.h"
+
+using namespace vz;
+
+namespace {
+
+// A temporary home for the trash, for the lifetime of the test.
+class TrashHome {
+ public:
+  TrashHome() : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_dir.path().toUtf8()); }
+  ~TrashHome() {
+    if (m_old.isNull())
+      qunsetenv("XDG_DATA_HOME");
+    else
+      qputenv("XDG_DATA_HOME", m_old);
+  }
+  QString files() const { return m_dir.path() + "/Trash/files"; }
+  QString info() const { return m_dir.path() + "/Trash/info"; }
+
+ private:
+  QTemporaryDir m_dir;
+  QByteArray m_old;
+};
+
+}  // namespace
+
+// A copy over an existing file keeps the replaced file in the trash; undo brings it back.
+TEST(UtlShellFileOperation, CopyThenUndoRestoresTheReplacedFile) {
+  TrashHome home;
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("src"));
+  QDir().mkpath(dir.filePath("dst"));
+  test::writeFile(dir.filePath("src/a.txt"), "new");
+  test::writeFile(dir.filePath("src/b.txt"), "only");
+  test::writeFile(dir.filePath("dst/a.txt"), "old");
+
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ui.answer(MsgAnswer::Yes);
+  UtlShellFileOperation op;
+  op.files = {dir.filePath("src/*.txt")};
+  op.folder = dir.filePath("dst");
+  EXPECT_TRUE(op.setAllowUndo(true));
+  EXPECT_TRUE(op.setAllowUndo(true));
+  op.copy();
+  EXPECT_TRUE(op.success());
+  EXPECT_FALSE(op.aborted());
+  ASSERT_EQ(ui.messages().size(), 1u) << "one question for the file that is there";
+  EXPECT_TRUE(ui.messages()[0].text.contains("a.txt"));
+  EXPECT_EQ(test::readFile(dir.filePath("dst/a.txt")), "new");
+  EXPECT_EQ(test::readFile(dir.filePath("dst/b.txt")), "only");
+  EXPECT_EQ(test::readFile(home.files() + "/a.txt"), "old");
+  const QByteArray record = test::readFile(home.info() + "/a.txt.trashinfo");
+  EXPECT_TRUE(record.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(dir.filePath("dst/a.txt"), "/")));
+  EXPECT_TRUE(record.contains("\nDeletionDate="));
+
+  ASSERT_TRUE(op.undo());
+  EXPECT_EQ(test::readFile(dir.filePath("dst/a.txt")), "old");
+  EXPECT_FALSE(QFile::exists(dir.filePath("dst/b.txt")));
+  EXPECT_FALSE(QFile::exists(home.info() + "/a.txt.trashinfo"));
+  EXPECT_EQ(test::readFile(dir.filePath("src/a.txt")), "new") << "the sources stay";
+  EXPECT_FALSE(op.undo()) << "nothing left to take back";
+}
+
+TEST(UtlShellFileOperation, DeleteMoveRenameAndEarlyExits) {
+  TrashHome home;
+  QTemporaryDir dir;
+  test::writeFile(dir.filePath("x.dbf"), "x");
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+
+  UtlShellFileOperation op;
+  op.copy();
+  EXPECT_FALSE(op.success()) << "no files";
+  op.files = {dir.filePath("x.dbf")};
+  op.copy();
+  EXPECT_FALSE(op.success()) << "no target";
+  EXPECT_TRUE(ui.requests().empty());
+
+  // A delete needs no target; the question's No keeps the file.
+  ui.answer(MsgAnswer::No);
+  op.setAllowUndo(true);
+  op.deleteFiles();
+  EXPECT_FALSE(op.success());
+  EXPECT_TRUE(op.aborted());
+  EXPECT_TRUE(QFile::exists(dir.filePath("x.dbf")));
+  op.setNoConfirmation(true);
+  op.deleteFiles();
+  EXPECT_TRUE(op.success());
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.dbf")));
+  EXPECT_TRUE(op.undo());
+  EXPECT_EQ(test::readFile(dir.filePath("x.dbf")), "x");
+
+  // A move into a folder that is not there yet, created without asking.
+  op.setNoConfirmMkDir(true);
+  op.folder = dir.filePath("new/sub");
+  op.move();
+  EXPECT_TRUE(op.success());
+  EXPECT_EQ(test::readFile(dir.filePath("new/sub/x.dbf")), "x");
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.dbf")));
+
+  // Copy onto a name that is there, with a new name for the copy.
+  op.files = {dir.filePath("new/sub/x.dbf")};
+  op.setRenameOnCollision(true);
+  op.copy();
+  EXPECT_TRUE(op.success());
+  EXPECT_TRUE(QFile::exists(dir.filePath("new/sub/Kopie von x.dbf")));
+
+  op.files = {dir.filePath("new/sub/x.dbf")};
+  op.folder = "y.dbf";
+  op.rename();
+  EXPECT_TRUE(op.success());
+  EXPECT_TRUE(QFile::exists(dir.filePath("new/sub/y.dbf")));
+  op.files = {dir.filePath("missing.dbf")};
+  op.copy();
+  EXPECT_FALSE(op.success());
+
+  EXPECT_FALSE(op.setAllowUndo(false));
+  EXPECT_FALSE(op.setAllowUndo(false));
+  EXPECT_EQ(op.flags(), UtlShellFileOperation::kNoConfirmation | UtlShellFileOperation::kNoConfirmMkDir |
+                            UtlShellFileOperation::kRenameOnCollision);
+}
+
+// Long copies report their progress; a cancel there ends the copy and leaves no part behind.
+TEST(UtlShellFileOperation, ProgressAndCancel) {
+  QTemporaryDir dir;
+  const QString big = dir.filePath("big.bin");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(UtlShellFileOperation::kProgressThreshold + 3 * 1024 * 1024));
+  }
+  QDir().mkpath(dir.filePath("to"));
+  UtlShellFileOperation op;
+  op.files = {big};
+  op.folder = dir.filePath("to");
+  std::vector<qint64> seen;
+  op.progress = [&](const QString&, qint64 done, qint64 total) {
+    EXPECT_EQ(total, QFileInfo(big).size());
+    seen.push_back(done);
+    return seen.size() < 4;
+  };
+  op.copy();
+  EXPECT_FALSE(op.success());
+  EXPECT_TRUE(op.aborted());
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(QDir(dir.filePath("to")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  seen.clear();
+  op.progress = [&](const QString&, qint64 done, qint64) {
+    seen.push_back(done);
+    return true;
+  };
+  op.copy();
+  EXPECT_TRUE(op.success());
+  EXPECT_EQ(seen.back(), QFileInfo(big).size());
+  EXPECT_EQ(QFileInfo(dir.filePath("to/big.bin")).size(), QFileInfo(big).size());
+}
+
+TEST(UtlChooseFolder, AsksThroughTheUiService) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  UtlChooseFolder chooser(nullptr, 16);
+  EXPECT_TRUE(chooser.setWantFolders(true));
+  EXPECT_EQ(chooser.startFolder, 0);
+  chooser.caption = "Sicherung wählen";
+  chooser.show();
+  EXPECT_EQ(chooser.folder(), "") << "cancelled";
+  ASSERT_EQ(ui.requests().size(), 1u);
+  EXPECT_EQ(ui.requests()[0].file.kind, FileDialogKind::Folder);
+  EXPECT_EQ(ui.requests()[0].file.caption, "Sicherung wählen");
+  EXPECT_EQ(ui.requests()[0].file.directory, QDir::homePath());
+
+  ui.answerFiles({"/media/stick/Backup/"});
+  chooser.show();
+  EXPECT_EQ(chooser.folder(), "Backup");
+  EXPECT_EQ(chooser.path(), "/media/stick/Backup");
+  ui.answerFiles({"/"});
+  chooser.show();
+  EXPECT_EQ(chooser.path(), "/");
+
+  EXPECT_TRUE(chooser.setWantPrinters(true));
+  EXPECT_EQ(chooser.startFolder, 4);
+  chooser.show();
+  EXPECT_EQ(ui.requests().size(), 3u) << "no chooser for the printers";
+  chooser.setWantPrinters(false);
+  EXPECT_EQ(chooser.startFolder, 0);
+}
+
+TEST(UtlFileDialog, FiltersNamesAndResults) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  UtlOpenDialog open;
+  open.setFilter("*.txt", "Text");
+  EXPECT_EQ(open.filterBlock(), QByteArray("Text\0*.txt\0\0", 12));
+  open.setFilter(QStringList{"*.a", "*.b"}, QStringList{"A", "B", "C"}, 2);
+  EXPECT_EQ(open.filterList(), (QStringList{"Text", "*.txt"})) << "lists of different lengths";
+  EXPECT_EQ(open.filterIndex(), 2);
+  open.setFilter(QStringList{"*.dbf", "*.ntx;*.cdx"}, QStringList{"Tabellen", "Indizes"}, 2);
+  EXPECT_FALSE(open.show());
+  EXPECT_TRUE(open.fileNames().isEmpty());
+  const FileRequest& r = ui.requests().back().file;
+  EXPECT_EQ(r.fileName, "*.*");
+  EXPECT_EQ(r.filters, (QStringList{"Indizes (*.ntx *.cdx)", "Tabellen (*.dbf)"}));
+
+  open.setStyle(UtlStandardFileDialog::kAllowMultiSelect);
+  ui.answerFiles({"/d/a.dbf", "/d/b.dbf"});
+  EXPECT_TRUE(open.show());
+  EXPECT_TRUE(ui.requests().back().file.multiple);
+  EXPECT_EQ(open.fileNames(), (QStringList{"/d", "a.dbf", "b.dbf"}));
+  EXPECT_EQ(open.fileName(), "");
+
+  UtlSaveDialog save(nullptr, "liste");
+  EXPECT_TRUE(save.style() & UtlStandardFileDialog::kHideReadOnly);
+  save.defExt = "csv";
+  ui.answerFiles({"/d/liste"});
+  EXPECT_TRUE(save.show());
+  EXPECT_EQ(save.fileName(), "/d/liste.csv");
+  EXPECT_EQ(ui.requests().back().file.kind, FileDialogKind::Save);
+}
+
+TEST(UtlFormatDialog, NoDiskIsFormattedHere) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  UtlFormatDialog empty(nullptr, "");
+  EXPECT_TRUE(empty.success()) << "nothing tried yet";
+  EXPECT_FALSE(empty.show());
+  EXPECT_TRUE(ui.requests().empty());
+
+  QTemporaryDir bin;
+  const QByteArray oldPath = qgetenv("PATH");
+  test::writeFile(bin.filePath("gnome-disks"), "#!/bin/sh\n");
+  QFile::setPermissions(bin.filePath("gnome-disks"), QFile::ReadOwner | QFile::ExeOwner);
+  qputenv("PATH", bin.path().toUtf8());
+  QStringList started;
+  auto previous = desk::setProgramStarter([&](const QString& program, const QStringList&) {
+    started << program;
+    return true;
+  });
+  UtlFormatDialog dlg(nullptr, "b:");
+  dlg.quickFormat = dlg.system = true;
+  EXPECT_EQ(dlg.formatOptions(), 0);
+  ui.answer(MsgAnswer::Yes);
+  EXPECT_FALSE(dlg.show());
+  EXPECT_EQ(dlg.lastReturnCode(), 4294967293u);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.contains("Laufwerk B:"));
+  EXPECT_EQ(started, QStringList{bin.filePath("gnome-disks")});
+
+  qputenv("PATH", bin.filePath("none").toUtf8());
+  dlg.show();
+  EXPECT_EQ(ui.messages().back().icon, MsgIcon::Information) << "without a disk tool only the notice";
+  EXPECT_EQ(started.size(), 1);
+  desk::setProgramStarter(previous);
+  qputenv("PATH", oldPath);
+}
+
+TEST(UtlInputDlg, AsksForOneLine) {
+  {
+    UtlInputDlg dlg;
+    EXPECT_EQ(dlg.caption(), "Caption");
+    EXPECT_EQ(dlg.prompt(), "Prompt");
+    dlg.input = "vorher";
+    QTimer::singleShot(0, &dlg, [&] {
+      EXPECT_EQ(dlg.valueText()->text(), "vorher");
+      dlg.valueText()->setText("geändert");
+      dlg.cancelPb();
+    });
+    dlg.show();
+    EXPECT_EQ(dlg.result(), 2);
+    EXPECT_EQ(dlg.input, "vorher");
+  }
+  UtlInputDlg dlg;
+  dlg.setPrompt("Name:");
+  dlg.setOk("Übernehmen");
+  dlg.input = "x";
+  QTimer::singleShot(0, &dlg, [&] {
+    dlg.valueText()->setText("");
+    dlg.okPb();
+  });
+  dlg.show();
+  EXPECT_EQ(dlg.result(), 1);
+  EXPECT_EQ(dlg.input, "");
+}
+
+TEST(UtlMessagePump, OtherWindowsWaitWhileItRuns) {
+  QWidget other;
+  other.show();
+  QWidget alreadyOff;
+  alreadyOff.show();
+  alreadyOff.setEnabled(false);
+  QWidget window;
+  auto* child = new QPushButton("x", &window);
+  int childPresses = 0;
+  int latePresses = 0;
+  QObject::connect(child, &QPushButton::pressed, [&] { ++childPresses; });
+  auto press = [](QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &e);
+    QMouseEvent r(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &r);
+  };
+
+  UtlMessagePump pump(&window);
+  bool checked = false;
+  QTimer::singleShot(0, &window, [&] {
+    checked = true;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(other.isEnabled());
+    // A window that opened meanwhile is enabled, but its clicks are dropped.
+    QPushButton late("late");
+    late.show();
+    QObject::connect(&late, &QPushButton::pressed, [&] { ++latePresses; });
+    press(&late);
+    press(child);
+    pump.stopModal();
+  });
+  pump.doModal();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(latePresses, 0);
+  EXPECT_EQ(childPresses, 1);
+  EXPECT_TRUE(other.isEnabled());
+  EXPECT_FALSE(alreadyOff.isEnabled()) << "a window disabled before stays disabled";
+
+  UtlMessagePump holding(&window, true);
+  QTimer::singleShot(0, &window, [&] {
+    press(child);
+    QEvent quit(QEvent::Quit);
+    QApplication::sendEvent(qApp, &quit);
+  });
+  holding.doModal();
+  EXPECT_EQ(childPresses, 1) << "with hold children the child waits too";
+  EXPECT_FALSE(holding.isRunning()) << "the quit request ended the loop";
+  EXPECT_TRUE(other.isEnabled());
+
+  auto* doomed = new QWidget;
+  UtlMessagePump ending(doomed);
+  QTimer::singleShot(0, doomed, [&] { delete doomed; });
+  ending.doModal();
+  EXPECT_TRUE(other.isEnabled());
+}
+
+TEST(UtlTrayObject, KeepsItsRecordAndShowsWithoutATray) {
+  QWidget window;
+  window.setWindowTitle("VU-ZIRE");
+  UtlTrayObject tray(&window);
+  EXPECT_EQ(tray.tooltip(), "VU-ZIRE");
+  EXPECT_EQ(tray.message(), 0x8002u);
+  tray.refresh();
+  EXPECT_EQ(tray.adds(), 0) << "refresh of a hidden icon does nothing";
+  tray.show();
+  tray.show();
+  EXPECT_EQ(tray.adds(), 1);
+  EXPECT_EQ(tray.modifies(), 1);
+  EXPECT_TRUE(tray.isVisible());
+  tray.setTooltip(QString(100, 't'));
+  EXPECT_EQ(tray.shownTip().size(), 63);
+  EXPECT_EQ(tray.modifies(), 2);
+  QPixmap pm(16, 16);
+  pm.fill(Qt::blue);
+  tray.setIcon(QIcon(pm));
+  EXPECT_TRUE(tray.hasIcon());
+  tray.setIcon(QIcon());
+  EXPECT_FALSE(tray.hasIcon());
+  EXPECT_FALSE(tray.icon().isNull()) << "the icon stays, only not shown";
+  tray.setWindow(nullptr);
+  EXPECT_FALSE(tray.isVisible());
+}
