@@ -1,5 +1,10 @@
 #include "util/utlinputdlg.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+
+#include "platform/gui/helpdisplay.h"
+
 namespace vz {
 
 UtlInputDlg::UtlInputDlg(QWidget* owner) : gui::DialogWindow(owner, u"UtlInputDlg") {
@@ -9,6 +14,9 @@ UtlInputDlg::UtlInputDlg(QWidget* owner) : gui::DialogWindow(owner, u"UtlInputDl
   m_prompt = control<gui::FixedText>(u"PROMPTTEXT");
   setCaption(QStringLiteral("Caption"));
   setObjectName(QStringLiteral("UTLINPUTDLG"));
+  m_help = new gui::HelpDisplay(QStringLiteral("vuzire.hlp"), this);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] { m_help->show(QStringLiteral("UtlInputDlg")); });
 }
 
 QString UtlInputDlg::setPrompt(const QString& text) {

@@ -7,8 +7,12 @@
 
 namespace vz {
 
+namespace gui {
+class HelpDisplay;
+}
+
 // A small modal dialog that asks for one line of text. After show(): result() 1 for OK, 2 for
-// cancel, and input() the text entered (kept as it was on cancel).
+// cancel, and input the text entered (kept as it was on cancel). F1 opens its help page.
 class UtlInputDlg : public gui::DialogWindow {
   Q_OBJECT
  public:
@@ -21,6 +25,7 @@ class UtlInputDlg : public gui::DialogWindow {
   void setOk(const QString& caption) { m_ok->setText(caption); }
   void setCancel(const QString& caption) { m_cancel->setText(caption); }
   gui::SingleLineEdit* valueText() const { return m_edit; }
+  gui::HelpDisplay* helpDisplay() const { return m_help; }
 
   // Runs the dialog modally; the preset input stands in the field.
   UtlInputDlg& show();
@@ -33,6 +38,7 @@ class UtlInputDlg : public gui::DialogWindow {
   gui::PushButton* m_ok;
   gui::PushButton* m_cancel;
   gui::FixedText* m_prompt;
+  gui::HelpDisplay* m_help;
 };
 
 // The routing of a window's messages to a method of an object, as a record.

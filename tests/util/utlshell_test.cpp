@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "util/utlchoosefolder.h"
 #include "util/utlfiledialog.h"
 #include "util/utlformatdialog.h"
+#include "platform/gui/helpdisplay.h"
 #include "util/utlinputdlg.h"
 #include "util/utlmessagepump.h"
 #include "util/utlshellfileoperation.h"
@@ -303,6 +305,14 @@ TEST(UtlInputDlg, AsksForOneLine) {
   dlg.show();
   EXPECT_EQ(dlg.result(), 1);
   EXPECT_EQ(dlg.input, "");
+
+  // F1 opens the dialog's own help page.
+  auto* f1 = dlg.findChild<QShortcut*>();
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->key(), QKeySequence(Qt::Key_F1));
+  emit f1->activated();
+  EXPECT_TRUE(dlg.helpDisplay()->shownPage().toString().endsWith("/utlinputdlg.html"));
+  dlg.helpDisplay()->close();
 }
 
 TEST(UtlMessagePump, OtherWindowsWaitWhileItRuns) {
