@@ -129,8 +129,14 @@ int UtlFileBin::open(quint32 mode) {
       flags |= O_RDONLY;
   }
   const QByteArray name = QFile::encodeName(m_path);
-  const int fd = ::open(name.constData(), flags);
+  int fd = ::open(name.constData(), flags);
   noteOsError(fd < 0 ? errno : 0);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    noteOsError(EISDIR);
+  }
   if (fd >= 0) {
     // Sharing: exclusive and deny-write opens hold a lock the other kind of open respects.
     const quint32 share = mode & 0x70;

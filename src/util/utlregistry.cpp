@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -477,8 +478,29 @@ bool UtlRegistry::exportToFile(const QString& section, UtlFileBin& file) {
 }
 
 bool UtlRegistry::exportToFile(const QString& section, const QString& fileName) {
-  UtlFileBin file(fileName);
-  return exportToFile(section, file);
+  if (!keyExist(section)) return false;
+  // Written under a passing name beside the target and put in place when complete, so that a
+  // failed export leaves an earlier file of that name as it was.
+  QString tempName;
+  {
+    QTemporaryFile temp(fileName + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) return false;
+    temp.setAutoRemove(false);
+    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    tempName = temp.fileName();
+  }
+  UtlFileBin file(tempName);
+  if (file.create() < 0) {
+    QFile::remove(tempName);
+    return false;
+  }
+  file.writeLine("REGEDIT4\r\n");
+  bool ok = file.errorCode() == 0 && exportToFile(section, file);
+  ok = ok && file.commit() == 0;
+  ok = file.close() == 0 && ok;
+  ok = ok && ::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(fileName).constData()) == 0;
+  if (!ok) QFile::remove(tempName);
+  return ok;
 }
 
 // ---------------------------------------------------------------------------------------------

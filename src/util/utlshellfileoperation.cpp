@@ -147,7 +147,7 @@ bool UtlShellFileOperation::runCopyOrMove(const QStringList& sources, bool move)
       return false;
     }
     if (!QDir().mkpath(target)) return false;
-    m_pending.push_back({UndoStep::Created, target, {}});
+    m_pending.push_back({UndoStep::MadeFolder, target, {}});
   }
   qint64 total = 0;
   for (const QString& s : sources) total += bytesOf(s);
@@ -273,9 +273,12 @@ bool UtlShellFileOperation::undo() {
   for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
     switch (it->kind) {
       case UndoStep::Created:
-        // A created folder goes only when it is empty again; a created file goes to the trash.
-        if (QFileInfo(it->path).isDir() && !QDir(it->path).isEmpty()) break;
-        if (QFileInfo(it->path).isDir() ? !QDir().rmdir(it->path) : !UtlTrash::put(it->path)) ok = false;
+        // What a copy made goes to the trash, not away for good.
+        if (!UtlTrash::put(it->path)) ok = false;
+        break;
+      case UndoStep::MadeFolder:
+        // A folder made for the target goes only when it is empty again.
+        if (QDir(it->path).isEmpty() && !QDir().rmdir(it->path)) ok = false;
         break;
       case UndoStep::Trashed:
         if (!UtlTrash::restore(it->other)) ok = false;

@@ -71,7 +71,7 @@ class UtlShellFileOperation {
 
  private:
   struct UndoStep {
-    enum Kind { Created, Trashed, Moved } kind;
+    enum Kind { Created, MadeFolder, Trashed, Moved } kind;
     QString path;   // created or original path, or the move's target
     QString other;  // the trash name, or the move's source
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,7 +146,9 @@ TEST_F(RegistryTest, ExportIsRegedit4Text) {
   QTemporaryDir dir;
   EXPECT_FALSE(reg.exportToFile("Missing", dir.filePath("none.reg")));
   EXPECT_FALSE(QFile::exists(dir.filePath("none.reg")));
+  test::writeFile(dir.filePath("demo.reg"), "an older export");
   ASSERT_TRUE(reg.exportToFile("", dir.filePath("demo.reg")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"demo.reg"}) << "no passing file left";
   const QByteArray expected =
       "REGEDIT4\r\n"
       "\r\n"

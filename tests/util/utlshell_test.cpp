@@ -84,6 +84,18 @@ TEST(UtlShellFileOperation, CopyThenUndoRestoresTheReplacedFile) {
   EXPECT_FALSE(QFile::exists(home.info() + "/a.txt.trashinfo"));
   EXPECT_EQ(test::readFile(dir.filePath("src/a.txt")), "new") << "the sources stay";
   EXPECT_FALSE(op.undo()) << "nothing left to take back";
+
+  // A copied folder goes to the trash on undo; the target folder itself stays.
+  QDir().mkpath(dir.filePath("src/sub"));
+  test::writeFile(dir.filePath("src/sub/c.txt"), "c");
+  op.files = {dir.filePath("src/sub")};
+  op.copy();
+  ASSERT_TRUE(op.success());
+  EXPECT_EQ(test::readFile(dir.filePath("dst/sub/c.txt")), "c");
+  ASSERT_TRUE(op.undo());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("dst/sub")));
+  EXPECT_TRUE(QFileInfo(dir.filePath("dst")).isDir());
+  EXPECT_EQ(test::readFile(home.files() + "/sub/c.txt"), "c");
 }
 
 TEST(UtlShellFileOperation, DeleteMoveRenameAndEarlyExits) {
