@@ -157,6 +157,16 @@ TEST(UtlArray, EmptyingAndGrowing) {
   owner.zap();
   EXPECT_EQ(shared->size(), 3u) << "zap leaves a shared array its elements";
 
+  UtlArray other;
+  other.setContents(owner);
+  other.add(9);
+  EXPECT_EQ(owner.contents(), other.contents()) << "two objects share one array";
+  EXPECT_EQ(owner.contents()->back().toNumber(), 9);
+  const auto previous = other.fillUsing(std::make_shared<UtlArray::Values>(UtlArray::Values{5}));
+  EXPECT_EQ(previous, owner.contents());
+  EXPECT_EQ(other.elementCount(), 1u);
+  EXPECT_EQ(other.pos(), 1u);
+
   auto big = std::make_shared<UtlArray::Values>(UtlArray::kMaxElements);
   UtlArray full(big);
   EXPECT_THROW(full.add(1), UtlError);

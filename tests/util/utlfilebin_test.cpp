@@ -102,6 +102,28 @@ TEST(UtlFileBin, ReadsAndWrites) {
   EXPECT_EQ(test::readFile(path).right(5), "end\r\n");
 }
 
+// Text reads and writes turn the OEM character set into ANSI and back while the ANSI setting is
+// off; blocks are never converted.
+TEST(UtlFileBin, TextConversion) {
+  QTemporaryDir dir;
+  UtlFileBin f(dir.filePath("oem.txt"));
+  f.create();
+  UtlFileBin::setAnsi(false);
+  EXPECT_EQ(f.writeText("\xC4"), 1);  // Ä in ANSI
+  f.goTop();
+  QByteArray raw;
+  f.read(raw, 1);
+  EXPECT_EQ(raw, "\x8E") << "Ä in OEM";
+  f.goTop();
+  QByteArray text;
+  EXPECT_EQ(f.readText(text, 1), 1);
+  EXPECT_EQ(text, "\xC4");
+  UtlFileBin::setAnsi(true);
+  f.goTop();
+  f.readText(text, 1);
+  EXPECT_EQ(text, "\x8E");
+}
+
 TEST(UtlFileBin, CopyFromInChunks) {
   QTemporaryDir dir;
   QByteArray data(100000, '\0');

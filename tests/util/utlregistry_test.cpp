@@ -78,6 +78,15 @@ TEST_F(RegistryTest, ReadsStoreTheDefaultUnlessReadOnly) {
   EXPECT_EQ(reg.getData("", "List", buf, 3), 6);
   EXPECT_EQ(QByteArray(buf, 3), QByteArray("a\0b", 3));
   EXPECT_EQ(reg.getData("Nowhere", "List", buf, 3), 3);
+  const auto section = reg.getSection("Sub");
+  ASSERT_EQ(section.size(), 1);
+  EXPECT_EQ(section[0].name, "New");
+  EXPECT_EQ(section[0].value, Value(42.0));
+  EXPECT_EQ(section[0].type, 4u);
+  EXPECT_EQ(reg.getSections(), QStringList{"Sub"});
+  EXPECT_TRUE(reg.getEntries("Nowhere").isEmpty());
+  EXPECT_TRUE(reg.entryExist("", "Ten"));
+  EXPECT_FALSE(reg.entryExist("", "Eleven"));
   const auto info = reg.keyInfo();
   ASSERT_TRUE(info);
   EXPECT_EQ(info->subKeys(), 1u);
