@@ -88,15 +88,16 @@ void DlgInetUpdate::addProtokoll(const QString& text) {
 void DlgInetUpdate::setByteCounter(quint32 n) {
   m_byteCounter += n;
   gui::ProgressBar* bar = totalBar();
-  if (bar && bar->isVisible() && m_info.totalFileSize() > 0)
+  if (bar && !bar->isHidden() && m_info.totalFileSize() > 0)
     bar->setValue(int(std::min<quint64>(100, quint64(m_byteCounter) * 100 / m_info.totalFileSize())));
 }
 
 net::HttpTick DlgInetUpdate::tick(qint64 expectedSize) {
-  return [this, expectedSize, last = qint64(0)](qint64 received, qint64) mutable {
-    if (received > last) {
-      setByteCounter(quint32(received - last));
-      last = received;
+  m_fileCounted = 0;
+  return [this, expectedSize](qint64 received, qint64) {
+    if (received > m_fileCounted) {
+      setByteCounter(quint32(received - m_fileCounted));
+      m_fileCounted = received;
     }
     if (auto* bar = control<gui::ProgressBar>(u"PGBPROGRESS"); bar && expectedSize > 0)
       bar->setValue(int(std::min<qint64>(100, received * 100 / expectedSize)));
@@ -262,6 +263,8 @@ bool DlgInetUpdate::step2() {
     const UpdateDownload::Result r = dl.fetchChecked(name, size, tick(size));
     m_transfer = false;
     if (r == UpdateDownload::Result::Ok && !m_cancel) {
+      // The last block may arrive after the last tick.
+      if (dl.lastResult().bytes > m_fileCounted) setByteCounter(quint32(dl.lastResult().bytes - m_fileCounted));
       addProtokoll(QStringLiteral("Datei ") + name + QStringLiteral(" gelesen"));
       continue;
     }

@@ -78,6 +78,7 @@ class DlgInetUpdate : public gui::DialogWindow {
   bool m_transfer = false;
   int m_step = 1;
   quint32 m_byteCounter = 0;
+  qint64 m_fileCounted = 0;  // bytes of the current file already in the byte counter
 };
 
 // The menu command: offers a backup first when `backup` is given, makes sure the update directory
