@@ -262,6 +262,19 @@ TEST(WizardTitleTest, GradientAndTextPlaces) {
   EXPECT_EQ(fillGradient(q, QRect(1, 0, 0, 4), QColor(10, 20, 30), QColor(200, 0, 0), true), 1);
   q.end();
   EXPECT_EQ(one.pixelColor(1, 2), QColor(10, 20, 30));
+
+  // The wizard's title: white, with the strip from blue-violet at the edges to white in the middle.
+  DlgInetUpdate wizard(nullptr);
+  MlWizardTitle* title = wizard.title();
+  title->resize(400, 96);
+  const QImage shot = title->grab().toImage();
+  const int w = shot.width(), h = shot.height();
+  EXPECT_EQ(shot.pixelColor(w / 2, 2), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(0, h - 1), QColor(128, 128, 255));
+  EXPECT_EQ(shot.pixelColor(w - 1, h - 1), QColor(128, 128, 255));
+  EXPECT_EQ(shot.pixelColor(w / 2, h - 1), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor(0, h - 8), QColor(Qt::white));
+  EXPECT_EQ(title->textLeft(), 32 + 32 + 20);  // a 32 × 32 icon in a control 96 pixels high
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ bool HttpClient::acceptsUrl(const QString& url) const {
 }
 
 HttpResult HttpClient::run(const QString& url, const std::function<bool(const char*, size_t)>& sink,
-                           qint64 expectedSize, const HttpTick& tick) {
+                           qint64 expectedSize, qint64 limit, const HttpTick& tick) {
   HttpResult result;
   if (!acceptsUrl(url)) {
     result.outcome = HttpResult::Outcome::Refused;
@@ -111,6 +111,7 @@ HttpResult HttpClient::run(const QString& url, const std::function<bool(const ch
   Transfer transfer;
   transfer.easy = easy.get();
   transfer.sink = &sink;
+  transfer.limit = limit;
   char errorText[CURL_ERROR_SIZE] = {};
   const QByteArray address = url.toUtf8();
   const char* protocols = m_options.allowPlainHttp ? "http,https" : "https";
@@ -213,7 +214,7 @@ HttpResult HttpClient::get(const QString& url, QByteArray* body, const HttpTick&
     data.append(p, qsizetype(n));
     return true;
   };
-  HttpResult r = run(url, sink, -1, tick);
+  HttpResult r = run(url, sink, -1, -1, tick);
   if (tooLong) r.outcome = HttpResult::Outcome::Incomplete;
   if (body) *body = r.ok() ? data : QByteArray();
   return r;
@@ -223,7 +224,7 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
                                 const HttpTick& tick) {
   const QString partPath = localPath + QStringLiteral(".part");
   QFile part(partPath);
-  if (!acceptsUrl(url)) return run(url, {}, expectedSize, tick);
+  if (!acceptsUrl(url)) return run(url, {}, expectedSize, -1, tick);
   if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     HttpResult r;
     r.outcome = HttpResult::Outcome::FileError;
@@ -233,7 +234,8 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
   const std::function<bool(const char*, size_t)> sink = [&part](const char* p, size_t n) {
     return part.write(p, qint64(n)) == qint64(n);
   };
-  HttpResult r = run(url, sink, expectedSize, tick);
+  // More than the expected size is never written.
+  HttpResult r = run(url, sink, expectedSize, expectedSize >= 0 ? expectedSize : m_options.maxUnknownBytes, tick);
   if (r.ok()) {
     const bool written = part.flush() && ::fsync(part.handle()) == 0;
     part.close();

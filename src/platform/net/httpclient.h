@@ -17,6 +17,8 @@ struct HttpOptions {
   // Plain http:// addresses (and redirects to them) are refused unless allowed.
   bool allowPlainHttp = false;
   int maxRedirects = 5;
+  // A download of unknown size stops (incomplete) beyond this many bytes.
+  qint64 maxUnknownBytes = 16 << 20;
 };
 
 struct HttpResult {
@@ -65,7 +67,7 @@ class HttpClient {
 
  private:
   HttpResult run(const QString& url, const std::function<bool(const char*, size_t)>& sink, qint64 expectedSize,
-                 const HttpTick& tick);
+                 qint64 limit, const HttpTick& tick);
   HttpOptions m_options;
 };
 

@@ -79,6 +79,15 @@ TEST_F(HttpClientTest, RefusesPlainHttpAndUntrustedCertificates) {
   EXPECT_FALSE(QFile::exists(local()));
 }
 
+TEST_F(HttpClientTest, UnknownSizeHasALimit) {
+  HttpOptions o = options();
+  o.maxUnknownBytes = 1000;
+  const HttpResult r = HttpClient(o).download(server->url(QStringLiteral("/slow")), local());
+  EXPECT_EQ(r.outcome, O::Incomplete);
+  EXPECT_LE(r.bytes, 1000);
+  EXPECT_FALSE(QFile::exists(local()));
+}
+
 TEST_F(HttpClientTest, NoServerIsNoAnswer) {
   // Port 1 on the loopback: nobody listens.
   const HttpResult r = HttpClient(options()).download(QStringLiteral("https://127.0.0.1:1/a"), local());
