@@ -108,7 +108,9 @@ net::HttpTick DlgInetUpdate::tick(qint64 expectedSize) {
 }
 
 void DlgInetUpdate::pshNext() {
+  if (m_busy) return;
   bool ok = false;
+  m_busy = true;
   switch (m_step) {
     case 1:
       ok = step1();
@@ -120,6 +122,7 @@ void DlgInetUpdate::pshNext() {
       ok = step3();
       break;
   }
+  m_busy = false;
   if (!ok) {
     pshCancel();
     return;
@@ -128,7 +131,9 @@ void DlgInetUpdate::pshNext() {
 }
 
 void DlgInetUpdate::pshCancel() {
-  if (m_transfer) {
+  // While a step runs (between two files as well) the dialog must not end under it: the step
+  // stops at the flag.
+  if (m_transfer || m_busy) {
     MessageRequest request;
     request.caption = QStringLiteral("Frage");
     request.icon = MsgIcon::Question;
@@ -214,6 +219,10 @@ bool DlgInetUpdate::step1() {
                            "bereits aktuell oder das Update erfordert eine höhere Version der Software.\r\n\r\nDas "
                            "Update trägt die Versionsnummer ") +
             m_info.aktVersion() + QStringLiteral(" und erfordert mind. eine Version ") + m_info.needVersion());
+    return false;
+  }
+  if (m_cancel) {
+    addProtokoll(QStringLiteral("Transfer wurde abgebrochen."));
     return false;
   }
   if (gui::Control* notes = control(u"MLEVERSINFO")) {

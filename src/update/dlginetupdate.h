@@ -76,6 +76,7 @@ class DlgInetUpdate : public gui::DialogWindow {
   bool m_cancel = false;
   bool m_connected = false;
   bool m_transfer = false;
+  bool m_busy = false;  // a step is running
   int m_step = 1;
   quint32 m_byteCounter = 0;
   qint64 m_fileCounted = 0;  // bytes of the current file already in the byte counter
