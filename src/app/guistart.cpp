@@ -19,6 +19,7 @@
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
+#include "update/updatehandover.h"
 #include "users/userhooks.h"
 
 namespace vz {
@@ -29,8 +30,9 @@ int runCentred(gui::DialogWindow& dialog) {
   return runDialog(dialog);
 }
 
-// The main window's own command of that name, when it has one.
+// The main window's own command of that name (a method or a registered command), when it has one.
 bool shellCommand(gui::ShellWindow* shell, const char* name) {
+  if (auto* winShell = qobject_cast<WinShell*>(shell)) return winShell->runCommand(QString::fromLatin1(name));
   return shell && gui::invokeByName(shell, QString::fromLatin1(name));
 }
 
@@ -97,6 +99,7 @@ StartHooks GuiStart::hooks() {
     runCentred(warning);
   };
   h.raiseWindow = [this] { raiseWindow(); };
+  h.updateHandOver = [] { return updateHandOver(); };
   h.createShell = [this] { m_shell = createMainWindow(); };
   h.askNewPassword = [this](const QString& caption) { return askFirstPassword(m_shell, caption); };
   h.login = [this](const LoginRequest& request) -> std::optional<QString> {

@@ -4,6 +4,7 @@
 #include "core/winshell.h"
 #include "data/filecheck.h"
 #include "data/reorganisation.h"
+#include "update/updatecommands.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
 #include "users/workstation.h"
@@ -23,6 +24,7 @@ void registerCommands() {
   WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
   WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
+  registerUpdateCommands();
 }
 }  // namespace
 

@@ -22,6 +22,9 @@
 #include "platform/gui/menu.h"
 #include "support/approot.h"
 #include "support/testsupport.h"
+#include "update/signedupdate.h"
+#include "update/updatetrust.h"
+#include "platform/desk/shellopen.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
 #include "users/passwordstore.h"
@@ -310,4 +313,38 @@ TEST_F(GuiStartTest, FirstPasswordCancelledMeansNoStart) {
   EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu"}));
   EXPECT_FALSE(QFileInfo::exists(data() + "Passwort.ini"));
   EXPECT_FALSE(loopRan);
+}
+
+// A checked update in the update directory goes to the configured installer command and ends
+// the start; one changed after its download does not, and the start goes on.
+TEST_F(GuiStartTest, UpdateHandOverToTheConfiguredInstaller) {
+  firstStart();
+  const test::TestKey maker;
+  const ScopedUpdateKeyForTests trust(maker.publicKey());
+  QList<QStringList> started;
+  const desk::ProgramStarter previous = desk::setProgramStarter([&](const QString& program, const QStringList& args) {
+    started << (QStringList{program} + args);
+    return true;
+  });
+  IniFile(root() + "001/VUZIRE.INI").writeString("Update", "Installationsbefehl", "/usr/bin/test-installer");
+  test::PublishedUpdate update;
+  update.files = {{QStringLiteral("vuzire.deb"), QByteArray(300, 'v')}};
+  update.sign(maker);
+  const QString updateDir = resolvePath(data() + "UPDATE/");
+  for (auto it = update.served.cbegin(); it != update.served.cend(); ++it)
+    test::writeFile(updateDir + it.key(), it.value());
+
+  EXPECT_EQ(run(), StartEnd::UpdateHandOver);
+  EXPECT_FALSE(loopRan);
+  ASSERT_EQ(started.size(), 1);
+  EXPECT_EQ(started[0], QStringList({"/usr/bin/test-installer", updateDir}));
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].caption, "Hinweis");
+
+  m_ui.clear();
+  started.clear();
+  test::writeFile(updateDir + "vuzire.deb", QByteArray(300, 'w'));
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(started.isEmpty());
+  desk::setProgramStarter(previous);
 }

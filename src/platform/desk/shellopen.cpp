@@ -29,6 +29,14 @@ bool shellOpen(const QString& path) {
   return QDesktopServices::openUrl(url);
 }
 
+bool openWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    return false;
+  if (opener()) return opener()(url);
+  return QDesktopServices::openUrl(url);
+}
+
 bool startProgram(const QString& program, const QStringList& arguments) {
   if (starter()) return starter()(program, arguments);
   return QProcess::startDetached(program, arguments);

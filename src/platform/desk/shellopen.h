@@ -11,6 +11,9 @@ namespace vz::desk {
 // program the desktop has for its type. Never through a shell command line. False when the
 // desktop refused or nothing is there.
 bool shellOpen(const QString& path);
+// Opens a web address (http or https only) in the desktop's browser; false for other schemes or
+// when the desktop refused.
+bool openWebAddress(const QUrl& url);
 // Starts a program with arguments, detached, without a shell; false when it could not start.
 bool startProgram(const QString& program, const QStringList& arguments = {});
 

@@ -1,0 +1,131 @@
+#include "update/newsfeed.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/messageboxes.h"
+#include "platform/base/paths.h"
+#include "platform/base/pathresolver.h"
+#include "platform/desk/feedstore.h"
+#include "platform/desk/shellopen.h"
+#include "update/feedview.h"
+#include "update/updatesettings.h"
+
+namespace vz {
+namespace {
+
+const QString kFeedName = QStringLiteral("QX Nachrichten");
+
+void openAfterQuestion(const QString& question, const QString& url) {
+  if (utlMessageYesNo(question, QStringLiteral("Abfrage"), 2)) desk::openWebAddress(QUrl(url));
+}
+
+}  // namespace
+
+bool checkInternetFile(const QString& url, QByteArray* body, bool silent) {
+  QString reason;
+  QByteArray document;
+  if (!UpdateSettings::isSecureUrl(url)) {
+    reason = QStringLiteral("Unbekannte URL oder keine Internetverbindung!");
+  } else {
+    net::HttpClient client(UpdateSettings::current().httpOptions());
+    const net::HttpResult r = client.get(url, &document);
+    if (r.status >= 500)
+      reason = QStringLiteral("Server-Fehler");
+    else if (r.status >= 400)
+      reason = QStringLiteral("Datei nicht gefunden");
+    else if (!r.ok() || document.isEmpty())
+      reason = QStringLiteral("Unbekannte URL oder keine Internetverbindung!");
+  }
+  if (reason.isEmpty()) {
+    if (body) *body = document;
+    return true;
+  }
+  if (!silent)
+    utlMessageAlert(QStringLiteral("Problem beim Zugriff auf das Internet:\r\n\r\n") + reason,
+                    QStringLiteral("QX-Nachrichten"));
+  return false;
+}
+
+QString feedStoreFile() { return resolvePath(checkPath(globalText("CINIPFAD"))) + QStringLiteral("Nachrichten.json"); }
+
+bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always, bool silent) {
+  QByteArray xml;
+  if (!checkInternetFile(url, &xml, silent)) return false;
+  desk::FeedStore store(feedStoreFile());
+  if (!store.isSubscribed(url)) store.createFeed(name, url);
+  desk::Feed* feed = store.feedByUrl(url);
+  if (!feed->download(xml)) return false;
+  if (always || feed->unreadCount() > 0) {
+    auto* view = new FeedView(*feed, owner);
+    view->show();
+    feed->markAllRead();
+  }
+  store.save();
+  return true;
+}
+
+void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, false, true); }
+
+void getQxFeeds(QWidget* owner) {
+  if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() <= 6) {
+    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\ninstalliertem Internet Explorer ab "
+                                  "Version 7 erfolgen."),
+                   QStringLiteral("Info"));
+    return;
+  }
+  const int checkRss = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
+                           .getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS"));
+  QString text;
+  if (checkRss != 1)
+    text = QStringLiteral(
+        "Im Menü Setup können Sie einstellen, dass Sie jeweils bei neuen\r\nNachrichten automatisch "
+        "informiert werden.\r\n\r\nDiese Einstellung ist empfehlenswert!\r\n\r\n");
+  text += QStringLiteral(
+      "Hiermit können Sie sich alle bisherigen Nachrichten zu den\r\nQX-Programmen im Internet "
+      "aufrufen und anzeigen lassen.\r\n\r\nSoll dies geschehen?");
+  if (!utlMessageYesNo(text, QStringLiteral("Abfrage"), 2)) return;
+  if (!getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, true, false))
+    utlMessageAlert(QStringLiteral("Nachrichten können nicht abgerufen werden!"), QStringLiteral("Hinweis"));
+}
+
+void internetHotline() {
+  openAfterQuestion(QStringLiteral("Hiermit können Sie Infos über die Hotline aufrufen.\r\n\r\nSoll dies geschehen?"),
+                    QStringLiteral("https://www.quillmar.de/hotline/"));
+}
+
+void internetForum() {
+  openAfterQuestion(QStringLiteral("Im QX-Forum können sich Schulen gegenseitig helfen.\r\nEs ist möglich, Fragen zu "
+                                   "stellen und zu beantworten.\r\n\r\nSoll das QX-Forum aufgerufen werden?"),
+                    QStringLiteral("https://www.quillmar.de/forum/"));
+}
+
+void internetHelpDesk() {
+  openAfterQuestion(
+      QStringLiteral("Im QX-HelpDesk werden nur Anfragen von Schulen angenommen und\r\nbearbeitet, welche "
+                     "KEINEN Hotline-Vertrag mit der Fa. Torvenak\r\nabgeschlossen haben.\r\n\r\nSoll das "
+                     "QX-HelpDesk aufgerufen werden?"),
+      QStringLiteral("https://www.quillmar.de/helpdesk/"));
+}
+
+void qxInternet() {
+  openAfterQuestion(QStringLiteral("Hiermit können Sie die WEBSite der Firma QUILLMAR aufrufen.\r\n\r\nSoll dies "
+                                   "geschehen?"),
+                    QStringLiteral("https://www.quillmar.de/"));
+}
+
+void telvaro() {
+  const QString program = resolvePath(checkPath(globalText("CPRGPFAD"))) + QStringLiteral("nvstart");
+  if (!QFileInfo(program).isExecutable()) {
+    utlMessageInfo(QStringLiteral("Das Programm zum Aufrufen von Telvaro fehlt!"), QStringLiteral("Info"));
+    return;
+  }
+  if (utlMessageYesNo(
+          QStringLiteral("Hiermit können Sie unseren Service Telvaro aufrufen.\r\n\r\nSoll dies geschehen?"),
+          QStringLiteral("Abfrage"), 2))
+    desk::startProgram(program);
+}
+
+}  // namespace vz

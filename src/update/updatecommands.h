@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vz {
+
+// Registers the main window's update, news and web-link commands: INETUPDATE, CHECKUPDATE,
+// CHECKUPDATESTART, GETQXFEEDS, GETFEED, INTERNETHOTLINE, INTERNETFORUM, INTERNETHELPDESK,
+// TELVARO, QXINTERNET. The update wizard offers a backup only when a "BACKUP" command exists.
+void registerUpdateCommands();
+
+}  // namespace vz

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTextBrowser>
+
+#include "core/winshell.h"
+#include "platform/desk/feedstore.h"
+#include "update/feedview.h"
+#include "update/newsfeed.h"
+#include "update/updatecheck.h"
+#include "update/updatecommands.h"
+#include "updatetest.h"
+
+namespace vz {
+namespace {
+
+class CheckTest : public test::UpdateEnv {
+ protected:
+  // Runs the check; true when it started the wizard.
+  bool check(bool atStart) {
+    bool wizard = false;
+    checkUpdate(atStart, [&] { wizard = true; });
+    return wizard;
+  }
+};
+
+TEST_F(CheckTest, OffersOnlyANewerVersion) {
+  struct Case {
+    QByteArray served;  // empty: the server has no version file (404)
+    bool atStart;
+    const char* box;  // caption: text of the one box, "" for none
+  } cases[] = {
+      {"[VersionInfo]\r\nThisVersion=5.0.001\r\n", true,
+       "Abfrage: Es wurde eine neuere Version 5.0.001 im Internet gefunden!"},
+      {"[VersionInfo]\r\nThisVersion=4.1.006\r\n", true, ""},
+      {"[VersionInfo]\r\nThisVersion=4.1.006\r\n", false, "Information: Ihr Programm ist aktuell."},
+      {"<html>kein Versionsfile</html>", false, "Information: Ihr Programm ist aktuell."},
+      {"", false, "Info: Es wurden keine Versionsangaben gefunden!"},
+      {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.served.toStdString() + (c.atStart ? " start" : " menu"));
+    ui.clear();
+    QFile::remove(server->docroot() + QStringLiteral("version.inf"));
+    if (!c.served.isEmpty()) server->putFile(QStringLiteral("version.inf"), c.served);
+    ui.answer(MsgAnswer::Yes);
+    const bool wizard = check(c.atStart);
+    const QStringList texts = messageTexts();
+    if (*c.box) {
+      ASSERT_EQ(texts.size(), 1);
+      EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8(c.box))) << texts[0].toStdString();
+    } else {
+      EXPECT_TRUE(texts.isEmpty());
+    }
+    EXPECT_EQ(wizard, QByteArray(c.box).startsWith("Abfrage"));
+    EXPECT_EQ(QFile::exists(updateDir + QStringLiteral("CheckUpdate.inf")), !c.served.isEmpty());
+  }
+}
+
+TEST_F(CheckTest, NoServerNoMessageAndPlainHttpRefused) {
+  setting(QStringLiteral("Adresse"), QStringLiteral("https://127.0.0.1:1/updates/"));
+  EXPECT_FALSE(check(false));
+  EXPECT_TRUE(ui.messages().empty());
+  setting(QStringLiteral("Adresse"), QStringLiteral("http://127.0.0.1:1/updates/"));
+  EXPECT_FALSE(check(true));
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_FALSE(check(false));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("keine sichere https-Adresse")));
+}
+
+class FeedTest : public test::UpdateEnv {
+ protected:
+  void SetUp() override {
+    UpdateEnv::SetUp();
+    server->putFile(QStringLiteral("feed.xml"), test::readFile(test::fixture(QStringLiteral("update/feed.xml"))));
+    setting(QStringLiteral("Nachrichten"), server->url(QStringLiteral("/files/feed.xml")));
+  }
+  void TearDown() override {
+    for (FeedView* v : views()) delete v;
+    UpdateEnv::TearDown();
+  }
+  static QList<FeedView*> views() {
+    QList<FeedView*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<FeedView*>(w)) out << v;
+    return out;
+  }
+};
+
+TEST_F(FeedTest, StartShowsUnreadNewsOnceAsText) {
+  getFeed(nullptr);
+  ASSERT_EQ(views().size(), 1);
+  FeedView* view = views()[0];
+  EXPECT_EQ(view->geometry(), QRect(10, 10, 800, 600));
+  EXPECT_TRUE(view->windowFlags() & Qt::WindowStaysOnTopHint);
+  const QString text = view->browser()->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("Die Version 4.1.007 behebt Fehler im Etat.")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Hotline über Weihnachten & Neujahr")));
+  const QString html =
+      FeedView::html(*desk::FeedStore(feedStoreFile()).feedByUrl(server->url(QStringLiteral("/files/feed.xml"))));
+  EXPECT_FALSE(html.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+  EXPECT_FALSE(html.contains(QStringLiteral("<script"), Qt::CaseInsensitive));
+  EXPECT_FALSE(html.contains(QStringLiteral("alert")));
+  EXPECT_FALSE(html.contains(QStringLiteral("javascript:")));
+  EXPECT_TRUE(html.contains(QStringLiteral("https://www.quillmar.de/news/4-1-007")));
+  EXPECT_TRUE(ui.messages().empty());
+  // Links open in the desktop's browser only when clicked; nothing was opened.
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(
+      view->browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://x/y.gif"))).isValid());
+
+  delete view;
+  getFeed(nullptr);  // all read now
+  EXPECT_TRUE(views().isEmpty());
+}
+
+TEST_F(FeedTest, UnreachableFeedAtStartShowsNothing) {
+  for (const QString& url : {QStringLiteral("https://127.0.0.1:1/feed.xml"), server->url(QStringLiteral("/status/500")),
+                             server->url(QStringLiteral("/files/a.txt"))}) {
+    setting(QStringLiteral("Nachrichten"), url);
+    getFeed(nullptr);
+  }
+  EXPECT_TRUE(views().isEmpty());
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(FeedTest, MenuAsksAndAlwaysShows) {
+  getFeed(nullptr);
+  for (FeedView* v : views()) delete v;
+  ui.answer(MsgAnswer::Yes);
+  getQxFeeds(nullptr);
+  EXPECT_EQ(views().size(), 1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral("Im Menü Setup")));  // CheckRSS not set
+  EXPECT_EQ(ui.messages()[0].defaultButton, MsgAnswer::No);
+}
+
+TEST_F(FeedTest, MenuReportsAnUnreachableFeedTwice) {
+  IniFile(iniDir + QStringLiteral("VUZIRE.INI"))
+      .writeString(QStringLiteral("Setup"), QStringLiteral("CheckRSS"), QStringLiteral("1"));
+  struct Case {
+    QString url;
+    const char* reason;
+  } cases[] = {{server->url(QStringLiteral("/status/404")), "Datei nicht gefunden"},
+               {server->url(QStringLiteral("/status/503")), "Server-Fehler"},
+               {QStringLiteral("https://127.0.0.1:1/feed.xml"), "Unbekannte URL oder keine Internetverbindung!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ui.clear();
+    setting(QStringLiteral("Nachrichten"), c.url);
+    ui.answer(MsgAnswer::Yes);
+    getQxFeeds(nullptr);
+    const QStringList texts = messageTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Abfrage: Hiermit")));  // no advice with CheckRSS 1
+    EXPECT_EQ(texts[1], QStringLiteral("QX-Nachrichten: Problem beim Zugriff auf das Internet:\r\n\r\n") +
+                            QLatin1String(c.reason));
+    EXPECT_EQ(texts[2], "Hinweis: Nachrichten können nicht abgerufen werden!");
+  }
+  EXPECT_TRUE(views().isEmpty());
+}
+
+TEST(FeedStoreTest, KeepsReadMarksAndReadsAtom) {
+  QTemporaryDir dir;
+  const QString file = dir.path() + QStringLiteral("/feeds.json");
+  {
+    desk::FeedStore store(file);
+    EXPECT_FALSE(store.isSubscribed(QStringLiteral("https://a/feed")));
+    desk::Feed& feed = store.createFeed(QStringLiteral("QX Nachrichten"), QStringLiteral("https://a/feed"));
+    ASSERT_TRUE(feed.download("<rss><channel><item><guid>1</guid><title>A</title></item></channel></rss>"));
+    feed.markAllRead();
+    ASSERT_TRUE(store.save());
+  }
+  desk::FeedStore store(file);
+  ASSERT_TRUE(store.isSubscribed(QStringLiteral("https://a/feed")));
+  desk::Feed* feed = store.feedByUrl(QStringLiteral("https://a/feed"));
+  EXPECT_TRUE(
+      feed->download("<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><id>2</id><title>B</title>"
+                     "<link href=\"https://a/b\"/></entry><entry><id>1</id><title>A</title></entry></feed>"));
+  ASSERT_EQ(feed->itemCount(), 2);
+  EXPECT_EQ(feed->items[0].link, "https://a/b");
+  EXPECT_EQ(feed->unreadCount(), 1);
+  EXPECT_FALSE(feed->download("<html><body>Fehler</body></html>"));
+  EXPECT_FALSE(feed->download("kein xml"));
+  EXPECT_EQ(feed->itemCount(), 2);
+}
+
+TEST_F(CheckTest, CommandsAreRegisteredForTheMenu) {
+  registerUpdateCommands();
+  for (const char* name : {"INETUPDATE", "CHECKUPDATE", "CHECKUPDATESTART", "GETQXFEEDS", "GETFEED", "INTERNETHOTLINE",
+                           "INTERNETFORUM", "INTERNETHELPDESK", "TELVARO", "QXINTERNET"})
+    EXPECT_TRUE(WinShell::commandRegistered(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(CheckTest, WebLinksAskFirstAndTelvaroNeedsItsProgram) {
+  ui.answer(MsgAnswer::No);
+  internetForum();
+  EXPECT_TRUE(opened.isEmpty());
+  ui.answer(MsgAnswer::Yes);
+  qxInternet();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].scheme(), "https");
+  ui.clear();
+  telvaro();
+  EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Info: Das Programm zum Aufrufen von Telvaro fehlt!")});
+  EXPECT_TRUE(started.isEmpty());
+}
+
+}  // namespace
+}  // namespace vz
