@@ -72,7 +72,8 @@ QString pdfFileName(const QString& printFile) {
   return base + QStringLiteral(".pdf");
 }
 
-bool writePdf(const PrintJob& job, const QString& path, int resolution, const PrintProgress& progress) {
+bool writePdf(const PrintJob& job, const QString& path, int resolution, const PrintProgress& progress,
+              const QPageSize& pageSize) {
   if (!job.render) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -81,6 +82,7 @@ bool writePdf(const PrintJob& job, const QString& path, int resolution, const Pr
     QPdfWriter writer(&file);
     writer.setResolution(resolution);
     writer.setTitle(job.title);
+    if (pageSize.isValid()) writer.setPageSize(pageSize);
     ok = job.render(writer, progress);
   }
   if (!ok) {
@@ -145,7 +147,7 @@ bool ScriptedPrintService::run(const PrintJob& job) {
   if (onRun) onRun(job);
   Record record{job.kind, job.caption, job.printFile, job.title, job.progressText, {}, false};
   const QString path = QDir(m_dir).filePath(QStringLiteral("job%1.pdf").arg(m_jobs.size() + 1));
-  record.ok = writePdf(job, path, m_resolution);
+  record.ok = writePdf(job, path, m_resolution, {}, m_pageSize);
   if (record.ok) record.pdfPath = path;
   m_jobs.push_back(record);
   return record.ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,7 +55,10 @@ QString pdfFileName(const QString& printFile);
 
 // Paints a job onto a PDF file at the given resolution; false when the file cannot be written
 // or the job does not run to the end.
-bool writePdf(const PrintJob& job, const QString& path, int resolution = 1200, const PrintProgress& progress = {});
+// A hand-coded printout keeps the paper the device starts with (here `pageSize`, A4 when
+// invalid); a report definition sets its own.
+bool writePdf(const PrintJob& job, const QString& path, int resolution = 1200, const PrintProgress& progress = {},
+              const QPageSize& pageSize = QPageSize());
 
 // The Qt service: a QPrintPreviewDialog captioned with the job's caption (its tool bar also saves
 // the pages as a PDF file under the print-file name), printing on the default printer.
@@ -82,6 +86,8 @@ class ScriptedPrintService : public PrintService {
   std::unique_ptr<QPaintDevice> measuringDevice() override;
 
   void setPrinterAvailable(bool available) { m_printer = available; }
+  // The paper of the simulated printer (A4 unless set).
+  void setPageSize(const QPageSize& size) { m_pageSize = size; }
   // Called while the job runs, before it is written (e.g. to look at open tables).
   std::function<void(const PrintJob&)> onRun;
   const std::vector<Record>& jobs() const { return m_jobs; }
@@ -91,6 +97,7 @@ class ScriptedPrintService : public PrintService {
   QString m_dir;
   int m_resolution;
   bool m_printer = true;
+  QPageSize m_pageSize;
   std::vector<Record> m_jobs;
 };
 

@@ -90,7 +90,11 @@ bool PtrDevice::runPages(QPagedPaintDevice& device) {
   // The owner sets margins and units before the first page.
   m_runDevice = &device;
   m_reportOwner->printStart(*this);
-  device.setPageLayout(pageLayout());
+  // The printer's paper stays; the owner's margins and orientation apply.
+  QPageLayout layout = pageLayout();
+  layout.setPageSize(device.pageLayout().pageSize(), QMarginsF());
+  layout.setMargins(pageLayout().margins());
+  device.setPageLayout(layout);
   QPainter painter;
   if (!painter.begin(&device)) {
     m_runDevice = nullptr;

@@ -37,8 +37,9 @@ bool RpReport::fail(const QString& reason) {
 }
 
 QString RpReport::failureMessage() const {
-  return QStringLiteral("Der Report %1 kann nicht gedruckt werden: %2")
-      .arg(QFileInfo(m_reportFile).fileName(), m_error);
+  QString name = QFileInfo(m_reportFile).fileName();
+  if (name.isEmpty()) name = QDir::toNativeSeparators(m_reportFile);
+  return QStringLiteral("Der Report %1 kann nicht gedruckt werden: %2").arg(name, m_error);
 }
 
 void RpReport::showError() const {
@@ -101,8 +102,11 @@ bool RpReport::open(const QList<TableMapEntry>& tableMap) {
     if (!context.unknownNames().isEmpty()) {
       QStringList names(context.unknownNames().begin(), context.unknownNames().end());
       names.sort();
+      // Shown as written: ALIAS->FIELD.
+      const QString arrow = QStringLiteral("->");
       fail(QStringLiteral("%1: unbekanntes Feld %2 in \"%3\"")
-               .arg(ref.where, names.join(QStringLiteral(", ")), ref.expression->text()));
+               .arg(ref.where, names.join(QStringLiteral(", ")).replace(QLatin1String("__"), arrow),
+                    QString(ref.expression->text()).replace(QLatin1String("__"), arrow)));
       close();
       return false;
     }
