@@ -111,4 +111,21 @@ TEST_F(ReportKindsTest, CountAggregateInACrossTab) {
   EXPECT_EQ(lines.size(), 10);
 }
 
+TEST_F(ReportKindsTest, GrowingFieldPushesTheNextRecordDown) {
+  writeBookings(data, 3);
+  const QStringList pages = run(R"json({
+    "format": "report-definition", "version": 1, "table": {"file": "BUCH.DBF"},
+    "bands": {"detail": {"height": 5, "elements": [
+      {"type": "field", "expression": "'Nr. ' + LTRIM(STR(RECNO()))", "width": 20},
+      {"type": "field", "expression": "TRIM(EMPF) + ' ' + TRIM(EMPF) + ' ' + TRIM(EMPF)", "x": 30, "width": 18,
+       "canGrow": true}]}}
+  })json");
+  ASSERT_EQ(pages.size(), 1);
+  const QStringList expected = {
+      QStringLiteral("Nr. 1 Firma 01"), QStringLiteral("Firma 01"), QStringLiteral("Firma 01"),
+      QStringLiteral("Nr. 2 Firma 02"), QStringLiteral("Firma 02"), QStringLiteral("Firma 02"),
+      QStringLiteral("Nr. 3 Firma 03"), QStringLiteral("Firma 03"), QStringLiteral("Firma 03")};
+  EXPECT_EQ(pageLines(pages[0]), expected);
+}
+
 }  // namespace

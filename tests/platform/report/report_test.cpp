@@ -283,3 +283,21 @@ TEST(PrintFileName, PrnBecomesPdf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example of the folder's README is a definition the engine reads.
+TEST(ReportReadme, ExampleParses) {
+  const QByteArray readme = vz::test::readFile(QStringLiteral(VZ_SOURCE_DIR "/src/platform/report/README.md"));
+  const qsizetype from = readme.indexOf("```json\n");
+  ASSERT_GE(from, 0);
+  const qsizetype to = readme.indexOf("```", from + 8);
+  ReportDefinition definition;
+  QString error;
+  EXPECT_TRUE(ReportDefinition::parse(readme.mid(from + 8, to - from - 8), &definition, &error)) << qPrintable(error);
+  EXPECT_EQ(definition.groups.size(), 1u);
+  EXPECT_EQ(definition.relations.size(), 1u);
+  EXPECT_TRUE(definition.usesPageCount());
+}
+
+}  // namespace
