@@ -198,8 +198,10 @@ struct ReportRenderer::Pass {
     for (const auto& [e, s] : aggregates)
       if (s == scope || (scope >= 0 && s > scope)) accs[e].reset();
   }
-  void accumulate() {
-    for (const auto& [e, s] : aggregates) accs[e].add(e->expression.evaluate(*r.m_context));
+  // Page sums take a record once it stands on its page; the others before its band is placed.
+  void accumulate(bool page) {
+    for (const auto& [e, s] : aggregates)
+      if ((s == kPage) == page) accs[e].add(e->expression.evaluate(*r.m_context));
   }
 
   double px(double mm) const { return mm * dpiX / 25.4; }
@@ -430,8 +432,9 @@ bool ReportRenderer::runList(Pass& pass) {
       pass.openGroups = int(l) + 1;
     }
     pass.openGroups = int(levels);
-    pass.accumulate();
+    pass.accumulate(false);
     if (!pass.place(m_def.detail)) return false;
+    pass.accumulate(true);
     previous = keys;
     previousRecno = m_main.recNo();
     first = false;

@@ -128,4 +128,18 @@ TEST_F(ReportKindsTest, GrowingFieldPushesTheNextRecordDown) {
   EXPECT_EQ(pageLines(pages[0]), expected);
 }
 
+TEST_F(ReportKindsTest, PageFunctionsInExpressions) {
+  writeBookings(data, 80);
+  const QStringList pages = run(R"json({
+    "format": "report-definition", "version": 1, "table": {"file": "BUCH.DBF"},
+    "bands": {
+      "pageHeader": {"height": 6, "elements": [
+        {"type": "field", "expression": "'Blatt ' + LTRIM(STR(PGNO())) + '/' + LTRIM(STR(PGCOUNT()))", "width": 50}]},
+      "detail": {"height": 5, "elements": [{"type": "field", "expression": "EMPF", "width": 50}]}}
+  })json");
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_EQ(pageLines(pages[0]).first(), QStringLiteral("Blatt 1/2"));
+  EXPECT_EQ(pageLines(pages[1]).first(), QStringLiteral("Blatt 2/2"));
+}
+
 }  // namespace

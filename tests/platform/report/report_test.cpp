@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/base/date.h"
@@ -52,7 +53,8 @@ const char* kList = R"json({
       {"type": "field", "expression": "EMPF", "x": 30, "width": 50},
       {"type": "field", "expression": "BETRAG", "picture": "999,999.99", "x": 120, "width": 30, "align": "right"}]},
     "pageFooter": {"height": 8, "elements": [
-      {"type": "pageNumber", "text": "Seite %1 von %2", "y": 2, "width": 175, "align": "center"}]},
+      {"type": "pageNumber", "text": "Seite %1 von %2", "y": 2, "width": 100},
+      {"type": "sum", "expression": "BETRAG", "picture": "999,999.99", "x": 120, "y": 2, "width": 30, "align": "right"}]},
     "reportFooter": {"height": 12, "elements": [
       {"type": "box", "x": 0, "y": 1, "width": 175, "height": 9, "fill": "#eeeeee"},
       {"type": "text", "text": "Gesamtsumme", "x": 2, "y": 3, "width": 60},
@@ -118,7 +120,15 @@ TEST_F(ReportTest, ListPrintsBandsGroupSumsPageBreaksAndPageNumbers) {
         lines.first().startsWith(p == 0 ? QStringLiteral("Buchungsliste") : QStringLiteral("SORTIERUNG: Konto")))
         << qPrintable(lines.first());
     EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Ausdruck: ")));
-    EXPECT_EQ(lines.last(), QStringLiteral("Seite %1 von %2").arg(p + 1).arg(total));
+    // The page foot sums the amounts of the detail lines on its page.
+    double onPage = 0;
+    static const QRegularExpression detail(QStringLiteral("^\\d\\d\\.\\d\\d\\.2014 Firma \\d\\d (\\S+)$"));
+    for (const QString& line : lines)
+      if (const auto m = detail.match(line); m.hasMatch()) onPage += *readNumber(m.captured(1));
+    EXPECT_GT(onPage, 0);
+    EXPECT_EQ(
+        lines.last(),
+        QStringLiteral("Seite %1 von %2 %3").arg(p + 1).arg(total).arg(transform(onPage, u"999,999.99").trimmed()));
     // A page that continues an account repeats its head right below the page head.
     if (p > 0) {
       const qsizetype at = lines.indexOf(QStringLiteral("SORTIERUNG: Konto Ausdruck: %1").arg(dtoc(Date::today())));
