@@ -32,19 +32,19 @@ bool PtrDevice::createPrinterDC() {
 
 void PtrDevice::deletePrinterDC() { m_printerDC.reset(); }
 
-double PtrDevice::resolution() const {
-  if (QPaintDevice* dc = printerDeviceContext()) return dc->logicalDpiY();
-  auto measuring = PrintService::instance().measuringDevice();
-  return measuring ? measuring->logicalDpiY() : 600;
+QSize PtrDevice::measuredDpi() const {
+  if (QPaintDevice* dc = printerDeviceContext()) return QSize(dc->logicalDpiX(), dc->logicalDpiY());
+  // Outside a run: the printer's resolution, asked once.
+  if (!m_dpi.isValid()) {
+    auto measuring = PrintService::instance().measuringDevice();
+    m_dpi = measuring ? QSize(measuring->logicalDpiX(), measuring->logicalDpiY()) : QSize(600, 600);
+  }
+  return m_dpi;
 }
 
-double PtrDevice::logPixelsPerInchX() const {
-  if (QPaintDevice* dc = printerDeviceContext()) return dc->logicalDpiX();
-  auto measuring = PrintService::instance().measuringDevice();
-  return measuring ? measuring->logicalDpiX() : 600;
-}
+double PtrDevice::logPixelsPerInchX() const { return measuredDpi().width(); }
 
-double PtrDevice::logPixelsPerInchY() const { return resolution(); }
+double PtrDevice::logPixelsPerInchY() const { return measuredDpi().height(); }
 
 QPageLayout PtrDevice::pageLayout() const {
   const QMarginsF mm(m_margins[2] * 25.4, m_margins[0] * 25.4, m_margins[3] * 25.4, m_margins[1] * 25.4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -122,7 +123,7 @@ class PtrDevice {
   bool start(Run run, const QString& caption, const QString& printFile, const QString& title,
              const QString& progressText);
   QPageLayout pageLayout() const;
-  double resolution() const;
+  QSize measuredDpi() const;
 
   QWidget* m_windowOwner;
   ReportOwner* m_reportOwner;
@@ -131,6 +132,7 @@ class PtrDevice {
   QPainter* m_painter = nullptr;
   QPaintDevice* m_runDevice = nullptr;
   std::unique_ptr<QPaintDevice> m_printerDC;
+  mutable QSize m_dpi;
   double m_margins[4] = {1 / 2.54, 1 / 2.54, 1 / 2.54, 1 / 2.54};
   QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
   int m_page = 0;
