@@ -14,7 +14,8 @@ RpReport::RpReport(QWidget* owner, const QString& reportFile, const QString& dat
                    const QList<TableMapEntry>& tableMap)
     : m_owner(owner), m_reportFile(reportFile), m_dataDirectory(dataDirectory) {
   QString error;
-  const QString path = resolvePath(reportFile);
+  // Stored names may carry the older separator ("Listen\\Konto.rpt").
+  const QString path = resolvePath(QString(reportFile).replace(QLatin1Char('\\'), QLatin1Char('/')));
   if (QFileInfo(path).isDir() || reportFile.trimmed().isEmpty()) {
     fail(QStringLiteral("Es ist keine Report-Datei angegeben."));
     return;

@@ -239,6 +239,10 @@ TEST_F(ReportTest, InvalidDefinitionsKeepTheirReason) {
     EXPECT_FALSE(report.tablesOpen()) << c.name;
     EXPECT_FALSE(report.printPreview(QStringLiteral("x"), QStringLiteral("x.PRN"), QStringLiteral("x"), QString()));
   }
+  // A name from a subfolder with the older separator is found.
+  QDir(reports).mkdir(QStringLiteral("Listen"));
+  vz::test::writeFile(reports + QStringLiteral("Listen/konto.rpt"), kList);
+  EXPECT_TRUE(RpReport(nullptr, reports + QStringLiteral("LISTEN\\Konto.RPT"), data).isValid());
   // A report made on the report directory alone (no file chosen) is not valid either.
   EXPECT_FALSE(RpReport(nullptr, reports, data).isValid());
 }

@@ -9,6 +9,7 @@
 #include "platform/report/printservice.h"
 #include "platform/report/rpprinter.h"
 #include "reporttestutil.h"
+#include "support/testsupport.h"
 
 using namespace vz::report;
 
@@ -178,6 +179,35 @@ TEST_F(RpPrinterTest, NoPrinterNoRun) {
   service.setPrinterAvailable(false);
   RpPrinter device(nullptr, &printout);
   EXPECT_FALSE(device.isValid());
+}
+
+TEST_F(RpPrinterTest, RectanglesAreFilledOnlyWithASolidBrush) {
+  printout.start = [](RpPrinter& d) { d.setUnitOfMeasure(RpPrinter::Millimetre); };
+  printout.body = [](RpPrinter& d) {
+    d.drawRectangle(10, 10, 40, 40, 1, 0, Qt::black);                 // no brush
+    d.drawRectangle(10, 60, 40, 90, 1, 0, Qt::black, -2, Qt::red);    // hollow
+    d.drawRectangle(10, 110, 40, 140, 1, 0, Qt::black, -1, Qt::red);  // solid
+    d.drawEllipse(60, 110, 90, 140, 1, 0, Qt::black, -1, Qt::blue);   // solid ellipse
+    return ReportOwner::kDone;
+  };
+  RpPrinter device(nullptr, &printout);
+  ASSERT_TRUE(device.print(QStringLiteral("Report"), QStringLiteral("PRNT.PRN"), QStringLiteral("Test"), QString()));
+  const QString png = dir.path() + QStringLiteral("/page");
+  ASSERT_TRUE(vz::test::runProgram(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                    QStringLiteral("-singlefile"), service.jobs()[0].pdfPath, png})
+                  .ok);
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  // Centres in millimetres from the print area's corner (left and top margin 10 mm each).
+  auto at = [&](double rowMm, double colMm) {
+    return page.pixelColor(qRound((colMm + 10) * 50 / 25.4), qRound((rowMm + 10) * 50 / 25.4));
+  };
+  EXPECT_EQ(at(25, 25), QColor(Qt::white));
+  EXPECT_EQ(at(25, 75), QColor(Qt::white));
+  EXPECT_EQ(at(25, 125), QColor(Qt::red));
+  EXPECT_EQ(at(75, 125), QColor(Qt::blue));
+  EXPECT_EQ(at(62, 112), QColor(Qt::white));  // outside the ellipse, inside its rectangle
 }
 
 }  // namespace
