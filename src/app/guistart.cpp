@@ -14,7 +14,6 @@
 #include "core/dlgmsi.h"
 #include "core/splashscreen.h"
 #include "data/filecheck.h"
-#include "platform/gui/dispatch.h"
 #include "platform/gui/shellwindow.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -27,11 +26,6 @@ namespace {
 int runCentred(gui::DialogWindow& dialog) {
   dialog.center();
   return runDialog(dialog);
-}
-
-// The main window's own command of that name, when it has one.
-bool shellCommand(gui::ShellWindow* shell, const char* name) {
-  return shell && gui::invokeByName(shell, QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -113,19 +107,15 @@ StartHooks GuiStart::hooks() {
     else
       m_shell->show();
   };
-  h.fileCheck = [this] {
-    if (!shellCommand(m_shell, "fileCheck")) fileCheck();
-  };
-  h.checkJahr = [this] {
-    if (!shellCommand(m_shell, "checkJahr")) checkJahr();
-  };
+  h.fileCheck = [] { fileCheck(); };
+  h.checkJahr = [] { checkJahr(); };
   h.installMenu = [this] {
     if (!m_shell) return;
     m_shell->setMenu(createMainMenu(*m_shell));
-    shellCommand(m_shell, "putMenu");
+    if (auto* shell = qobject_cast<WinShell*>(m_shell.data())) shell->putMenu();
   };
-  h.checkUpdateStart = [this] { shellCommand(m_shell, "checkUpdateStart"); };
-  h.getFeed = [this] { shellCommand(m_shell, "getFeed"); };
+  // The update check and the news feed of the start come with their subsystems, which set
+  // checkUpdateStart and getFeed here.
   h.runMainLoop = [this] { return mainLoop(); };
   addUserHooks(h, writeLogOn);
   return h;
