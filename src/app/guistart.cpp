@@ -6,7 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "budget/budgetyears.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/dlgerror.h"
 #include "core/winshell.h"
 #include "core/dlgabbruch.h"
@@ -25,7 +25,7 @@ namespace {
 
 int runCentred(gui::DialogWindow& dialog) {
   dialog.center();
-  return runDialog(dialog);
+  return dialog.exec();
 }
 
 }  // namespace
