@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "app/guistart.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/dlgabbruch.h"
 #include "core/dlgmsi.h"
 #include "core/dlghinweis.h"
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
   vz::ScriptedUiService ui;  // every box keeps its default answer
   vz::UiServiceGuard uiGuard(&ui);
-  vz::DialogRunnerGuard runner(answer);
+  vz::gui::DialogRunnerGuard runner(answer);
   vz::GuiStart gui;
   gui.setSplashTimes(0, 3000);
   vz::StartHooks hooks = gui.hooks();

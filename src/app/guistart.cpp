@@ -6,7 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "budget/budgetyears.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/dlgerror.h"
 #include "core/winshell.h"
 #include "core/dlgabbruch.h"
@@ -14,12 +14,11 @@
 #include "core/dlgmsi.h"
 #include "core/splashscreen.h"
 #include "data/filecheck.h"
-#include "platform/gui/dispatch.h"
 #include "platform/gui/shellwindow.h"
 #include "users/dlgpasswort.h"
+#include "update/updatehandover.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
-#include "update/updatehandover.h"
 #include "users/userhooks.h"
 
 namespace vz {
@@ -27,13 +26,7 @@ namespace {
 
 int runCentred(gui::DialogWindow& dialog) {
   dialog.center();
-  return runDialog(dialog);
-}
-
-// The main window's own command of that name (a method or a registered command), when it has one.
-bool shellCommand(gui::ShellWindow* shell, const char* name) {
-  if (auto* winShell = qobject_cast<WinShell*>(shell)) return winShell->runCommand(QString::fromLatin1(name));
-  return shell && gui::invokeByName(shell, QString::fromLatin1(name));
+  return dialog.exec();
 }
 
 }  // namespace
@@ -116,19 +109,19 @@ StartHooks GuiStart::hooks() {
     else
       m_shell->show();
   };
-  h.fileCheck = [this] {
-    if (!shellCommand(m_shell, "fileCheck")) fileCheck();
-  };
-  h.checkJahr = [this] {
-    if (!shellCommand(m_shell, "checkJahr")) checkJahr();
-  };
+  h.fileCheck = [] { fileCheck(); };
+  h.checkJahr = [] { checkJahr(); };
   h.installMenu = [this] {
     if (!m_shell) return;
     m_shell->setMenu(createMainMenu(*m_shell));
-    shellCommand(m_shell, "putMenu");
+    if (auto* shell = qobject_cast<WinShell*>(m_shell.data())) shell->putMenu();
   };
-  h.checkUpdateStart = [this] { shellCommand(m_shell, "checkUpdateStart"); };
-  h.getFeed = [this] { shellCommand(m_shell, "getFeed"); };
+  h.checkUpdateStart = [this] {
+    if (m_shell) m_shell->runCommand(u"CHECKUPDATESTART");
+  };
+  h.getFeed = [this] {
+    if (m_shell) m_shell->runCommand(u"GETFEED");
+  };
   h.runMainLoop = [this] { return mainLoop(); };
   addUserHooks(h, writeLogOn);
   return h;

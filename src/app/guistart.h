@@ -16,7 +16,7 @@ class SplashScreen;
 // The start as the program runs it: the windows and dialogs of the start, the users subsystem
 // (password, login, workstation log-on with its log table), the budget-year check and the main
 // loop, given to MyApp as its hooks. Owns the splash and the main window. Modal dialogs run
-// through runDialog(), so tests answer them without a real modal window.
+// through DialogWindow::exec(), so tests answer them without a real modal window.
 class GuiStart {
  public:
   GuiStart();

@@ -5,7 +5,7 @@
 
 #include "controls/dlganzeige.h"
 #include "controls/dlgprogress.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "data/dlgrestore2.h"
 
 namespace vz {
@@ -76,7 +76,7 @@ std::unique_ptr<ProgressDialog> MaintenanceBoxes::dlgProgress() { return std::ma
 void MaintenanceBoxes::dlgRestore2(const QStringList& lines) {
   DlgRestore2 list(mainWindow(), lines);
   list.center();
-  runDialog(list);
+  list.exec();
 }
 
 void MaintenanceBoxes::processEvents() { QCoreApplication::processEvents(); }

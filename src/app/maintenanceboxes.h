@@ -10,7 +10,7 @@ namespace vz {
 // The boxes of the table maintenance as the program shows them: the progress-bar box
 // CallProgresWin and the busy box DlgAnzeige without owner, the progress dialog DlgProgress and
 // the list of adjusted tables DlgRestore2 over the main window, centred. The list runs through
-// runDialog(), so tests answer it.
+// DialogWindow::exec(), so tests answer it.
 class MaintenanceBoxes : public MaintenanceUi {
  public:
   // `mainWindow` gives the owner of the progress dialog and the list (may give nullptr).

@@ -1,35 +1,15 @@
 #include "app/mainwindow.h"
 
+#include "app/commands.h"
 #include "budget/budgetyears.h"
 #include "core/winshell.h"
-#include "data/filecheck.h"
-#include "data/reorganisation.h"
-#include "update/updatecommands.h"
-#include "users/dlgpwneu.h"
-#include "users/logtable.h"
-#include "users/workstation.h"
+#include "platform/gui/commandregistry.h"
 
 namespace vz {
 
-namespace {
-void registerCommands() {
-  WinShell::registerCommand(QStringLiteral("LOGAUS"), [](WinShell&) { logAus(); });
-  WinShell::registerCommand(QStringLiteral("ABMELDUNG"), [](WinShell& shell) {
-    // The backup offer of the last workstation runs the backup once the program has one.
-    std::function<void()> backup;
-    if (shell.hasCommand(u"BACKUP")) backup = [&shell] { shell.runCommand(u"BACKUP"); };
-    abmeldung(backup);
-  });
-  WinShell::registerCommand(QStringLiteral("NEUPASSWORT"), [](WinShell& shell) { neuPasswortCommand(&shell); });
-  WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
-  WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
-  WinShell::setRechnungsjahrSource(getRechnungsJahr);
-  registerUpdateCommands();
-}
-}  // namespace
-
 WinShell* createMainWindow() {
-  registerCommands();
+  registerCommands(gui::commands());
+  WinShell::setRechnungsjahrSource(getRechnungsJahr);
   auto* shell = new WinShell;
   shell->resize(1024, 720);
   return shell;

@@ -9,11 +9,9 @@ class ShellWindow;
 class WinShell;
 
 // Where the start gets its main window and menu from. The start creates the window hidden, shows
-// it after the log-on and then gives it the menu; beyond that it calls the window's own commands
-// by name (putMenu, fileCheck, checkJahr, checkUpdateStart, getFeed) when it has them.
+// it after the log-on and then gives it the menu.
 
-// The main window, with the commands of the users and budget subsystems registered: the log-off
-// at the exit ("LOGAUS", "ABMELDUNG" with its backup offer), the password change, and the active
+// The main window, with every subsystem's commands registered (registerCommands) and the active
 // budget year for the menu.
 WinShell* createMainWindow();
 

@@ -1,5 +1,4 @@
 // The free table access: any table file opens in a browser window of its own.
-#include <QDir>
 #include <QFileInfo>
 
 #include "core/calltrace.h"
@@ -8,6 +7,7 @@
 #include "core/errorhandler.h"
 #include "core/programfacts.h"
 #include "core/winshell.h"
+#include "platform/base/pathresolver.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/textbox.h"
@@ -27,7 +27,6 @@ bool WinShell::isBestandTable(const QString& path) {
 void WinShell::freierZugriff() {
   VZ_TRACE();
   const QString dataDir = globalText("CDATPFAD");
-  if (!dataDir.isEmpty()) QDir::setCurrent(dataDir);
   FileRequest request;
   request.kind = FileDialogKind::Open;
   request.caption = QStringLiteral("Wählen Sie eine Datenbank aus...");
@@ -43,7 +42,10 @@ void WinShell::freierZugriff() {
     VZ_TRACE_LINE();
     server->open(file);
     if (!server->used()) throw OpenFailed{};
-    if (isBestandTable(file)) server->setOrder(Value(QStringLiteral("Bereich")), QStringLiteral("Bestand.cdx"));
+    // The stock table's index beside it, found without changing the process's directory.
+    if (isBestandTable(file))
+      server->setOrder(Value(QStringLiteral("Bereich")),
+                       resolvePath(QFileInfo(file).absolutePath() + QStringLiteral("/Bestand.cdx")));
     auto* window = new DtwFreeBrowser(this);
     window->browser()->setRecordSelector(true);
     window->use(server.release());

@@ -21,8 +21,8 @@
 #include "core/wdlgabout.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/shellopen.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/dialogwindow.h"
-#include "platform/gui/dispatch.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/formwindow.h"
 #include "platform/gui/helpdisplay.h"
@@ -34,29 +34,9 @@ namespace vz {
 
 namespace {
 
-QHash<QString, WinShell::Command>& commands() {
-  static QHash<QString, WinShell::Command> registered;
-  return registered;
-}
-
 std::function<QString()>& yearSource() {
   static std::function<QString()> source;
   return source;
-}
-
-// The openers of the core and the window class each one creates.
-const char* openerClass(QStringView event) {
-  static const struct {
-    const char* command;
-    const char* windowClass;
-  } openers[] = {
-      {"ETAT", "DTAETAT"},         {"JOURNAL", "DTAJOURNAL"},     {"LIEFERANTEN", "DTALIEFERANT"},
-      {"INVENTAR", "DTAINVENTAR"}, {"AUSDRUCKE", "DTAAUSDRUCKE"}, {"KONTOEDIT", "DLGEDITKONTO"},
-      {"NETZWERK", "NETZ"},
-  };
-  for (const auto& o : openers)
-    if (event.compare(QLatin1String(o.command), Qt::CaseInsensitive) == 0) return o.windowClass;
-  return nullptr;
 }
 
 bool isYearItem(int id) { return id == menuid::kJahrWahl || id == menuid::kJahrNeu || id == menuid::kJahrKill; }
@@ -83,35 +63,8 @@ WinShell::~WinShell() {
   for (QMdiSubWindow* s : mdiArea()->subWindowList()) delete s;
 }
 
-// ---- commands by name
-
-void WinShell::registerCommand(const QString& name, Command command) {
-  if (command)
-    commands().insert(name.toLower(), std::move(command));
-  else
-    commands().remove(name.toLower());
-}
-
-bool WinShell::commandRegistered(QStringView name) { return commands().contains(name.toString().toLower()); }
-
-bool WinShell::runCommand(QStringView command) {
-  if (gui::hasMethod(this, command)) return gui::invokeByName(this, command);
-  const auto it = commands().constFind(command.toString().toLower());
-  if (it == commands().constEnd()) return false;
-  const Command run = *it;  // a command may register or remove others while it runs
-  run(*this);
-  return true;
-}
-
-bool WinShell::hasCommand(QStringView command) const {
-  return gui::hasMethod(this, command) || commandRegistered(command);
-}
-
 bool WinShell::commandAvailable(const QString& event) const {
-  if (event.isEmpty()) return false;
-  if (const char* windowClass = openerClass(event))
-    return gui::WindowClasses::contains(QString::fromLatin1(windowClass));
-  return hasCommand(event) || gui::WindowClasses::contains(event);
+  return !event.isEmpty() && gui::commands().isReady(event);
 }
 
 // ---- menu
@@ -195,10 +148,6 @@ void WinShell::closeShell() {
 
 // ---- openers
 
-QWidget* WinShell::createWindow(const char* windowClass) {
-  return gui::WindowClasses::create(QString::fromLatin1(windowClass), this);
-}
-
 void WinShell::showByScreenRule(QWidget* window) {
   if (auto* form = qobject_cast<gui::FormWindow*>(window)) {
     form->showWindow(getScreenX() < 1024 ? gui::FormWindow::ShowState::Maximized : gui::FormWindow::ShowState::Normal);
@@ -220,10 +169,8 @@ void WinShell::yearWindowClosed() {
   for (int id : {menuid::kJahrWahl, menuid::kJahrNeu, menuid::kJahrKill}) m_menShell->enableItem(id, true);
 }
 
-void WinShell::etat() {
+void WinShell::showEtat(QWidget* w) {
   VZ_TRACE();
-  QWidget* w = createWindow("DTAETAT");
-  if (!w) return;
   openYearWindow(w);
   const double open = getGlobal(Symbol(QStringLiteral("ETATOPEN"))).toNumber();
   addGlobal(Symbol(QStringLiteral("ETATOPEN")), qMax(0.0, open) + 1);
@@ -231,35 +178,27 @@ void WinShell::etat() {
   showByScreenRule(w);
 }
 
-void WinShell::journal() {
+void WinShell::showJournal(QWidget* w) {
   VZ_TRACE();
-  QWidget* w = createWindow("DTAJOURNAL");
-  if (!w) return;
   openYearWindow(w);
   w->setWindowTitle(QStringLiteral("Buchungs-Journal  Jahr ") + globalText("CRECHNUNGSJAHR"));
   showByScreenRule(w);
 }
 
-void WinShell::lieferanten() {
+void WinShell::showLieferanten(QWidget* w) {
   VZ_TRACE();
-  if (QWidget* w = createWindow("DTALIEFERANT")) {
-    w->setWindowTitle(QStringLiteral("Lieferanten"));
-    showByScreenRule(w);
-  }
+  w->setWindowTitle(QStringLiteral("Lieferanten"));
+  showByScreenRule(w);
 }
 
-void WinShell::inventar() {
+void WinShell::showInventar(QWidget* w) {
   VZ_TRACE();
-  if (QWidget* w = createWindow("DTAINVENTAR")) {
-    w->setWindowTitle(QStringLiteral("Inventar"));
-    showByScreenRule(w);
-  }
+  w->setWindowTitle(QStringLiteral("Inventar"));
+  showByScreenRule(w);
 }
 
-void WinShell::ausdrucke() {
+void WinShell::showAusdrucke(QWidget* w) {
   VZ_TRACE();
-  QWidget* w = createWindow("DTAAUSDRUCKE");
-  if (!w) return;
   const QString dir = globalText("CDATPFAD");
   // The window holds the table; it closes with the window.
   auto* server = new db::DbServer(resolvePath(dir + QStringLiteral("AUSDRUCK_S.DBF")), {}, w);
@@ -276,15 +215,8 @@ void WinShell::ausdrucke() {
   openWindow(w);
 }
 
-void WinShell::kontoEdit() {
+void WinShell::showNetzwerk(QWidget* w) {
   VZ_TRACE();
-  if (QWidget* w = createWindow("DLGEDITKONTO")) openWindow(w);
-}
-
-void WinShell::netzwerk() {
-  VZ_TRACE();
-  QWidget* w = createWindow("NETZ");
-  if (!w) return;
   if (auto* dialog = qobject_cast<gui::DialogWindow*>(w)) dialog->center();
   openWindow(w);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -12,15 +11,11 @@ namespace vz {
 
 // The program's main window: the MDI frame in which the list and form windows open, with the main
 // menu and toolbar, the status bar with its clock, the program icon, the title and the painted
-// background. Every command of the menu, the toolbar and the accelerators runs the shell's command
-// of its name:
-// - the commands of the core are methods of this class;
-// - the subsystems built after the core add theirs with registerCommand() (the shell class is
-//   shared; C++ cannot add methods to it from a later library);
-// - a command without either names a window class (gui::WindowClasses) that opens with the shell
-//   as owner.
-// A menu item whose command has nothing behind it yet stays disabled, as do the openers whose
-// window class is not registered yet; each lands enabled with the issue that builds it.
+// background. Every command of the menu, the toolbar and the accelerators runs through the
+// command registry (gui::commands()); the shell's own commands and openers are registered by
+// shell::registerCommands(), the other subsystems' by theirs. A menu item whose command is not
+// ready (planned, or an opener whose window class is not registered yet) stays disabled; each
+// lands enabled with the issue that builds it.
 //
 // Exit: the quit question, then every MDI child closes running its own closing steps (a refusal
 // cancels the quit), then the menu goes, then the registered commands "LOGAUS" and "ABMELDUNG"
@@ -31,14 +26,7 @@ class WinShell : public WinShellServer {
   explicit WinShell(QWidget* parent = nullptr);
   ~WinShell() override;
 
-  // --- Commands of the later subsystems, by name (any case); an empty function removes one.
-  using Command = std::function<void(WinShell& shell)>;
-  static void registerCommand(const QString& name, Command command);
-  static bool commandRegistered(QStringView name);
-  bool runCommand(QStringView command) override;
-  bool hasCommand(QStringView command) const override;
-  // Whether a menu command can run: a method or registered command (an opener: its window class
-  // registered), or a window class of that name.
+  // Whether a menu command can run: its command in the registry is ready.
   bool commandAvailable(const QString& event) const;
 
   // --- The main menu. Start-up installs it after the log-on and then calls putMenu().
@@ -53,33 +41,32 @@ class WinShell : public WinShellServer {
   int yearWindows() const { return m_yearWindows; }
 
   // --- The frame.
-  Q_INVOKABLE void ende();
-  Q_INVOKABLE void fensterAllesSchliessen();
-  Q_INVOKABLE bool closeChild();
-  Q_INVOKABLE void putMenu();
-  Q_INVOKABLE void shellWithTexturedBitmap2();
+  void ende();
+  void fensterAllesSchliessen();
+  bool closeChild();
+  void putMenu();
+  void shellWithTexturedBitmap2();
   bool queryClose() override;
 
-  // --- Window openers.
-  Q_INVOKABLE void etat();
-  Q_INVOKABLE void journal();
-  Q_INVOKABLE void lieferanten();
-  Q_INVOKABLE void inventar();
-  Q_INVOKABLE void ausdrucke();
-  Q_INVOKABLE void kontoEdit();
-  Q_INVOKABLE void systemInfo();
-  Q_INVOKABLE void showPatches();
-  Q_INVOKABLE void helpAboutDialog();
-  Q_INVOKABLE void netzwerk();
+  // --- How the shell's openers show their windows (after the registry created them).
+  void showEtat(QWidget* window);
+  void showJournal(QWidget* window);
+  void showLieferanten(QWidget* window);
+  void showInventar(QWidget* window);
+  void showAusdrucke(QWidget* window);
+  void showNetzwerk(QWidget* window);
+  void systemInfo();
+  void showPatches();
+  void helpAboutDialog();
 
   // --- Further commands.
-  Q_INVOKABLE void info();
-  Q_INVOKABLE void helpIndex();
-  Q_INVOKABLE void helpRpReport();
-  Q_INVOKABLE void qxHandbuch();
-  Q_INVOKABLE void restoreOriginalFenster();
-  Q_INVOKABLE void vuzire30Neu();
-  Q_INVOKABLE void freierZugriff();
+  void info();
+  void helpIndex();
+  void helpRpReport();
+  void qxHandbuch();
+  void restoreOriginalFenster();
+  void vuzire30Neu();
+  void freierZugriff();
 
   // The stock table "BESTAND.DBF": its file name as a whole, in any case ("ALTBESTAND.DBF" is not).
   static bool isBestandTable(const QString& path);
@@ -94,8 +81,6 @@ class WinShell : public WinShellServer {
  private:
   bool itemAllowed(int id) const;
   bool closeMdiChildren();
-  // Creates a window of the class with the shell as owner; nullptr when the class is missing.
-  QWidget* createWindow(const char* windowClass);
   // Shown maximised on a screen narrower than 1,024 pixels, else normally.
   void showByScreenRule(QWidget* window);
   void openYearWindow(QWidget* window);

@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QTemporaryFile>
 #include <climits>
-#include <cstdio>
 
 #include "platform/base/pathresolver.h"
 #include "platform/gui/application.h"
@@ -209,55 +207,31 @@ void WinShellServer::setupServer() {
 
 void WinShellServer::packServer() {
   if (!m_registry || !m_definitions) return;
-  qint64 sum = 0;
-  for (const Registered& r : std::as_const(*m_registry))
-    if (r.server) sum += r.server->lastRec();
+  const QList<ServerDefinition> defs = *m_definitions;
   {
-    ShellProgress progress(this, QStringLiteral("Optimiere Datenbanken..."), sum);
-    qint64 counter = 0;
-    const QList<ServerDefinition> defs = *m_definitions;
-    for (qsizetype n = 0; n < m_registry->size() && n < defs.size(); ++n) {
+    const qsizetype count = qMin(m_registry->size(), defs.size());
+    ShellProgress progress(this, QStringLiteral("Optimiere Datenbanken..."), count);
+    for (qsizetype n = 0; n < count; ++n) {
       ShellTableServer* server = (*m_registry)[n].server;
       if (!server || !server->used()) continue;
-      progress.updateText(QStringLiteral("Datenbank ") + defs[n].displayName);
-      const QString reserved = tempFileName();
-      QString target = reserved;
-      target.replace(QStringLiteral(".TMP"), QStringLiteral(".DBF"));
+      progress.update(n + 1, QStringLiteral("Datenbank ") + defs[n].displayName);
+      // The table's own pack: the records stay whole (memo references included) and the new
+      // file is written beside the table, so the swap is one rename on the same file system.
+      const QString path = server->fileName();
       const QString dir = server->directory();
-      server->clearIndex();
-      // The copy keeps the records that are not deleted.
-      bool copied = server->copyStructure(target);
-      if (copied) {
-        db::DbServer out(target, db::OpenOptions(db::ShareMode::Exclusive));
-        copied = out.used();
-        const int fields = server->fCount();
-        copied = copied && server->scan([&](const db::RecordView& view) {
-          if (!view.deleted()) {
-            if (!out.append()) return false;
-            for (int i = 0; i < fields; ++i)
-              if (!out.fieldPut(i + 1, view.fieldValue(i))) return false;
-          }
-          return progress.updateBar(++counter);
-        });
-        copied = out.commit() && copied;
-        out.close();
+      const QList<ShellTableServer::IndexEntry> entries = server->indexArray();
+      server->commit();
+      server->close();
+      db::DbServer table(path, db::OpenOptions(db::ShareMode::Exclusive));
+      if (!table.used()) continue;
+      // The index describes the old record numbers: it goes before the pack and is built anew
+      // when the servers open again.
+      for (const ShellTableServer::IndexEntry& e : entries) {
+        QFile::remove(resolvePath(dir + e.file));
+        if (server->isCdx()) break;
       }
-      if (copied) {
-        const QString path = server->fileName();
-        server->commit();
-        server->close();
-        copied = std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
-        if (copied) {
-          const QList<ShellTableServer::IndexEntry> entries = server->indexArray();
-          for (qsizetype i = 0; i < entries.size(); ++i) {
-            QFile::remove(resolvePath(dir + entries[i].file));
-            if (server->isCdx()) break;
-          }
-        }
-      }
-      if (!copied) QFile::remove(target);
-      QFile::remove(reserved);
-      if (!progress.updateBar(++counter)) break;
+      table.pack();
+      table.close();
     }
   }
   openServer();
@@ -268,19 +242,6 @@ void WinShellServer::closeShell() {
   m_registry.reset();
   m_definitions.reset();
   WinShellAbstract::closeShell();
-}
-
-QString tempDirectory() {
-  QString dir = QDir::tempPath();
-  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-  return dir;
-}
-
-QString tempFileName() {
-  QTemporaryFile file(tempDirectory() + QStringLiteral("iwXXXXXX.TMP"));
-  file.setAutoRemove(false);
-  if (!file.open()) return {};
-  return file.fileName();
 }
 
 }  // namespace vz

@@ -93,7 +93,7 @@ class WinShellServer : public WinShellAbstract {
   // Registers a new server of every definition, then builds the missing indexes.
   void openServer();
   void setupServer();
-  // Copies every table without its deleted records over itself and builds its indexes anew.
+  // Packs every table (the table's own pack, in its directory) and builds its indexes anew.
   void packServer();
 
  protected:
@@ -103,10 +103,5 @@ class WinShellServer : public WinShellAbstract {
   std::optional<QList<Registered>> m_registry;
   std::optional<QList<ServerDefinition>> m_definitions;
 };
-
-// The directory for temporary files, ending with "/".
-QString tempDirectory();
-// A new unique file "iw….TMP" there (created empty).
-QString tempFileName();
 
 }  // namespace vz

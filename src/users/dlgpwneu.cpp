@@ -1,7 +1,7 @@
 #include "users/dlgpwneu.h"
 
 #include "controls/slestandard.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
 #include "users/dlgpasswort.h"
@@ -98,7 +98,7 @@ void DlgPwNeu::pshHelp() { m_help->show(QStringLiteral("Anmeldung")); }
 void neuPasswortCommand(QWidget* shell) {
   neuPasswort([shell]() -> std::optional<QString> {
     DlgPwNeu dialog(shell);
-    if (runDialog(dialog) != 1) return std::nullopt;
+    if (dialog.exec() != 1) return std::nullopt;
     return dialog.passwort();
   });
 }
@@ -107,7 +107,7 @@ std::optional<QString> askFirstPassword(QWidget* owner, const QString& caption) 
   DlgPwNeu dialog(owner, DlgPwNeu::Mode::First);
   dialog.setCaption(caption);
   dialog.center();
-  if (runDialog(dialog) != 1) return std::nullopt;
+  if (dialog.exec() != 1) return std::nullopt;
   return dialog.passwort();
 }
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/maintenanceboxes.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/globalstore.h"
 #include "data/dlgrestore2.h"
 #include "data/filecheck.h"
@@ -80,7 +80,7 @@ TEST(MaintenanceBoxes, CheckAndReorganisationShowTheRealBoxes) {
   QStringList listed;
   bool boxesGoneBeforeList = false;
   {
-    const DialogRunnerGuard runner([&](gui::DialogWindow& d) {
+    const gui::DialogRunnerGuard runner([&](gui::DialogWindow& d) {
       return test::runModal(d, [&] {
         auto* list = dynamic_cast<DlgRestore2*>(&d);
         if (!list) return;

@@ -6,7 +6,7 @@
 #include "app/guistart.h"
 #include "app/maintenanceboxes.h"
 #include "budget/budgetyears.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/dlgabbruch.h"
 #include "core/dlghinweis.h"
 #include "core/globalstore.h"
@@ -97,7 +97,7 @@ class GuiStartTest : public test::AppRoot {
     StartHooks h = gui.hooks();
     raiseWindow = h.raiseWindow;
     if (freeBytes) h.freeSpace = [this](const QString&) { return freeBytes; };
-    const DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
+    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
     MyApp app(args, h);
     return app.start();
   }

@@ -2,7 +2,9 @@
 
 #include "shelltest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "core/winshellserver.h"
 #include "platform/db/dbserver.h"
@@ -61,21 +63,46 @@ TEST(ShellBase, ChildListsAndServerRegistryUntilTheShellCloses) {
   EXPECT_FALSE(two->used()) << "closing the shell closes its servers";
 }
 
-// The shell's servers get their missing index built when they open, and packing copies each table
-// without its deleted records and builds the index anew.
+// Sets TMPDIR for one test: a folder on another file system than the data where there is one.
+class TempFolder {
+ public:
+  TempFolder()
+      : m_old(qgetenv("TMPDIR")), m_dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/vzXXXXXX") : QString()) {
+    qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+  }
+  ~TempFolder() {
+    if (m_old.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", m_old);
+  }
+  QStringList entries() const {
+    return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+ private:
+  QByteArray m_old;
+  QTemporaryDir m_dir;
+};
+
+// The shell's servers get their missing index built when they open, and packing drops the
+// deleted records, keeps each memo text with its record, works with the temporary folder on
+// another file system, leaves nothing there, and builds the index anew.
 TEST(ShellBase, OpenSetupAndPackServers) {
   ProgramStore store;
   ScriptedUiService ui;
   UiServiceGuard guard(&ui);
   const QString file = store.dataDir() + QStringLiteral("Lieferer.dbf");
-  ASSERT_TRUE(db::DbServer::create(file, {{QStringLiteral("NAME"), u'C', 10, 0}}));
+  ASSERT_TRUE(
+      db::DbServer::create(file, {{QStringLiteral("NAME"), u'C', 10, 0}, {QStringLiteral("NOTIZ"), u'M', 10, 0}}));
   {
     db::DbServer t(file);
-    for (const char* name : {"Gamma", "Alpha", "Beta"}) {
+    for (const char* name : {"Gamma", "Beta", "Alpha"}) {
       ASSERT_TRUE(t.append());
       t.fieldPut(1, QString::fromLatin1(name));
+      t.fieldPut(2, QStringLiteral("Notiz zu ") + QString::fromLatin1(name));
     }
-    t.goTo(3);
+    t.goTo(2);
     ASSERT_TRUE(t.deleteRecord());
   }
   const QList<ShellTableServer::IndexEntry> indexes = {
@@ -83,11 +110,12 @@ TEST(ShellBase, OpenSetupAndPackServers) {
   WinShellServer shell;
   shell.setServer({{[file, indexes] { return new ShellTableServer(file, indexes); }, QStringLiteral("LIEFERER"),
                     QStringLiteral("Lieferer")}});
-  const auto names = [](ShellTableServer* s) {
+  const auto rows = [](ShellTableServer* s) {
     QStringList out;
     s->setDeletedHidden(false);
     s->goTop();
-    for (; !s->eof(); s->skip()) out << s->fieldGet(1).toString().trimmed();
+    for (; !s->eof(); s->skip())
+      out << s->fieldGet(1).toString().trimmed() + QLatin1Char('|') + s->fieldGet(2).toString();
     return out;
   };
 
@@ -96,14 +124,17 @@ TEST(ShellBase, OpenSetupAndPackServers) {
   ASSERT_TRUE(opened);
   EXPECT_TRUE(QFile::exists(store.dataDir() + QStringLiteral("Lieferer.cdx")));
   EXPECT_TRUE(opened->indexOpened());
-  EXPECT_EQ(names(opened), QStringList({"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(rows(opened), QStringList({"Alpha|Notiz zu Alpha", "Beta|Notiz zu Beta", "Gamma|Notiz zu Gamma"}));
 
+  TempFolder temp;
   shell.packServer();
   ShellTableServer* packed = shell.getServer(QStringLiteral("LIEFERER"));
   ASSERT_TRUE(packed && packed->used());
   EXPECT_EQ(packed->recCount(), 2u);
   EXPECT_TRUE(packed->indexOpened());
-  EXPECT_EQ(names(packed), QStringList({"Alpha", "Gamma"}));
+  EXPECT_EQ(rows(packed), QStringList({"Alpha|Notiz zu Alpha", "Gamma|Notiz zu Gamma"}));
+  EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(' ').toStdString();
+  EXPECT_EQ(QDir(store.dataDir()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "table, memo and index only";
 }
 
 }  // namespace

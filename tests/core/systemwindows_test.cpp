@@ -311,8 +311,10 @@ TEST_F(FreeAccessTest, ATableOpensInABrowserThatKeepsItsPlace) {
   EXPECT_EQ(ui.requests()[0].file.caption, QStringLiteral("Wählen Sie eine Datenbank aus..."));
   EXPECT_EQ(ui.requests()[0].file.directory, store.dataDir());
 
+  const QString cwd = QDir::currentPath();
   ui.answerFiles({file});
   shell->freierZugriff();
+  EXPECT_EQ(QDir::currentPath(), cwd) << "the process keeps its working directory";
   ASSERT_EQ(browsers().size(), 1);
   DtwFreeBrowser* b = browsers()[0];
   EXPECT_EQ(b->windowTitle(), QStringLiteral("Freier Zugriff: ") + file);

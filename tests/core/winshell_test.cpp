@@ -11,10 +11,12 @@
 #include "core/menshell.h"
 #include "core/menshell_def.h"
 #include "core/placement.h"
+#include "core/shellcommands.h"
 #include "core/winshell.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/grid/databrowser.h"
 #include "core/widgetplacement.h"
@@ -44,6 +46,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WinShell::setRechnungsjahrSource([] { return QStringLiteral("2014"); });
+    shell::registerCommands(gui::commands());
     for (const QString& c : kLaterWindows) addProbeClass(c);
     m_opener = desk::setDesktopOpener([this](const QUrl& url) {
       opened << url.toLocalFile();
@@ -61,14 +64,14 @@ class ShellTest : public ::testing::Test {
   void TearDown() override {
     shell.reset();
     for (const QString& c : kLaterWindows) gui::WindowClasses::remove(c);
-    for (const QString& c : registered) WinShell::registerCommand(c, {});
+    for (const QString& c : registered) gui::commands().remove(c);
     WinShell::setRechnungsjahrSource({});
     desk::setDesktopOpener(m_opener);
     flushDeletes();
   }
   void registerRecording(const QString& name) {
     registered << name;
-    WinShell::registerCommand(name, [this, name](WinShell& s) { calls << name + (s.menu() ? "" : " (ohne Menü)"); });
+    gui::commands().add(name, [this, name](gui::ShellWindow& s) { calls << name + (s.menu() ? "" : " (ohne Menü)"); });
   }
   QStringList captions() const {
     QStringList out;
@@ -88,8 +91,8 @@ class ShellTest : public ::testing::Test {
   desk::DesktopOpener m_opener;
 };
 
-// Every item of the main menu reaches its handler: the shell's method, a window class, or a
-// command a later subsystem registers. What has no handler yet is disabled and does nothing.
+// Every item of the main menu reaches its handler: a command or opener of the shell, or a command
+// a later subsystem registers. What has no handler yet is disabled and does nothing.
 TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
   enum class Reach { Window, Modal, Message, Files, Help, Later };
   struct Row {

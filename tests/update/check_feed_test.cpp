@@ -9,7 +9,8 @@
 #include "update/feedview.h"
 #include "update/newsfeed.h"
 #include "update/updatecheck.h"
-#include "update/updatecommands.h"
+#include "platform/gui/commandregistry.h"
+#include "update/commands.h"
 #include "updatetest.h"
 
 namespace vz {
@@ -188,10 +189,11 @@ TEST(FeedStoreTest, KeepsReadMarksAndReadsAtom) {
 }
 
 TEST_F(CheckTest, CommandsAreRegisteredForTheMenu) {
-  registerUpdateCommands();
+  gui::CommandRegistry registry;
+  update::registerCommands(registry);
   for (const char* name : {"INETUPDATE", "CHECKUPDATE", "CHECKUPDATESTART", "GETQXFEEDS", "GETFEED", "INTERNETHOTLINE",
                            "INTERNETFORUM", "INTERNETHELPDESK", "TELVARO", "QXINTERNET"})
-    EXPECT_TRUE(WinShell::commandRegistered(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(registry.isReady(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(CheckTest, WebLinksAskFirstAndTelvaroNeedsItsProgram) {

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "controls/slestandard.h"
-#include "core/dialogrunner.h"
+#include "platform/gui/dialogwindow.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
@@ -268,7 +268,7 @@ TEST_F(Dialogs, PasswordChangeCommand) {
     };
   };
   {
-    const DialogRunnerGuard runner(change("Geheim1", "Anders2"));
+    const gui::DialogRunnerGuard runner(change("Geheim1", "Anders2"));
     m_ui.answer(MsgAnswer::No);
     neuPasswortCommand(nullptr);
     EXPECT_EQ(texts(),
@@ -277,7 +277,7 @@ TEST_F(Dialogs, PasswordChangeCommand) {
   }
   m_ui.clear();
   {
-    const DialogRunnerGuard runner(change("Geheim1", "Anders2"));
+    const gui::DialogRunnerGuard runner(change("Geheim1", "Anders2"));
     m_ui.answer(MsgAnswer::Yes);
     neuPasswortCommand(nullptr);
     EXPECT_EQ(texts().last(), "Neues Passwort wurde eingetragen!");
@@ -287,7 +287,7 @@ TEST_F(Dialogs, PasswordChangeCommand) {
   // The next change already checks against the new password, and so does the next start.
   m_ui.clear();
   {
-    const DialogRunnerGuard runner(change("Anders2", "Drittes3"));
+    const gui::DialogRunnerGuard runner(change("Anders2", "Drittes3"));
     m_ui.answer(MsgAnswer::Yes);
     neuPasswortCommand(nullptr);
     EXPECT_EQ(texts().last(), "Neues Passwort wurde eingetragen!");

@@ -6,6 +6,33 @@
 
 namespace vz::gui {
 
+namespace {
+DialogRunner& installedRunner() {
+  static DialogRunner runner;
+  return runner;
+}
+// The dialog a runner is answering: its own exec() runs the real loop.
+DialogWindow* g_answering = nullptr;
+}  // namespace
+
+DialogRunner setDialogRunner(DialogRunner runner) {
+  DialogRunner previous = std::move(installedRunner());
+  installedRunner() = std::move(runner);
+  return previous;
+}
+
+int DialogWindow::exec() {
+  const DialogRunner runner = installedRunner();
+  if (!runner || g_answering == this) return QDialog::exec();
+  DialogWindow* const outer = g_answering;
+  g_answering = this;
+  struct Restore {
+    DialogWindow* outer;
+    ~Restore() { g_answering = outer; }
+  } restore{outer};
+  return runner(*this);
+}
+
 DialogWindow::DialogWindow(QWidget* owner, QStringView templateName, bool modal)
     : QDialog(owner), Window(this, owner, templateName), m_modal(modal) {
   init();

@@ -85,8 +85,8 @@ struct MenuRegistrar {
 using HyperLabel = ::vz::HyperLabel;
 
 // A menu with item numbers. Every item, pop-up included, is registered with its label; a command
-// runs through the window the menu belongs to (ShellWindow::dispatchCommand): its method of the
-// command's name, else the shell's, else a new window of that class.
+// runs through the window the menu belongs to (dispatchCommand): an MDI child's method of the
+// command's name, else the command registry with the shell.
 class Menu : public QObject {
   Q_OBJECT
  public:

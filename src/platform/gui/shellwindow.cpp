@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/dialogwindow.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/formwindow.h"
@@ -150,9 +151,9 @@ bool ShellWindow::closeChildren() {
   return m_area->subWindowList().isEmpty();
 }
 
-bool ShellWindow::runCommand(QStringView command) { return invokeByName(this, command); }
+bool ShellWindow::runCommand(QStringView command) { return commands().run(command, *this); }
 
-bool ShellWindow::hasCommand(QStringView command) const { return hasMethod(this, command); }
+bool ShellWindow::hasCommand(QStringView command) const { return commands().isReady(command); }
 
 void ShellWindow::setVisible(bool visible) {
   if (visible) ensurePostInit();
@@ -169,24 +170,9 @@ void ShellWindow::closeEvent(QCloseEvent* e) {
 bool dispatchCommand(Window* source, QStringView command) {
   if (!source || command.isEmpty()) return false;
   ShellWindow* shell = ShellWindow::of(source->widget());
-  if (shell == source->widget()) {
-    if (shell->runCommand(command)) return true;
-  } else if (invokeByName(source->widget(), command)) {
-    return true;
-  } else if (shell && shell->runCommand(command)) {
-    return true;
-  }
-  QWidget* owner = shell ? static_cast<QWidget*>(shell) : source->widget();
-  if (QWidget* w = WindowClasses::create(command, owner)) {
-    if (shell)
-      shell->openWindow(w);
-    else {
-      w->setAttribute(Qt::WA_DeleteOnClose);
-      w->show();
-    }
-    return true;
-  }
-  qWarning("no method and no window class for the command %s", qPrintable(command.toString()));
+  if (shell != source->widget() && invokeByName(source->widget(), command)) return true;
+  if (shell && shell->runCommand(command)) return true;
+  qWarning("the command %s reaches nothing", qPrintable(command.toString()));
   return false;
 }
 

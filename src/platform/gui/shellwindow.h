@@ -50,10 +50,9 @@ class ShellWindow : public QMainWindow, public Window {
   // Asks every MDI child to close (each may refuse); true when none is left.
   bool closeChildren();
 
-  // Runs a command of the shell by name: by default its method of that name. A shell whose
-  // class takes commands from elsewhere as well answers them here. False when it has none.
-  virtual bool runCommand(QStringView command);
-  virtual bool hasCommand(QStringView command) const;
+  // Runs a command of the program's command registry with this shell; false when it is not ready.
+  bool runCommand(QStringView command);
+  bool hasCommand(QStringView command) const;
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QMainWindow::event(e); }
@@ -73,8 +72,8 @@ class ShellWindow : public QMainWindow, public Window {
 };
 
 // The command of a menu item, toolbar button or accelerator, started at `source` (the window
-// whose menu it is): the source's method of the command's name, else its shell's, else a new
-// window of the class of that name (WindowClasses) with the shell as owner. False when none.
+// whose menu it is): an MDI child with a menu of its own first gets its method of the command's
+// name, then the command registry runs it with the shell. False when neither answers.
 bool dispatchCommand(Window* source, QStringView command);
 
 }  // namespace vz::gui

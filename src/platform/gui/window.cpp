@@ -173,17 +173,22 @@ void Window::cellDoubleClick(const ControlEvent&) {}
 
 void Window::controlCommand(Control* control) {
   if (!control) return;
+  if (Window* w = buttonHandler(control->name()); w && invokeByName(w->widget(), control->name())) return;
+  ControlEvent e;
+  e.control = control;
+  buttonClick(e);
+}
+
+Window* Window::buttonHandler(QStringView name) const {
   // A page inside another window (a tab page) passes what it has no method for to that window.
-  for (Window* w = this; w;) {
-    if (invokeByName(w->widget(), control->name())) return;
+  for (const Window* w = this; w;) {
+    if (hasMethod(w->widget(), name)) return const_cast<Window*>(w);
     QWidget* self = w->widget();
     QWidget* parent = self->parentWidget();
     if (self->isWindow() || !parent || qobject_cast<QMdiSubWindow*>(parent)) break;
     w = Window::of(parent);
   }
-  ControlEvent e;
-  e.control = control;
-  buttonClick(e);
+  return nullptr;
 }
 
 bool Window::preDispatch(QEvent* event) { return dispatch(event); }

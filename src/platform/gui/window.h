@@ -99,6 +99,9 @@ class Window {
   // A button or check box was pressed: its window's method of the control's name runs, else
   // buttonClick(). A page without the method passes it to its owner window.
   void controlCommand(Control* control);
+  // The window whose method a button of that name calls (this one, or the window a page sits
+  // in); nullptr when none has one.
+  Window* buttonHandler(QStringView name) const;
 
  protected:
   // `self` is the widget this window is; `templateName` may be empty (no controls).

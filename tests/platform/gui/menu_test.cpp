@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/formwindow.h"
 #include "platform/gui/menu.h"
@@ -18,9 +19,9 @@ class Shell : public gui::ShellWindow {
   Q_OBJECT
  public:
   QStringList calls;
-  Q_INVOKABLE void etat() { calls << "shell etat"; }
-  Q_INVOKABLE void journal() { calls << "shell journal"; }
-  Q_INVOKABLE gui::ShellWindow* jahrWahl() {
+  void etat() { calls << "shell etat"; }
+  void journal() { calls << "shell journal"; }
+  gui::ShellWindow* jahrWahl() {
     calls << "shell jahrWahl";
     return this;
   }
@@ -42,6 +43,9 @@ class ChildWithMenu : public gui::FormWindow {
 
 struct ShellFixture : ::testing::Test {
   void SetUp() override {
+    gui::commands().add(QStringLiteral("ETAT"), &Shell::etat);
+    gui::commands().add(QStringLiteral("Journal"), &Shell::journal);
+    gui::commands().add(QStringLiteral("JAHRWAHL"), &Shell::jahrWahl);
     menu = new gui::Menu(u"testMenu");
     shell.setMenu(menu);
     shell.resize(900, 600);
@@ -49,11 +53,15 @@ struct ShellFixture : ::testing::Test {
     shell.activateWindow();
     QApplication::processEvents();
   }
+  void TearDown() override {
+    for (const char* c : {"ETAT", "JOURNAL", "JAHRWAHL", "SETUP"}) gui::commands().remove(QString::fromLatin1(c));
+    gui::WindowClasses::remove(QStringLiteral("Setup"));
+  }
   Shell shell;
   gui::Menu* menu;
 };
 
-TEST_F(ShellFixture, AMenuCommandCallsTheShellMethodOfItsName) {
+TEST_F(ShellFixture, AMenuCommandRunsTheRegisteredCommandWithTheShell) {
   menu->action(25416)->trigger();
   menu->action(25420)->trigger();  // inside a nested pop-up, method returns the shell
   EXPECT_EQ(shell.calls, QStringList({"shell etat", "shell jahrWahl"}));
@@ -89,13 +97,15 @@ TEST_F(ShellFixture, RegistrationsKeepTheirOrderAndAreFoundByCommand) {
   menu->disableItem(99999);  // unknown numbers are ignored
 }
 
-TEST_F(ShellFixture, ACommandWithoutMethodOpensTheWindowClassOfItsName) {
+TEST_F(ShellFixture, AnOpenerOpensItsWindowClassOnceTheClassExists) {
+  gui::commands().addOpener(QStringLiteral("setup"), QStringLiteral("Setup"));
+  EXPECT_FALSE(menu->trigger(25426));
   gui::WindowClasses::add<SetupWindow>(QStringLiteral("Setup"));
   EXPECT_TRUE(menu->trigger(25426));
   ASSERT_EQ(shell.childWindows().size(), 1);
   EXPECT_NE(qobject_cast<SetupWindow*>(shell.childWindows().first()), nullptr);
   EXPECT_TRUE(shell.childWindows().first()->frame()->isVisible());
-  EXPECT_FALSE(menu->trigger(25427));  // neither method nor class
+  EXPECT_FALSE(menu->trigger(25427));  // a command nothing registered
 }
 
 TEST_F(ShellFixture, ToolBarButtonsRunAndFollowTheirMenuItems) {

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vz::gui {
+class CommandRegistry;
+}
+
+namespace vz::controls {
+
+// The windows of the controls' templates (calendar, calculator, progress and notice boxes).
+void registerCommands(gui::CommandRegistry& registry);
+
+}  // namespace vz::controls
