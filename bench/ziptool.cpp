@@ -80,5 +80,61 @@ int main(int argc, char** argv) {
     std::printf("%u Dateien %s, %d Fehler\n", zip.filesOperated(), test ? "geprüft" : "entpackt", zip.filesFailed());
     return failed() || zip.filesFailed() > 0 ? 1 : 0;
   }
+  if (cmd == QLatin1String("add") || cmd == QLatin1String("delete")) {
+    if (args.size() < 3) return usage();
+    zip.setFileName(args[1]);
+    if (failed()) return 1;
+    zip.addOptions().setDirNames(true);
+    zip.addOptions().setRecurseDirs(true);
+    zip.setFilesArg(args.mid(2));
+    if (cmd == QLatin1String("add")) {
+      zip.add();
+      std::printf("%u Einträge hinzugefügt\n", zip.filesOperated());
+    } else {
+      zip.deleteFiles();
+      std::printf("%u Einträge gelöscht\n", zip.filesOperated());
+    }
+    return failed() || zip.filesOperated() == 0 ? 1 : 0;
+  }
+  if (cmd == QLatin1String("sfx") || cmd == QLatin1String("unsfx")) {
+    const bool sfx = cmd == QLatin1String("sfx");
+    if (args.size() != (sfx ? 4 : 3)) return usage();
+    // The conversion replaces its source; the tool works on a copy so that ARCHIVE stays.
+    const QString out = QFileInfo(args.last()).absoluteFilePath();
+    const QString work = QFileInfo(out).absolutePath() + (sfx ? "/.ziptool-work.zip" : "/.ziptool-work.exe");
+    QFile::remove(work);
+    if (!QFile::copy(args[1], work)) return 1;
+    zip.setFileName(work);
+    if (failed()) return 1;
+    if (sfx) zip.setSfxFullPath(args[2]);
+    const int r = sfx ? zip.convert2Sfx(out) : zip.convert2Zip(out);
+    QFile::remove(work);
+    if (r != 1) return 1;
+    std::printf("%s geschrieben (%u Einträge, Daten ab Byte %u)\n", qPrintable(out), zip.filesCount(), zip.zipStart());
+    return 0;
+  }
+  if (cmd == QLatin1String("span")) {
+    if (args.size() != 4) return usage();
+    const QString out = args[2] + "/" + QFileInfo(args[1]).fileName();
+    zip.setMaxVolumeSize(args[3].toUInt());
+    zip.setMinFreeVolumeSize(std::min<uint32_t>(65536, zip.maxVolumeSize()));
+    if (zip.maxVolumeSize() == 0) return usage();
+    const int r = zip.writeSpan(QFileInfo(args[1]).absoluteFilePath(), out);
+    if (r != 0) return 1;
+    std::printf("%d Bände geschrieben, der letzte: %s\n", zip.lastDisk() + 1, qPrintable(zip.lastWrittenFile()));
+    return 0;
+  }
+  if (cmd == QLatin1String("join")) {
+    if (args.size() != 3) return usage();
+    // The first volume NAME.z01 names its set; the join starts from the last one, NAME.zip.
+    QFileInfo in(args[1]);
+    QString last = in.absoluteFilePath();
+    if (in.suffix().toLower() == QLatin1String("z01")) last = in.absolutePath() + "/" + in.completeBaseName() + ".zip";
+    QString out = QFileInfo(args[2]).absoluteFilePath();
+    const int r = zip.readSpan(last, out);
+    if (r != 0) return 1;
+    std::printf("%s geschrieben\n", qPrintable(out));
+    return 0;
+  }
   return usage();
 }

@@ -14,6 +14,7 @@
 #include "zip/utlzipdirentry.h"
 #include "zip/utlzipevents.h"
 #include "zip/utlzipoptions.h"
+#include "platform/base/uiservice.h"
 #include "zip/zipmessages.h"
 
 namespace vz {
@@ -97,9 +98,10 @@ class UtlZipFile {
   bool add();
   bool deleteFiles();
   UtlZipFile& updateContents();
-  // Results: -9 / -3 refused, otherwise 1 on success and 0 on failure.
-  int convert2Sfx();
-  int convert2Zip();
+  // Results: -9 / -3 refused, otherwise 1 on success and 0 on failure. The target is the
+  // archive's name with the other extension unless one is given.
+  int convert2Sfx(const QString& target = {});
+  int convert2Zip(const QString& target = {});
   bool copy(const QString& target) const;
 
   // Building blocks used by the operations (public for the bench tool and tests).
@@ -125,6 +127,7 @@ class UtlZipFile {
     int64_t sourceDisk = 0;  // where the entry's local header lies in the input
     int64_t sourceOffset = 0;
     uint32_t compressedSize = 0;
+    uint8_t madeBy = 0, host = 0;  // version made by, for the code page of the name
     QByteArray name;
     bool seen = false;
   };
@@ -138,12 +141,15 @@ class UtlZipFile {
   Value sendMessage(int code, const QString& text);
   bool dispatchCallback(const zipengine::CallbackRecord& r);
   // Join and split helpers.
-  void rwJoinData(char* buffer, int64_t length, int message);
   void writeJoin(const char* buffer, int64_t length, int message);
   void writeSplit(const char* buffer, int64_t length, int64_t needed);
   void rwSplitData(char* buffer, int64_t length, int message);
   void finishVolume();
-  int convertWith(const QString& target, const QByteArray& prefix, int64_t shift, bool stripPrefix);
+  void startVolume();
+  QString splitVolumeName(int n) const;
+  bool askUser(const QString& text, MsgButtons buttons, MsgAnswer yes);
+  bool searchSfx();
+  bool finishConversion(zipengine::BinFile& temp, const QString& target, int64_t expectedSize);
 
   UtlZipEvents* m_owner = nullptr;
   QString m_zipSpec;
