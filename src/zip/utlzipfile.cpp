@@ -49,6 +49,18 @@ static QString trimRight(QString s) {
   return s;
 }
 
+bool utlMessageRetryCancel(const QString& text, const QString& caption, int defaultButton) {
+  MessageRequest r;
+  r.icon = MsgIcon::Stop;
+  r.caption = caption;
+  r.text = text;
+  r.buttons = MsgButtons::RetryCancel;
+  r.defaultButton = defaultButton == 2 ? MsgAnswer::Cancel : MsgAnswer::Retry;
+  return UiService::instance().message(r) == MsgAnswer::Retry;
+}
+
+uint32_t utlFileDosDateTime(const QString& path) { return fileDosDateTime(path); }
+
 uint64_t utlDiskFreeBytes(const QString& path) {
   struct statvfs s;
   if (::statvfs(QFile::encodeName(path).constData(), &s) != 0) return 0;

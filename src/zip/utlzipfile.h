@@ -82,7 +82,7 @@ class UtlZipFile {
   // Files the last extraction refused or could not write (each also reported to the owner).
   int filesFailed() const { return m_filesFailed; }
   QString zipComment() const { return convertCodePage(m_zipCommentRaw); }
-  QString lastWrittenFile() const { return m_outFile.isOpen() || !m_lastWritten.isEmpty() ? m_lastWritten : QString(); }
+  QString lastWrittenFile() const { return m_lastWritten; }
   uint32_t zipStart() const { return m_zipStart; }
   uint16_t lastDisk() const { return m_lastDisk; }
   bool spanned() const { return m_spanned; }
@@ -206,6 +206,12 @@ class UtlZipFile {
 // Text helpers of the engines' reports.
 QString utlStripJunkFromString(const QString& text);
 QString utlReplaceForwardSlash(const QString& path);
+// A stop box with Retry and Cancel; true for Retry. `defaultButton` 1 is Retry, 2 Cancel.
+bool utlMessageRetryCancel(const QString& text = {}, const QString& caption = QStringLiteral("Confirm"),
+                           int defaultButton = 1);
+inline uint32_t packWords(uint16_t low, uint16_t high) { return low + high * 65536u; }
+// The last change of a file as DOS date (high word) and time (low word); 0 for a folder or none.
+uint32_t utlFileDosDateTime(const QString& path);
 // Free bytes of the volume that holds `path` (64 bits); 0 when unknown.
 uint64_t utlDiskFreeBytes(const QString& path);
 uint64_t utlDiskTotalBytes(const QString& path);

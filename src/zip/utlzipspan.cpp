@@ -3,6 +3,7 @@
 // position of their local header (volume and offset), never by their name: names may repeat.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
   m_copyingData = false;
   m_volumeName = input;
   m_volumeBase = input;
-  QString outName;
+  QString outName, finalName;
   QByteArray work(kWorkBuffer, '\0');
 
   // Reads `n` bytes, going on at the start of the next volume at a volume's end.
@@ -75,11 +76,15 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
       outName = QFile::decodeName(tmpl);
       m_outFile.adopt(fd, outName);
     } else {
-      outName = QFileInfo(output).absoluteFilePath();
-      eraseFile(outName);
-      if (!m_outFile.create(outName)) throw UtlZipFileError(11009);
+      // A named output is written beside its place and takes the name only when complete.
+      finalName = QFileInfo(output).absoluteFilePath();
+      QByteArray tmpl = QFile::encodeName(QFileInfo(finalName).absolutePath() + QStringLiteral("/.vzjoin-XXXXXX"));
+      const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+      if (fd < 0) throw UtlZipFileError(11009);
+      outName = QFile::decodeName(tmpl);
+      m_outFile.adopt(fd, outName);
     }
-    m_lastWritten = outName;
+    m_lastWritten = finalName.isEmpty() ? outName : finalName;
 
     EndRecord end;
     if (!checkIfLastDisk(end, false)) {
@@ -202,9 +207,21 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
   m_copyingData = false;
   if (m_outFile.isOpen()) {
     m_outFile.setDosDateTime(m_archiveDateTime);
-    if (!m_outFile.close() && result == 0) {
+    const bool synced = result != 0 || m_outFile.sync();
+    if ((!m_outFile.close() || !synced) && result == 0) {
       showZipMessage(11024);
       result = -9;
+    }
+  }
+  if (result == 0 && !finalName.isEmpty()) {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    ::chmod(QFile::encodeName(outName).constData(), 0666 & ~m);
+    if (::rename(QFile::encodeName(outName).constData(), QFile::encodeName(finalName).constData()) == 0) {
+      outName = finalName;
+    } else {
+      showZipMessage(11009);
+      result = -7;
     }
   }
   if (result != 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "platform/base/uiservice.h"
 #include "zip/utlsprintf.h"
 #include "zip/utlzipdirentry.h"
@@ -161,6 +163,22 @@ TEST(ZipTexts, EngineReportsAreTidied) {
   EXPECT_EQ(utlStripJunkFromString("text\r\n\n"), "text\r");
   EXPECT_EQ(utlStripJunkFromString(""), "");
   EXPECT_EQ(utlReplaceForwardSlash("a/b/c"), "a\\b\\c");
+}
+
+TEST(ZipHelpers, RetryCancelAndWords) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ui.answer(MsgAnswer::Retry);
+  EXPECT_TRUE(utlMessageRetryCancel("Noch einmal?"));
+  ui.answer(MsgAnswer::Cancel);
+  EXPECT_FALSE(utlMessageRetryCancel());
+  ASSERT_EQ(ui.messages().size(), 2u);
+  EXPECT_EQ(ui.messages()[1].caption, "Confirm");
+  EXPECT_EQ(ui.messages()[1].icon, MsgIcon::Stop);
+  EXPECT_EQ(ui.messages()[1].buttons, MsgButtons::RetryCancel);
+  EXPECT_EQ(packWords(0x7BBF, 0x3A21), 0x3A217BBFu);
+  EXPECT_EQ(utlFileDosDateTime("/no/such/file"), 0u);
+  EXPECT_EQ(utlFileDosDateTime(QDir::tempPath()), 0u);
 }
 
 TEST(ZipFileProperties, WriteRules) {
