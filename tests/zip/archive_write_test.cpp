@@ -306,6 +306,27 @@ TEST_F(ArchiveWrite, SplitAsksBeforeOverwritingAndCleansUp) {
   EXPECT_TRUE(unzipTests(dir + "/j.zip"));
 }
 
+TEST_F(ArchiveWrite, AddingWithDiskSpanWritesVolumes) {
+  QDir().mkpath(dir + "/vol");
+  UtlZipFile zip(dir + "/vol/back.zip", &owner);
+  zip.setTempDir(dir);
+  zip.addOptions().setDiskSpan(true);
+  zip.setMaxVolumeSize(20000);
+  zip.setMinFreeVolumeSize(1000);
+  zip.setFilesArg({dir + "/in/one.txt", dir + "/in/two.bin"});
+  EXPECT_TRUE(zip.add());
+  EXPECT_EQ(zip.filesOperated(), 2u);
+  EXPECT_EQ(QDir(dir + "/vol").entryList(QDir::Files), (QStringList{"back.z01", "back.z02", "back.zip"}));
+  EXPECT_EQ(zip.lastWrittenFile(), dir + "/vol/back.zip");
+  // The directory is read back across the volumes; the temporary archive is gone.
+  EXPECT_TRUE(zip.spanned());
+  EXPECT_EQ(zip.lastDisk(), 2);
+  EXPECT_EQ(names(zip), (QStringList{"one.txt", "two.bin"}));
+  EXPECT_TRUE(QDir(dir).entryList({"zip*"}, QDir::Files).isEmpty());
+  ASSERT_TRUE(infoZip("zip", dir + "/vol", {"-q", "-s", "0", "back.zip", "--out", dir + "/j.zip"}));
+  EXPECT_TRUE(unzipTests(dir + "/j.zip"));
+}
+
 TEST_F(ArchiveWrite, VolumeRoomIsCheckedIn64Bits) {
   writeFile(dir + "/src.zip", ZipBuilder().add(QByteArray(3000, 'n'), "x").build());
   QDir().mkpath(dir + "/vol");
