@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -359,6 +360,59 @@ TEST_F(ArchiveWrite, VolumeRoomIsCheckedIn64Bits) {
   EXPECT_EQ(ui.messages().back().text, "This disk has not enough free space available");
   EXPECT_EQ(ui.messages().back().buttons, MsgButtons::RetryCancel);
   EXPECT_TRUE(QDir(dir + "/vol").entryList({"v.*"}, QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Damaged volumes and archives: a message or a result, never a crash or a hang, and a failed
+// join leaves no output behind.
+TEST(DamagedSets, ReadingAndJoiningStayContained) {
+  QTemporaryDir tmp;
+  const QString dir = tmp.path();
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+  RecordingOwner owner;
+  ZipBuilder b;
+  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
+  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false, true, true});
+  b.add("c.txt", "c");
+  writeFile(dir + "/src.zip", b.build());
+  QDir().mkpath(dir + "/vol");
+  UtlZipFile zip(QString(), &owner);
+  zip.setUnattended(true);
+  zip.setMaxVolumeSize(4000);
+  zip.setMinFreeVolumeSize(100);
+  ASSERT_EQ(zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip"), 0);
+  const QStringList vols = QDir(dir + "/vol").entryList(QDir::Files);
+  ASSERT_GE(vols.size(), 3);
+  QHash<QString, QByteArray> kept;
+  for (const QString& v : vols) kept[v] = readFile(dir + "/vol/" + v);
+
+  uint32_t state = 99;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int round = 0; round < 60; ++round) {
+    for (const QString& v : vols) writeFile(dir + "/vol/" + v, kept[v]);
+    const QString victim = vols[static_cast<int>(next() % vols.size())];
+    QByteArray bytes = kept[victim];
+    for (int e = 0; e < 3; ++e) bytes[static_cast<int>(next() % bytes.size())] = static_cast<char>(next() >> 16);
+    if (round % 10 == 9) bytes.truncate(static_cast<int>(next() % bytes.size()));
+    writeFile(dir + "/vol/" + victim, bytes);
+
+    UtlZipFile reader(dir + "/vol/s.zip", &owner);
+    reader.setUnattended(true);
+    QString out = dir + "/joined.zip";
+    const int32_t r = zip.readSpan(dir + "/vol/s.zip", out);
+    if (r != 0) {
+      EXPECT_TRUE(out.isEmpty()) << round;
+      EXPECT_FALSE(QFile::exists(dir + "/joined.zip")) << round;
+    }
+    QFile::remove(dir + "/joined.zip");
+    EXPECT_TRUE(QDir(dir).entryList({".vz*"}, QDir::Files | QDir::Hidden).isEmpty()) << round;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/zipengine/binfile.h"
@@ -302,6 +303,46 @@ TEST(ParameterRecords, LayoutsFollowTheEngineVersion) {
   EXPECT_TRUE(serializeZipParams(z, 150).isEmpty());
   EXPECT_EQ(serializeZipParams(z, 151).size(), 216);
   EXPECT_EQ(serializeSpecArray({"a", "b"}, 104).size(), 208);
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Damaged bytes anywhere: never a crash or a hang, never a file outside the target, never a
+// temporary file left, and every file written is whole (its CRC was checked).
+TEST(Extraction, MutatedArchivesStayContained) {
+  ZipBuilder b;
+  b.add(ZipBuilder::Entry{"dir/packed.txt", QByteArray(3000, 'p') + "end", 0, 0, true});
+  b.add(ZipBuilder::Entry{"stored.bin", "stored bytes", 0, 0, false, true, true});
+  b.add(ZipBuilder::Entry{"tail.txt", "tail", 0, 0, true, true, false});
+  const QByteArray good = b.build();
+  QTemporaryDir tmp;
+  const QString target = tmp.path() + "/t";
+  uint32_t state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int round = 0; round < 150; ++round) {
+    QByteArray bad = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) bad[static_cast<int>(next() % bad.size())] = static_cast<char>(next() >> 16);
+    if (round % 25 == 24) bad.truncate(static_cast<int>(next() % bad.size()));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    writeFile(tmp.path() + "/m.zip", bad);
+    const Outcome run = extractAll(tmp.path() + "/m.zip", target);
+    for (const QString& f : filesBelow(target)) {
+      EXPECT_FALSE(f.contains(".vzunz-")) << round;
+      const QByteArray content = readFile(target + "/" + f);
+      const bool whole = content == QByteArray(3000, 'p') + "end" || content == "stored bytes" || content == "tail";
+      EXPECT_TRUE(whole) << round << " " << f.toStdString();
+    }
+    EXPECT_EQ(filesBelow(tmp.path()).filter(QRegularExpression("^t/|^m\\.zip$")).size(), filesBelow(tmp.path()).size());
+    if (run.failures == 0) {
+      EXPECT_EQ(run.done, 3u) << round;
+    }
+  }
 }
 
 }  // namespace
