@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include "platform/base/codepage.h"
 #include "platform/base/uiservice.h"
@@ -184,10 +186,18 @@ bool UtlZipFile::dispatchCallback(const CallbackRecord& r) {
 
 bool UtlZipFile::copy(const QString& target) const { return !m_zipSpec.isEmpty() && QFile::copy(m_zipSpec, target); }
 
-void UtlZipFile::eraseFile(const QString& path) const {
-  if (!QFileInfo::exists(path)) return;
-  if (m_deleteCanUndo && QFile::moveToTrash(path)) return;
-  QFile::remove(path);
+int UtlZipFile::eraseFile(const QString& path) const {
+  if (!QFileInfo::exists(path)) return -1;
+  if (m_deleteCanUndo && QFile::moveToTrash(path)) return 0;
+  return QFile::remove(path) ? 0 : 1;
+}
+
+WaitCursor::WaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+  if (m_set) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor() {
+  if (m_set) QGuiApplication::restoreOverrideCursor();
 }
 
 // --- directory -------------------------------------------------------------------------------
@@ -264,6 +274,7 @@ UtlZipFile& UtlZipFile::updateContents() {
     return *this;
   }
   bool failed = false;
+  const WaitCursor wait;
   int64_t start = 0;
   uint32_t stored = 0;
   try {

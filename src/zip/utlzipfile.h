@@ -103,6 +103,9 @@ class UtlZipFile {
   int convert2Sfx(const QString& target = {});
   int convert2Zip(const QString& target = {});
   bool copy(const QString& target) const;
+  // Deletes a file, to the desktop's trash when `deleteCanUndo` is set: -1 when there is no such
+  // file, 0 when it is gone, 1 when it could not be deleted.
+  int eraseFile(const QString& path) const;
 
   // Building blocks used by the operations (public for the bench tool and tests).
   QString convertCodePage(const QByteArray& raw) const;
@@ -136,7 +139,6 @@ class UtlZipFile {
   bool checkIfLastDisk(zipengine::EndRecord& record, bool report);
   void getNewDisk(int n);
   QString volumeName(int n) const;
-  void eraseFile(const QString& path) const;
   Value sendProgress(ZipAction a, const QString& text, int64_t n);
   Value sendMessage(int code, const QString& text);
   bool dispatchCallback(const zipengine::CallbackRecord& r);
@@ -201,6 +203,18 @@ class UtlZipFile {
   UtlAddOptions m_addOptions;
   UtlExtractOptions m_extractOptions;
   UtlSfxOptions m_sfxOptions;
+};
+
+// The hourglass for the duration of a long step (only where a window system runs).
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool m_set;
 };
 
 // Text helpers of the engines' reports.

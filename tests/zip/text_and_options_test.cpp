@@ -193,6 +193,7 @@ TEST(ZipFileProperties, WriteRules) {
   EXPECT_FALSE(zip.success());
   EXPECT_TRUE(zip.lastWrittenFile().isEmpty());
   EXPECT_EQ(zip.unzipDllVersion(), 160u);
+  EXPECT_EQ(zip.eraseFile("/no/such/archive.zip"), -1);
 }
 
 }  // namespace
