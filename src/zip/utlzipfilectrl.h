@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/controls.h"
+#include "zip/utlzipfile.h"
+
+namespace vz {
+
+class UtlZipFileCtrl;
+
+// What a window that holds a zip control hears: each archive event with the control first.
+class UtlZipCtrlEvents {
+ public:
+  virtual ~UtlZipCtrlEvents() = default;
+  virtual Value onUtlZipProgress(UtlZipFileCtrl*, ZipAction, const QString&, int64_t) { return {}; }
+  virtual Value onUtlZipMessage(UtlZipFileCtrl*, int, const QString&) { return {}; }
+  virtual void onUtlZipDirUpdate(UtlZipFileCtrl*) {}
+};
+
+// The hidden control that owns an archive object and relays its events to its window (when the
+// window implements UtlZipCtrlEvents).
+class UtlZipFileCtrl : public gui::FixedText, public UtlZipEvents {
+  Q_OBJECT
+ public:
+  UtlZipFileCtrl(gui::Window* owner, int id);
+  UtlZipFileCtrl(gui::Window* owner, const gui::ControlTemplate& t);
+  UtlZipFile& zipFile() { return *m_zipFile; }
+
+  // Logic results of the window's handlers come back; anything else is false.
+  Value onUtlZipProgress(ZipAction action, const QString& text, int64_t number) override;
+  Value onUtlZipMessage(int code, const QString& text) override;
+  void onUtlZipDirUpdate() override;
+
+ private:
+  UtlZipCtrlEvents* receiver() const;
+  std::unique_ptr<UtlZipFile> m_zipFile;
+};
+
+}  // namespace vz

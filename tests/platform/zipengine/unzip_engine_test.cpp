@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/zipengine/binfile.h"
+#include "platform/zipengine/entryname.h"
+#include "platform/zipengine/unzdll.h"
+#include "platform/zipengine/zipdllparams.h"
+#include "platform/zipengine/zipformat.h"
+#include "support/testsupport.h"
+#include "support/zipbuilder.h"
+
+namespace vz::test {
+namespace {
+
+using namespace zipengine;
+
+// Every file below `dir`, relative, sorted.
+QStringList filesBelow(const QString& dir) {
+  QStringList out;
+  QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(dir).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+struct Outcome {
+  uint32_t done = 0;
+  int failures = 0;
+  QStringList messages;
+};
+
+Outcome extractAll(const QString& archive, const QString& target, const QByteArray& password = {}, bool dirs = true) {
+  Outcome run;
+  UnzipParams p;
+  p.archiveName = archive;
+  p.targetDir = target;
+  p.fileSpecs = {QStringLiteral("*.*")};
+  p.directories = dirs;
+  p.overwrite = true;
+  p.password = password;
+  p.callerTag = 1;
+  p.callback = [&](const CallbackRecord& r) {
+    if (r.action == CallbackRecord::Message) run.messages << r.text;
+    return false;
+  };
+  run.done = unzDllExec(p, &run.failures);
+  return run;
+}
+
+TEST(EntryNames, HostileNamesAreRefused) {
+  struct Case {
+    QByteArray name;
+    uint8_t host;
+    uint32_t attributes;
+    NameVerdict verdict;
+  } cases[] = {
+      {"ok/file.txt", 0, 0, NameVerdict::Ok},
+      {"a..b/c..", 0, 0, NameVerdict::Ok},
+      {"", 0, 0, NameVerdict::Empty},
+      {QByteArray("a\0b", 3), 0, 0, NameVerdict::Nul},
+      {"/etc/passwd", 0, 0, NameVerdict::Absolute},
+      {"\\windows\\x", 0, 0, NameVerdict::Absolute},
+      {"C:evil.txt", 0, 0, NameVerdict::Drive},
+      {"../evil.txt", 0, 0, NameVerdict::ParentRef},
+      {"a\\..\\..\\evil.txt", 0, 0, NameVerdict::ParentRef},
+      {"sub/..", 0, 0, NameVerdict::ParentRef},
+      {"link", 3, 0120777u << 16, NameVerdict::Link},
+      {"dev", 3, 0020644u << 16, NameVerdict::Device},
+      {"fifo", 3, 0010644u << 16, NameVerdict::Device},
+      {"plain", 3, 0100644u << 16, NameVerdict::Ok},
+  };
+  for (const Case& c : cases) EXPECT_EQ(checkEntryName(c.name, c.host, c.attributes), c.verdict) << c.name.constData();
+}
+
+TEST(Extraction, HostileArchiveWritesNothingOutsideTheTarget) {
+  QTemporaryDir tmp;
+  const QString target = tmp.path() + "/target";
+  QDir().mkpath(target);
+  ZipBuilder b;
+  b.add("../escaped.txt", "x").add("/tmp/absolute.txt", "x").add("C:drive.txt", "x");
+  b.add("sub\\..\\..\\escaped2.txt", "x");
+  b.add(ZipBuilder::Entry{"link", "/etc/passwd", 3, 0120777u << 16});
+  b.add(QByteArray("nul\0.txt", 8), "x");
+  b.add("good/ok.txt", "fine");
+  writeFile(tmp.path() + "/evil.zip", b.build());
+
+  const Outcome run = extractAll(tmp.path() + "/evil.zip", target);
+  EXPECT_EQ(run.done, 1u);
+  EXPECT_EQ(run.failures, 6);
+  EXPECT_EQ(run.messages.size(), 6);
+  EXPECT_EQ(filesBelow(target), QStringList{"good/ok.txt"});
+  EXPECT_EQ(filesBelow(tmp.path()), (QStringList{"evil.zip", "target/good/ok.txt"}));
+  EXPECT_FALSE(QFile::exists("/tmp/absolute.txt"));
+}
+
+TEST(Extraction, ALinkAlreadyInTheTargetIsNotFollowed) {
+  QTemporaryDir tmp;
+  const QString target = tmp.path() + "/target", outside = tmp.path() + "/outside";
+  QDir().mkpath(target);
+  QDir().mkpath(outside);
+  ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), (target + "/dir").toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::symlink((outside + "/f").toLocal8Bit().constData(), (target + "/file").toLocal8Bit().constData()), 0);
+  writeFile(tmp.path() + "/a.zip", ZipBuilder().add("dir/x.txt", "x").add("file", "y").build());
+
+  const Outcome run = extractAll(tmp.path() + "/a.zip", target);
+  EXPECT_EQ(run.done, 0u);
+  EXPECT_EQ(run.failures, 2);
+  EXPECT_TRUE(filesBelow(outside).isEmpty());
+}
+
+TEST(Extraction, TargetMustBeGivenAndExist) {
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/a.zip", ZipBuilder().add("a.txt", "x").build());
+  const QString cwd = QDir::currentPath();
+  for (const QString& target : {QString(), tmp.path() + "/missing"}) {
+    const Outcome run = extractAll(tmp.path() + "/a.zip", target);
+    EXPECT_EQ(run.done, 0u);
+    EXPECT_EQ(run.failures, 1);
+  }
+  EXPECT_EQ(QDir::currentPath(), cwd);
+  EXPECT_FALSE(QFile::exists(cwd + "/a.txt"));
+}
+
+// Damaged archives: a message, no crash, and no file (or temporary file) left behind as if whole.
+TEST(Extraction, DamagedArchivesLeaveNothingBehind) {
+  const QByteArray payload = QByteArray(5000, 'z') + QByteArray("tail");
+  const QByteArray good = ZipBuilder().add(ZipBuilder::Entry{"data.txt", payload, 0, 0, true}).build();
+  const int dataAt = 30 + 8;
+  const int cdAt = good.size() - 22 - 46 - 8;
+  struct Case {
+    const char* what;
+    std::function<QByteArray()> make;
+  } cases[] = {
+      {"truncated", [&] { return good.left(good.size() / 2); }},
+      {"bad crc",
+       [&] {
+         QByteArray b = good;
+         b[cdAt + 16] = static_cast<char>(b[cdAt + 16] ^ 0x55);
+         return b;
+       }},
+      {"wrong size",
+       [&] {
+         QByteArray b = good;
+         b[cdAt + 24] = static_cast<char>(b[cdAt + 24] + 7);
+         return b;
+       }},
+      {"compressed size beyond the data",
+       [&] {
+         QByteArray b = good;
+         b[cdAt + 23] = 0x40;
+         return b;
+       }},
+      {"corrupt deflate data",
+       [&] {
+         QByteArray b = good;
+         for (int i = 0; i < 8; ++i) b[dataAt + i] = '\xff';
+         return b;
+       }},
+      {"directory outside the file",
+       [&] {
+         QByteArray b = good;
+         b[good.size() - 22 + 15] = 0x70;
+         return b;
+       }},
+      {"local offset outside",
+       [&] {
+         QByteArray b = good;
+         b[cdAt + 45] = 0x10;
+         return b;
+       }},
+      {"too many entries",
+       [&] {
+         QByteArray b = good;
+         b[good.size() - 22 + 10] = 9;
+         b[good.size() - 22 + 8] = 9;
+         return b;
+       }},
+      {"only garbage", [&] { return QByteArray(3000, 'P'); }},
+      {"empty file", [&] { return QByteArray(); }},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir tmp;
+    const QString target = tmp.path() + "/t";
+    QDir().mkpath(target);
+    writeFile(tmp.path() + "/d.zip", c.make());
+    const Outcome run = extractAll(tmp.path() + "/d.zip", target);
+    EXPECT_EQ(run.done, 0u) << c.what;
+    EXPECT_GE(run.failures, 1) << c.what;
+    EXPECT_FALSE(run.messages.isEmpty()) << c.what;
+    EXPECT_TRUE(filesBelow(target).isEmpty()) << c.what << ": " << filesBelow(target).join(',').toStdString();
+  }
+}
+
+TEST(EndRecord, AFakeRecordInTheCommentIsPassedOver) {
+  // The comment holds the bytes of an end record that points nowhere; the real one wins.
+  ZipBuilder b;
+  b.add("a.txt", "hello");
+  QByteArray fake = ZipBuilder::le32(0x06054b50) + ZipBuilder::le16(0) + ZipBuilder::le16(0) + ZipBuilder::le16(1) +
+                    ZipBuilder::le16(1) + ZipBuilder::le32(46) + ZipBuilder::le32(999999) + ZipBuilder::le16(0);
+  b.comment("note " + fake);
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/c.zip", b.build());
+  BinFile f;
+  ASSERT_TRUE(f.openRead(tmp.path() + "/c.zip"));
+  auto dir = readDirectory(f, nullptr);
+  ASSERT_TRUE(dir.has_value());
+  ASSERT_EQ(dir->entries.size(), 1u);
+  EXPECT_EQ(dir->entries[0].name, QByteArray("a.txt"));
+  EXPECT_EQ(dir->end.record.comment, "note " + fake);
+  EXPECT_EQ(dir->shift, 0);
+}
+
+TEST(EndRecord, ZeroPaddingToWholeBlocksIsNoGarbage) {
+  const QByteArray zip = ZipBuilder().add("a.txt", "hello").build();
+  QTemporaryDir tmp;
+  for (const bool zeros : {true, false}) {
+    QByteArray padded = zip + QByteArray(512 - zip.size() % 512, zeros ? '\0' : 'x');
+    writeFile(tmp.path() + "/p.zip", padded);
+    BinFile f;
+    ASSERT_TRUE(f.openRead(tmp.path() + "/p.zip"));
+    auto loc = locateEndRecord(f);
+    ASSERT_TRUE(loc.has_value());
+    EXPECT_TRUE(loc->trailingBytes);
+    EXPECT_EQ(loc->zeroPadding, zeros);
+    EXPECT_EQ(loc->archiveEnd, zip.size());
+  }
+}
+
+TEST(DataDescriptor, BothFormsAreRead) {
+  QTemporaryDir tmp;
+  for (const bool sig : {true, false}) {
+    ZipBuilder::Entry e{"d.txt", "descriptor data", 0, 0, false, true, sig};
+    writeFile(tmp.path() + "/d.zip", ZipBuilder().add(e).build());
+    const QString target = tmp.path() + (sig ? "/s" : "/n");
+    QDir().mkpath(target);
+    const Outcome run = extractAll(tmp.path() + "/d.zip", target);
+    EXPECT_EQ(run.done, 1u) << run.messages.join('\n').toStdString();
+    BinFile f;
+    ASSERT_TRUE(f.openRead(tmp.path() + "/d.zip"));
+    ASSERT_EQ(f.seek(30 + 5 + 15), 50);
+    const QByteArray d = readDataDescriptor(f, crc32(0, reinterpret_cast<const Bytef*>("descriptor data"), 15), 15);
+    EXPECT_EQ(d.size(), sig ? 16 : 12);
+  }
+}
+
+TEST(Extraction, MasksPickEntriesIgnoringCase) {
+  EXPECT_TRUE(matchesSpec("DATA/X.DBF", {"*.*"}));
+  EXPECT_TRUE(matchesSpec("noext", {"*.*"}));
+  EXPECT_TRUE(matchesSpec("data/x.dbf", {"*.DBF"}));
+  EXPECT_TRUE(matchesSpec("data\\x.dbf", {"data/?.dbf"}));
+  EXPECT_FALSE(matchesSpec("data/x.cdx", {"*.dbf", "y*"}));
+}
+
+TEST(ParameterRecords, LayoutsFollowTheEngineVersion) {
+  UnzipParams u;
+  u.callerTag = 77;
+  u.fileSpecs = {"a", "b"};
+  u.update = true;
+  u.freshen = true;
+  u.trace = true;
+  struct Case {
+    uint32_t version;
+    int size;
+    int sevenAt;
+  } unzipCases[] = {{151, 16464, 72}, {152, 148, 144}};
+  for (const Case& c : unzipCases) {
+    const QByteArray r = serializeUnzipParams(u, c.version);
+    ASSERT_EQ(r.size(), c.size);
+    EXPECT_EQ(le32(r.constData() + c.sevenAt), 7u);
+    EXPECT_EQ(le32(r.constData() + 4), 77u);
+    EXPECT_EQ(le32(r.constData() + 8), 152u);
+    EXPECT_EQ(le32(r.constData() + 24), 0u);  // no password
+    EXPECT_EQ(le32(r.constData() + 44), 1u);  // verbose through trace
+    EXPECT_EQ(le32(r.constData() + 48), 1u);
+    EXPECT_EQ(le32(r.constData() + 52), 0u);  // freshen yields to update
+    EXPECT_EQ(le32(r.constData() + 64), 2u);
+  }
+  EXPECT_NE(le32(serializeUnzipParams(u, 151).constData() + 80), 0u);  // second inline slot
+
+  ZipParams z;
+  z.password = "pw";
+  z.passwordFlag = true;
+  z.fileSpecs = {"x"};
+  Case zipCases[] = {{150, 16520, 128}, {151, 216, 212}};
+  for (const Case& c : zipCases) {
+    const QByteArray r = serializeZipParams(z, c.version);
+    ASSERT_EQ(r.size(), c.size);
+    EXPECT_EQ(le32(r.constData() + c.sevenAt), 7u);
+    EXPECT_EQ(le32(r.constData() + 8), 154u);
+    EXPECT_NE(le32(r.constData() + 20), 0u);
+    EXPECT_EQ(le32(r.constData() + 28), 1u);
+    EXPECT_EQ(le32(r.constData() + 120), 1u);
+  }
+  // The older layouts hold 4,097 names; more are refused rather than written past the record.
+  z.fileSpecs = QStringList(4098, "n");
+  EXPECT_TRUE(serializeZipParams(z, 150).isEmpty());
+  EXPECT_EQ(serializeZipParams(z, 151).size(), 216);
+  EXPECT_EQ(serializeSpecArray({"a", "b"}, 104).size(), 208);
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Damaged bytes anywhere: never a crash or a hang, never a file outside the target, never a
+// temporary file left, and every file written is whole (its CRC was checked).
+TEST(Extraction, MutatedArchivesStayContained) {
+  ZipBuilder b;
+  b.add(ZipBuilder::Entry{"dir/packed.txt", QByteArray(3000, 'p') + "end", 0, 0, true});
+  b.add(ZipBuilder::Entry{"stored.bin", "stored bytes", 0, 0, false, true, true});
+  b.add(ZipBuilder::Entry{"tail.txt", "tail", 0, 0, true, true, false});
+  const QByteArray good = b.build();
+  QTemporaryDir tmp;
+  const QString target = tmp.path() + "/t";
+  uint32_t state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int round = 0; round < 150; ++round) {
+    QByteArray bad = good;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) bad[static_cast<int>(next() % bad.size())] = static_cast<char>(next() >> 16);
+    if (round % 25 == 24) bad.truncate(static_cast<int>(next() % bad.size()));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    writeFile(tmp.path() + "/m.zip", bad);
+    const Outcome run = extractAll(tmp.path() + "/m.zip", target);
+    for (const QString& f : filesBelow(target)) {
+      EXPECT_FALSE(f.contains(".vzunz-")) << round;
+      const QByteArray content = readFile(target + "/" + f);
+      const bool whole = content == QByteArray(3000, 'p') + "end" || content == "stored bytes" || content == "tail";
+      EXPECT_TRUE(whole) << round << " " << f.toStdString();
+    }
+    EXPECT_EQ(filesBelow(tmp.path()).filter(QRegularExpression("^t/|^m\\.zip$")).size(), filesBelow(tmp.path()).size());
+    if (run.failures == 0) {
+      EXPECT_EQ(run.done, 3u) << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vz::test
