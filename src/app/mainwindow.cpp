@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "backup/backup.h"
 #include "budget/budgetyears.h"
 #include "core/winshell.h"
 #include "data/filecheck.h"
@@ -13,16 +14,14 @@ namespace vz {
 namespace {
 void registerCommands() {
   WinShell::registerCommand(QStringLiteral("LOGAUS"), [](WinShell&) { logAus(); });
-  WinShell::registerCommand(QStringLiteral("ABMELDUNG"), [](WinShell& shell) {
-    // The backup offer of the last workstation runs the backup once the program has one.
-    std::function<void()> backup;
-    if (shell.hasCommand(u"BACKUP")) backup = [&shell] { shell.runCommand(u"BACKUP"); };
-    abmeldung(backup);
-  });
+  // The last workstation's log-off offers the backup (VUZIRE.INI [Setup] Backup = "1").
+  WinShell::registerCommand(QStringLiteral("ABMELDUNG"),
+                            [](WinShell& shell) { abmeldung([&shell] { shell.runCommand(u"BACKUP"); }); });
   WinShell::registerCommand(QStringLiteral("NEUPASSWORT"), [](WinShell& shell) { neuPasswortCommand(&shell); });
   WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
   WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
+  registerBackupCommands();
 }
 }  // namespace
 
