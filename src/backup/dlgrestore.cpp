@@ -1,5 +1,6 @@
 #include "backup/dlgrestore.h"
 
+#include <QButtonGroup>
 #include <QFile>
 
 #include "backup/backup.h"
@@ -61,10 +62,12 @@ QString DlgRestore::tag() const {
 }
 
 void DlgRestore::clearDay() {
+  // The buttons form an exclusive group, which never lets the last checked one go by itself.
   for (gui::RadioButton* b : m_buttons) {
-    b->setAutoExclusive(false);
+    QButtonGroup* group = b->group();
+    if (group) group->setExclusive(false);
     b->setChecked(false);
-    b->setAutoExclusive(true);
+    if (group) group->setExclusive(true);
   }
 }
 

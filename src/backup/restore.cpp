@@ -122,7 +122,8 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
   std::vector<std::unique_ptr<db::DbServer>> held;
   for (const QString& name : zip::folderFiles(dataDir)) {
     if (QFileInfo(name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0) continue;
-    auto table = std::make_unique<db::DbServer>(dataDir + name, db::OpenOptions(db::ShareMode::Exclusive));
+    // Read-only: holding a table must not change a byte of it.
+    auto table = std::make_unique<db::DbServer>(dataDir + name, db::OpenOptions(db::ShareMode::Exclusive, true));
     if (table->used()) {
       held.push_back(std::move(table));
     } else if (table->status() && table->status()->osCode == oscode::kSharingViolation) {
