@@ -16,9 +16,11 @@
 #include "core/menshell.h"
 #include "core/messageboxes.h"
 #include "core/placement.h"
+#include "core/schooltree.h"
 #include "core/winshell.h"
 #include "data/maintenanceui.h"
 #include "platform/base/pathresolver.h"
+#include "platform/desk/volumes.h"
 #include "platform/gui/textbox.h"
 
 namespace vz {
@@ -285,6 +287,8 @@ bool backupZip(WinShell& shell) {
 }
 
 void registerBackupCommands() {
+  // One letter table for the machine, beside the schools' folders.
+  desk::setLetterFile(productRoot() + QStringLiteral("Laufwerke.txt"));
   WinShell::registerCommand(QStringLiteral("BACKUP"), [](WinShell& shell) { backup(shell); });
   WinShell::registerCommand(QStringLiteral("BACKUP_ZIP"), [](WinShell& shell) { backupZip(shell); });
   WinShell::registerCommand(QStringLiteral("RESTORE"), [](WinShell& shell) { restore(shell); });

@@ -1,16 +1,22 @@
 #include "backup/dlgkopierziel.h"
 
+#include <QShortcut>
+
 #include "backup/drives.h"
 #include "core/dialogrunner.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
 DlgKopierziel::DlgKopierziel(QWidget* owner) : DialogWindow(owner, u"dlgKopierziel_vo") {
   m_drives = control<gui::ListBox>(u"LSTDRIVES");
   fill();
+  auto* help = new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [help] { help->show(QStringLiteral("Sicherheitskopie")); });
 }
 
 QStringList& DlgKopierziel::moduleDriveList() {

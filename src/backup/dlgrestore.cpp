@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFile>
+#include <QShortcut>
 
 #include "backup/backup.h"
 #include "backup/drives.h"
@@ -10,6 +11,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -44,6 +46,9 @@ DlgRestore::DlgRestore(QWidget* owner) : DialogWindow(owner, u"dlgRestore_vo") {
   control(u"TXTDATUM")->setText(ini.getString(section, QStringLiteral("Datum")));
   control(u"TXTUHRZEIT")->setText(ini.getString(section, QStringLiteral("Uhrzeit")));
   control(u"TXTLAUFWERK")->setText(last.trimmed().isEmpty() ? last : driveText(last));
+  auto* help = new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [help] { help->show(QStringLiteral("Einlesen")); });
 }
 
 QString DlgRestore::laufwerk() const {

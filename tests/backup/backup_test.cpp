@@ -17,6 +17,7 @@
 #include "data/filecheck.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/guitest.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/gui/textbox.h"
 
 using namespace vz;
@@ -580,4 +581,15 @@ TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
   }
   child->waitForFinished(30000);
   EXPECT_GT(grown, 0);
+}
+
+TEST(BackupHelp, BothDialogsHaveTheirPage) {
+  gui::HelpDisplay::setHelpDirectory(VZ_SOURCE_DIR "/help");
+  const gui::HelpDisplay help("vuzire.chm");
+  for (const char* topic : {"Sicherheitskopie", "Einlesen"}) {
+    const QUrl page = help.resolve(topic);
+    EXPECT_TRUE(page.toLocalFile().endsWith(QString(topic).toLower() + ".html")) << page.toString().toStdString();
+    EXPECT_TRUE(test::readFile(VZ_SOURCE_DIR "/help/index.html").contains(QString(topic).toLower().toUtf8() + ".html"));
+  }
+  gui::HelpDisplay::setHelpDirectory({});
 }

@@ -196,10 +196,19 @@ std::vector<Volume> listVolumes(const VolumeSources& sources) {
   return list;
 }
 
+QString& letterFile() {
+  static QString file;
+  return file;
+}
+
 std::vector<Volume> volumes() {
   if (provider()) return provider()();
-  return listVolumes(VolumeSources{});
+  VolumeSources sources;
+  sources.letterFile = letterFile();
+  return listVolumes(sources);
 }
+
+void setLetterFile(const QString& file) { letterFile() = file; }
 
 void setVolumeProvider(std::function<std::vector<Volume>()> p) { provider() = std::move(p); }
 

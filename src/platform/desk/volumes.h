@@ -37,8 +37,11 @@ struct VolumeSources {
 // The volumes in letter order, the home first.
 std::vector<Volume> listVolumes(const VolumeSources& sources);
 
-// Volumes the program lists: the installed source, or listVolumes with the defaults.
+// Volumes the program lists: the installed source, or listVolumes with the defaults and the
+// letter table set below.
 std::vector<Volume> volumes();
+// Where volumes() keeps its letters (the program sets one file per machine).
+void setLetterFile(const QString& file);
 // Replaces how volumes() finds the volumes (tests, and the program to set the letter table);
 // an empty function restores listVolumes with the default sources.
 void setVolumeProvider(std::function<std::vector<Volume>()> provider);
