@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "app/mainwindow.h"
 #include "backup/backup.h"
 #include "backup/dlgkopierziel.h"
 #include "backup/dlgrestore.h"
@@ -592,4 +593,28 @@ TEST(BackupHelp, BothDialogsHaveTheirPage) {
     EXPECT_TRUE(test::readFile(VZ_SOURCE_DIR "/help/index.html").contains(QString(topic).toLower().toUtf8() + ".html"));
   }
   gui::HelpDisplay::setHelpDirectory({});
+}
+
+TEST_F(Backup, TheLastLogOffOffersTheBackupWhichRunsWithoutAMenu) {
+  School school;
+  IniFile(school.iniFile()).writeString("Setup", "Backup", "1");
+  WinShell* shell = createMainWindow();
+  shell->installMenu();
+  ASSERT_NE(shell->menu(), nullptr);
+  gui::Menu* menuDuring = shell->menu();
+  const DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
+    menuDuring = shell->menu();
+    return chooseTarget(dialog);
+  });
+  ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
+  ui.answer(MsgAnswer::Yes);  // "Wollen Sie eine Sicherheitskopie anlegen?"
+  shell->close();
+  EXPECT_EQ(texts(ui).value(1), "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+  EXPECT_EQ(menuDuring, nullptr);
+  EXPECT_EQ(shell->menu(), nullptr);
+  EXPECT_TRUE(QFile::exists(school.slot() + "Daten/VUZire_Daten.zip"));
+  EXPECT_EQ(school.setting("Laufwerk"), "E");
+  delete shell;
+  for (const char* name : {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP", "LOGAUS", "ABMELDUNG", "NEUPASSWORT"})
+    WinShell::registerCommand(name, {});
 }
