@@ -128,6 +128,16 @@ TEST_F(Backup, WritesTheWeekdaySlotStampsInfoFileAndSettings) {
   EXPECT_EQ(test::readFile(school.slot("Montag") + "__BACKUP.QXKE"), "14.12.202614:05:09E4.1.006");
   EXPECT_EQ(test::readFile(slot + "__BACKUP.QXKE"), "13.12.202614:05:09E4.1.006");
   EXPECT_EQ(texts(ui).size(), 1);  // the folder exists now: no note about it
+
+  // A week later the Sunday slot is written anew.
+  school.now = school.now.addDays(6);
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "6");
+  ASSERT_TRUE(backupNow(shell));
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXKE"), "20.12.202614:05:09E4.1.006");
+  EXPECT_EQ(test::readFile(slot + "Daten/Stand.txt"), "20.12.2026_14:05:09");
+  QTemporaryDir back;
+  ASSERT_TRUE(zip::folderUnzip(slot + "Daten/VUZire_Daten.zip", back.path(), QString()).ok());
+  EXPECT_EQ(IniFile(back.path() + "/QXuser.INI").getString("Inventar", "NummerLaenge"), "6");
 }
 
 TEST_F(Backup, RefusalsAndEmptyFoldersWriteNothing) {
@@ -240,6 +250,19 @@ TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "Q");
   EXPECT_EQ(getKopierziel(), "");
   EXPECT_EQ(chosen, "");
+
+  // Without removable drives the list holds all; without any drive there is no dialog.
+  setGlobal(Symbol("ISBACKUP"), false);
+  desk::setVolumeProvider([&school] {
+    return std::vector<desk::Volume>{{'C', school.home(), "Home-Ordner", desk::DriveType::Fixed, "HOME"}};
+  });
+  EXPECT_EQ(getKopierziel(), "C");
+  EXPECT_EQ(shown, QStringList({"C"}));
+  desk::setVolumeProvider([] { return std::vector<desk::Volume>{}; });
+  shown.clear();
+  EXPECT_EQ(getKopierziel(), "");
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(ui.messages().back().caption, "Wichtiger Hinweis");
 }
 
 // ---- restore
