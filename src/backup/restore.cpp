@@ -134,7 +134,9 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
     }
   }
 
-  // 3. Unpacked beside the live data.
+  // 3. Unpacked beside the live data (staging folders an interrupted run left go first).
+  for (const QString& left : QDir(dataDir).entryList({QStringLiteral(".einlesen-*")}, QDir::Dirs | QDir::Hidden))
+    QDir(dataDir + left).removeRecursively();
   const QString staging = makeFolder(dataDir, "einlesen");
   if (staging.isEmpty()) {
     out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
