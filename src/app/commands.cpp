@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "backup/commands.h"
 #include "controls/commands.h"
 #include "core/shellcommands.h"
 #include "data/commands.h"
@@ -15,6 +16,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   controls::registerCommands(registry);
   util::registerCommands(registry);
   users::registerCommands(registry);
+  registerBackupCommands(registry);
   update::registerCommands(registry);
   shell::registerCommands(registry);
 }

@@ -31,6 +31,8 @@ DefaultUiService g_default;
 UiService* g_current = &g_default;
 }  // namespace
 
+std::optional<QString> UiService::askPassword(const QString&, const QString&) { return std::nullopt; }
+
 UiService& UiService::instance() { return *g_current; }
 
 UiService* UiService::install(UiService* service) {
@@ -73,6 +75,19 @@ bool ScriptedUiService::choosePrinter(const QString& caption) {
   return ok;
 }
 
+std::optional<QString> ScriptedUiService::askPassword(const QString& caption, const QString& prompt) {
+  UiRequest r;
+  r.kind = UiRequest::Kind::Password;
+  r.message.caption = caption;
+  r.message.text = prompt;
+  m_requests.push_back(r);
+  if (m_passwords.empty()) return std::nullopt;
+  const auto [given, secret] = m_passwords.front();
+  m_passwords.pop_front();
+  if (!given) return std::nullopt;
+  return secret;
+}
+
 std::vector<MessageRequest> ScriptedUiService::messages() const {
   std::vector<MessageRequest> out;
   for (const auto& r : m_requests)
@@ -85,6 +100,7 @@ void ScriptedUiService::clear() {
   m_answers.clear();
   m_files.clear();
   m_printer.clear();
+  m_passwords.clear();
 }
 
 }  // namespace vz

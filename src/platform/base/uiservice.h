@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vz {
@@ -37,7 +38,7 @@ struct FileRequest {
 };
 
 struct UiRequest {
-  enum class Kind { Message, File, Printer } kind = Kind::Message;
+  enum class Kind { Message, File, Printer, Password } kind = Kind::Message;
   MessageRequest message;
   FileRequest file;
 };
@@ -51,6 +52,9 @@ class UiService {
   virtual QStringList chooseFiles(const FileRequest& request) = 0;
   // Printer choice: true when the user confirmed printing.
   virtual bool choosePrinter(const QString& caption) = 0;
+  // A secret typed in a hidden field (caption and prompt as a message's); nothing when cancelled.
+  // The default asks nobody.
+  virtual std::optional<QString> askPassword(const QString& caption, const QString& prompt);
 
   static UiService& instance();
   // Installs `service` (not owned) and returns the previous one. nullptr restores the default,
@@ -64,23 +68,31 @@ class ScriptedUiService : public UiService {
   MsgAnswer message(const MessageRequest& request) override;
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
+  std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
 
   void answer(MsgAnswer a) { m_answers.push_back(a); }
   void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
   void answerPrinter(bool ok) { m_printer.push_back(ok); }
+  // nullopt answers as a cancel.
+  void answerPassword(std::optional<QString> secret) {
+    m_passwords.emplace_back(secret.has_value(), secret.value_or(QString()));
+  }
   // Called for each message before answering; may look at the live state (open windows …).
   std::function<void(const MessageRequest&)> onMessage;
 
   const std::vector<UiRequest>& requests() const { return m_requests; }
   std::vector<MessageRequest> messages() const;
   void clear();
-  bool scriptExhausted() const { return m_answers.empty() && m_files.empty() && m_printer.empty(); }
+  bool scriptExhausted() const {
+    return m_answers.empty() && m_files.empty() && m_printer.empty() && m_passwords.empty();
+  }
 
  private:
   std::vector<UiRequest> m_requests;
   std::deque<MsgAnswer> m_answers;
   std::deque<QStringList> m_files;
   std::deque<bool> m_printer;
+  std::deque<std::pair<bool, QString>> m_passwords;
 };
 
 // Installs a service for the lifetime of the guard.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -133,6 +134,13 @@ bool QtUiService::choosePrinter(const QString& caption) {
   QPrintDialog dialog(m_printer.get(), activeOwner());
   if (!caption.isEmpty()) dialog.setWindowTitle(caption);
   return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtUiService::askPassword(const QString& caption, const QString& prompt) {
+  bool ok = false;
+  const QString secret = QInputDialog::getText(activeOwner(), caption, prompt, QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return secret;
 }
 
 }  // namespace vz::gui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "platform/zipengine/folderzip.h"
+
+namespace vz {
+
+class WinShell;
+
+// The backup of the data and report directories into two archives on a drive the user chooses,
+// in one of seven weekday slots:
+//
+//   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/__BACKUP.QXKE          date, time, letter, version
+//   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/Daten/VUZire_Daten.zip  + Stand.txt
+//   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/Report/VUZire_Report.zip + Stand.txt
+//
+// Both archives are written and checked under temporary names before either replaces the
+// slot's archive; only when every archive of the run is in place are the stamps, the slot's info
+// file and VUZIRE.INI [Sicherheitskopie] written. A run that fails or writes nothing says so and
+// leaves the slot and the settings as they were.
+
+// "Montag" … "Sonntag" for 1 … 7 (Qt's day of the week).
+QString weekdayName(int dayOfWeek);
+// The slot folder of a weekday on the drive folder `root` (ending with "/"), found in any case.
+QString slotFolder(const QString& root, int dayOfWeek);
+// The info file's text: "DD.MM.YYYY" + "HH:MM:SS" + letter + version.
+QString slotInfoText(const QDateTime& start, const QString& letter, const QString& version);
+
+// The archive password of the school: QXuser.INI [Sicherheitskopie] Kennwort in the data
+// directory; empty for archives without encryption.
+QString archivePassword();
+
+// The command BACKUP: marks ISBACKUP, then runs BACKUP_ZIP.
+void backup(WinShell& shell);
+// The backup run; true when both archives (or the one with files) were written.
+bool backupZip(WinShell& shell);
+// Zips the folder into the archive under the busy box ("<busyText> Bitte warten..."); an empty
+// password takes the school's archive password. Tables are copied whole under their locks first.
+zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText);
+
+// The clock of the runs (tests set a fixed one; empty: the system clock).
+void setBackupClock(std::function<QDateTime()> clock);
+QDateTime backupNow();
+
+}  // namespace vz

@@ -1,0 +1,325 @@
+#include "backup/restore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <memory>
+#include <vector>
+
+#include "backup/backup.h"
+#include "backup/dlgrestore.h"
+#include "backup/drives.h"
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/messageboxes.h"
+#include "core/placement.h"
+#include "core/winshell.h"
+#include "data/maintenancelock.h"
+#include "data/maintenanceui.h"
+#include "platform/base/error.h"
+#include "platform/base/pathresolver.h"
+#include "platform/db/dbserver.h"
+#include "platform/gui/textbox.h"
+#include "platform/zipengine/folderzip.h"
+#include "users/workstation.h"
+
+namespace vz {
+
+namespace {
+
+const QString kInfo = QStringLiteral("Info");
+const QString kHinweis = QStringLiteral("Hinweis");
+const QString kFehler = QStringLiteral("Fehler");
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool renameFile(const QString& from, const QString& to) {
+  return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+void syncDirectory(const QString& dir) {
+  const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A fresh hidden folder inside the data directory.
+QString makeFolder(const QString& dataDir, const char* tag) {
+  QByteArray pattern = native(dataDir + QLatin1Char('.') + QLatin1String(tag) + QStringLiteral("-XXXXXX"));
+  if (!::mkdtemp(pattern.data())) return {};
+  return QFile::decodeName(pattern) + QLatin1Char('/');
+}
+
+// The live QXuser.INI keeps who is logged on and how the school runs.
+bool keepLiveSections(const QString& staged, const QString& live) {
+  IniFile restored(staged);
+  const IniFile current(live);
+  for (const QString& section : {QStringLiteral("Benutzer"), QStringLiteral("Netzbetrieb")}) {
+    restored.deleteSection(section);
+    if (restored.failed()) return false;
+    for (const QString& key : current.getSection(section)) {
+      restored.writeString(section, key, current.getString(section, key));
+      if (restored.failed()) return false;
+    }
+  }
+  return true;
+}
+
+struct Step {
+  QString live;    // where a live file stood (empty: there was none)
+  QString safety;  // where it went
+  QString placed;  // the restored file in the data directory
+};
+
+void rollBack(std::vector<Step>& steps) {
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    if (!it->placed.isEmpty()) QFile::remove(it->placed);
+    if (!it->live.isEmpty()) renameFile(it->safety, it->live);
+  }
+  steps.clear();
+}
+
+}  // namespace
+
+MsgAnswer utlMessageYesNoCancel(const QString& text, const QString& caption, int defaultButton) {
+  MessageRequest r;
+  r.icon = MsgIcon::Stop;
+  r.caption = caption.isNull() ? QStringLiteral("Choose") : caption;
+  r.text = text;
+  r.buttons = MsgButtons::YesNoCancel;
+  r.defaultButton = defaultButton == 2 ? MsgAnswer::No : defaultButton == 3 ? MsgAnswer::Cancel : MsgAnswer::Yes;
+  return UiService::instance().message(r);
+}
+
+RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, const QString& password,
+                              const RestoreHooks& hooks) {
+  RestoreOutcome out;
+  const QString dataDir = dataDirIn.endsWith(QLatin1Char('/')) ? dataDirIn : dataDirIn + QLatin1Char('/');
+
+  // 1. The archive as a whole.
+  std::vector<zip::ArchiveEntry> entries;
+  const zip::ZipOutcome tested = zip::testArchive(archive, password, &entries);
+  if (!tested.ok()) {
+    out.error = tested.text();
+    return out;
+  }
+  bool hasTable = false;
+  for (const zip::ArchiveEntry& e : entries)
+    hasTable = hasTable || QFileInfo(e.name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
+  if (!hasTable) {
+    out.error = QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
+    return out;
+  }
+
+  // 2. The live tables, held to the end.
+  QuietTableErrors quiet;
+  std::vector<std::unique_ptr<db::DbServer>> held;
+  for (const QString& name : zip::folderFiles(dataDir)) {
+    if (QFileInfo(name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0) continue;
+    // Read-only: holding a table must not change a byte of it.
+    auto table = std::make_unique<db::DbServer>(dataDir + name, db::OpenOptions(db::ShareMode::Exclusive, true));
+    if (table->used()) {
+      held.push_back(std::move(table));
+    } else if (table->status() && table->status()->osCode == oscode::kSharingViolation) {
+      out.error = QStringLiteral(
+          "Datenbanken sind im Moment geöffnet!\r\nEinlesen nicht möglich.\r\n\r\n"
+          "Eventuell zuerst alle Fenster schließen.");
+      return out;
+    }
+  }
+
+  // 3. Unpacked beside the live data (staging folders an interrupted run left go first).
+  for (const QString& left : QDir(dataDir).entryList({QStringLiteral(".einlesen-*")}, QDir::Dirs | QDir::Hidden))
+    QDir(dataDir + left).removeRecursively();
+  const QString staging = makeFolder(dataDir, "einlesen");
+  if (staging.isEmpty()) {
+    out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
+    return out;
+  }
+  auto dropStaging = [&staging] { QDir(staging).removeRecursively(); };
+  const zip::ZipOutcome unpacked = zip::folderUnzip(archive, staging, password, hooks.progress);
+  if (!unpacked.ok()) {
+    dropStaging();
+    out.error = unpacked.text();
+    return out;
+  }
+  for (const zip::ArchiveEntry& e : entries)
+    if (e.name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0) {
+      const QString live = resolvePath(dataDir + QStringLiteral("QXuser.INI"));
+      if (QFileInfo::exists(live) && !keepLiveSections(staging + e.name, live)) {
+        dropStaging();
+        out.error = QStringLiteral("Die Datei QXuser.INI kann nicht übernommen werden.");
+        return out;
+      }
+    }
+
+  // 4. The swap, undone on any failure.
+  const QString safety = makeFolder(dataDir, "vorher");
+  if (safety.isEmpty()) {
+    dropStaging();
+    out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
+    return out;
+  }
+  std::vector<Step> steps;
+  for (const zip::ArchiveEntry& e : entries) {
+    Step step;
+    const QString live = resolvePath(dataDir + e.name);
+    if (QFileInfo::exists(live)) {
+      step.live = live;
+      step.safety = safety + QFileInfo(live).fileName();
+      if (!renameFile(live, step.safety)) {
+        rollBack(steps);
+        dropStaging();
+        QDir(safety).removeRecursively();
+        out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(live);
+        return out;
+      }
+    }
+    steps.push_back(step);
+    const QString target = dataDir + e.name;
+    if ((hooks.beforeSwap && !hooks.beforeSwap(e.name)) || !renameFile(staging + e.name, target)) {
+      rollBack(steps);
+      dropStaging();
+      QDir(safety).removeRecursively();
+      out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(target);
+      return out;
+    }
+    steps.back().placed = target;
+  }
+  syncDirectory(dataDir);
+
+  // 5. Tidy up: the safety copy stays under a name the user finds.
+  held.clear();
+  dropStaging();
+  const QString kept = dataDir + QLatin1String(kSafetyFolder);
+  QDir(kept).removeRecursively();
+  if (!renameFile(safety.chopped(1), kept)) QDir(safety).removeRecursively();
+  syncDirectory(dataDir);
+  out.ok = true;
+  return out;
+}
+
+RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QString& password,
+                        const QString& busyText) {
+  std::unique_ptr<BusyBox> busy = MaintenanceUi::instance().dlgAnzeige();
+  if (busy) {
+    busy->setCaption(QStringLiteral("Sicherheitskopie"));
+    busy->show();
+    busy->anzeige(busyText + QStringLiteral(" Bitte warten..."));
+  }
+  WaitCursor hourglass;
+  RestoreHooks hooks;
+  hooks.progress = [](double) { MaintenanceUi::instance().processEvents(); };
+  RestoreOutcome out = restoreArchive(archive, dataDir, password, hooks);
+  if (busy) busy->endDialog();
+  return out;
+}
+
+void restore(WinShell& shell) {
+  setGlobal(Symbol(QStringLiteral("ISBACKUP")), true);
+  restoreZip(shell);
+}
+
+bool restoreZip(WinShell& shell) {
+  if (refuseWhileBudgetWindowsOpen("Einlesen")) return false;
+  if (getUserAnzahl() > 1) {
+    gui::infoBox(kHinweis, QStringLiteral("Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment "
+                                          "nicht möglich!"));
+    return false;
+  }
+  if (shell.mdiArea() && !shell.mdiArea()->subWindowList().isEmpty()) {
+    gui::infoBox(kHinweis, QStringLiteral("Bei geöffneten Fenstern ist das Einlesen einer Sicherung nicht möglich. "
+                                          "Bitte schließen Sie zuerst alle Fenster."));
+    return false;
+  }
+  const QString dataDir = dataDirectory();
+
+  DlgRestore dlg(&shell);
+  if (dlg.exec() != 1) {
+    gui::infoBox(kInfo, QStringLiteral("Es wird nichts eingelesen."));
+    return false;
+  }
+  const QString letter = dlg.laufwerk().left(1).toUpper();
+  if (letter == QLatin1String("A")) {
+    utlMessageAlert(QStringLiteral("Sicherungen auf Diskette werden nicht mehr unterstützt!"), kHinweis);
+    return false;
+  }
+  if (!isDiskReady(letter)) {
+    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(letter, true) + QStringLiteral(" nicht gefunden!"),
+                    kFehler);
+    return false;
+  }
+  const QString root = driveRoot(letter);
+  QString archive;
+  const int tag = dlg.tag().toInt();
+  if (tag >= 1 && tag <= 7) {
+    archive = resolvePath(slotFolder(root, tag) + QStringLiteral("Daten/VUZire_Daten.zip"));
+  } else {
+    FileRequest request;
+    request.kind = FileDialogKind::Folder;
+    request.caption = QStringLiteral("Ordner der Sicherheitskopie wählen");
+    request.directory = root;
+    const QStringList chosen = UiService::instance().chooseFiles(request);
+    if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) return false;
+    QString path = chosen.first().trimmed();
+    if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("smb:"), Qt::CaseInsensitive)) {
+      gui::infoBox(kInfo, QStringLiteral("Ausgewählter Pfad:\r\n") + path +
+                              QStringLiteral("\r\nNetzwerkpfade werden nicht unterstützt!\r\nDer Vorgang wird "
+                                             "abgebrochen!"));
+      return false;
+    }
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    archive = resolvePath(path + QStringLiteral("/VUZire_Daten.zip"));
+    if (!QFileInfo(archive).isFile()) {
+      utlMessageAlert(QStringLiteral("Im gewählten Ordner liegt keine Sicherheitskopie von VU-ZIRE "
+                                     "(VUZire_Daten.zip)."),
+                      kInfo);
+      return false;
+    }
+  }
+  if (!QFileInfo(archive).isFile()) {
+    utlMessageAlert(QStringLiteral("Die Sicherheitskopie %1 ist nicht vorhanden!").arg(archive), kFehler);
+    return false;
+  }
+
+  // The school's password, else the one the user gives.
+  QString key = archivePassword();
+  for (;;) {
+    const zip::ZipOutcome tested = zip::testArchive(archive, key);
+    if (tested.ok()) break;
+    if (tested.code != zip::ZipOutcome::Code::NeedsPassword && tested.code != zip::ZipOutcome::Code::WrongPassword) {
+      utlMessageAlert(QStringLiteral("Die Sicherheitskopie kann nicht eingelesen werden.\r\n") + tested.text() +
+                          QStringLiteral("\r\nDie Daten sind unverändert."),
+                      kFehler);
+      return false;
+    }
+    const QString prompt = tested.code == zip::ZipOutcome::Code::WrongPassword && !key.isEmpty()
+                               ? QStringLiteral("Das Kennwort ist falsch. Kennwort der Sicherheitskopie:")
+                               : QStringLiteral("Kennwort der Sicherheitskopie:");
+    const std::optional<QString> given = UiService::instance().askPassword(QStringLiteral("Sicherheitskopie"), prompt);
+    if (!given || given->isEmpty()) {
+      gui::infoBox(kInfo, QStringLiteral("Es wird nichts eingelesen."));
+      return false;
+    }
+    key = *given;
+  }
+
+  const RestoreOutcome out = unzippen(archive, dataDir, key, QStringLiteral("Daten werden eingelesen."));
+  if (!out.ok) {
+    utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error +
+                        QStringLiteral("\r\nDie Daten sind unverändert."),
+                    kFehler);
+    return false;
+  }
+  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen."));
+  shell.runCommand(u"FILECHECK");
+  shell.runCommand(u"REORGANISATION");
+  return true;
+}
+
+}  // namespace vz

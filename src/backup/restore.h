@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/base/uiservice.h"
+
+namespace vz {
+
+class WinShell;
+
+// Bringing the data directory back from a backup's data archive. Nothing of the live data is
+// touched until the whole archive has been checked and unpacked beside it:
+//   1. every entry's name is checked (plain file names only) and its data read back (CRC);
+//   2. every table of the data directory is opened exclusively and held to the end, so no
+//      window and no workstation works on the tables meanwhile;
+//   3. the archive is unpacked into a staging folder inside the data directory (same file
+//      system, so the swap below is a rename); QXuser.INI gets the live [Benutzer] and
+//      [Netzbetrieb] sections, because who is logged on now is no matter of the backup;
+//   4. each live file of the same name (any case) moves into a safety folder and the restored
+//      file takes its place; on any failure every step is undone in reverse order;
+//   5. the safety copy is kept as the folder "Vor_Einlesen" in the data directory (the one of an
+//      earlier restore goes), the staging folder is removed.
+// Files of the data directory that the archive does not hold stay as they are.
+struct RestoreOutcome {
+  bool ok = false;
+  QString error;  // German, for a message box
+};
+
+struct RestoreHooks {
+  // Called before each file of the archive takes its place; false fails the restore there.
+  std::function<bool(const QString& name)> beforeSwap;
+  std::function<void(double fraction)> progress;
+};
+
+RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, const QString& password,
+                              const RestoreHooks& hooks = {});
+
+// The folder name the safety copy of the last restore keeps.
+inline constexpr const char* kSafetyFolder = "Vor_Einlesen";
+
+// The command RESTORE: marks ISBACKUP, then runs RESTORE_ZIP.
+void restore(WinShell& shell);
+// The restore run; true when the data were restored.
+bool restoreZip(WinShell& shell);
+// Restores the archive into the data directory under the busy box ("<busyText> Bitte warten...").
+RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QString& password,
+                        const QString& busyText);
+
+// Question box with Yes, No and Cancel and the stop icon; caption "Choose" when none is given,
+// defaultButton 1 … 3 for Yes, No, Cancel. The answer as the box gives it.
+MsgAnswer utlMessageYesNoCancel(const QString& text, const QString& caption = QString(), int defaultButton = 1);
+
+// The budget-window refusal of backup and restore ("Anlegen" / "Einlesen"); true when refused.
+bool refuseWhileBudgetWindowsOpen(const char* action);
+
+}  // namespace vz

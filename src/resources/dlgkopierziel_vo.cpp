@@ -1,0 +1,20 @@
+#include "platform/gui/dialogtemplate.h"
+
+namespace vz::resources {
+using namespace vz::gui::dlg;
+
+const gui::DialogTemplate dlgKopierziel_vo{
+    "dlgKopierziel_vo",
+    {0, 0, 130, 81},
+    "Kopierziel festlegen",
+    {"MS Shell Dlg", 8},
+    NoSysMenu,
+    {
+        {100, ListBox, "LSTDRIVES", "", {7, 8, 53, 52}, Sorted | VScroll | Border},
+        {101, PushButton, "PSHOK", "Auswählen", {68, 8, 54, 13}, DefaultButton},
+        {102, PushButton, "PSHCANCEL", "Abbrechen", {68, 24, 54, 13}},
+        {103, PushButton, "PSHALLE", "alle Laufwerke anzeigen", {7, 64, 116, 12}},
+    }};
+VZ_REGISTER_TEMPLATE(dlgKopierziel_vo);
+
+}  // namespace vz::resources

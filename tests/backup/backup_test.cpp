@@ -1,0 +1,645 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QThread>
+
+#include "app/mainwindow.h"
+#include "backup/backup.h"
+#include "backup/commands.h"
+#include "backup/dlgkopierziel.h"
+#include "backup/dlgrestore.h"
+#include "backup/restore.h"
+#include "backup/tablesnapshot.h"
+#include "backuptest.h"
+#include "core/winshell.h"
+#include "data/filecheck.h"
+#include "platform/db/dbserver.h"
+#include "platform/gui/commandregistry.h"
+#include "platform/gui/guitest.h"
+#include "platform/gui/helpdisplay.h"
+#include "platform/gui/textbox.h"
+
+using namespace vz;
+using test::School;
+
+namespace {
+
+QStringList texts(const ScriptedUiService& ui) {
+  QStringList out;
+  for (const MessageRequest& m : ui.messages()) out << m.text;
+  return out;
+}
+
+// Chooses the preselected target drive.
+int chooseTarget(gui::DialogWindow& dialog) {
+  auto& d = dynamic_cast<DlgKopierziel&>(dialog);
+  return test::runModal(d, [&d] { d.pshOk(); });
+}
+
+// Picks a drive and a weekday in the restore dialog and presses "Weiter".
+gui::DialogRunner chooseSlot(const char* letter, int day) {
+  return [=](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgRestore&>(dialog);
+    return test::runModal(d, [&d, letter, day] {
+      auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
+      for (int i = 0; i < combo->itemCount(); ++i)
+        if (combo->itemValue(i).toString() == QLatin1String(letter)) combo->selectItem(i);
+      gui::ControlEvent e;
+      e.control = combo;
+      d.listBoxSelect(e);
+      static const char* names[] = {"RBDMONTAG",  "RBDDIENSTAG", "RBDMITTWOCH", "RBDDONNERSTAG",
+                                    "RBDFREITAG", "RBDSAMSTAG",  "RBDSONNTAG",  "RBDEIGEN"};
+      d.control<gui::RadioButton>(QString::fromLatin1(names[day - 1]))->setChecked(true);
+      d.pshOk();
+    });
+  };
+}
+
+QMap<QString, QList<QByteArray>> allTables(const QString& dir) {
+  QMap<QString, QList<QByteArray>> tables;
+  for (const QString& name : QDir(dir).entryList({"*.dbf", "*.DBF"}, QDir::Files))
+    tables[name] = test::tableRecords(dir + name);
+  return tables;
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::commands().add("FILECHECK", [this](gui::ShellWindow&) {
+      ran << "FILECHECK";
+      fileCheck();
+    });
+    gui::commands().add("REORGANISATION", [this](gui::ShellWindow&) { ran << "REORGANISATION"; });
+  }
+  void TearDown() override {
+    gui::commands().remove("FILECHECK");
+    gui::commands().remove("REORGANISATION");
+  }
+  bool backupNow(WinShell& shell) {
+    const gui::DialogRunnerGuard runner(chooseTarget);
+    return backupZip(shell);
+  }
+
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+  QStringList ran;
+};
+
+}  // namespace
+
+TEST_F(Backup, WritesTheWeekdaySlotStampsInfoFileAndSettings) {
+  School school;
+  WinShell shell;
+  const auto before = test::folderBytes(school.dataDir());
+  ASSERT_TRUE(backupNow(shell)) << texts(ui).join("|").toStdString();
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), before), QStringList());
+
+  const QString slot = school.slot();
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXKE"), "13.12.202614:05:09E4.1.006");
+  EXPECT_EQ(test::readFile(slot + "Daten/Stand.txt"), "13.12.2026_14:05:09");
+  EXPECT_EQ(test::readFile(slot + "Report/Stand.txt"), "13.12.2026_14:05:09");
+  EXPECT_EQ(school.setting("Datum"), "13.12.2026");
+  EXPECT_EQ(school.setting("Uhrzeit"), "14:05:09");
+  EXPECT_EQ(school.setting("Laufwerk"), "E");
+  EXPECT_TRUE(IniFile(school.iniFile()).getSection("Sicherheitskopie").contains("Schuljahr"));
+
+  // Both archives pass the independent test; the data archive holds the data folder's own files.
+  for (const char* archive : {"Daten/VUZire_Daten.zip", "Report/VUZire_Report.zip"})
+    EXPECT_TRUE(test::runProgram("unzip", {"-tq", slot + archive}).ok) << archive;
+  std::vector<zip::ArchiveEntry> entries;
+  ASSERT_TRUE(zip::testArchive(slot + "Daten/VUZire_Daten.zip", QString(), &entries).ok());
+  QStringList names;
+  for (const auto& e : entries) names << e.name;
+  QStringList expected = QDir(school.dataDir()).entryList(QDir::Files);
+  names.sort();
+  expected.sort();
+  EXPECT_EQ(names, expected);
+  EXPECT_FALSE(names.contains("version.inf"));
+  EXPECT_FALSE(names.contains(".qxuser.ini.lck"));
+  EXPECT_EQ(texts(ui), QStringList({"Verzeichnis QX-BACKUPS und die notwendigen Unterverzeichnisse werden angelegt!",
+                                    "Sicherheitskopie wurde angelegt!\r\nLaufwerk STICK (" + school.stick() + ")"}));
+
+  // The next backup on a Monday fills another slot; the Sunday slot stays.
+  ui.clear();
+  school.now = school.now.addDays(1);
+  ASSERT_TRUE(backupNow(shell));
+  EXPECT_EQ(test::readFile(school.slot("Montag") + "__BACKUP.QXKE"), "14.12.202614:05:09E4.1.006");
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXKE"), "13.12.202614:05:09E4.1.006");
+  EXPECT_EQ(texts(ui).size(), 1);  // the folder exists now: no note about it
+
+  // A week later the Sunday slot is written anew.
+  school.now = school.now.addDays(6);
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "6");
+  ASSERT_TRUE(backupNow(shell));
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXKE"), "20.12.202614:05:09E4.1.006");
+  EXPECT_EQ(test::readFile(slot + "Daten/Stand.txt"), "20.12.2026_14:05:09");
+  QTemporaryDir back;
+  ASSERT_TRUE(zip::folderUnzip(slot + "Daten/VUZire_Daten.zip", back.path(), QString()).ok());
+  EXPECT_EQ(IniFile(back.path() + "/QXuser.INI").getString("Inventar", "NummerLaenge"), "6");
+}
+
+TEST_F(Backup, RefusalsAndEmptyFoldersWriteNothing) {
+  struct Case {
+    const char* name;
+    int etatOpen;
+    bool data;
+    QStringList messages;
+  };
+  const Case cases[] = {
+      {"one budget window",
+       1,
+       true,
+       {"Bei geöffnetem Etat-Fenster ist das Anlegen einer Sicherung nicht möglich. Bitte schließen Sie zuerst das "
+        "Fenster."}},
+      {"two budget windows",
+       2,
+       true,
+       {"Bei geöffneten Etat-Fenstern ist das Anlegen einer Sicherung nicht möglich. Bitte schließen Sie zuerst die "
+        "Fenster."}},
+      {"nothing to save",
+       0,
+       false,
+       {"Es sind keine Daten zum Sichern vorhanden!", "Es sind keine Reports zum Sichern vorhanden!",
+        "Es wurde keine Sicherheitskopie angelegt, da keine Dateien vorhanden sind."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    School school(c.data);
+    setGlobal(Symbol("ETATOPEN"), c.etatOpen);
+    WinShell shell;
+    ui.clear();
+    EXPECT_FALSE(backupNow(shell));
+    EXPECT_EQ(texts(ui), c.messages);
+    EXPECT_FALSE(QFile::exists(school.slot() + "__BACKUP.QXKE"));
+    EXPECT_EQ(school.setting("Datum"), "");
+  }
+}
+
+TEST_F(Backup, ReportsMissingGiveANoteAndTheDataAreStillSaved) {
+  School school;
+  QDir(school.reportDir()).removeRecursively();
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  EXPECT_TRUE(texts(ui).contains("Es sind keine Reports zum Sichern vorhanden!"));
+  EXPECT_TRUE(QFile::exists(school.slot() + "Daten/VUZire_Daten.zip"));
+  EXPECT_FALSE(QFile::exists(school.slot() + "Report"));
+  EXPECT_EQ(school.setting("Laufwerk"), "E");
+}
+
+TEST_F(Backup, CancelledTargetChoiceEndsSilentlyAfterItsOwnNote) {
+  School school;
+  WinShell shell;
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgKopierziel&>(dialog);
+    return test::runModal(d, [&d] { d.pshCancel(); });
+  });
+  EXPECT_FALSE(backupZip(shell));
+  EXPECT_EQ(texts(ui), QStringList({"Vorgang durch Anwender abgebrochen."}));
+  EXPECT_FALSE(QDir(school.stick() + "QX-Backups").exists());
+}
+
+TEST_F(Backup, TooLittleSpaceIsReportedAndKeepsTheSlotAsItWas) {
+  School school;
+  test::SmallDisk disk(school.stick(), 64);
+  if (!disk.ok()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  WinShell shell;
+  EXPECT_FALSE(backupNow(shell));
+  EXPECT_TRUE(texts(ui).contains("Nicht genügend Platz auf Laufwerk STICK (" + school.stick() + ") vorhanden!"));
+  EXPECT_FALSE(QFile::exists(school.slot() + "__BACKUP.QXKE"));
+  EXPECT_FALSE(QFile::exists(school.slot() + "Daten/Stand.txt"));
+  EXPECT_EQ(school.setting("Datum"), "");
+}
+
+TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
+  School school;
+  desk::setVolumeProvider([&school] {
+    return std::vector<desk::Volume>{
+        {'C', school.home(), "Home-Ordner", desk::DriveType::Fixed, "HOME"},
+        {'E', school.stick(), "STICK", desk::DriveType::Removable, "E"},
+        {'F', school.dir(), "DATEN", desk::DriveType::Fixed, "F"},
+    };
+  });
+  auto listed = [](DlgKopierziel& d) {
+    QStringList out;
+    auto* list = d.control<gui::ListBox>(u"LSTDRIVES");
+    for (int i = 0; i < list->itemCount(); ++i) out << list->itemValue(i).toString();
+    return out;
+  };
+  QString chosen;
+  QStringList shown;
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgKopierziel&>(dialog);
+    return test::runModal(d, [&] {
+      shown = listed(d);
+      chosen = d.zielDisk();
+      d.pshOk();
+    });
+  });
+  // Removable drives only; the first is preselected.
+  EXPECT_EQ(getKopierziel(), "E");
+  EXPECT_EQ(shown, QStringList({"E"}));
+  // After a backup in this run: the last drive, from all drives when it is no removable one.
+  setGlobal(Symbol("ISBACKUP"), true);
+  IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "F");
+  EXPECT_EQ(getKopierziel(), "F");
+  shown.sort();
+  EXPECT_EQ(shown, QStringList({"C", "E", "F"}));
+  // A drive that is gone: all drives, none selected, so "Auswählen" gives nothing.
+  IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "Q");
+  EXPECT_EQ(getKopierziel(), "");
+  EXPECT_EQ(chosen, "");
+
+  // Without removable drives the list holds all; without any drive there is no dialog.
+  setGlobal(Symbol("ISBACKUP"), false);
+  desk::setVolumeProvider([&school] {
+    return std::vector<desk::Volume>{{'C', school.home(), "Home-Ordner", desk::DriveType::Fixed, "HOME"}};
+  });
+  EXPECT_EQ(getKopierziel(), "C");
+  EXPECT_EQ(shown, QStringList({"C"}));
+  desk::setVolumeProvider([] { return std::vector<desk::Volume>{}; });
+  shown.clear();
+  EXPECT_EQ(getKopierziel(), "");
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(ui.messages().back().caption, "Wichtiger Hinweis");
+}
+
+// ---- restore
+
+TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
+  School school;
+  WinShell shell;
+  const auto atBackup = allTables(school.dataDir());
+  ASSERT_GE(atBackup.size(), 10);
+  ASSERT_TRUE(backupNow(shell));
+
+  // Work after the backup: a booking changed, two deleted, one added; a table gone; the log-on
+  // state of the shared settings changed.
+  {
+    db::DbServer bookings(school.dataDir() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+    ASSERT_TRUE(bookings.used());
+    bookings.goTop();
+    ASSERT_TRUE(bookings.rLock());
+    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    bookings.skip();
+    ASSERT_TRUE(bookings.rLock());
+    bookings.deleteRecord();
+    bookings.skip(5);
+    ASSERT_TRUE(bookings.rLock());
+    bookings.deleteRecord();
+    ASSERT_TRUE(bookings.append());
+    bookings.fieldPut(u"LEISTUNG", QString("NEU"));
+    bookings.unlock();
+  }
+  ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "QX2", "ANgemeldet");
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Netzbetrieb", "Netz", "1");
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "7");
+  ASSERT_NE(allTables(school.dataDir()), atBackup);
+
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
+  {
+    const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+    ASSERT_TRUE(restoreZip(shell)) << texts(ui).join("|").toStdString();
+  }
+  EXPECT_EQ(ui.messages()[0].caption, "Abfrage");
+  EXPECT_EQ(ui.messages()[0].buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(ui.messages()[0].defaultButton, MsgAnswer::Cancel);
+  EXPECT_TRUE(texts(ui).contains("Sicherheitskopie wurde eingelesen."));
+  EXPECT_EQ(ran, QStringList({"FILECHECK", "REORGANISATION"}));
+
+  const auto restored = allTables(school.dataDir());
+  ASSERT_EQ(restored.keys(), atBackup.keys());
+  for (const QString& table : atBackup.keys()) {
+    SCOPED_TRACE(table.toStdString());
+    ASSERT_EQ(restored[table].size(), atBackup[table].size());
+    for (int r = 0; r < atBackup[table].size(); ++r)
+      ASSERT_EQ(restored[table][r], atBackup[table][r]) << "record " << r + 1;
+  }
+  // Who is logged on now stays; the rest of the shared settings comes from the backup.
+  const IniFile shared(school.dataDir() + "QXuser.INI");
+  EXPECT_EQ(shared.getString("Benutzer", "QX2"), "ANgemeldet");
+  EXPECT_EQ(shared.getString("Netzbetrieb", "Netz"), "1");
+  EXPECT_EQ(shared.getString("Inventar", "NummerLaenge"), "5");
+  // The state before the restore is kept; no staging folder is left behind.
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
+  for (const QString& name : QDir(school.dataDir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "Update/version.inf"));
+}
+
+TEST_F(Backup, ARestoreThatFailsLeavesTheLiveDataByteForByte) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  const auto live = test::folderBytes(school.dataDir());
+
+  // A swap that fails at the fourth file is undone.
+  int swapped = 0;
+  RestoreHooks hooks;
+  hooks.beforeSwap = [&swapped](const QString&) { return ++swapped < 4; };
+  const RestoreOutcome halfWay = restoreArchive(archive, school.dataDir(), QString(), hooks);
+  EXPECT_FALSE(halfWay.ok);
+  EXPECT_EQ(swapped, 4);
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+
+  // An entry with a bad checksum is found before anything changes.
+  QByteArray bytes = test::readFile(archive);
+  const int at = int(bytes.indexOf("ETAT2.DBF")) + 200;  // inside the entry's data
+  bytes[at] = char(bytes[at] ^ 0x5a);
+  const QString damaged = school.dir() + "damaged.zip";
+  test::writeFile(damaged, bytes);
+  const RestoreOutcome bad = restoreArchive(damaged, school.dataDir(), QString());
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+
+  // Through the command: the message says what failed and that the data are unchanged.
+  test::writeFile(archive, bytes);
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+  EXPECT_FALSE(restoreZip(shell));
+  ASSERT_FALSE(ui.messages().empty());
+  EXPECT_EQ(ui.messages().back().caption, "Fehler");
+  EXPECT_TRUE(ui.messages().back().text.endsWith("Die Daten sind unverändert."));
+  EXPECT_TRUE(ran.isEmpty());
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+}
+
+TEST_F(Backup, ARestoreOntoAFullDiskLeavesTheLiveDataByteForByte) {
+  School school(false);
+  test::SmallDisk disk(school.dataDir(), 2048);
+  if (!disk.ok()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  QDir().mkpath(school.reportDir());
+  QDir().mkpath(school.dataDir() + "Update");
+  school.fillData(school.dataDir());
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell)) << texts(ui).join("|").toStdString();
+  const auto live = test::folderBytes(school.dataDir());
+  const RestoreOutcome out = restoreArchive(school.slot() + "Daten/VUZire_Daten.zip", school.dataDir(), QString());
+  EXPECT_FALSE(out.ok);
+  EXPECT_TRUE(out.error.contains("kann nicht geschrieben werden")) << out.error.toStdString();
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+  EXPECT_EQ(QDir(school.dataDir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"Report", "Update"}));
+}
+
+TEST_F(Backup, RestoreIsRefusedWhileOthersWorkOrWindowsAreOpen) {
+  School school;
+  WinShell shell;
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "UserZahl", "2");
+  EXPECT_FALSE(restoreZip(shell));
+  EXPECT_EQ(texts(ui),
+            QStringList({"Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment nicht möglich!"}));
+
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "UserZahl", "1");
+  ui.clear();
+  shell.mdiArea()->addSubWindow(new QWidget)->show();
+  EXPECT_FALSE(restoreZip(shell));
+  EXPECT_EQ(texts(ui), QStringList({"Bei geöffneten Fenstern ist das Einlesen einer Sicherung nicht möglich. Bitte "
+                                    "schließen Sie zuerst alle Fenster."}));
+  qDeleteAll(shell.mdiArea()->subWindowList());
+
+  // A table held open elsewhere stops the restore before anything is unpacked.
+  ASSERT_TRUE(backupNow(shell));
+  const auto live = test::folderBytes(school.dataDir());
+  db::DbServer other(school.dataDir() + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(other.used());
+  const RestoreOutcome out = restoreArchive(school.slot() + "Daten/VUZire_Daten.zip", school.dataDir(), QString());
+  EXPECT_FALSE(out.ok);
+  EXPECT_TRUE(out.error.startsWith("Datenbanken sind im Moment geöffnet!"));
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+}
+
+TEST_F(Backup, EncryptedArchivesAskForThePasswordWhenTheSettingDoesNotOpenThem) {
+  if (!zip::encryptionAvailable()) GTEST_SKIP() << "libzip without encryption";
+  School school;
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Sicherheitskopie", "Kennwort", "Geheim7");
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  EXPECT_TRUE(zip::archiveEncrypted(school.slot() + "Daten/VUZire_Daten.zip"));
+  EXPECT_TRUE(zip::archiveEncrypted(school.slot() + "Report/VUZire_Report.zip"));
+
+  // Another machine without the setting: asked, a wrong answer asks again.
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Sicherheitskopie", "Kennwort", "");
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  ui.answerPassword(QString("falsch"));
+  ui.answerPassword(QString("Geheim7"));
+  {
+    const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+    EXPECT_TRUE(restoreZip(shell)) << texts(ui).join("|").toStdString();
+  }
+  int asked = 0;
+  for (const UiRequest& r : ui.requests()) asked += r.kind == UiRequest::Kind::Password;
+  EXPECT_EQ(asked, 2);
+  // The restored shared settings carry the school's password again.
+  EXPECT_EQ(IniFile(school.dataDir() + "QXuser.INI").getString("Sicherheitskopie", "Kennwort"), "Geheim7");
+
+  // Cancelling the question restores nothing.
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Sicherheitskopie", "Kennwort", "");
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+  EXPECT_FALSE(restoreZip(shell));
+  EXPECT_EQ(texts(ui).last(), "Es wird nichts eingelesen.");
+}
+
+TEST_F(Backup, OwnFolderRestoresTheArchiveItChecked) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  // A copy of the data archive in a folder of another name: that very file is restored.
+  const QString own = school.dir() + "Kopie/";
+  QDir().mkpath(own);
+  QFile::copy(school.slot() + "Daten/VUZire_Daten.zip", own + "VUZire_Daten.zip");
+  QFile::remove(school.slot() + "Daten/VUZire_Daten.zip");
+  QFile::remove(school.dataDir() + "JAHR.DBF");
+
+  struct Case {
+    QString folder;
+    bool restored;
+    QString last;
+  };
+  const Case cases[] = {
+      {"//server/share/", false,
+       "Ausgewählter Pfad:\r\n//server/share/\r\nNetzwerkpfade werden nicht unterstützt!\r\nDer Vorgang wird "
+       "abgebrochen!"},
+      {school.slot(), false, "Im gewählten Ordner liegt keine Sicherheitskopie von VU-ZIRE (VUZire_Daten.zip)."},
+      {own, true, "Sicherheitskopie wurde eingelesen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.toStdString());
+    ui.clear();
+    ui.answerFiles({c.folder});
+    const gui::DialogRunnerGuard runner(chooseSlot("E", 8));
+    EXPECT_EQ(restoreZip(shell), c.restored);
+    EXPECT_EQ(texts(ui).last(), c.last);
+  }
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "JAHR.DBF"));
+}
+
+TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
+  School school;
+  QDir().mkpath(school.slot("Montag"));
+  test::writeFile(school.slot("Montag") + "__BACKUP.QXKE", "13.12.202614:05:09E4.1.006");
+  IniFile(school.iniFile()).writeString("Sicherheitskopie", "Datum", "13.12.2026");
+  IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "E");
+
+  DlgRestore d;
+  EXPECT_EQ(d.control(u"TXTDATUM")->text(), "13.12.2026");
+  EXPECT_EQ(d.control(u"TXTLAUFWERK")->text(), "STICK");
+  EXPECT_EQ(d.laufwerk(), "");
+  auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
+  auto select = [&](const char* letter) {
+    for (int i = 0; i < combo->itemCount(); ++i)
+      if (combo->itemValue(i).toString() == QLatin1String(letter)) combo->selectItem(i);
+    gui::ControlEvent e;
+    e.control = combo;
+    d.listBoxSelect(e);
+  };
+  // "Weiter" without a drive, then without a day.
+  d.pshOk();
+  select("E");
+  d.pshOk();
+  EXPECT_EQ(texts(ui), QStringList({"Bitte ein Laufwerk auswählen!", "Es wurde kein Tag zum Einlesen gewählt."}));
+  EXPECT_EQ(d.control(u"TXTTAG1")->text(), "13.12.2026  /  14:05:09");
+  EXPECT_EQ(d.control(u"TXTTAG2")->text(), "--  /  --");
+  EXPECT_TRUE(d.control(u"RBDMONTAG")->asWidget()->isEnabled());
+  EXPECT_FALSE(d.control(u"RBDDIENSTAG")->asWidget()->isEnabled());
+
+  // A pressed weekday goes when the drive changes.
+  d.control<gui::RadioButton>(u"RBDMONTAG")->setChecked(true);
+  EXPECT_EQ(d.tag(), "1");
+  select("C");
+  EXPECT_EQ(d.tag(), "");
+  EXPECT_EQ(d.control(u"TXTTAG1")->text(), "--  /  --");
+
+  // No keeps the dialog open with its choice; Cancel ends it with 2.
+  select("E");
+  d.control<gui::RadioButton>(u"RBDMONTAG")->setChecked(true);
+  ui.answer(MsgAnswer::No);
+  d.pshOk();
+  EXPECT_EQ(d.result(), 0);
+  EXPECT_EQ(d.tag(), "1");
+  ui.answer(MsgAnswer::Cancel);
+  d.pshOk();
+  EXPECT_EQ(d.result(), 2);
+}
+
+TEST_F(Backup, CommandsAreOnTheMenuAndTheBackupRunsWithTheMenuOff) {
+  School school;
+  registerBackupCommands(gui::commands());
+  WinShell shell;
+  MenShell* menu = shell.installMenu();
+  for (int id : {25453, 25454}) EXPECT_TRUE(menu->action(id)->isEnabled()) << id;
+  bool offDuring = false;
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
+    offDuring = !menu->action(25453)->isEnabled();
+    return chooseTarget(dialog);
+  });
+  shell.runCommand(u"BACKUP");
+  EXPECT_TRUE(offDuring);
+  EXPECT_TRUE(menu->action(25453)->isEnabled());
+  EXPECT_TRUE(getGlobal(Symbol("ISBACKUP")).toLogic());
+  EXPECT_TRUE(QFile::exists(school.slot() + "__BACKUP.QXKE"));
+  for (const char* name : {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP"})
+    gui::commands().remove(QString::fromLatin1(name));
+}
+
+// ---- whole records while another process books
+
+TEST(BackupChild, AppendsBookings) {
+  const QString dir = qEnvironmentVariable("VZ_APPEND_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the second process of WholeRecordsWhileAnotherProcessBooks";
+  db::DbServer bookings(dir + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(bookings.used());
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (int n = 1; n <= 150; ++n) {
+    while (!bookings.append()) QThread::usleep(200);
+    bookings.fieldPut(u"KONTO", QString("APPEND"));
+    bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0')));
+    bookings.fieldPut(u"BETRAG", double(n));
+    bookings.unlock();
+    QThread::usleep(300);
+  }
+  std::printf("done\n");
+  std::fflush(stdout);
+}
+
+TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
+  School school;
+  const QString data = school.dataDir();
+  const auto original = test::tableRecords(data + "ETAT2.DBF");
+  auto child = test::startChildTest("BackupChild.AppendsBookings", {{"VZ_APPEND_DIR", data}});
+  ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  int snapshots = 0, grown = 0;
+  while (child->state() != QProcess::NotRunning && snapshots < 20) {
+    QTemporaryDir copy;
+    const TableSnapshot s = snapshotFolder(data, copy.path());
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    ++snapshots;
+    const QByteArray file = test::readFile(copy.path() + "/ETAT2.DBF");
+    const test::DbfHeader h = test::dbfHeader(file);
+    ASSERT_GE(file.size(), h.headerLength + qint64(h.recordCount) * h.recordLength);
+    const auto records = test::tableRecords(copy.path() + "/ETAT2.DBF");
+    ASSERT_GE(records.size(), original.size());
+    for (int r = 0; r < original.size(); ++r) ASSERT_EQ(records[r], original[r]);
+    for (int r = int(original.size()); r < records.size(); ++r) {
+      // KONTO at 1, LEISTUNG at 1 + 27 + 16, BETRAG at 64: every added booking is complete.
+      const QByteArray rec = records[r];
+      const int n = r - int(original.size()) + 1;
+      ASSERT_EQ(rec.mid(1, 6), "APPEND") << "record " << r + 1;
+      ASSERT_EQ(rec.mid(44, 13), QString("BUCHUNG %1").arg(n, 5, 10, QChar('0')).toLatin1()) << "record " << r + 1;
+      ASSERT_EQ(rec.mid(64, 10).trimmed().toDouble(), double(n)) << "record " << r + 1;
+    }
+    if (records.size() > original.size()) ++grown;
+    // The copied index holds a key for every copied record.
+    db::DbServer copied(copy.path() + "/ETAT2.DBF", db::OpenOptions(db::ShareMode::Exclusive));
+    ASSERT_TRUE(copied.used());
+    EXPECT_EQ(copied.orderInfo(db::OrderInfoKind::KeyCount, Value(1.0)).toNumber(), double(h.recordCount));
+    QThread::msleep(5);
+  }
+  child->waitForFinished(30000);
+  EXPECT_GT(grown, 0);
+}
+
+TEST(BackupHelp, BothDialogsHaveTheirPage) {
+  gui::HelpDisplay::setHelpDirectory(VZ_SOURCE_DIR "/help");
+  const gui::HelpDisplay help("vuzire.chm");
+  for (const char* topic : {"Sicherheitskopie", "Einlesen"}) {
+    const QUrl page = help.resolve(topic);
+    EXPECT_TRUE(page.toLocalFile().endsWith(QString(topic).toLower() + ".html")) << page.toString().toStdString();
+    EXPECT_TRUE(test::readFile(VZ_SOURCE_DIR "/help/index.html").contains(QString(topic).toLower().toUtf8() + ".html"));
+  }
+  gui::HelpDisplay::setHelpDirectory({});
+}
+
+TEST_F(Backup, TheLastLogOffOffersTheBackupWhichRunsWithoutAMenu) {
+  School school;
+  IniFile(school.iniFile()).writeString("Setup", "Backup", "1");
+  WinShell* shell = createMainWindow();
+  shell->installMenu();
+  ASSERT_NE(shell->menu(), nullptr);
+  gui::Menu* menuDuring = shell->menu();
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
+    menuDuring = shell->menu();
+    return chooseTarget(dialog);
+  });
+  ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
+  ui.answer(MsgAnswer::Yes);  // "Wollen Sie eine Sicherheitskopie anlegen?"
+  shell->close();
+  EXPECT_EQ(texts(ui).value(1), "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+  EXPECT_EQ(menuDuring, nullptr);
+  EXPECT_EQ(shell->menu(), nullptr);
+  EXPECT_TRUE(QFile::exists(school.slot() + "Daten/VUZire_Daten.zip"));
+  EXPECT_EQ(school.setting("Laufwerk"), "E");
+  delete shell;
+  for (const char* name : {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP", "LOGAUS", "ABMELDUNG", "NEUPASSWORT"})
+    gui::commands().remove(QString::fromLatin1(name));
+}
