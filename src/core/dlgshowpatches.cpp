@@ -6,14 +6,19 @@
 #include "core/calltrace.h"
 #include "core/messageboxes.h"
 #include "core/programfacts.h"
+#include "core/rptbittelesen.h"
 #include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/gui/control.h"
 
 namespace vz {
 
-DlgShowPatches::DlgShowPatches(QWidget* owner) : DialogWindow(owner, u"dlgShowPatches_vo") {
-  if (gui::Control* print = control(u"PSHPRINT")) print->disable();
+DlgShowPatches::DlgShowPatches(QWidget* owner) : DialogWindow(owner, u"dlgShowPatches_vo") {}
+
+void DlgShowPatches::pshPrint() {
+  gui::Control* text = control(u"MLTEXT");
+  const QStringList lines = text ? text->text().split(QLatin1Char('\n')) : QStringList();
+  RptBitteLesen(this, false, lines, QStringLiteral("BitteLesen-Datei"));
 }
 
 QString DlgShowPatches::changeHistoryText() {

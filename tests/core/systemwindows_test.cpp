@@ -231,7 +231,7 @@ TEST_F(SystemWindowTest, ChangeHistoryShowsTheFileAsItIs) {
 
   DlgShowPatches dialog(nullptr);
   dialog.ensurePostInit();
-  EXPECT_FALSE(dialog.control(u"PSHPRINT")->asWidget()->isEnabled());
+  EXPECT_TRUE(dialog.control(u"PSHPRINT")->asWidget()->isEnabled());
   EXPECT_TRUE(ui.messages().empty());
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dbserver.h"
+#include "platform/report/printservice.h"
+#include "platform/report/reportdefinition.h"
+
+class QPagedPaintDevice;
+
+namespace vz::report {
+
+// What a report's expressions read: the main table's fields, a related table's fields as
+// ALIAS->FIELD (or by bare name when the main table has none of that name), and the report's
+// variables by name. Names it cannot resolve are collected for the definition check.
+class ReportContext : public db::RecordContext {
+ public:
+  struct Relation {
+    QString alias;
+    db::DbServer* server;
+  };
+  ReportContext(QString mainAlias, db::DbServer* main, std::vector<Relation> relations,
+                const QHash<QString, QString>* variables);
+  int fieldIndex(QStringView name) const override;
+  vz::Value fieldValue(int index) const override;
+  std::uint32_t recNo() const override { return m_main->recNo(); }
+  bool deleted() const override { return m_main->deleted(); }
+  std::uint64_t layoutKey() const override { return m_key; }
+
+  const QSet<QString>& unknownNames() const { return m_unknown; }
+  void clearUnknownNames() { m_unknown.clear(); }
+
+ private:
+  struct Slot {
+    db::DbServer* server = nullptr;  // null: a variable
+    int pos = 0;
+    QString variable;
+  };
+  QString m_mainAlias;
+  db::DbServer* m_main;
+  std::vector<Relation> m_relations;
+  const QHash<QString, QString>* m_variables;
+  mutable QHash<QString, int> m_index;
+  mutable std::vector<Slot> m_slots;
+  mutable QSet<QString> m_unknown;
+  std::uint64_t m_key;
+};
+
+// Lays a definition out on pages: reads the main table in its order under its filter, one
+// record at a time (nothing of the table is copied), with groups, sums and page breaks. When a
+// definition shows the page count, a first pass counts the pages without painting.
+class ReportRenderer {
+ public:
+  ReportRenderer(const ReportDefinition& definition, db::DbServer& main, const db::Predicate& filter,
+                 std::vector<ReportContext::Relation> relations, const QHash<QString, QString>& variables);
+  ~ReportRenderer();
+
+  ReportContext& context() { return *m_context; }
+  void setFilter(const db::Predicate& filter) { m_filter = filter; }
+  // Paints every page; sets the device's page layout. False when cancelled or the device failed.
+  bool render(QPagedPaintDevice& device, const PrintProgress& progress = {});
+  int pageCount() const { return m_pages; }
+  qint64 recordsRead() const { return m_records; }
+
+  // Moves the related tables to the records that belong to the main table's current record.
+  void seekRelations();
+
+ private:
+  struct Pass;
+  struct Acc;
+  bool runList(Pass& pass);
+  bool runLabels(Pass& pass);
+  bool runCrossTab(Pass& pass);
+
+  const ReportDefinition& m_def;
+  db::DbServer& m_main;
+  db::Predicate m_filter;
+  std::vector<ReportContext::Relation> m_relations;
+  const QHash<QString, QString>& m_variables;
+  std::unique_ptr<ReportContext> m_context;
+  int m_pages = 0;
+  qint64 m_records = 0;
+};
+
+// Registers PGNO() and PGCOUNT() for report expressions (once per program).
+void registerReportFunctions();
+
+}  // namespace vz::report
