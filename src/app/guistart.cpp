@@ -16,6 +16,7 @@
 #include "data/filecheck.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/shellwindow.h"
+#include "printouts/printoutcommands.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
@@ -72,6 +73,8 @@ void GuiStart::installNotice(const QString& file) {
 }
 
 StartHooks GuiStart::hooks() {
+  // Before the paths are set: the report directory gets the shipped definitions it lacks.
+  registerPrintoutCommands();
   StartHooks h;
   h.showSplash = [this] {
     auto* splash = new SplashScreen;

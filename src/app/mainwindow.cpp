@@ -4,6 +4,7 @@
 #include "core/winshell.h"
 #include "data/filecheck.h"
 #include "data/reorganisation.h"
+#include "printouts/printoutcommands.h"
 #include "update/updatecommands.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
@@ -25,6 +26,7 @@ void registerCommands() {
   WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
   registerUpdateCommands();
+  registerPrintoutCommands();
 }
 }  // namespace
 
