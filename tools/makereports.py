@@ -41,8 +41,14 @@ def head(title, landscape, variables, columns):
               "font": HEAD_FONT}
         if c.get("right"):
             el["align"] = "right"
+            el["width"] = c["w"] - 3
         els.append(el)
     return {"height": y + 7, "elements": els}
+
+
+def date_text(field):
+    """A date kept as text, blank when it is empty ("  .  .    ")."""
+    return "IIF(EMPTY(CTOD(%s)),'',%s)" % (field, field)
 
 
 def detail(columns):
@@ -53,6 +59,7 @@ def detail(columns):
             el["picture"] = c["picture"]
         if c.get("right"):
             el["align"] = "right"
+            el["width"] = c["w"] - 3
         if c.get("grow"):
             el["canGrow"] = True
         els.append(el)
@@ -81,11 +88,11 @@ def sums(columns, label, y=1, bold=False, landscape=False, line=True, count=Fals
                 ("expression" if "'" in label or "(" in label else "text"): label,
                 "x": 0.5, "y": y, "width": 120, "font": {"bold": bold}})
     if count:
-        els.append({"type": "count", "x": 121, "y": y, "width": 40, "font": {"bold": bold}})
+        els.append({"type": "count", "x": 75, "y": y, "width": 20, "font": {"bold": bold}})
     for c in columns:
         if c.get("sum"):
             els.append({"type": "sum", "expression": c["expr"], "picture": MONEY, "x": c["x"] + 0.5, "y": y,
-                        "width": c["w"] - 1, "align": "right", "font": {"bold": bold}})
+                        "width": c["w"] - 3, "align": "right", "font": {"bold": bold}})
     return {"height": y + 5, "elements": els}
 
 
@@ -141,7 +148,7 @@ def main():
         {"caption": "Ansatz", "expr": "V_BETR", "w": 28, "picture": MONEY, "right": True, "sum": True},
         {"caption": "Gebucht", "expr": "B_BETR", "w": 28, "picture": MONEY, "right": True, "sum": True},
         {"caption": "Rest", "expr": "R_BETR", "w": 28, "picture": MONEY, "right": True, "sum": True},
-        {"caption": "Letzte Buchung", "expr": "L_BUCH", "w": 34, "right": True},
+        {"caption": "Letzte Buchung", "expr": date_text("L_BUCH"), "w": 34, "right": True},
     ]
     etat1 = {"alias": "ETAT1", "file": "ETAT1.DBF", "order": "ETAT1"}
     report("ETAT1_1.RPT", "Etat-Gesamtüberblick", etat1, accounts, variables=("Header",),
@@ -152,13 +159,13 @@ def main():
 
     # Bookings, one file per order of the journal.
     bookings = [
-        {"caption": "Datum", "expr": "B_DATUM", "w": 20},
+        {"caption": "Datum", "expr": date_text("B_DATUM"), "w": 20},
         {"caption": "Haushaltsstelle", "expr": "SUBSTR(KONTO,1,15)", "w": 30},
         {"caption": "Konto", "expr": "SUBSTR(KONTO,17,11)", "w": 24},
         {"caption": "Empfänger", "expr": "EMPF", "w": 34},
         {"caption": "Leistung", "expr": "LEISTUNG", "w": 42, "grow": True},
         {"caption": "Rechnungs-Nr.", "expr": "RECHN_NR", "w": 32},
-        {"caption": "Rechn.-Datum", "expr": "R_DATUM", "w": 22},
+        {"caption": "Rechn.-Datum", "expr": date_text("R_DATUM"), "w": 22},
         {"caption": "Käufer", "expr": "KAEUFER", "w": 14},
         {"caption": "Betrag", "expr": "BETRAG", "w": 30, "picture": MONEY, "right": True, "sum": True},
     ]
@@ -196,8 +203,8 @@ def main():
         {"caption": "Standort", "expr": "ORT", "w": 32},
         {"caption": "Kl.", "expr": "KL_ST", "w": 10},
         {"caption": "Menge", "expr": "MENGE", "w": 12, "picture": "999", "right": True},
-        {"caption": "Kaufdatum", "expr": "WANN", "w": 20},
-        {"caption": "Ausgesch.", "expr": "RAUS", "w": 19},
+        {"caption": "Kaufdatum", "expr": date_text("WANN"), "w": 20},
+        {"caption": "Ausgesch.", "expr": date_text("RAUS"), "w": 19},
         {"caption": "Preis EUR", "expr": "PREIS_EU", "w": 24, "picture": MONEY, "right": True},
         {"caption": "Wert EUR", "expr": "WERT_EU", "w": 26, "picture": MONEY, "right": True, "sum": True},
     ]
@@ -209,7 +216,7 @@ def main():
         {"caption": "Standort", "expr": "ORT", "w": 36},
         {"caption": "Kl.", "expr": "KL_ST", "w": 12},
         {"caption": "Menge", "expr": "MENGE", "w": 14, "picture": "999", "right": True},
-        {"caption": "Kaufdatum", "expr": "WANN", "w": 22},
+        {"caption": "Kaufdatum", "expr": date_text("WANN"), "w": 22},
         {"caption": "Lernbereich", "expr": "LP_BER", "w": 21},
     ]
     subject = {"alias": "INV_FACH", "file": "INV_FACH.DBF", "order": "FACH", "key": "FACH"}
