@@ -252,11 +252,11 @@ def main():
 
     # The workstations' user logs.
     log = [
-        {"caption": "Anmeldung", "expr": "DTOC(SDATUM)", "w": 26},
+        {"caption": "Anmeldung", "expr": "IIF(EMPTY(SDATUM),'',DTOC(SDATUM))", "w": 26},
         {"caption": "Uhrzeit", "expr": "STZEIT", "w": 18},
         {"caption": "Wochentag", "expr": "TAG", "w": 26},
         {"caption": "Benutzer", "expr": "BENUTZER", "w": 40},
-        {"caption": "Abmeldung", "expr": "DTOC(EDATUM)", "w": 26},
+        {"caption": "Abmeldung", "expr": "IIF(EMPTY(EDATUM),'',DTOC(EDATUM))", "w": 26},
         {"caption": "Uhrzeit", "expr": "EZEIT", "w": 18},
     ]
     for n in range(1, 6):
