@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/dialogwindow.h"
+#include "printouts/printhelp.h"
 
 namespace vz {
 
@@ -9,7 +10,9 @@ namespace vz {
 class DlgAusdruck : public gui::DialogWindow {
   Q_OBJECT
  public:
-  explicit DlgAusdruck(QWidget* owner) : DialogWindow(owner, u"DLGAUSDRUCK_VO") {}
+  explicit DlgAusdruck(QWidget* owner) : DialogWindow(owner, u"DLGAUSDRUCK_VO") {
+    addHelpKey(this, QStringLiteral("Ausdruck_Art"));
+  }
   int ergebnis() const { return m_ergebnis; }
 
   Q_INVOKABLE void pshStandard() {

@@ -7,6 +7,7 @@
 #include "platform/db/dbsettings.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/helpdisplay.h"
 #include "printouts/dlgausdruck.h"
 #include "printouts/dlgausdruckwahl.h"
 #include "printouts/dlggrenzen.h"
@@ -299,4 +300,20 @@ TEST_F(OwnPrintouts, PrintsTheMarkedDefinition) {
   EXPECT_EQ(print.jobs[0].caption, "Eigene Ausdrucke ");
   EXPECT_EQ(print.jobs[0].printFile, "VUZIRE.PRN");
   EXPECT_EQ(print.jobs[0].title, "Eigene Ausdrucke: Lieferantenliste mit Kundennummern" + QString(16, ' '));
+}
+
+// Each window's help topic has its page, and the index links every page.
+TEST(PrintHelp, TopicsHaveTheirPagesAndTheIndexListsThem) {
+  for (const char* topic :
+       {"Ausdruck_Art", "Eigene_Ausdrucke_Wahl", "Datumsbereich", "Inventar-Druck", "Eigene_Listen_erstellen"}) {
+    const QString page =
+        gui::HelpDisplay(QStringLiteral("vuzire.hlp")).resolve(QString::fromLatin1(topic)).toLocalFile();
+    EXPECT_TRUE(page.endsWith(QString::fromLatin1(topic).toLower() + ".html")) << page.toStdString();
+  }
+  const QDir help(gui::HelpDisplay::defaultHelpDirectory());
+  const QString index = QString::fromUtf8(test::readFile(help.filePath("index.html")));
+  for (const QString& page : help.entryList({"*.html"}, QDir::Files))
+    if (page != "index.html") {
+      EXPECT_TRUE(index.contains("href=\"" + page + "\"")) << page.toStdString();
+    }
 }
