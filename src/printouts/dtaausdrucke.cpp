@@ -92,6 +92,11 @@ void DtaAusdrucke::skipNext() {
 
 void DtaAusdrucke::postInit() {
   setMinimumSize(designSize());
+  // The list is sorted by description (the table's order AUSDRUCK).
+  if (db::DbServer* s = server(); s && s->indexOrd() == 0 && s->setOrder(QStringLiteral("AUSDRUCK"))) {
+    s->goTop();
+    m_browser->refresh();
+  }
   restoreFenster(kPlacement, this);
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/report/reporttestutil.h"
 #include "platform/report/rpreport.h"
+#include "core/schooltree.h"
+#include "printouts/printoutcommands.h"
 #include "printouts/standardreports.h"
 #include "printtest.h"
 #include "users/logtable.h"
@@ -116,4 +118,17 @@ TEST_F(ShippedReports, MissingDefinitionsAreCopiedAndChangedOnesKept) {
   EXPECT_FALSE(QFileInfo::exists(reports() + "ETAT1_1.RPT"));
   // A new report directory gets them all.
   EXPECT_EQ(installStandardReports(m_dir.path() + "/neu/Report").size(), standardReportNames().size());
+}
+
+// At every start the school's report directory gets the definitions it lacks.
+TEST_F(ShippedReports, TheSchoolsReportDirectoryIsFilledWhenThePathsAreSet) {
+  const QString school = m_dir.path() + "/schule/";
+  QDir().mkpath(school);
+  test::writeFile(school + "VUZIRE.INI", ("[Setup]\r\nDatenverzeichnis=" + m_dir.path() + "/daten2/\r\n").toUtf8());
+  setGlobal(Symbol("CINIPFAD"), school);
+  registerPrintoutCommands();
+  pfade("002");
+  EXPECT_EQ(globalText("CREPPFAD"), m_dir.path() + "/daten2/Report/");
+  EXPECT_EQ(QDir(m_dir.path() + "/daten2/Report").entryList(QDir::Files).size(), standardReportNames().size());
+  setReportDirectoryHook({});
 }
