@@ -66,11 +66,11 @@ def detail(columns):
     return {"height": 4.5, "elements": els}
 
 
-def layout(spec):
+def layout(columns):
     """Column positions from their widths."""
     x = 0
     cols = []
-    for c in spec:
+    for c in columns:
         c = dict(c)
         c["x"] = x
         x += c["w"]
