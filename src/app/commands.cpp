@@ -4,6 +4,7 @@
 #include "controls/commands.h"
 #include "core/shellcommands.h"
 #include "data/commands.h"
+#include "printouts/printoutcommands.h"
 #include "update/commands.h"
 #include "util/commands.h"
 #include "users/commands.h"
@@ -17,6 +18,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   util::registerCommands(registry);
   users::registerCommands(registry);
   registerBackupCommands(registry);
+  registerPrintoutCommands(registry);
   update::registerCommands(registry);
   shell::registerCommands(registry);
 }

@@ -15,6 +15,7 @@
 #include "core/splashscreen.h"
 #include "data/filecheck.h"
 #include "platform/gui/shellwindow.h"
+#include "printouts/printoutcommands.h"
 #include "users/dlgpasswort.h"
 #include "update/updatehandover.h"
 #include "users/dlgpwneu.h"
@@ -65,6 +66,8 @@ void GuiStart::installNotice(const QString& file) {
 }
 
 StartHooks GuiStart::hooks() {
+  // Before the paths are set: the report directory gets the shipped definitions it lacks.
+  installReportDirectoryHook();
   StartHooks h;
   h.showSplash = [this] {
     auto* splash = new SplashScreen;

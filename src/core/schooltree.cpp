@@ -302,6 +302,17 @@ TreeResult schuleAnlegen(const QString& school) {
   });
 }
 
+namespace {
+std::function<void(const QString&)>& reportDirectoryHook() {
+  static std::function<void(const QString&)> hook;
+  return hook;
+}
+}  // namespace
+
+void setReportDirectoryHook(std::function<void(const QString& reportDirectory)> hook) {
+  reportDirectoryHook() = std::move(hook);
+}
+
 void pfade(const QString& school) {
   const QString iniDir = getGlobal(Symbol(QStringLiteral("CINIPFAD"))).toString();
   const QString value = IniFile(iniDir + QStringLiteral("VUZIRE.INI"))
@@ -313,6 +324,7 @@ void pfade(const QString& school) {
   setGlobal(Symbol(QStringLiteral("CDATPFAD")), d);
   setGlobal(Symbol(QStringLiteral("CREPPFAD")), d + QStringLiteral("Report/"));
   setGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), d + QStringLiteral("Update/"));
+  if (reportDirectoryHook()) reportDirectoryHook()(d + QStringLiteral("Report/"));
 }
 
 bool verzeichnis() {

@@ -62,6 +62,10 @@ TreeResult schuleAnlegen(const QString& school);
 // school's default data directory.
 void pfade(const QString& school);
 
+// Called by pfade() with the school's report directory (CREPPFAD) once it is stored: the
+// printouts put their shipped report definitions there where they are missing.
+void setReportDirectoryHook(std::function<void(const QString& reportDirectory)> hook);
+
 // Creates the directories of the older layout below the product root when they are missing.
 bool verzeichnis();
 

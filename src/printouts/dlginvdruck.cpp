@@ -1,0 +1,59 @@
+#include "printouts/dlginvdruck.h"
+
+#include "controls/sle_num.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/helpdisplay.h"
+#include "printouts/dlggrenzen.h"
+#include "printouts/printhelp.h"
+#include "printouts/printprotocol.h"
+
+namespace vz {
+
+DlgInvDruck::DlgInvDruck(QWidget* owner)
+    : DialogWindow(owner, u"dlgInvDruck_vo"),
+      m_group(control<gui::RadioButtonGroup>(u"RBGINVDRUCK")),
+      m_grenze(control<gui::CheckBox>(u"CHKGRENZE")),
+      m_help(addHelpKey(this, QStringLiteral("Inventar-Druck"), QStringLiteral("VUZire.hlp"))) {
+  std::vector<std::pair<QString, Value>> buttons;
+  for (int i = 1; i <= 6; ++i) buttons.emplace_back(QStringLiteral("RBD%1").arg(i), QString::number(i));
+  m_group->fillUsing(buttons);
+  m_group->setValue(QStringLiteral("1"));
+  m_grenze->setValue(false);
+}
+
+QString DlgInvDruck::druckwahl() const { return m_group->value().toString(); }
+bool DlgInvDruck::grenze() const { return m_grenze->value().toLogic(); }
+void DlgInvDruck::pshHilfe() { m_help->show(QStringLiteral("Inventar-Druck")); }
+
+DlgWert::DlgWert(QWidget* owner) : DialogWindow(owner, u"dlgWert_vo"), m_wert(new Sle_Num(this, 104)) {
+  m_wert->setLen(9, 2);
+  addHelpKey(this, QStringLiteral("Inventar-Druck"), QStringLiteral("VUZire.hlp"));
+  m_wert->setBuffer(QString());
+}
+
+QString DlgWert::wert() const { return m_wert->text().trimmed(); }
+
+bool askInventoryPrint(QWidget* owner, InventoryChoice& choice,
+                       const std::function<bool(QString& location)>& pickRoom) {
+  DlgInvDruck druck(owner);
+  if (druck.exec() != 1) return false;
+  choice = InventoryChoice();
+  choice.druckwahl = druck.druckwahl();
+  if (choice.druckwahl == QLatin1String("4")) {
+    DlgWert wert(owner);
+    if (wert.exec() != 1) return false;
+    choice.wert = wert.wert().isEmpty() ? QStringLiteral("0") : wert.wert();
+  }
+  if (choice.druckwahl == QLatin1String("6")) {
+    if (!pickRoom || !pickRoom(choice.location)) return false;
+  }
+  if (druck.grenze()) {
+    DlgGrenzen range(owner);
+    if (range.exec() != 1) return false;
+    choice.from = range.von();
+    choice.to = range.bis();
+  }
+  return true;
+}
+
+}  // namespace vz
