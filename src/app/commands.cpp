@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "budget/commands.h"
 #include "controls/commands.h"
 #include "core/shellcommands.h"
 #include "data/commands.h"
@@ -16,6 +17,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   util::registerCommands(registry);
   users::registerCommands(registry);
   update::registerCommands(registry);
+  budget::registerCommands(registry);
   shell::registerCommands(registry);
 }
 
