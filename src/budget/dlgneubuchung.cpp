@@ -31,13 +31,11 @@ DlgNeuBuchung::DlgNeuBuchung(QWidget* owner, const QString& filterText)
   setWindowTitle(QStringLiteral("Neue Buchung: Konto ") + filterText.mid(7));
   m_buchDatum->setValue(Date::today());
   if (m_lieferant->count() > 0) m_lieferant->setCurrentIndex(0);
+  control(u"PSHSTANDARD")->asWidget()->setEnabled(bool(standardPicker()));
   control(u"CURRENCY")->setText(year <= 2001 ? QStringLiteral("(DM)") : QStringLiteral("(Euro)"));
 }
 
-void DlgNeuBuchung::postInit() {
-  control(u"PSHSTANDARD")->asWidget()->setEnabled(bool(standardPicker()));
-  m_buchDatum->setFocus();
-}
+void DlgNeuBuchung::postInit() { m_buchDatum->setFocus(); }
 
 QString DlgNeuBuchung::betragText() const { return m_betrag->text(); }
 

@@ -194,7 +194,10 @@ void DtaEtat::pshBuchen() {
     return;
   }
   m_bookings << window;
-  connect(window, &QObject::destroyed, this, [this] { updateCloseButton(); });
+  connect(window, &QObject::destroyed, this, [this, window] {
+    m_bookings.removeAll(window);
+    updateCloseButton();
+  });
   window->setWindowTitle(QStringLiteral("Buchungen:  ") + key + QStringLiteral("  Jahr ") +
                          globalText("CRECHNUNGSJAHR"));
   if (auto* form = qobject_cast<gui::FormWindow*>(window))
