@@ -2,6 +2,7 @@
 
 #include "budget/etatkonten.h"
 #include "controls/datesle.h"
+#include "budget/helpkey.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -41,6 +42,7 @@ BuchungDialog::BuchungDialog(QWidget* owner, QStringView templateName)
   db::FieldSpec bDate = DbEtat2_vo_B_DATUM();
   bDate.setValType(u'D');
   m_buchDatum->setFieldSpec(bDate);
+  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Buchungsdialog"));
 }
 
 QStringList BuchungDialog::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }

@@ -1,6 +1,7 @@
 #include "budget/cmblieferant.h"
 
 #include "budget/etatkonten.h"
+#include "budget/helpkey.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
 
@@ -13,6 +14,7 @@ CmbLieferant::CmbLieferant(QWidget* owner, const Value&)
   m_list->setPalette(p);
   for (const QString& name : getLieferant()) m_list->addItem(name);
   m_list->setCurrentRow(-1);
+  addHelpKey(this, QStringLiteral("vuzire.hlp"), QStringLiteral("Lieferanten"));
 }
 
 QStringList CmbLieferant::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }

@@ -1,6 +1,7 @@
 #include "budget/dlgneukonto.h"
 
 #include "budget/etatkonten.h"
+#include "budget/helpkey.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -13,6 +14,7 @@ DlgNeuKonto::DlgNeuKonto(QWidget* owner)
       m_bezeichnung(new SleStandard(this, 104)) {
   m_nummer->setTextLimit(15);
   m_bezeichnung->setTextLimit(10);
+  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Etat"));
 }
 
 QString DlgNeuKonto::nummer() const { return m_nummer->text(); }

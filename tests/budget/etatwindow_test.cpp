@@ -22,6 +22,7 @@
 #include "platform/grid/servermodel.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
+#include "platform/gui/helpdisplay.h"
 
 using namespace vz;
 
@@ -440,4 +441,17 @@ TEST_F(EtatWindow, SupplierDialogs) {
   DlgEditLieferant edit(nullptr, {" AB", "Name ", "Straße 1", "01067", "Dresden", "0351 1", "", "K-1"});
   EXPECT_EQ(edit.werte(), QStringList({"AB", "Name", "Straße 1", "01067", "Dresden", "0351 1", "", "K-1"}));
   EXPECT_EQ(test::runModal(edit, [&] { edit.pshOk(); }), 1);
+}
+
+TEST_F(EtatWindow, HelpTopicsHavePages) {
+  gui::HelpDisplay::setHelpDirectory(QStringLiteral(VZ_SOURCE_DIR "/help"));
+  const std::tuple<const char*, const char*, const char*> topics[] = {
+      {"vuzire.chm", "Etat", "etat.html"},
+      {"vuzire.chm", "Buchungsdialog", "buchungsdialog.html"},
+      {"vuzire.hlp", "Lieferanten", "lieferanten.html"},
+  };
+  for (const auto& [file, topic, page] : topics)
+    EXPECT_EQ(gui::HelpDisplay(QString::fromLatin1(file)).resolve(QString::fromLatin1(topic)).fileName(), page);
+  const QString index = QString::fromUtf8(test::readFile(QStringLiteral(VZ_SOURCE_DIR "/help/index.html")));
+  for (const auto& [file, topic, page] : topics) EXPECT_TRUE(index.contains(QString::fromLatin1(page))) << page;
 }
