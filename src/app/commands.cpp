@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "backup/commands.h"
+#include "budget/commands.h"
 #include "controls/commands.h"
 #include "core/shellcommands.h"
 #include "data/commands.h"
@@ -20,6 +21,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   registerBackupCommands(registry);
   registerPrintoutCommands(registry);
   update::registerCommands(registry);
+  budget::registerCommands(registry);
   shell::registerCommands(registry);
 }
 

@@ -1,0 +1,61 @@
+// Screenshots of the budget window over the school's tables and of the new-booking dialog:
+// vuzire-etatshot SCHOOLDIR OUTDIR. Run it under Xvfb (tools/etatshots.sh).
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "budget/dlgneubuchung.h"
+#include "budget/dtaetat.h"
+#include "budget/etatkonten.h"
+#include "core/globalstore.h"
+#include "platform/db/dbserver.h"
+#include "platform/grid/databrowser.h"
+
+using namespace vz;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: vuzire-etatshot SCHOOLDIR OUTDIR\n");
+    return 2;
+  }
+  const QDir school(QString::fromLocal8Bit(argv[1]));
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(out);
+  QTemporaryDir dir;
+  for (const QString& name : school.entryList(QDir::Files)) QFile::copy(school.filePath(name), dir.filePath(name));
+  const QString data = dir.path() + QStringLiteral("/");
+  setGlobal(Symbol("CDATPFAD"), data);
+  setGlobal(Symbol("CPRGPFAD"), data);
+  setGlobal(Symbol("CINIPFAD"), data);
+  setGlobal(Symbol("CRECHNUNGSJAHR"), QStringLiteral("2025"));
+
+  DtaEtat etat(nullptr);
+  etat.setWindowTitle(QStringLiteral("Etat-Verwaltung  Jahr 2025"));
+  etat.resize(860, 560);
+  etat.show();
+  // The overspent accounts in view.
+  db::DbServer* s = etat.etatServer();
+  for (s->goTop(); !s->eof(); s->skip())
+    if (s->fieldGet(u"KONTO").toString().startsWith(QStringLiteral("2300.5200"))) break;
+  QApplication::processEvents();
+  const bool ok1 = etat.grab().save(out + QStringLiteral("/dtaetat.png"));
+
+  DlgNeuBuchung booking(&etat, etat::buchungsFilter(QStringLiteral("2300.5202       Chemie")).text());
+  booking.show();
+  QApplication::processEvents();
+  auto set = [&](const char* name, const QString& text) {
+    if (auto* e = dynamic_cast<QLineEdit*>(booking.control(QString::fromLatin1(name))->asWidget())) e->setText(text);
+  };
+  set("SLELEISTUNG", QStringLiteral("Salzsäure 1 l"));
+  set("SLEBETRAG", QStringLiteral("      24,90"));
+  set("SLERECHNDATUM", QStringLiteral("08.12.2025"));
+  set("SLERECHNNR", QStringLiteral("RE25-02844"));
+  set("SLEKAEUFER", QStringLiteral("Grä"));
+  QApplication::processEvents();
+  const bool ok2 = booking.grab().save(out + QStringLiteral("/dlgneubuchung.png"));
+  std::printf("%s\n", qPrintable(out));
+  return ok1 && ok2 ? 0 : 1;
+}
