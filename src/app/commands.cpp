@@ -3,6 +3,7 @@
 #include "controls/commands.h"
 #include "core/shellcommands.h"
 #include "data/commands.h"
+#include "inventory/commands.h"
 #include "update/commands.h"
 #include "util/commands.h"
 #include "users/commands.h"
@@ -15,6 +16,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   controls::registerCommands(registry);
   util::registerCommands(registry);
   users::registerCommands(registry);
+  inventory::registerCommands(registry);
   update::registerCommands(registry);
   shell::registerCommands(registry);
 }

@@ -1,0 +1,30 @@
+#include "inventory/dlgfachwahl.h"
+
+#include "inventory/numbering.h"
+#include "platform/gui/controls.h"
+
+namespace vz::inventory {
+
+DlgFachWahl::DlgFachWahl(QWidget* owner, const QString& preselect)
+    : DlgWindow(owner, u"dlgFachWahl_vo"), m_list(control<gui::ListBox>(u"LSTFACH")) {
+  for (const QString& fach : defFaecher()) m_list->addItem(fach);
+  int line = 0;
+  if (!preselect.isEmpty())
+    for (const QString& fach : defFaecher())
+      if (fach.startsWith(preselect)) {
+        line = qMax(0, m_list->findItem(fach));
+        break;
+      }
+  if (m_list->itemCount() > 0) m_list->selectItem(line);
+}
+
+void DlgFachWahl::pshOk() {
+  m_auswahl = m_list->currentIndex() >= 0 ? m_list->currentItemText() : QString();
+  endDialog(1);
+}
+
+void DlgFachWahl::listBoxSelect(const gui::ControlEvent& event) {
+  if (event.control == m_list) pshOk();
+}
+
+}  // namespace vz::inventory
