@@ -34,12 +34,12 @@ const QString kTabelle = QStringLiteral("TABCONTROL1_TABELLE");
 const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
 
 // The thirteen fields of the form page, in the order they are enabled (focus ends in "Autor").
-const char* const kEditFields[] = {"FACH",   "ART",      "KL_ST", "ORT", "MENGE", "TITEL", "ARCH_NR",
-                                   "LP_BER", "WANN",     "PREIS_EU", "WO", "RAUS", "AUTOR"};
+const char* const kEditFields[] = {"FACH",   "ART",  "KL_ST",    "ORT", "MENGE", "TITEL", "ARCH_NR",
+                                   "LP_BER", "WANN", "PREIS_EU", "WO",  "RAUS",  "AUTOR"};
 
 // Buttons whose dialogs are not built yet (printouts, export, definitions, search, pickers).
-const char* const kNotBuilt[] = {"PSHDRUCKEN", "PSHEXCEL",  "PSHDEFINITION", "PSHSUCHEN",
-                                 "PSHRAUM",    "PSHART",    "PSHLIEFERANT"};
+const char* const kNotBuilt[] = {"PSHDRUCKEN", "PSHEXCEL", "PSHDEFINITION", "PSHSUCHEN",
+                                 "PSHRAUM",    "PSHART",   "PSHLIEFERANT"};
 
 bool built(QStringView name) {
   for (const char* n : kNotBuilt)
@@ -54,12 +54,18 @@ struct Column {
   bool date;
 };
 const Column kColumns[] = {
-    {"FACH", "Fach", 100, false},          {"ART", "Art des Lehrmittels", 130, false},
-    {"KL_ST", "Klassen", 130, false},      {"ORT", "Standort", 130, false},
-    {"MENGE", "Anzahl", 60, false},        {"AUTOR", "Autor", 130, false},
-    {"ARCH_NR", "Nummer", 130, false},     {"LP_BER", "Lehrplan-Bereich", 150, false},
-    {"TITEL", "Titel", 200, false},        {"WANN", "Kauf-Datum", 100, true},
-    {"PREIS_EU", "Kaufpreis €", 100, false}, {"WO", "Bezugs-Quelle", 150, false},
+    {"FACH", "Fach", 100, false},
+    {"ART", "Art des Lehrmittels", 130, false},
+    {"KL_ST", "Klassen", 130, false},
+    {"ORT", "Standort", 130, false},
+    {"MENGE", "Anzahl", 60, false},
+    {"AUTOR", "Autor", 130, false},
+    {"ARCH_NR", "Nummer", 130, false},
+    {"LP_BER", "Lehrplan-Bereich", 150, false},
+    {"TITEL", "Titel", 200, false},
+    {"WANN", "Kauf-Datum", 100, true},
+    {"PREIS_EU", "Kaufpreis €", 100, false},
+    {"WO", "Bezugs-Quelle", 150, false},
     {"RAUS", "Ausgeschieden", 100, true},
 };
 
@@ -145,7 +151,10 @@ void TabControl1_Formular::preisGeaendert(const gui::ControlEvent& event) {
   if (!w || !w->bearbeitung() || event.name().compare(u"PREIS_EU", Qt::CaseInsensitive) != 0) return;
   const std::optional<double> euro = readPreis(preis());
   if (!euro || !server()) return;
+  // Quietly: the fields show what is typed, not the record, until the item is saved.
+  server()->suspendNotification();
   server()->fieldPut(QStringLiteral("PREIS"), roundHalfAway(euro2Dm(*euro), 2));
+  server()->resetNotification();
 }
 
 // ---- the window
@@ -220,7 +229,8 @@ void DtaInventar::postInit() {
 }
 
 void DtaInventar::enableButton(const char* name, bool on) {
-  if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(on && built(QString::fromLatin1(name)));
+  if (gui::Control* c = control(QString::fromLatin1(name)))
+    c->asWidget()->setEnabled(on && built(QString::fromLatin1(name)));
 }
 
 void DtaInventar::setButtonCaption(const char* name, const QString& caption) {
@@ -347,8 +357,8 @@ void DtaInventar::beginEdit() {
   setGlobal(Symbol(QStringLiteral("CLASTNR")), getLast(m_server->fieldGet(QStringLiteral("FACH")).toString()));
   m_menu->enableAll(false);
   // Nothing may move the server away from the item while it is edited.
-  for (const char* name : {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER",
-                           "PSHDEFINITION", "PSHEXCEL"})
+  for (const char* name :
+       {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER", "PSHDEFINITION", "PSHEXCEL"})
     enableButton(name, false);
   if (onForm) m_tabs->selectTab(kFormular);
 }
@@ -364,9 +374,9 @@ void DtaInventar::save(int length) {
   };
   if (!check_Nr(archNr, fach, m_editRecno)) return taken();
   if (m_formular->archNr().trimmed().size() != length) {
-    utlMessageInfo(
-        QStringLiteral("Die Länge der Archivnummer MUSS ") + QString::number(length) + QStringLiteral(" Stellen betragen!"),
-        kHinweis);
+    utlMessageInfo(QStringLiteral("Die Länge der Archivnummer MUSS ") + QString::number(length) +
+                       QStringLiteral(" Stellen betragen!"),
+                   kHinweis);
     return;
   }
   const std::optional<double> preis = readPreis(m_formular->preis());
@@ -374,8 +384,8 @@ void DtaInventar::save(int length) {
     utlMessageInfo(QStringLiteral("Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"), kHinweis);
     return;
   }
-  const std::optional<double> menge = readNumber(m_formular->menge().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                                          : m_formular->menge());
+  const std::optional<double> menge =
+      readNumber(m_formular->menge().trimmed().isEmpty() ? QStringLiteral("0") : m_formular->menge());
   if (!menge || *menge < 0 || *menge > kMaxMenge || *menge != std::floor(*menge)) {
     utlMessageInfo(QStringLiteral("Bitte eine Menge von 0 bis 999 eingeben!"), kHinweis);
     return;
@@ -404,6 +414,8 @@ void DtaInventar::save(int length) {
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
     return;
   }
+  m_server->fieldPut(QStringLiteral("FACH"), fach);
+  m_server->fieldPut(QStringLiteral("ARCH_NR"), archNr);
   m_server->fieldPut(QStringLiteral("PREIS_EU"), roundHalfAway(*preis, 2));
   m_server->fieldPut(QStringLiteral("WANN"), m_formular->datum1());
   m_server->fieldPut(QStringLiteral("RAUS"), m_formular->datum2());
@@ -427,8 +439,8 @@ void DtaInventar::endEdit() {
   else
     m_savedCaption = caption();
   setButtonCaption("PSHEDIT", QStringLiteral("&Bearbeiten"));
-  for (const char* name : {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER",
-                           "PSHDEFINITION", "PSHEXCEL"})
+  for (const char* name :
+       {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER", "PSHDEFINITION", "PSHEXCEL"})
     enableButton(name, true);
   m_menu->enableAll(true);
   m_formular->scatter();
@@ -475,8 +487,9 @@ void DtaInventar::doubleClick(int column) {
   for (const Filter& f : filters)
     if (f.column == column) {
       const QString value = m_server->fieldGet(QString::fromLatin1(f.field)).toString();
-      if (utlMessageYesNo(QStringLiteral("Soll nur ") + value.trimmed().toUpper() + QStringLiteral(" angezeigt werden?"),
-                          kAbfrage, 1))
+      if (utlMessageYesNo(
+              QStringLiteral("Soll nur ") + value.trimmed().toUpper() + QStringLiteral(" angezeigt werden?"), kAbfrage,
+              1))
         m_server->setFilter(db::Predicate::equals(QLatin1String(f.field), value));
       else
         m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));

@@ -110,7 +110,7 @@ class DtaInventar : public gui::DataWindow {
   TabControl1_Formular* m_formular = nullptr;
   MenData2* m_menu = nullptr;
   bool m_bearbeitung = false;
-  bool m_neu = false;        // the item in edit was appended by "&Neu"
+  bool m_neu = false;  // the item in edit was appended by "&Neu"
   bool m_reselecting = false;
   std::uint32_t m_editRecno = 0;
   QString m_savedCaption;

@@ -51,7 +51,8 @@ bool isRetired(const QString& raus) {
 int nummerLaenge() {
   const QString path = resolvePath(globalText("CDATPFAD") + QStringLiteral("QXuser.INI"));
   bool ok = false;
-  const int n = IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
+  const int n =
+      IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
   return ok && n > 0 ? n : 0;
 }
 

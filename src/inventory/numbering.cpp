@@ -83,9 +83,7 @@ void getDefFaecher() {
   fillList(listFaecher(), QStringLiteral("INV_Fach.DBF"), QStringLiteral("Inv_fach.cdx"), "FACH");
 }
 
-void getDefRaum() {
-  fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QStringLiteral("Inv_Raum.cdx"), "RAUM");
-}
+void getDefRaum() { fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QStringLiteral("Inv_Raum.cdx"), "RAUM"); }
 
 void getExistFaecher() {
   QStringList& list = listExist();

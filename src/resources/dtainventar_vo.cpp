@@ -100,26 +100,23 @@ VZ_REGISTER_TEMPLATE(dlgFachWahl_vo);
 using namespace vz::gui::mnu;
 
 // The inventory window's own menu.
-const gui::MenuTemplate menData2_vo{"menData2_vo",
-                                    {
-                                        popup(0, 21458, "&Daten"),
-                                        item(1, 21459, "&Inventar beenden", "PSHCLOSE"),
-                                        popup(0, 21460, "&Bearbeiten"),
-                                        item(1, 21461, "Zum &Anfang\tF5", "GOTOP", "Zum ersten Datensatz"),
-                                        item(1, 21462, "&Vorheriger Datensatz\tF6", "SKIPPREVIOUS",
-                                             "Zum vorherigen Datensatz"),
-                                        item(1, 21463, "&Nächster Datensatz\tF7", "SKIPNEXT",
-                                             "Zum nächsten Datensatz"),
-                                        item(1, 21464, "Zum &Ende\tF8", "GOBOTTOM", "Zum letzten Datensatz"),
-                                        popup(0, 21465, "&Hilfe"),
-                                        item(1, 21466, "&Inhalt", "HELPINDEX",
-                                             "Zeigt Inhalt über Themen der Onlinehilfe an"),
-                                        separator(1),
-                                        item(1, 21468, "&Über", "HELPABOUTDIALOG",
-                                             "Zeigt Programminformationen, Versionsnummer und Copyright an"),
-                                        item(1, 21469, "&Hotline", "HOTLINE", "Zeigt Hotlineinformation an"),
-                                    },
-                                    {{"F5", 21461}, {"F6", 21462}, {"F7", 21463}, {"F8", 21464}}};
+const gui::MenuTemplate menData2_vo{
+    "menData2_vo",
+    {
+        popup(0, 21458, "&Daten"),
+        item(1, 21459, "&Inventar beenden", "PSHCLOSE"),
+        popup(0, 21460, "&Bearbeiten"),
+        item(1, 21461, "Zum &Anfang\tF5", "GOTOP", "Zum ersten Datensatz"),
+        item(1, 21462, "&Vorheriger Datensatz\tF6", "SKIPPREVIOUS", "Zum vorherigen Datensatz"),
+        item(1, 21463, "&Nächster Datensatz\tF7", "SKIPNEXT", "Zum nächsten Datensatz"),
+        item(1, 21464, "Zum &Ende\tF8", "GOBOTTOM", "Zum letzten Datensatz"),
+        popup(0, 21465, "&Hilfe"),
+        item(1, 21466, "&Inhalt", "HELPINDEX", "Zeigt Inhalt über Themen der Onlinehilfe an"),
+        separator(1),
+        item(1, 21468, "&Über", "HELPABOUTDIALOG", "Zeigt Programminformationen, Versionsnummer und Copyright an"),
+        item(1, 21469, "&Hotline", "HOTLINE", "Zeigt Hotlineinformation an"),
+    },
+    {{"F5", 21461}, {"F6", 21462}, {"F7", 21463}, {"F8", 21464}}};
 VZ_REGISTER_MENU(menData2_vo);
 
 }  // namespace vz::resources

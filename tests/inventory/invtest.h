@@ -26,12 +26,14 @@ class SchoolData : public ::testing::Test {
       QFile(m_dir.filePath(f)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     setGlobal(Symbol(QStringLiteral("CDATPFAD")), data());
+    setGlobal(Symbol(QStringLiteral("CINIPFAD")), data());
     setNummerLaenge(QStringLiteral("5"));
     db::setDeletedHidden(true);
   }
   QString data() const { return m_dir.path() + QLatin1Char('/'); }
   void setNummerLaenge(const QString& n) {
-    IniFile(data() + QStringLiteral("QXuser.INI")).writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), n);
+    IniFile(data() + QStringLiteral("QXuser.INI"))
+        .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), n);
   }
   // A shared server on a table of the copy, with its index when given.
   std::unique_ptr<db::DbServer> open(const QString& file, const QString& index = {}) {

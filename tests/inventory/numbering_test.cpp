@@ -70,7 +70,7 @@ TEST_F(Numbering, ListsHoldTheDefinitionsAndTheSubjectsInUse) {
   EXPECT_EQ(defRaum().first().size(), 20);
   getExistFaecher();
   EXPECT_EQ(existFaecher().size(), 17);
-  EXPECT_FALSE(existFaecher().contains(QStringLiteral("ETH  ")));  // defined, no items
+  EXPECT_FALSE(existFaecher().contains(QStringLiteral("ETH  ")));                     // defined, no items
   EXPECT_EQ(QSet<QString>(existFaecher().begin(), existFaecher().end()).size(), 17);  // each once
 }
 
@@ -79,12 +79,13 @@ TEST(InventoryText, PricesRetiredItemsAndOrders) {
     const char* text;
     std::optional<double> value;
   };
-  const Price prices[] = {{"12,50", 12.5},     {"1.234,50", 1234.5}, {"12.50", 12.5}, {"1.234", 1234.0},
-                          {"  10 ", 10.0},     {"", 0.0},            {"12,5,0", {}},   {"abc", {}},
-                          {"99.999,99", 99999.99}};
+  const Price prices[] = {{"12,50", 12.5},   {"1.234,50", 1234.5}, {"12.50", 12.5},
+                          {"1.234", 1234.0}, {"  10 ", 10.0},      {"", 0.0},
+                          {"12,5,0", {}},    {"abc", {}},          {"99.999,99", 99999.99}};
   for (const Price& p : prices) EXPECT_EQ(readPreis(QString::fromUtf8(p.text)), p.value) << p.text;
 
-  for (const char* stock : {"", "          ", "  .  .    "}) EXPECT_FALSE(isRetired(QString::fromLatin1(stock))) << stock;
+  for (const char* stock : {"", "          ", "  .  .    "})
+    EXPECT_FALSE(isRetired(QString::fromLatin1(stock))) << stock;
   EXPECT_TRUE(isRetired(QStringLiteral("10.02.2025")));
 
   QString tag = QStringLiteral("INVENT1");
