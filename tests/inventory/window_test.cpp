@@ -1,5 +1,6 @@
 #include "invtest.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -282,6 +283,34 @@ TEST_F(InventoryWindow, SortFilterDeleteAndTheMenuMoves) {
   ui.answer(MsgAnswer::Yes);
   window->pshKill();
   EXPECT_EQ(texts().last(), QStringLiteral("Es wurden 273 Datensätze gelöscht!"));
+}
+
+}  // namespace
+}  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// Pictures of the list page and of the form page while a new item is edited, written when
+// VZ_INV_SHOTS names a folder (tools/invshots.sh runs this under Xvfb).
+TEST_F(InventoryWindow, Screenshots) {
+  const QString out = QString::fromLocal8Bit(qgetenv("VZ_INV_SHOTS"));
+  if (out.isEmpty()) GTEST_SKIP() << "VZ_INV_SHOTS not set";
+  QDir().mkpath(out);
+  window->resize(1100, 620);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->grab().save(out + QStringLiteral("/inventar_tabelle.png")));
+  toForm();
+  {
+    const gui::DialogRunnerGuard runner(pickSubject(QStringLiteral("PH   ")));
+    window->pshNeu();
+  }
+  setField("ARCH_NR", QStringLiteral("00260"));
+  setField("TITEL", QStringLiteral("Fadenstrahlrohr"));
+  setField("MENGE", QStringLiteral("3"));
+  setField("PREIS_EU", QStringLiteral("1.234,50"));
+  QApplication::processEvents();
+  EXPECT_TRUE(window->grab().save(out + QStringLiteral("/inventar_formular.png")));
 }
 
 }  // namespace
