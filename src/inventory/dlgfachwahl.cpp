@@ -1,6 +1,9 @@
 #include "inventory/dlgfachwahl.h"
 
+#include <QShortcut>
+
 #include "inventory/numbering.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/gui/controls.h"
 
 namespace vz::inventory {
@@ -16,6 +19,9 @@ DlgFachWahl::DlgFachWahl(QWidget* owner, const QString& preselect)
         break;
       }
   if (m_list->itemCount() > 0) m_list->selectItem(line);
+  auto* help = new gui::HelpDisplay(QStringLiteral("vuzire.hlp"), this);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [help] { help->show(QStringLiteral("Fachwahl")); });
 }
 
 void DlgFachWahl::pshOk() {

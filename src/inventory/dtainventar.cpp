@@ -1,5 +1,7 @@
 #include "inventory/dtainventar.h"
 
+#include <QShortcut>
+
 #include "controls/controlmethods.h"
 #include "controls/datesle.h"
 #include "controls/dlgprogress.h"
@@ -175,6 +177,9 @@ DtaInventar::DtaInventar(QWidget* owner) : DataWindow(owner, u"dtaInventar_vo") 
 
   auto* help = new gui::HelpDisplay(QStringLiteral("VUZire.hlp"), this);
   help->setObjectName(QStringLiteral("help"));
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f1, &QShortcut::activated, this, &DtaInventar::pshHilfe);
   m_menu = new MenData2(this);
   setMenu(m_menu);
 

@@ -79,9 +79,9 @@ TEST(InventoryChild, Helper) {
 class TwoWorkstations : public SchoolData {
  protected:
   std::unique_ptr<QProcess> child(const char* mode) {
-    return startChildTest(QStringLiteral("InventoryChild.Helper"),
-                          {{QStringLiteral("VZ_INV_CHILD"), QString::fromLatin1(mode)},
-                           {QStringLiteral("VZ_INV_DATA"), data()}});
+    return startChildTest(
+        QStringLiteral("InventoryChild.Helper"),
+        {{QStringLiteral("VZ_INV_CHILD"), QString::fromLatin1(mode)}, {QStringLiteral("VZ_INV_DATA"), data()}});
   }
   static void finish(QProcess& p) {
     p.write("\n");
