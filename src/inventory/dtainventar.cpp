@@ -152,7 +152,8 @@ void TabControl1_Formular::preisGeaendert(const gui::ControlEvent& event) {
   DtaInventar* w = inventar();
   if (!w || !w->bearbeitung() || event.name().compare(u"PREIS_EU", Qt::CaseInsensitive) != 0) return;
   const std::optional<double> euro = readPreis(preis());
-  if (!euro || !server()) return;
+  // Only into the item being edited.
+  if (!euro || !server() || server()->eof() || server()->recNo() != w->editRecno()) return;
   // Quietly: the fields show what is typed, not the record, until the item is saved.
   server()->suspendNotification();
   server()->fieldPut(QStringLiteral("PREIS"), roundHalfAway(euro2Dm(*euro), 2));

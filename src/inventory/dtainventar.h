@@ -66,6 +66,8 @@ class DtaInventar : public gui::DataWindow {
   explicit DtaInventar(QWidget* owner);
 
   bool bearbeitung() const { return m_bearbeitung; }
+  // The record of the item being edited, 0 in browse mode.
+  std::uint32_t editRecno() const { return m_editRecno; }
   db::DbServer* inventar() const { return m_server; }
   grid::DataBrowser* allgBrowser() const;
   TabControl1_Formular* formular() const { return m_formular; }
