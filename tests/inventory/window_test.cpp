@@ -315,3 +315,47 @@ TEST_F(InventoryWindow, Screenshots) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+class SubjectPicker : public SchoolData {};
+
+TEST_F(SubjectPicker, PreselectsTheGivenSubjectAndEndsOnAPick) {
+  getDefFaecher();
+  struct Case {
+    const char* preselect;
+    const char* selected;
+  };
+  const Case cases[] = {{"PH   ", "PH   "}, {"", "ALLG "}, {"XYZ  ", "ALLG "}, {"BÜCH ", "BÜCH "}};
+  for (const Case& c : cases) {
+    DlgFachWahl d(nullptr, QString::fromUtf8(c.preselect));
+    EXPECT_EQ(d.control<gui::ListBox>(u"LSTFACH")->currentItemText(), QString::fromUtf8(c.selected)) << c.preselect;
+  }
+  // A click on another line ends the picker with that subject, trailing blanks kept.
+  DlgFachWahl d(nullptr, QStringLiteral("PH   "));
+  const int result = runModal(d, [&d] {
+    auto* list = d.control<gui::ListBox>(u"LSTFACH");
+    list->setCurrentRow(list->findItem(QStringLiteral("M    ")));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(d.auswahl(), QStringLiteral("M    "));
+  // "&Abbruch" gives 2.
+  DlgFachWahl cancelled(nullptr);
+  EXPECT_EQ(runModal(cancelled, [&cancelled] { cancelled.pshCancel(); }), 2);
+}
+
+TEST_F(InventoryWindow, CloseKeepsThePlacementOnlyThroughItsButton) {
+  setGlobal(Symbol(QStringLiteral("QXINIDATEI")), QStringLiteral("VUZIRE.INI"));
+  const QString ini = data() + QStringLiteral("VUZIRE.INI");
+  window->close();  // through the frame: nothing kept
+  EXPECT_TRUE(IniFile(ini).getString(QStringLiteral("Inventar"), QStringLiteral("Position")).isEmpty());
+  window = std::make_unique<DtaInventar>(nullptr);
+  window->show();
+  window->pshClose();
+  QApplication::processEvents();
+  EXPECT_EQ(IniFile(ini).getString(QStringLiteral("Inventar"), QStringLiteral("Position")).split(u',').size(), 10);
+}
+
+}  // namespace
+}  // namespace vz::test
