@@ -13,6 +13,7 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
+#include "platform/gui/shellwindow.h"
 #include "platform/gui/tabcontrol.h"
 
 namespace vz::test {
@@ -311,6 +312,17 @@ TEST_F(InventoryWindow, Screenshots) {
   setField("PREIS_EU", QStringLiteral("1.234,50"));
   QApplication::processEvents();
   EXPECT_TRUE(window->grab().save(out + QStringLiteral("/inventar_formular.png")));
+  window->escape2();
+
+  // In a main window: the window's own menu and toolbar above it.
+  gui::ShellWindow shell;
+  shell.resize(1150, 720);
+  shell.show();
+  auto* child = new DtaInventar(&shell);
+  child->setWindowTitle(QStringLiteral("Inventar"));
+  child->showWindow(gui::FormWindow::ShowState::Maximized);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(shell.grab().save(out + QStringLiteral("/inventar_hauptfenster.png")));
 }
 
 }  // namespace
