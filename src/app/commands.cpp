@@ -6,6 +6,7 @@
 #include "core/shellcommands.h"
 #include "data/commands.h"
 #include "printouts/printoutcommands.h"
+#include "inventory/commands.h"
 #include "update/commands.h"
 #include "util/commands.h"
 #include "users/commands.h"
@@ -20,6 +21,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   users::registerCommands(registry);
   registerBackupCommands(registry);
   registerPrintoutCommands(registry);
+  inventory::registerCommands(registry);
   update::registerCommands(registry);
   budget::registerCommands(registry);
   shell::registerCommands(registry);

@@ -42,7 +42,7 @@ TEST_F(Commands, EveryMenuItemToolbarButtonAndAcceleratorResolves) {
         << "menu item " << id << " names the command " << e->event.toStdString() << ", which nothing registers";
   }
   // The commands that are built are ready, not merely planned.
-  for (const char* c : {"FILECHECK", "REORGANISATION", "NEUPASSWORT", "INFO", "ENDE", "HELPABOUTDIALOG"})
+  for (const char* c : {"FILECHECK", "REORGANISATION", "NEUPASSWORT", "INFO", "ENDE", "HELPABOUTDIALOG", "INVENTAR"})
     EXPECT_EQ(gui::commands().state(QString::fromLatin1(c)), State::Ready) << c;
 }
 

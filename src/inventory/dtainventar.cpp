@@ -1,0 +1,560 @@
+#include "inventory/dtainventar.h"
+
+#include <QShortcut>
+
+#include "controls/controlmethods.h"
+#include "controls/datesle.h"
+#include "controls/dlgprogress.h"
+#include "controls/rightsle.h"
+#include "controls/sle_num.h"
+#include "controls/slestandard.h"
+#include "core/datefunctions.h"
+#include "core/globalstore.h"
+#include "core/messageboxes.h"
+#include "core/widgetplacement.h"
+#include "inventory/dlgfachwahl.h"
+#include "inventory/inventarliste.h"
+#include "inventory/mendata2.h"
+#include "inventory/numbering.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/picture.h"
+#include "platform/db/dbserver.h"
+#include "platform/grid/databrowser.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/helpdisplay.h"
+#include "platform/gui/tabcontrol.h"
+
+namespace vz::inventory {
+
+namespace {
+
+const QString kPlacement = QStringLiteral("Inventar");
+const QString kHinweis = QStringLiteral("Hinweis");
+const QString kAbfrage = QStringLiteral("Abfrage");
+const QString kTabelle = QStringLiteral("TABCONTROL1_TABELLE");
+const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
+
+// The thirteen fields of the form page, in the order they are enabled (focus ends in "Autor").
+const char* const kEditFields[] = {"FACH",   "ART",  "KL_ST",    "ORT", "MENGE", "TITEL", "ARCH_NR",
+                                   "LP_BER", "WANN", "PREIS_EU", "WO",  "RAUS",  "AUTOR"};
+
+// Buttons whose dialogs are not built yet (printouts, export, definitions, search, pickers).
+const char* const kNotBuilt[] = {"PSHDRUCKEN", "PSHEXCEL", "PSHDEFINITION", "PSHSUCHEN",
+                                 "PSHRAUM",    "PSHART",   "PSHLIEFERANT"};
+
+bool built(QStringView name) {
+  for (const char* n : kNotBuilt)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return false;
+  return true;
+}
+
+struct Column {
+  const char* field;
+  const char* caption;
+  int width;
+  bool date;
+};
+const Column kColumns[] = {
+    {"FACH", "Fach", 100, false},
+    {"ART", "Art des Lehrmittels", 130, false},
+    {"KL_ST", "Klassen", 130, false},
+    {"ORT", "Standort", 130, false},
+    {"MENGE", "Anzahl", 60, false},
+    {"AUTOR", "Autor", 130, false},
+    {"ARCH_NR", "Nummer", 130, false},
+    {"LP_BER", "Lehrplan-Bereich", 150, false},
+    {"TITEL", "Titel", 200, false},
+    {"WANN", "Kauf-Datum", 100, true},
+    {"PREIS_EU", "Kaufpreis €", 100, false},
+    {"WO", "Bezugs-Quelle", 150, false},
+    {"RAUS", "Ausgeschieden", 100, true},
+};
+
+QColor brNormal() { return QColor(197, 240, 255); }
+
+}  // namespace
+
+// ---- list page
+
+TabControl1_Tabelle::TabControl1_Tabelle(QWidget* owner)
+    : FormWindow(owner, u"TabControl1_Tabelle"), m_browser(new grid::DataBrowser(this, 100)) {}
+
+void TabControl1_Tabelle::use(db::DbServer* server, const QStringList& fields) { m_browser->use(server, fields); }
+
+void TabControl1_Tabelle::cellDoubleClick(const gui::ControlEvent& event) {
+  if (auto* w = qobject_cast<DtaInventar*>(owner())) w->doubleClick(event.column);
+}
+
+// ---- form page
+
+TabControl1_Formular::TabControl1_Formular(QWidget* owner) : DataWindow(owner, u"TabControl1_Formular") {
+  for (int id : {102, 106, 109, 111, 116, 118, 120, 122, 129}) new SleStandard(this, id);
+  new RightSle(this, 114);
+  new DateSle(this, 125);
+  new DateSle(this, 132);
+  new Sle_Num(this, 127);
+  if (auto* fach = control<SleStandard>(u"FACH")) fach->setFieldSpec(db::FieldSpec(QStringLiteral("FACH"), u'C', 5, 0));
+  for (const char* name : {"PSHRAUM", "PSHART", "PSHLIEFERANT"})
+    if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
+}
+
+DtaInventar* TabControl1_Formular::inventar() const { return qobject_cast<DtaInventar*>(owner()); }
+
+void TabControl1_Formular::editModus(bool on) {
+  for (const char* name : kEditFields)
+    if (gui::Control* c = control(QString::fromLatin1(name))) {
+      c->asWidget()->setEnabled(on);
+      if (on) c->asWidget()->setFocus();
+    }
+}
+
+void TabControl1_Formular::numerisch() {
+  if (auto* menge = control<RightSle>(u"MENGE")) {
+    menge->setFieldSpec(NumMenge());
+    menge->setMaxLength(3);
+  }
+  if (auto* preis = control<Sle_Num>(u"PREIS_EU")) preis->setLen(8, 2);
+}
+
+void TabControl1_Formular::setCEscape(bool visible) {
+  if (gui::Control* c = control(u"PSHESCAPE")) c->asWidget()->setVisible(visible);
+}
+
+QString TabControl1_Formular::textOf(const char* name) const {
+  const gui::Control* c = control(QString::fromLatin1(name));
+  return c ? c->text() : QString();
+}
+
+QString TabControl1_Formular::archNr() const { return textOf("ARCH_NR"); }
+QString TabControl1_Formular::fach() const { return textOf("FACH"); }
+QString TabControl1_Formular::preis() const { return textOf("PREIS_EU"); }
+QString TabControl1_Formular::datum1() const { return textOf("WANN"); }
+QString TabControl1_Formular::datum2() const { return textOf("RAUS"); }
+QString TabControl1_Formular::menge() const { return textOf("MENGE"); }
+
+void TabControl1_Formular::pshEscape() {
+  if (DtaInventar* w = inventar()) w->escape2();
+}
+
+void TabControl1_Formular::editChange(const gui::ControlEvent& event) {
+  DataWindow::editChange(event);
+  preisGeaendert(event);
+}
+
+void TabControl1_Formular::editFocusChange(const gui::ControlEvent& event) {
+  DataWindow::editFocusChange(event);
+  preisGeaendert(event);
+}
+
+// The DM price follows the Euro price while an item is edited.
+void TabControl1_Formular::preisGeaendert(const gui::ControlEvent& event) {
+  DtaInventar* w = inventar();
+  if (!w || !w->bearbeitung() || event.name().compare(u"PREIS_EU", Qt::CaseInsensitive) != 0) return;
+  const std::optional<double> euro = readPreis(preis());
+  // Only into the item being edited.
+  if (!euro || !server() || server()->eof() || server()->recNo() != w->editRecno()) return;
+  // Quietly: the fields show what is typed, not the record, until the item is saved.
+  server()->suspendNotification();
+  server()->fieldPut(QStringLiteral("PREIS"), roundHalfAway(euro2Dm(*euro), 2));
+  server()->resetNotification();
+}
+
+// ---- the window
+
+DtaInventar::DtaInventar(QWidget* owner) : DataWindow(owner, u"dtaInventar_vo") {
+  const QString dir = globalText("CDATPFAD");
+  if (!dir.isEmpty()) {
+    m_server = new db::DbServer(resolvePath(dir + QStringLiteral("Inventar.DBF")),
+                                db::OpenOptions(db::ShareMode::Shared), this);
+    if (m_server->used()) {
+      m_server->setDeletedHidden(true);
+      m_server->setIndex(resolvePath(dir + QStringLiteral("Inventar.CDX")));
+      m_server->setOrder(Value(1));
+    } else {
+      delete m_server;
+    }
+  }
+
+  auto* help = new gui::HelpDisplay(QStringLiteral("VUZire.hlp"), this);
+  help->setObjectName(QStringLiteral("help"));
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f1, &QShortcut::activated, this, &DtaInventar::pshHilfe);
+  m_menu = new MenData2(this);
+  setMenu(m_menu);
+
+  m_tabs = control<gui::TabControl>(u"TABCONTROL1");
+  m_tabelle = new TabControl1_Tabelle(this);
+  m_formular = new TabControl1_Formular(this);
+  if (m_server) {
+    use(m_server);
+    m_formular->use(m_server);
+    m_formular->binding().setWriteOnFocusChange(false);
+  }
+  m_tabs->appendTab(kTabelle, QStringLiteral("Tabelle"), m_tabelle);
+  m_tabs->appendTab(kFormular, QStringLiteral("Formular"), m_formular);
+  m_tabs->setCurrentIndex(0);
+
+  enableButton("PSHEDIT", false);
+  enableButton("PSHNEU", false);
+  for (const char* name : kNotBuilt) enableButton(name, false);
+  if (m_server) m_server->goTop();
+  m_formular->setCEscape(false);
+
+  QStringList fields;
+  for (const Column& c : kColumns) fields << QLatin1String(c.field);
+  grid::DataBrowser* grid = m_tabelle->invBrowser();
+  if (m_server) m_tabelle->use(m_server, fields);
+  grid->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
+  grid->setRecordSelector(true);
+  grid->setCellMode(false);
+  QFont bold = gui::makeFont(u"Arial", 8);
+  bold.setBold(true);
+  grid->setCaptionFont(bold);
+  grid->setCaptionHeight(30);
+  grid->setAlternatingBackgrounds({QBrush(brNormal()), QBrush(Qt::white)});
+  if (m_server)
+    for (int n = 1; n <= int(std::size(kColumns)); ++n) {
+      grid->setCaption(n, QString::fromUtf8(kColumns[n - 1].caption));
+      grid->setWidth(n, kColumns[n - 1].width);
+      if (kColumns[n - 1].date) grid->setAlignment(n, Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+  grid->refresh();
+
+  arbeitsModus();
+  setHighlight(*m_tabs, kTabelle, true);
+  m_formular->numerisch();
+}
+
+grid::DataBrowser* DtaInventar::allgBrowser() const { return m_tabelle->invBrowser(); }
+
+void DtaInventar::postInit() {
+  setMinimumSize(designSize());
+  restoreFenster(kPlacement, this);
+}
+
+void DtaInventar::enableButton(const char* name, bool on) {
+  if (gui::Control* c = control(QString::fromLatin1(name)))
+    c->asWidget()->setEnabled(on && built(QString::fromLatin1(name)));
+}
+
+void DtaInventar::setButtonCaption(const char* name, const QString& caption) {
+  if (gui::Control* c = control(QString::fromLatin1(name))) c->setText(caption);
+}
+
+void DtaInventar::arbeitsModus() {
+  const bool edit = m_bearbeitung;
+  m_formular->editModus(edit);
+  setButtonCaption("PSHEDIT", edit ? QStringLiteral("S&peichern") : QStringLiteral("&Bearbeiten"));
+  for (const char* name : {"PSHCLOSE", "PSHDRUCKEN", "PSHSUCHEN"}) enableButton(name, !edit);
+}
+
+void DtaInventar::refreshGrid() { allgBrowser()->refresh(); }
+
+// ---- tabs
+
+void DtaInventar::tabSelectionChanging(const gui::ControlEvent& event) {
+  if (!m_reselecting) setHighlight(*m_tabs, event.item, false);
+}
+
+void DtaInventar::tabSelect(const gui::ControlEvent& event) {
+  if (m_reselecting) return;
+  setHighlight(*m_tabs, event.item, true);
+  const int index = m_tabs->tabIndex(event.item) + 1;
+  if (index == 1) {
+    enableButton("PSHEDIT", false);
+    enableButton("PSHNEU", false);
+  } else {
+    enableButton("PSHEDIT", true);
+    enableButton("PSHNEU", true);
+    m_formular->editModus(true);
+    m_formular->editModus(false);
+  }
+  if (m_bearbeitung && index == 1) {
+    utlMessageInfo(QStringLiteral("Im Bearbeitungsmodus ist die Tabelle nicht anwählbar!"), QStringLiteral("Info"));
+    m_reselecting = true;
+    m_tabs->selectTab(kFormular);
+    m_reselecting = false;
+    enableButton("PSHEDIT", true);
+  }
+}
+
+// ---- closing, help, moves
+
+bool DtaInventar::queryClose() {
+  if (!m_bearbeitung) return true;
+  utlMessageAlert(QStringLiteral("Bitte zuerst den Bearbeitungsmodus\r\nüber die Schaltfläche SPEICHERN beenden!"),
+                  kHinweis);
+  return false;
+}
+
+void DtaInventar::pshClose() {
+  saveFenster(kPlacement, this);
+  endWindow();
+}
+
+void DtaInventar::pshHilfe() {
+  if (auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("help"))) help->show(QStringLiteral("Inventar"));
+}
+
+bool DtaInventar::goTop() { return !m_bearbeitung && DataWindow::goTop(); }
+bool DtaInventar::skipPrevious() { return !m_bearbeitung && DataWindow::skipPrevious(); }
+bool DtaInventar::skipNext() { return !m_bearbeitung && DataWindow::skipNext(); }
+bool DtaInventar::goBottom() { return !m_bearbeitung && DataWindow::goBottom(); }
+
+// ---- new item, edit, save, cancel
+
+void DtaInventar::pshNeu() {
+  if (!m_server || m_bearbeitung) return;
+  const QString fach = m_server->fieldGet(QStringLiteral("FACH")).toString();
+  const std::uint32_t recno = m_server->eof() ? 0 : m_server->recNo();
+  getDefFaecher();
+  DlgFachWahl picker(this, fach);
+  if (picker.exec() == 2) return;
+  const QString chosen = picker.auswahl();
+  const QString last = getLast(chosen);
+  // Without a number length the item could not be saved; nothing is appended then.
+  if (nummerLaenge() == 0) {
+    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kHinweis);
+    return;
+  }
+  m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
+  if (recno) m_server->goTo(recno);
+  if (!m_server->append()) {
+    utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  m_server->fieldPut(QStringLiteral("FACH"), chosen);
+  m_server->fieldPut(QStringLiteral("ARCH_NR"), last);
+  m_server->commit();
+  m_neu = true;
+  m_formular->setCEscape(true);
+  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kHinweis);
+  setGlobal(Symbol(QStringLiteral("CLASTNR")), last);
+  pshEdit();
+}
+
+void DtaInventar::pshEdit() {
+  if (!m_server || m_server->eof()) return;
+  const int length = nummerLaenge();
+  if (length == 0) {
+    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kHinweis);
+    return;
+  }
+  if (m_bearbeitung)
+    save(length);
+  else
+    beginEdit();
+}
+
+void DtaInventar::beginEdit() {
+  const bool onForm = m_tabs->currentIndex() == 1;
+  if (!m_server->rLock()) {
+    utlMessageInfo(QStringLiteral("Datensatz bereits in Bearbeitung!"), kHinweis);
+    return;
+  }
+  m_editRecno = m_server->recNo();
+  m_formular->scatter();
+  m_bearbeitung = true;
+  m_savedCaption = caption();
+  arbeitsModus();
+  setCaption(QStringLiteral("Datensatz in Bearbeitung..."));
+  setGlobal(Symbol(QStringLiteral("CLASTNR")), getLast(m_server->fieldGet(QStringLiteral("FACH")).toString()));
+  m_menu->enableAll(false);
+  // Nothing may move the server away from the item while it is edited.
+  for (const char* name :
+       {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER", "PSHDEFINITION", "PSHEXCEL"})
+    enableButton(name, false);
+  if (onForm) m_tabs->selectTab(kFormular);
+}
+
+void DtaInventar::save(int length) {
+  if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
+  const QString fach = padded(m_formular->fach(), 5);
+  const QString archNr = padded(m_formular->archNr(), 20);
+  auto taken = [&] {
+    utlMessageInfo(QStringLiteral("Archivnummer ") + archNr.trimmed() + QStringLiteral(" im Fach ") +
+                       fach.trimmed().toUpper() + QStringLiteral(" bereits vergeben!"),
+                   kHinweis);
+  };
+  if (!check_Nr(archNr, fach, m_editRecno)) return taken();
+  if (m_formular->archNr().trimmed().size() != length) {
+    utlMessageInfo(QStringLiteral("Die Länge der Archivnummer MUSS ") + QString::number(length) +
+                       QStringLiteral(" Stellen betragen!"),
+                   kHinweis);
+    return;
+  }
+  const std::optional<double> preis = readPreis(m_formular->preis());
+  if (!preis || *preis < 0 || *preis > kMaxPreisEu) {
+    utlMessageInfo(QStringLiteral("Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"), kHinweis);
+    return;
+  }
+  const std::optional<double> menge =
+      readNumber(m_formular->menge().trimmed().isEmpty() ? QStringLiteral("0") : m_formular->menge());
+  if (!menge || *menge < 0 || *menge > kMaxMenge || *menge != std::floor(*menge)) {
+    utlMessageInfo(QStringLiteral("Bitte eine Menge von 0 bis 999 eingeben!"), kHinweis);
+    return;
+  }
+  const double wert = roundHalfAway(*menge * roundHalfAway(*preis, 2), 2);
+  if (wert > kMaxWertEu) {
+    utlMessageInfo(QStringLiteral("Der Wert (Menge × Einzelpreis) ist zu groß:\r\nhöchstens 999.999,99 Euro!"),
+                   kHinweis);
+    return;
+  }
+  const bool putLast =
+      archNr != padded(globalText("CLASTNR"), 20) &&
+      utlMessageYesNo(QStringLiteral("Soll die Nummer ") + archNr.trimmed() + QStringLiteral(" für das Fach ") + fach +
+                          QStringLiteral("\r\nals letzte Nummer eingetragen werden?"),
+                      kAbfrage, 1);
+
+  // The check and the write of the number under one lock: another workstation may have saved
+  // the same number since the check above.
+  NumberLock lock;
+  if (!lock.acquire()) {
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  if (!check_Nr(archNr, fach, m_editRecno)) return taken();
+  if (!m_formular->gather()) {
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  m_server->fieldPut(QStringLiteral("FACH"), fach);
+  m_server->fieldPut(QStringLiteral("ARCH_NR"), archNr);
+  m_server->fieldPut(QStringLiteral("PREIS_EU"), roundHalfAway(*preis, 2));
+  m_server->fieldPut(QStringLiteral("WANN"), m_formular->datum1());
+  m_server->fieldPut(QStringLiteral("RAUS"), m_formular->datum2());
+  m_server->fieldPut(QStringLiteral("MENGE"), *menge);
+  m_server->fieldPut(QStringLiteral("WERT_EU"), wert);
+  m_server->commit();
+  if (putLast) lock.putLastNum(fach, archNr);
+  lock.release();
+  endEdit();
+}
+
+void DtaInventar::endEdit() {
+  m_bearbeitung = false;
+  m_neu = false;
+  m_server->unlock();
+  m_editRecno = 0;
+  arbeitsModus();
+  m_formular->setCEscape(false);
+  if (!m_savedCaption.isEmpty())
+    setCaption(m_savedCaption);
+  else
+    m_savedCaption = caption();
+  setButtonCaption("PSHEDIT", QStringLiteral("&Bearbeiten"));
+  for (const char* name :
+       {"PSHCLOSE", "PSHDRUCKEN", "PSHNEU", "PSHSUCHEN", "PSHKILL", "PSHSORTIER", "PSHDEFINITION", "PSHEXCEL"})
+    enableButton(name, true);
+  m_menu->enableAll(true);
+  m_formular->scatter();
+  refreshGrid();
+}
+
+void DtaInventar::escape2() {
+  if (!m_server || !m_bearbeitung || !m_neu) return;
+  m_formular->binding().discard();
+  if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
+  m_server->deleteRecord();
+  m_server->commit();
+  endEdit();
+  m_server->goTop();
+}
+
+// ---- list operations
+
+void DtaInventar::pshSortier() {
+  if (!m_server || m_bearbeitung) return;
+  const QString tag = m_server->orderInfo(db::OrderInfoKind::Name).toString().toUpper();
+  const QString next = nextOrder(tag);
+  if (!next.isEmpty()) {
+    m_server->setOrder(Value(next));
+    setButtonCaption("PSHSORTIER", orderText(next));
+  }
+  m_server->goTop();
+  refreshGrid();
+  if (gui::Control* c = control(u"PSHSORTIER")) {
+    c->asWidget()->setEnabled(false);
+    removeStyle(c->asWidget(), 1);
+    c->asWidget()->setEnabled(true);
+  }
+}
+
+void DtaInventar::doubleClick(int column) {
+  // While an item is edited the filter stays: the server must not leave it.
+  if (!m_server || m_bearbeitung) return;
+  struct Filter {
+    int column;
+    const char* field;
+  };
+  static const Filter filters[] = {{1, "Fach"}, {2, "Art"}, {4, "Ort"}, {10, "wann"}};
+  for (const Filter& f : filters)
+    if (f.column == column) {
+      const QString value = m_server->fieldGet(QString::fromLatin1(f.field)).toString();
+      if (utlMessageYesNo(
+              QStringLiteral("Soll nur ") + value.trimmed().toUpper() + QStringLiteral(" angezeigt werden?"), kAbfrage,
+              1))
+        m_server->setFilter(db::Predicate::equals(QLatin1String(f.field), value));
+      else
+        m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
+    }
+  m_server->goTop();
+  refreshGrid();
+}
+
+void DtaInventar::pshFilter() {
+  gui::Control* button = control(u"PSHFILTER");
+  if (button) {
+    button->asWidget()->setEnabled(false);
+    removeStyle(button->asWidget(), 1);
+    button->asWidget()->setEnabled(true);
+  }
+  const QString filter = m_server ? m_server->filterText().trimmed() : QString();
+  if (filter.isEmpty() || filter.compare(u"fach=fach", Qt::CaseInsensitive) == 0)
+    utlMessageInfo(QStringLiteral("Es ist kein Filter aktiv!"), kHinweis);
+  else
+    utlMessageInfo(filter, QStringLiteral("Aktiver Filter"));
+}
+
+void DtaInventar::pshKill() {
+  if (!m_server || m_bearbeitung || m_server->eof()) return;
+  if (isRetired(m_server->fieldGet(QStringLiteral("RAUS")).toString())) return killRetired();
+  if (!utlMessageYesNo(QStringLiteral("Aktuellen Datensatz wirklich löschen?"), kAbfrage, 2)) return;
+  if (!m_server->rLock()) {
+    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  m_server->deleteRecord();
+  m_server->commit();
+  m_server->unlock();
+  m_server->skip(1);
+  if (m_server->eof()) m_server->skip(-1);
+  refreshGrid();
+}
+
+void DtaInventar::killRetired() {
+  if (!utlMessageYesNo(QStringLiteral("Sollen ALLE als ausgeschieden markierten\r\nDatensätze gelöscht werden?\r\n\r\n"
+                                      "Zuvor wäre ein Ausdruck sinnvoll!"),
+                       kAbfrage, 2))
+    return;
+  DlgProgress progress(this);
+  progress.setCount(m_server->recCount());
+  progress.setCaption(QStringLiteral("Ausgeschiedenes Inventar löschen"));
+  progress.show();
+  const std::optional<int> deleted = bulkDeleteRetired(*m_server, [&progress](int visited, int total) {
+    progress.setCount(total);
+    return progress.update(visited, QString());
+  });
+  progress.endDialog();
+  refreshGrid();
+  if (!deleted) {
+    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  utlMessageInfo(QStringLiteral("Es wurden ") + QString::number(*deleted) + QStringLiteral(" Datensätze gelöscht!"),
+                 kHinweis);
+}
+
+}  // namespace vz::inventory

@@ -1,0 +1,135 @@
+#include "inventory/inventarliste.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "inventory/numbering.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/picture.h"
+#include "platform/db/dbserver.h"
+
+namespace vz::inventory {
+
+namespace {
+
+struct OrderStep {
+  const char* tag;
+  const char* text;
+  const char* next;
+};
+constexpr OrderStep kOrders[] = {
+    {"INVENT1", "Fach+Art+Ort+Titel", "INVENT2"}, {"INVENT2", "Ort+Fach+Art", "INVENT3"},
+    {"INVENT3", "Fach+Nummer", "INVENT4"},        {"INVENT4", "Nummer", "INVENT5"},
+    {"INVENT5", "Kaufdatum", "INVENT1"},
+};
+
+const OrderStep* findOrder(const QString& tag) {
+  for (const OrderStep& o : kOrders)
+    if (tag.compare(QLatin1String(o.tag), Qt::CaseInsensitive) == 0) return &o;
+  return nullptr;
+}
+
+// Where the server stands, to go back there (the end of the view as 0).
+std::uint32_t here(const db::DbServer& s) { return s.eof() ? 0 : s.recNo(); }
+
+void goBack(db::DbServer& s, std::uint32_t recno) {
+  if (recno)
+    s.goTo(recno);
+  else
+    s.goBottom(), s.skip(1);
+}
+
+}  // namespace
+
+bool isRetired(const QString& raus) {
+  const QString t = raus.trimmed();
+  return !t.isEmpty() && t != QLatin1String(".  .");
+}
+
+int nummerLaenge() {
+  const QString path = resolvePath(globalText("CDATPFAD") + QStringLiteral("QXuser.INI"));
+  bool ok = false;
+  const int n =
+      IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
+  return ok && n > 0 ? n : 0;
+}
+
+std::optional<double> readPreis(const QString& text) {
+  QString t = text.trimmed();
+  if (t.isEmpty()) return 0.0;
+  // "12.50": a point that cannot separate thousands is the decimal point.
+  static const QRegularExpression pointDecimal(QStringLiteral("^[+-]?\\d+\\.\\d{1,2}$"));
+  if (!t.contains(u',') && pointDecimal.match(t).hasMatch()) t.replace(u'.', u',');
+  return readNumber(t);
+}
+
+QString orderText(const QString& tag) {
+  const OrderStep* o = findOrder(tag);
+  return o ? QString::fromLatin1(o->text) : QString();
+}
+
+QString nextOrder(const QString& tag) {
+  const OrderStep* o = findOrder(tag);
+  return o ? QString::fromLatin1(o->next) : QString();
+}
+
+std::optional<int> bulkDeleteRetired(db::DbServer& server, const std::function<bool(int, int)>& step) {
+  if (!server.fLock()) return std::nullopt;
+  server.suspendNotification();
+  QList<std::uint32_t> view;
+  for (server.goTop(); !server.eof(); server.skip(1)) view << server.recNo();
+  int deleted = 0;
+  for (qsizetype i = 0; i < view.size(); ++i) {
+    if (step && !step(int(i) + 1, int(view.size()))) break;
+    if (!server.goTo(view[i]) || server.deleted()) continue;
+    if (!isRetired(server.fieldGet(QStringLiteral("RAUS")).toString())) continue;
+    if (server.deleteRecord()) ++deleted;
+  }
+  server.commit();
+  server.unlock();
+  server.goTop();
+  server.resetNotification();
+  server.notify(db::DbServer::Notify::FileChange);
+  return deleted;
+}
+
+std::uint32_t nrSuche(db::DbServer& server, const QString& number, const std::function<bool(int)>& step) {
+  const std::uint32_t start = here(server);
+  std::uint32_t found = 0;
+  server.suspendNotification();
+  int n = 0;
+  for (server.goTop(); !server.eof(); server.skip(1)) {
+    if (step && !step(n++)) break;
+    if (server.fieldGet(QStringLiteral("ARCH_NR")).toString().trimmed() == number) {
+      found = server.recNo();
+      break;
+    }
+  }
+  goBack(server, start);
+  server.resetNotification();
+  return found;
+}
+
+std::uint32_t fachSuche(db::DbServer& server, const QString& fach) {
+  const QString key = padded(fach, 5);
+  const std::uint32_t start = here(server);
+  std::uint32_t found = 0;
+  server.suspendNotification();
+  const QString expr = server.orderKey().trimmed().toUpper();
+  if (expr.startsWith(QLatin1String("FACH"))) {
+    if (server.seek(Value(key)) && server.fieldGet(QStringLiteral("FACH")).toString() == key) found = server.recNo();
+  } else {
+    for (server.goTop(); !server.eof(); server.skip(1))
+      if (server.fieldGet(QStringLiteral("FACH")).toString() == key) {
+        found = server.recNo();
+        break;
+      }
+  }
+  goBack(server, start);
+  server.resetNotification();
+  return found;
+}
+
+}  // namespace vz::inventory

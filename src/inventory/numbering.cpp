@@ -1,0 +1,169 @@
+#include "inventory/numbering.h"
+
+#include <QThread>
+
+#include "core/globalstore.h"
+#include "platform/base/pathresolver.h"
+#include "platform/db/dbserver.h"
+
+namespace vz::inventory {
+
+namespace {
+
+QStringList& listFaecher() {
+  static QStringList list;
+  return list;
+}
+QStringList& listRaum() {
+  static QStringList list;
+  return list;
+}
+QStringList& listExist() {
+  static QStringList list;
+  return list;
+}
+
+// A shared server on a table of the data directory, deleted records hidden; nullptr when the
+// table cannot be opened.
+std::unique_ptr<db::DbServer> openTable(const QString& file, const QString& index = {}) {
+  const QString dir = globalText("CDATPFAD");
+  auto server = std::make_unique<db::DbServer>(resolvePath(dir + file), db::OpenOptions(db::ShareMode::Shared));
+  if (!server->used()) return nullptr;
+  server->setDeletedHidden(true);
+  if (!index.isEmpty()) server->setIndex(resolvePath(dir + index));
+  return server;
+}
+
+QString fieldText(const db::DbServer& server, const char* field) {
+  return server.fieldGet(QString::fromLatin1(field)).toString();
+}
+
+void fillList(QStringList& list, const QString& file, const QString& index, const char* field) {
+  list.clear();
+  auto server = openTable(file, index);
+  if (!server) return;
+  server->goTop();
+  while (!server->eof()) {
+    list << fieldText(*server, field);
+    server->skip(1);
+  }
+}
+
+// Walks the items of one subject in order INVENT3 (FACH+ARCH_NR); `visit` returns false to stop.
+template <class Visit>
+void walkSubject(const QString& fach5, Visit&& visit) {
+  auto server = openTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
+  if (!server) return;
+  server->setOrder(Value(3));
+  server->seek(Value(fach5), true);
+  while (!server->eof() && fieldText(*server, "FACH") == fach5)
+    if (!visit(*server) || !server->skip(1)) break;
+}
+
+void writeLastNum(db::DbServer& server, const QString& fach, const QString& archNr) {
+  const QString key = fach.trimmed();
+  server.goTop();
+  while (!server.eof()) {
+    if (fieldText(server, "FACH").trimmed() == key) {
+      server.fieldPut(QStringLiteral("LAST_NUM"), padded(archNr, 20));
+      server.commit();
+      return;
+    }
+    server.skip(1);
+  }
+}
+
+}  // namespace
+
+QString padded(const QString& text, int width) {
+  return text.size() >= width ? text.left(width) : text + QString(width - text.size(), u' ');
+}
+
+void getDefFaecher() {
+  fillList(listFaecher(), QStringLiteral("INV_Fach.DBF"), QStringLiteral("Inv_fach.cdx"), "FACH");
+}
+
+void getDefRaum() { fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QStringLiteral("Inv_Raum.cdx"), "RAUM"); }
+
+void getExistFaecher() {
+  QStringList& list = listExist();
+  list.clear();
+  auto server = openTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
+  if (!server) return;
+  server->setOrder(Value(QStringLiteral("INVENT1")));
+  server->goTop();
+  while (!server->eof()) {
+    const QString fach = fieldText(*server, "FACH");
+    if (list.isEmpty() || list.last() != fach) list << fach;
+    server->skip(1);
+  }
+}
+
+const QStringList& defFaecher() { return listFaecher(); }
+const QStringList& defRaum() { return listRaum(); }
+const QStringList& existFaecher() { return listExist(); }
+
+QString getLast(const QString& fach) {
+  auto server = openTable(QStringLiteral("INV_FACH.DBF"));
+  if (!server) return {};
+  server->goTop();
+  while (!server->eof()) {
+    if (fieldText(*server, "FACH") == fach) return fieldText(*server, "LAST_NUM");
+    server->skip(1);
+  }
+  return {};
+}
+
+bool check_Nr(const QString& archNr, const QString& fach, std::uint32_t recno) {
+  // The callers pass the stored key; the subject's items are those whose key begins with it.
+  const QString key = padded(fach, 5);
+  const QString number = padded(archNr, 20);
+  bool free = true;
+  walkSubject(key, [&](const db::DbServer& s) {
+    if (fieldText(s, "ARCH_NR") != number) return true;
+    free = s.recNo() == recno;  // the first item with the number decides
+    return false;
+  });
+  return free;
+}
+
+bool check_Nr2(const QString& archNr, const QString& fach) {
+  const QString key = padded(fach.trimmed(), 5);
+  const QString number = padded(archNr, 20);
+  bool free = true;
+  walkSubject(key, [&](const db::DbServer& s) {
+    if (fieldText(s, "ARCH_NR") == number) free = false;
+    return free;
+  });
+  return free;
+}
+
+void putLastNum(const QString& fach, const QString& archNr) {
+  auto server = openTable(QStringLiteral("INV_FACH.DBF"));
+  if (server) writeLastNum(*server, fach, archNr);
+}
+
+NumberLock::NumberLock() : m_server(openTable(QStringLiteral("INV_FACH.DBF"))) {}
+
+NumberLock::~NumberLock() { release(); }
+
+bool NumberLock::acquire() {
+  if (m_locked) return true;
+  if (!m_server) return false;
+  for (int attempt = 0; attempt < 40 && !m_locked; ++attempt) {
+    if (attempt > 0) QThread::msleep(25);
+    m_locked = m_server->fLock();
+  }
+  return m_locked;
+}
+
+void NumberLock::putLastNum(const QString& fach, const QString& archNr) {
+  if (m_server && m_locked) writeLastNum(*m_server, fach, archNr);
+}
+
+void NumberLock::release() {
+  if (m_server && m_locked) m_server->unlock();
+  m_locked = false;
+}
+
+}  // namespace vz::inventory
