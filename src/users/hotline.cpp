@@ -3,7 +3,10 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "platform/base/paths.h"
+#include <QKeyEvent>
+
 #include "platform/gui/controls.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -16,7 +19,8 @@ QString Hotline::contact(const QString& key) {
   return QStringLiteral("—");
 }
 
-Hotline::Hotline(QWidget* owner) : DialogWindow(owner, u"wDlgHotline") {
+Hotline::Hotline(QWidget* owner)
+    : DialogWindow(owner, u"wDlgHotline"), m_help(new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this)) {
   const auto put = [this](const char* name, const QString& text) {
     control<gui::FixedText>(QString::fromLatin1(name))->setText(text);
   };
@@ -29,6 +33,14 @@ Hotline::Hotline(QWidget* owner) : DialogWindow(owner, u"wDlgHotline") {
   put("TXT8", contact(QStringLiteral("Internet2")));
   for (const char* name : {"TXT9", "TXT8"}) control<gui::FixedText>(QString::fromLatin1(name))->setTextColor(Qt::black);
   center();
+}
+
+bool Hotline::dispatch(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    m_help->show(QStringLiteral("Hotline"));
+    return true;
+  }
+  return DialogWindow::dispatch(event);
 }
 
 }  // namespace vz
