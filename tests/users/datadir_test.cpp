@@ -11,8 +11,10 @@
 #include "core/schooltree.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"
+#include "platform/gui/formwindow.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/helpdisplay.h"
+#include "platform/gui/shellwindow.h"
 #include "support/testsupport.h"
 #include "users/datadirswitch.h"
 #include "users/logtable.h"
@@ -199,11 +201,20 @@ TEST_F(DataDir, RefusedWhileAnotherWorkstationIsLoggedOn) {
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_EQ(globalText("CDATPFAD"), oldData());
 
-  // Open windows refuse the change as well.
+  // A window open in the main window refuses the change as well.
   m_ui.clear();
   IniFile(oldData() + "QXuser.INI").writeInt("Benutzer", "UserZahl", 1);
-  EXPECT_FALSE(DataDirSwitch([] { return true; }).mayLeave());
-  EXPECT_TRUE(texts().value(0).contains("solange\r\nFenster geöffnet sind"));
+  gui::ShellWindow shell;
+  auto* child = new gui::FormWindow(&shell);
+  shell.openWindow(child);
+  {
+    Netz d(&shell);
+    d.page2()->setPfadServer(target);
+    EXPECT_EQ(test::runModal(d, [&] { d.pshOk(); }), -1);
+  }
+  ASSERT_EQ(texts().size(), 1);
+  EXPECT_TRUE(texts()[0].contains("solange\r\nFenster geöffnet sind"));
+  EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_TRUE(DataDirSwitch([] { return false; }).mayLeave());
 }
 
