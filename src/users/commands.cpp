@@ -32,6 +32,7 @@ void registerCommands(gui::CommandRegistry& r) {
   gui::WindowClasses::add<Netz>(QStringLiteral("NETZ"));
   gui::WindowClasses::add<BenutzerInfo>(QStringLiteral("BENUTZERINFO"));
   gui::WindowClasses::add<Hotline>(QStringLiteral("HOTLINE"));
+  r.addOpener(QStringLiteral("HOTLINE"), QStringLiteral("HOTLINE"));
   r.addWindow(QStringLiteral("Setup_vo"), [](QWidget* o) { return new Setup(o); });
   r.addWindow(QStringLiteral("TabControl1_Page1"), [](QWidget* o) { return new TabControl1_Page1(o); });
   r.addWindow(QStringLiteral("TabControl1_Page2"), [](QWidget* o) { return new TabControl1_Page2(o); });

@@ -211,12 +211,21 @@ void Setup::pshOk() {
 
   IniFile qxuser(qxUserIni());
   IniFile vuzire(vuzireIni());
-  qxuser.writeString(QStringLiteral("Netzbetrieb"), QStringLiteral("Netz"), netz);
-  vuzire.writeString(kSetup, QStringLiteral("Computername"), station);
-  vuzire.writeInt(kSetup, QStringLiteral("Backup"), backup.isNil() ? m_backup : qint64(backup.toNumber()));
-  qxuser.writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), laenge);
-  vuzire.writeInt(kSetup, QStringLiteral("Maximized"), screen.isNil() ? m_maximized : qint64(screen.toNumber()));
-  vuzire.writeString(kSetup, QStringLiteral("Zusatztitel"), titel);
+  IniFile zebo(zeboIni());
+  // Each key is written at once; a write that did not reach the disk is told at the end.
+  QString failure;
+  const auto write = [&failure](IniFile& file, const QString& section, const QString& key, const QString& value) {
+    file.writeString(section, key, value);
+    if (file.failed() && failure.isEmpty()) failure = file.fullPath() + QStringLiteral(": ") + file.errorString();
+  };
+  write(qxuser, QStringLiteral("Netzbetrieb"), QStringLiteral("Netz"), netz);
+  write(vuzire, kSetup, QStringLiteral("Computername"), station);
+  write(vuzire, kSetup, QStringLiteral("Backup"),
+        QString::number(backup.isNil() ? m_backup : qint64(backup.toNumber())));
+  write(qxuser, QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), laenge);
+  write(vuzire, kSetup, QStringLiteral("Maximized"),
+        QString::number(screen.isNil() ? m_maximized : qint64(screen.toNumber())));
+  write(vuzire, kSetup, QStringLiteral("Zusatztitel"), titel);
 
   const QString comp = globalText("COMP");
   if (comp != station) {
@@ -225,11 +234,13 @@ void Setup::pshOk() {
                     QStringLiteral("Bitte beachten"));
     const QString oldName = validStation(comp);
     station = validStation(station);
-    PrivateProfile(qxUserIni()).update([&](ProfileEdit& edit) {
+    PrivateProfile marks(qxUserIni());
+    const bool moved = marks.update([&](ProfileEdit& edit) {
       edit.writeString(QStringLiteral("Benutzer"), oldName, QStringLiteral("ABgemeldet"));
       edit.writeString(QStringLiteral("Benutzer"), station, QStringLiteral("ANgemeldet"));
       return true;
     });
+    if (!moved && failure.isEmpty()) failure = qxUserIni() + QStringLiteral(": ") + marks.errorString();
   }
   setGlobal(Symbol(QStringLiteral("COMP")), station);
 
@@ -242,18 +253,22 @@ void Setup::pshOk() {
     subjects->close();
   }
 
-  vuzire.writeString(kSetup, QStringLiteral("checkUpdate"),
-                     m_page2->checkUpdate() ? QStringLiteral("1") : QStringLiteral("0"));
-  vuzire.writeString(kSetup, QStringLiteral("CheckRSS"),
-                     m_page2->checkRss() ? QStringLiteral("1") : QStringLiteral("0"));
+  write(vuzire, kSetup, QStringLiteral("checkUpdate"),
+        m_page2->checkUpdate() ? QStringLiteral("1") : QStringLiteral("0"));
+  write(vuzire, kSetup, QStringLiteral("CheckRSS"), m_page2->checkRss() ? QStringLiteral("1") : QStringLiteral("0"));
   // A proxy is kept as host and port: a user name or password typed with it is not stored.
   QString proxy = m_page2->proxy();
   if (proxy.contains(QLatin1Char('@'))) proxy = proxyHostPort(proxy);
-  IniFile(zeboIni()).writeString(QStringLiteral("Zebo_PC"), QStringLiteral("Proxy"), proxy);
+  write(zebo, QStringLiteral("Zebo_PC"), QStringLiteral("Proxy"), proxy);
 
   // The caption follows at once, also when the extra title was emptied.
   generateGlobals(false);
   if (gui::Window* shell = owner() ? gui::Window::of(owner()) : nullptr) shell->setCaption(globalText("QXTITEL"));
+  if (!failure.isEmpty()) {
+    utlMessageStop(QStringLiteral("Die Einstellungen konnten nicht vollständig gespeichert werden:\r\n\r\n") + failure,
+                   QStringLiteral("Fehler"));
+    return;
+  }
   endDialog(1);
 }
 

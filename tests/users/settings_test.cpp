@@ -279,6 +279,18 @@ TEST_F(Settings, UnknownValuesAreKeptAndAMissingNetworkModeMeansNetwork) {
   EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
 }
 
+TEST_F(Settings, AWriteThatFailsIsToldAndKeepsTheDialogOpen) {
+  // A directory where the proxy file is expected: that write cannot reach the disk.
+  ASSERT_TRUE(QFile::remove(settings() + "ZEBO_PC.INI"));
+  ASSERT_TRUE(QDir().mkpath(settings() + "ZEBO_PC.INI"));
+  vz::Setup d(&m_owner);
+  EXPECT_EQ(test::runModal(d, [&] { d.pshOk(); }), -1);
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].caption, "Fehler");
+  EXPECT_TRUE(m_ui.messages()[0].text.startsWith("Die Einstellungen konnten nicht vollständig gespeichert werden:"));
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("ZEBO_PC.INI"));
+}
+
 TEST(ProxyHostPort, KeepsHostAndPortOnly) {
   struct Case {
     const char* in;
