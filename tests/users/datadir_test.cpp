@@ -189,6 +189,17 @@ TEST_F(DataDir, PeerSwitchUsesARunningDirectory) {
   EXPECT_EQ(log[0].user, "Anna");
 }
 
+TEST_F(DataDir, WithBothPathsTheNewServerDirectoryIsStoredAndUsed) {
+  const QString peer = m_dir.path() + "/peer/";
+  ASSERT_TRUE(QDir().mkpath(peer));
+  ASSERT_TRUE(QFile::copy(oldData() + "ETAT1.DBF", peer + "ETAT1.DBF"));
+  const QString target = m_dir.path() + "/neu";
+  EXPECT_EQ(ok(peer, target), 1);
+  EXPECT_EQ(stored(), target + "/");
+  EXPECT_EQ(globalText("CDATPFAD"), target + "/");
+  EXPECT_FALSE(QFile::exists(peer + "QXuser.INI"));  // nobody logged on there
+}
+
 TEST_F(DataDir, RefusedWhileAnotherWorkstationIsLoggedOn) {
   IniFile(oldData() + "QXuser.INI").writeString("Benutzer", "QX3", "ANgemeldet").writeInt("Benutzer", "UserZahl", 2);
   const QMap<QString, QByteArray> before = snapshot(m_dir.path());
