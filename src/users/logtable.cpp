@@ -143,4 +143,20 @@ void logAus() {
   log.close();
 }
 
+QString logOnUser() {
+  const QString file = logTablePath();
+  if (!pathExists(file)) return {};
+  db::DbServer log(file, db::OpenOptions(db::ShareMode::Shared));
+  if (!log.used()) return {};
+  log.goTo(kHeader);
+  const int slot = leadingNumber(log.fieldGet(kStart).toString()) - 1;
+  QString user;
+  if (slot >= 2 && std::uint32_t(slot) <= log.recCount()) {
+    log.goTo(std::uint32_t(slot));
+    user = log.fieldGet(QStringLiteral("BENUTZER")).toString().trimmed();
+  }
+  log.close();
+  return user;
+}
+
 }  // namespace vz

@@ -34,6 +34,9 @@ void writeLogOn(const QString& user);
 // first (a run whose log was made anew meanwhile marks its slot "--> Protokoll").
 void logAus();
 
+// The user name of the current run's slot (the last one filled); empty when there is none.
+QString logOnUser();
+
 // The German name of the weekday (1 = Monday … 7 = Sunday).
 QString germanWeekday(int dayOfWeek);
 

@@ -74,6 +74,15 @@ void anmeldung() {
   });
 }
 
+void logOffWorkstation() {
+  const QString name = workstationName();
+  change([&](ProfileEdit& edit) {
+    edit.writeString(kUsers, name, kOff);
+    edit.writeString(kUsers, kCount, QString::number(std::max(count(edit), 1) - 1));
+    return true;
+  });
+}
+
 void abmeldung(const std::function<void()>& backup) {
   const QString name = workstationName();
   const bool offerBackup = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))

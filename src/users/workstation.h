@@ -32,6 +32,10 @@ void zutritt(const QString& user, const std::function<void(const QString& user)>
 // file is created with its defaults first.
 void anmeldung();
 
+// Marks this workstation "ABgemeldet" and lowers the count by one (never below 0), without any
+// question: the part of the log-off that a change of data directory needs.
+void logOffWorkstation();
+
 // Logs this workstation off at the exit: its state "ABgemeldet", the count lowered by one (never
 // below 0). When VUZIRE.INI [Setup] Backup is "1" and this was the last workstation, offers a
 // backup and runs `backup` on Yes. In single-workstation mode with workstations still counted,

@@ -1,0 +1,112 @@
+#include "platform/gui/dialogtemplate.h"
+
+namespace vz::resources {
+using namespace vz::gui::dlg;
+
+const gui::DialogTemplate Setup_vo{"Setup_vo",
+                                   {0, 0, 300, 178},
+                                   "Setup",
+                                   {"MS Shell Dlg", 8},
+                                   0,
+                                   {{100, TabControl, "TABCONTROL1", "", {5, 5, 290, 148}},
+                                    {101, PushButton, "PSHHILFE", "&Hilfe", {5, 159, 56, 14}, 0, {}, "Hilfe aufrufen"},
+                                    {102,
+                                     PushButton,
+                                     "PSHOK",
+                                     "&OK",
+                                     {177, 159, 56, 14},
+                                     DefaultButton,
+                                     {},
+                                     "Vorgenommen Eingaben werden gespeichert."},
+                                    {103,
+                                     PushButton,
+                                     "PSHCANCEL",
+                                     "&Abbruch",
+                                     {239, 159, 56, 14},
+                                     0,
+                                     {},
+                                     "Vorgenommen Eingaben werden NICHT gespeichert!"}}};
+VZ_REGISTER_TEMPLATE(Setup_vo);
+
+const gui::DialogTemplate TabControl1_Page1{
+    "TabControl1_Page1",
+    {0, 0, 282, 128},
+    "",
+    {"MS Shell Dlg", 8},
+    Page,
+    {{100, RadioButtonGroup, "RBGBILDSCHIRM", "Bildschirm", {6, 4, 270, 26}},
+     {101, RadioButton, "RBDVOLLBILD", "Vollbild", {16, 15, 70, 10}, Group},
+     {102, RadioButton, "RBDFENSTER", "Fenster", {100, 15, 70, 10}},
+     {103, RadioButtonGroup, "RBGBACKUP", "Abfrage 'Sicherheitskopie' beim Programmende:", {6, 36, 270, 26}},
+     {104, RadioButton, "RBDBACKUPJA", "Ja", {16, 47, 70, 10}, Group},
+     {105, RadioButton, "RDBBACKUPNEIN", "Nein", {100, 47, 70, 10}},
+     {106, GroupBox, "GROUPBOX1", "Länge der Inventarisierungs-Nummer:", {6, 68, 270, 26}},
+     {107, SingleLineEdit, "SLELEN", "", {16, 78, 24, 12}},
+     {108, GroupBox, "GROUPBOX2", "Zusatztitel:", {6, 98, 270, 26}},
+     {109, SingleLineEdit, "SLEZUSATZTITEL", "", {16, 108, 252, 12}}}};
+VZ_REGISTER_TEMPLATE(TabControl1_Page1);
+
+const gui::DialogTemplate TabControl1_Page2{
+    "TabControl1_Page2",
+    {0, 0, 282, 128},
+    "",
+    {"MS Shell Dlg", 8},
+    Page,
+    {{100, GroupBox, "GROUPBOX1", "", {4, 2, 274, 124}},
+     {107, GroupBox, "GROUPBOX3", "Updates über Internet", {8, 8, 266, 32}},
+     {102,
+      CheckBox,
+      "CHKUPDATE",
+      "Beim Programmstart überprüfen, ob ein Update im Internet vorhanden ist",
+      {14, 18, 258, 18}},
+     {105, GroupBox, "GROUPBOX4", "QX-Nachrichten", {8, 44, 266, 32}},
+     {101,
+      CheckBox,
+      "CHKRSS",
+      "Beim Programmstart überprüfen, ob es neue  Nachrichten gibt (empfohlen!) ",
+      {14, 54, 258, 18}},
+     {106, GroupBox, "GROUPBOX2", "Proxy-Einstellung", {8, 80, 266, 40}},
+     {103, SingleLineEdit, "SLEPROXY", "", {14, 94, 140, 12}},
+     {104, PushButton, "PSHIEPROXY", "Internet-Explorer Proxy", {160, 93, 106, 14}}}};
+VZ_REGISTER_TEMPLATE(TabControl1_Page2);
+
+const gui::DialogTemplate TabControl1_Page3{
+    "TabControl1_Page3",
+    {0, 0, 282, 128},
+    "",
+    {"MS Shell Dlg", 8},
+    Page,
+    {{112, RadioButtonGroup, "RBGNETZBETRIEB", "", {6, 2, 270, 20}},
+     {113, RadioButton, "RBDSINGLE", "nur Einzelplatz", {16, 8, 90, 10}, Group},
+     {114, RadioButton, "RBDNETZ", "Vernetzung", {130, 8, 90, 10}},
+     {100, GroupBox, "GROUPBOX1", "", {6, 24, 270, 74}},
+     {101,
+      FixedText,
+      "FIXEDTEXT1",
+      "Im Netzwerk MUSS sich jeder PC eindeutig identifizieren.  ",
+      {12, 32, 240, 8},
+      NoWrap},
+     {102, FixedText, "FIXEDTEXT2", "Geben Sie deshalb hier den Namen dieses PCs unten an.", {12, 41, 240, 8}, NoWrap},
+     {103,
+      FixedText,
+      "FIXEDTEXT3",
+      "Falls VU-ZIRE nicht im Netz betrieben wird, belassen Sie",
+      {12, 50, 240, 8},
+      NoWrap},
+     {104, FixedText, "FIXEDTEXT4", "es bei der Standardeinstellung mit QX1 als Name.", {12, 59, 240, 8}, NoWrap},
+     {106, RadioButtonGroup, "RBGCOMPUTER", "", {12, 70, 258, 22}},
+     {107, RadioButton, "QX1", "QX1", {22, 78, 36, 10}, Group},
+     {108, RadioButton, "QX2", "QX2", {66, 78, 36, 10}},
+     {109, RadioButton, "QX3", "QX3", {110, 78, 36, 10}},
+     {110, RadioButton, "QX4", "QX4", {154, 78, 36, 10}},
+     {111, RadioButton, "QX5", "QX5", {198, 78, 36, 10}},
+     {105,
+      FixedText,
+      "FIXEDTEXT5",
+      "ACHTUNG: Doppelte Namensvergabe im Netz kann zu Datenverlusten führen!",
+      {6, 102, 270, 22},
+      AlignCenter,
+      {"MS Sans Serif", 10, true}}}};
+VZ_REGISTER_TEMPLATE(TabControl1_Page3);
+
+}  // namespace vz::resources

@@ -1,0 +1,75 @@
+#include "users/benutzerinfo.h"
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/messageboxes.h"
+#include "platform/base/privateprofile.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/helpdisplay.h"
+
+namespace vz {
+namespace {
+
+const QString kUsers = QStringLiteral("Benutzer");
+const QString kCount = QStringLiteral("UserZahl");
+
+QString qxUserFile() { return dataDirectory() + QStringLiteral("QXuser.INI"); }
+
+// Reads the count and writes what `next` makes of it in one locked step; the count written.
+int changeCount(const std::function<int(int)>& next) {
+  int written = 0;
+  PrivateProfile(qxUserFile()).update([&](ProfileEdit& edit) {
+    const int n = profileInt(edit.readString(kUsers, kCount).value_or(QString()));
+    written = next(n);
+    if (written == n) return false;
+    edit.writeString(kUsers, kCount, QString::number(written));
+    return true;
+  });
+  return written;
+}
+
+}  // namespace
+
+BenutzerInfo::BenutzerInfo(QWidget* owner)
+    : DlgWindow(owner, u"BenutzerInfo_vo"),
+      m_anzahl(control<gui::FixedText>(u"TXTANZAHL")),
+      m_help(new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this)) {
+  // Colour 2 of the program's list behind the count, the count in red (colour 4).
+  m_anzahl->setBackground(QBrush(QColor(255, 255, 192)));
+  m_anzahl->setTextColor(QColor(255, 0, 0));
+  const IniFile ini(qxUserFile());
+  showCount(ini.getInt(kUsers, kCount));
+  for (int i = 1; i <= 5; ++i) {
+    const QString state = ini.getString(kUsers, QStringLiteral("QX%1").arg(i));
+    control<gui::FixedText>(QStringLiteral("TXTQX%1").arg(i))->setText(state.isEmpty() ? QStringLiteral(" ") : state);
+  }
+}
+
+void BenutzerInfo::showCount(int n) { m_anzahl->setText(QString::number(n).right(1)); }
+
+void BenutzerInfo::pshMinus() {
+  bool refused = false;
+  const int n = changeCount([&](int current) {
+    refused = current <= 1;
+    return refused ? current : current - 1;
+  });
+  if (refused) {
+    utlMessageInfo(QStringLiteral("Benutzerzahl kann nicht auf Null gesetzt werden!"), QStringLiteral("Hinweis"));
+    return;
+  }
+  showCount(n);
+}
+
+void BenutzerInfo::pshPlus() {
+  bool capped = false;
+  const int n = changeCount([&](int current) {
+    capped = current + 1 > 5;
+    return capped ? 5 : current + 1;
+  });
+  if (capped) utlMessageInfo(QStringLiteral("Mehr als 5 Benutzer sind nicht möglich!"), QStringLiteral("Info"));
+  showCount(n);
+}
+
+void BenutzerInfo::pshHelp() { m_help->show(QStringLiteral("Benutzerinfo")); }
+
+}  // namespace vz

@@ -1,0 +1,211 @@
+#include "users/datadirswitch.h"
+
+#include <stdio.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/messageboxes.h"
+#include "core/schooltree.h"
+#include "core/startchecks.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/paths.h"
+#include "users/logtable.h"
+#include "users/workstation.h"
+
+namespace vz {
+namespace {
+
+const QString kHinweis = QStringLiteral("Hinweis");
+
+void hinweis(const QString& text) { utlMessageInfo(text, kHinweis); }
+
+// Copies the plain files of a directory (hidden ones, the lock files of the settings, stay
+// behind); with `deep` its sub-directories too.
+bool copyFiles(const QString& from, const QString& to, bool deep, const DataDirSwitch::Copier& copy, QString* error) {
+  if (!QDir().mkpath(to)) {
+    *error = QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden").arg(to);
+    return false;
+  }
+  const QDir dir(from);
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+    if (!copy(f.filePath(), checkPath(to) + f.fileName(), error)) return false;
+  if (deep)
+    for (const QFileInfo& d : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+      if (!copyFiles(d.filePath(), checkPath(to) + d.fileName(), true, copy, error)) return false;
+  return true;
+}
+
+// Runs `work` with CDATPFAD pointing at another directory.
+void inDirectory(const QString& directory, const std::function<void()>& work) {
+  const Value old = getGlobal(Symbol(QStringLiteral("CDATPFAD")));
+  setGlobal(Symbol(QStringLiteral("CDATPFAD")), directory);
+  work();
+  setGlobal(Symbol(QStringLiteral("CDATPFAD")), old);
+}
+
+}  // namespace
+
+DataDirSwitch::DataDirSwitch(std::function<bool()> windowsOpen, Copier copier)
+    : m_windowsOpen(std::move(windowsOpen)), m_copy(std::move(copier)) {
+  if (!m_copy) m_copy = copyFileVerified;
+}
+
+QString DataDirSwitch::normalized(const QString& path) {
+  QString p = path.trimmed();
+  if (p.isEmpty()) return {};
+  p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  p = QDir::cleanPath(p);
+  return checkPath(p);
+}
+
+bool DataDirSwitch::samePlace(const QString& a, const QString& b) {
+  const QString na = normalized(a), nb = normalized(b);
+  if (na == nb) return true;
+  const QString ca = QFileInfo(resolvePath(na)).canonicalFilePath();
+  return !ca.isEmpty() && ca == QFileInfo(resolvePath(nb)).canonicalFilePath();
+}
+
+bool DataDirSwitch::refuseNetworkForm(const QString& typed) const {
+  if (!isNetworkPath(typed)) return true;
+  utlMessageAlert(QStringLiteral("Als Datenpfad ist ein UNC-Pfad angegeben:\r\n\r\n") + typed.trimmed() +
+                      QStringLiteral("\r\n\r\nDies wird nicht unterstützt!\r\nBitte binden Sie die Freigabe als "
+                                     "Verzeichnis ein und geben Sie dessen Pfad an."),
+                  QStringLiteral("WARNUNG!"));
+  return false;
+}
+
+bool DataDirSwitch::checkAccess(const QString& typed) const {
+  const QString path = normalized(typed);
+  if (!path.isEmpty() && QDir::isAbsolutePath(path) && checkQxPfad(path)) return true;
+  utlMessageAlert(QStringLiteral("VU-ZIRE kann auf den gewünschten Datenpfad\r\n\r\n") + typed +
+                      QStringLiteral("\r\n\r\nnicht zugreifen! Bitte überprüfen Sie, ob Sie uneingeschränkte\r\n"
+                                     "Rechte für den Zugriff auf dieses Verzeichnis haben.\r\n\r\n"
+                                     "Oder wählen Sie ein anderes Verzeichnis als Datenverzeichnis!"),
+                  QStringLiteral("WARNUNG!"));
+  return false;
+}
+
+bool DataDirSwitch::mayLeave() const {
+  const int others = getUserAnzahl() - 1;
+  if (others > 0) {
+    hinweis(QStringLiteral("Das Datenverzeichnis kann nicht gewechselt werden, solange\r\n"
+                           "weitere Arbeitsplätze angemeldet sind (weitere Arbeitsplätze: %1).\r\n\r\n"
+                           "Bitte beenden Sie VU-ZIRE zuerst an den anderen Arbeitsplätzen.")
+                .arg(others));
+    return false;
+  }
+  if (m_windowsOpen && m_windowsOpen()) {
+    hinweis(
+        QStringLiteral("Das Datenverzeichnis kann nicht gewechselt werden, solange\r\n"
+                       "Fenster geöffnet sind.\r\n\r\nBitte schließen Sie zuerst alle Fenster."));
+    return false;
+  }
+  return true;
+}
+
+bool DataDirSwitch::copyData(const QString& staging, QString* error) const {
+  const QString data = resolvePath(dataDirectory());
+  if (!copyFiles(data, staging, false, m_copy, error)) return false;
+  if (!copyFiles(resolvePath(data + QStringLiteral("Update/")), staging + QStringLiteral("Update/"), false, m_copy,
+                 error))
+    return false;
+  // Own printouts may lie in folders of the report directory.
+  return copyFiles(resolvePath(data + QStringLiteral("Report/")), staging + QStringLiteral("Report/"), true, m_copy,
+                   error);
+}
+
+std::optional<QString> DataDirSwitch::createServerDirectory(const QString& typed) {
+  if (!refuseNetworkForm(typed)) return std::nullopt;
+  const QString target = normalized(typed);
+  if (!QDir::isAbsolutePath(target)) {
+    hinweis(QStringLiteral("Laufwerk ") + typed.trimmed().left(2) + QStringLiteral(" nicht vorhanden!"));
+    return std::nullopt;
+  }
+  if (pathExists(target)) {
+    hinweis(
+        QStringLiteral("Verzeichnis kann nicht angelegt werden,\r\nda es bereits existiert!\r\n"
+                       "Deshalb wurden auch keine Daten kopiert!"));
+    return std::nullopt;
+  }
+  QString bare = target;
+  bare.chop(1);
+  const QString parent = resolvePath(getRoot(target));
+  const QString current = QFileInfo(resolvePath(dataDirectory())).canonicalFilePath();
+  const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
+  const bool inside =
+      !current.isEmpty() && (canonicalParent == current || canonicalParent.startsWith(current + QLatin1Char('/')));
+  QTemporaryDir staging(parent + QStringLiteral(".vuzire-neu-XXXXXX"));
+  if (inside || !QFileInfo(parent).isDir() || !staging.isValid()) {
+    hinweis(QStringLiteral("Verzeichnis konnte nicht angelegt werden!"));
+    return std::nullopt;
+  }
+  const QString s = checkPath(staging.path());
+
+  QString error;
+  bool ok = copyData(s, &error);
+  if (ok) {
+    // The copy leaves this workstation logged off: it logs on there once the change is stored.
+    inDirectory(s, [] {
+      logAus();
+      logOffWorkstation();
+    });
+    QString placed = resolvePath(bare);
+    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(placed).constData()) == 0) {
+      staging.setAutoRemove(false);
+    } else {
+      ok = false;
+      error = QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden").arg(bare);
+    }
+  }
+  if (!ok) {
+    hinweis(QStringLiteral("Die Daten konnten nicht vollständig kopiert werden:\r\n\r\n") + error +
+            QStringLiteral("\r\n\r\nEs wurde nichts gespeichert; VU-ZIRE arbeitet weiter mit dem bisherigen "
+                           "Datenverzeichnis."));
+    return std::nullopt;
+  }
+  hinweis(QStringLiteral("Die Daten wurden in das neue Verzeichnis kopiert!"));
+  return target;
+}
+
+bool DataDirSwitch::checkPeerDirectory(const QString& directory) const {
+  if (!QFileInfo(resolvePath(directory)).isDir()) {
+    utlMessageInfo(QStringLiteral("Das angegebene DATEN-Verzeichnis existiert nicht!"), QStringLiteral("Warnung"));
+    return false;
+  }
+  if (QFileInfo(resolvePath(directory + QStringLiteral("ETAT1.DBF"))).isFile()) return true;
+  utlMessageInfo(QStringLiteral("Damit die Eingabe für das Datenverzeichnis übernommen\r\n"
+                                "werden kann, MUSS VU-ZIRE auf dem Computer, auf welchem\r\n"
+                                "sich dieses Datenverzeichnis befindet, jetzt AKTIV sein. \r\n"
+                                "Dies ist jedoch nicht der Fall!"),
+                 QStringLiteral("Warnung"));
+  return false;
+}
+
+bool DataDirSwitch::commit(const QString& directory) {
+  IniFile ini(checkPath(globalText("CINIPFAD")) + QStringLiteral("VUZIRE.INI"));
+  ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), directory);
+  if (ini.failed()) {
+    utlMessageStop(QStringLiteral("Die Einstellung kann nicht gespeichert werden:\r\n") + ini.errorString(),
+                   QStringLiteral("Fehler"));
+    return false;
+  }
+  const QString user = logOnUser();
+  logAus();
+  logOffWorkstation();
+
+  setGlobal(Symbol(QStringLiteral("CDATPFAD")), directory);
+  setGlobal(Symbol(QStringLiteral("CREPPFAD")), directory + QStringLiteral("Report/"));
+  setGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), directory + QStringLiteral("Update/"));
+  QDir::setCurrent(resolvePath(directory));
+
+  writeLogOn(user);
+  anmeldung();
+  return true;
+}
+
+}  // namespace vz
