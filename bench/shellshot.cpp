@@ -11,14 +11,15 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/dlgerror.h"
-#include "core/dlgshowpatches.h"
-#include "core/dlgsysinfo.h"
+#include "core/programconstants.h"
+#include "shell/dlgerror.h"
+#include "shell/dlgshowpatches.h"
+#include "shell/dlgsysinfo.h"
 #include "core/globalstore.h"
 #include "core/makerfacts.h"
-#include "core/menshell_def.h"
-#include "core/wdlgabout.h"
-#include "core/winshell.h"
+#include "shell/menshell_def.h"
+#include "shell/wdlgabout.h"
+#include "shell/winshell.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
@@ -41,6 +42,7 @@ void settle() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vz::installProductSettings();
   if (argc < 2) {
     std::fprintf(stderr, "usage: vuzire-shellshot OUTDIR\n");
     return 2;

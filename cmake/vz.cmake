@@ -13,11 +13,26 @@ function(vz_autogen_follow_sources target)
   endif()
 endfunction()
 
+# A library sees its own folder and the folders of the libraries it links, nothing else: its include
+# directory in the build tree holds a single link to its folder under src/ (src/platform/db is
+# reached as "platform/db/…"), and linking passes the include directories of the dependencies on.
+# An include of a folder the library may not use does not compile.
+function(vz_folder_includes target)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(inc ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${inc}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${inc}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${inc}/${rel} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${inc})
+endfunction()
+
 function(vz_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  vz_folder_includes(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vz_autogen_follow_sources(${name})
 endfunction()

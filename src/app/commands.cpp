@@ -1,7 +1,7 @@
 #include "app/commands.h"
 
 #include "controls/commands.h"
-#include "core/shellcommands.h"
+#include "shell/shellcommands.h"
 #include "data/commands.h"
 #include "users/commands.h"
 #include "users/workstation.h"

@@ -1,4 +1,4 @@
-#include "data/dlgrestore2.h"
+#include "controls/dlgrestore2.h"
 
 #include "data/fixedfiles.h"
 #include "data/maintenanceui.h"

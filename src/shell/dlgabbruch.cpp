@@ -1,4 +1,4 @@
-#include "core/dlgabbruch.h"
+#include "shell/dlgabbruch.h"
 
 #include "platform/gui/controls.h"
 

@@ -1,4 +1,4 @@
-#include "core/dlgerror.h"
+#include "shell/dlgerror.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "core/dlghinweis.h"
+#include "shell/dlghinweis.h"
 
 #include <QFile>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "core/dlgmsi.h"
+#include "shell/dlgmsi.h"
 
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"

@@ -1,9 +1,9 @@
-#include "core/dlgschrift.h"
+#include "shell/dlgschrift.h"
 
 #include <QSysInfo>
 
 #include "core/class_registry.h"
-#include "core/dlgmsi.h"
+#include "shell/dlgmsi.h"
 #include "platform/gui/helpdisplay.h"
 
 namespace vz {

@@ -1,4 +1,4 @@
-#include "core/dlgshowpatches.h"
+#include "shell/dlgshowpatches.h"
 
 #include <QFile>
 #include <QFileInfo>

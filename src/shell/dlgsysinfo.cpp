@@ -1,8 +1,8 @@
-#include "core/dlgsysinfo.h"
+#include "shell/dlgsysinfo.h"
 
 #include "core/calltrace.h"
 #include "core/sysinfo.h"
-#include "core/widgetplacement.h"
+#include "shell/widgetplacement.h"
 #include "platform/desk/shellopen.h"
 #include "platform/gui/controls.h"
 

@@ -1,8 +1,8 @@
-#include "core/dtwfreebrowser.h"
+#include "shell/dtwfreebrowser.h"
 
 #include "core/calltrace.h"
 #include "core/programfacts.h"
-#include "core/widgetplacement.h"
+#include "shell/widgetplacement.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/grid/databrowser.h"

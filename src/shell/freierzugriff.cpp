@@ -2,11 +2,11 @@
 #include <QFileInfo>
 
 #include "core/calltrace.h"
-#include "core/desktop.h"
-#include "core/dtwfreebrowser.h"
+#include "shell/desktop.h"
+#include "shell/dtwfreebrowser.h"
 #include "core/errorhandler.h"
 #include "core/programfacts.h"
-#include "core/winshell.h"
+#include "shell/winshell.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"

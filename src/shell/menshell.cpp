@@ -1,7 +1,7 @@
-#include "core/menshell.h"
+#include "shell/menshell.h"
 
-#include "core/menshell_def.h"
-#include "core/myribbon.h"
+#include "shell/menshell_def.h"
+#include "shell/myribbon.h"
 #include "platform/gui/images.h"
 
 namespace vz {

@@ -1,4 +1,4 @@
-#include "core/menshell_def.h"
+#include "shell/menshell_def.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "core/myribbon.h"
+#include "shell/myribbon.h"
 
-#include "core/menshell_def.h"
+#include "shell/menshell_def.h"
 #include "platform/gui/images.h"
 
 namespace vz {

@@ -1,4 +1,4 @@
-#include "core/programapplication.h"
+#include "shell/programapplication.h"
 
 #include <utility>
 

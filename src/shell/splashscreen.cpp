@@ -1,4 +1,4 @@
-#include "core/splashscreen.h"
+#include "shell/splashscreen.h"
 
 #include <QEventLoop>
 #include <QTimer>

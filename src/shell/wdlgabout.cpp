@@ -1,4 +1,4 @@
-#include "core/wdlgabout.h"
+#include "shell/wdlgabout.h"
 
 #include "platform/gui/control.h"
 

@@ -1,4 +1,4 @@
-#include "core/widgetplacement.h"
+#include "shell/widgetplacement.h"
 
 #include "platform/gui/placement.h"
 

@@ -1,4 +1,4 @@
-#include "core/winshell.h"
+#include "shell/winshell.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,17 +8,17 @@
 #include <QStorageInfo>
 
 #include "core/calltrace.h"
-#include "core/desktop.h"
-#include "core/dlgshowpatches.h"
-#include "core/dlgsysinfo.h"
+#include "shell/desktop.h"
+#include "shell/dlgshowpatches.h"
+#include "shell/dlgsysinfo.h"
 #include "core/globalstore.h"
 #include "core/makerfacts.h"
-#include "core/menshell.h"
-#include "core/menshell_def.h"
+#include "shell/menshell.h"
+#include "shell/menshell_def.h"
 #include "core/messageboxes.h"
 #include "core/placement.h"
 #include "core/programfacts.h"
-#include "core/wdlgabout.h"
+#include "shell/wdlgabout.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/shellopen.h"
 #include "platform/gui/commandregistry.h"

@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/menshell.h"
-#include "core/winshellserver.h"
+#include "shell/menshell.h"
+#include "shell/winshellserver.h"
 
 namespace vz {
 

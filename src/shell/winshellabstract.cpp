@@ -1,4 +1,4 @@
-#include "core/winshellabstract.h"
+#include "shell/winshellabstract.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

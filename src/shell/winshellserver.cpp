@@ -1,4 +1,4 @@
-#include "core/winshellserver.h"
+#include "shell/winshellserver.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/winshellabstract.h"
+#include "shell/winshellabstract.h"
 #include "platform/db/dbserver.h"
 
 namespace vz {

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/winshellserver.h"
+#include "shell/winshellserver.h"
 #include "platform/db/dbserver.h"
 
 using namespace vz;

@@ -51,6 +51,8 @@ class UiService {
   virtual QStringList chooseFiles(const FileRequest& request) = 0;
   // Printer choice: true when the user confirmed printing.
   virtual bool choosePrinter(const QString& caption) = 0;
+  // The busy (wait) cursor on or off; nothing where there is no screen.
+  virtual void setBusy(bool) {}
 
   static UiService& instance();
   // Installs `service` (not owned) and returns the previous one. nullptr restores the default,
@@ -64,6 +66,8 @@ class ScriptedUiService : public UiService {
   MsgAnswer message(const MessageRequest& request) override;
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
+  void setBusy(bool on) override { m_busy = on; }
+  bool busy() const { return m_busy; }
 
   void answer(MsgAnswer a) { m_answers.push_back(a); }
   void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
@@ -81,6 +85,7 @@ class ScriptedUiService : public UiService {
   std::deque<MsgAnswer> m_answers;
   std::deque<QStringList> m_files;
   std::deque<bool> m_printer;
+  bool m_busy = false;
 };
 
 // Installs a service for the lifetime of the guard.

@@ -17,6 +17,7 @@ class QtUiService : public UiService {
   MsgAnswer message(const MessageRequest& request) override;
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
+  void setBusy(bool on) override;
 
   // The printer the last confirmed print dialog set up.
   QPrinter& printer() { return *m_printer; }
