@@ -52,63 +52,13 @@ class ShellProgress {
 
 }  // namespace
 
-// ---- ShellTableServer
-
-ShellTableServer::ShellTableServer(const QString& file, QList<IndexEntry> indexes, QObject* parent)
-    : db::DbServer(file, {}, parent), m_indexes(std::move(indexes)) {
-  indexCheck();
-  indexOpen();
-}
-
-QString ShellTableServer::directory() const {
-  const QString dir = QFileInfo(fileName()).absolutePath();
-  return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-void ShellTableServer::indexCheck() {
-  const QString dir = directory();
-  const qint64 records = used() ? qint64(recCount()) : 0;
-  m_indexItems = 0;
-  m_found = true;
-  if (m_indexes.isEmpty()) return;
-  if (isCdx()) {
-    if (!pathExists(dir + m_indexes.first().file)) {
-      m_found = false;
-      m_indexItems = records * m_indexes.size();
-    }
-    return;
-  }
-  for (const IndexEntry& e : std::as_const(m_indexes))
-    if (!pathExists(dir + e.file)) {
-      m_found = false;
-      m_indexItems += records;
-    }
-}
-
-void ShellTableServer::indexOpen() {
-  if (!m_found) return;
-  bool ok = true;
-  const QString dir = directory();
-  if (isCdx()) {
-    if (!m_indexes.isEmpty()) ok = setIndex(resolvePath(dir + m_indexes.first().file));
-  } else {
-    for (const IndexEntry& e : std::as_const(m_indexes)) ok = setIndex(resolvePath(dir + e.file)) && ok;
-  }
-  m_opened = ok;
-}
-
-bool ShellTableServer::createOrder(const IndexEntry& entry, const QString& indexFile) {
-  const QString tag = entry.order.isEmpty() ? QFileInfo(indexFile).completeBaseName() : entry.order;
-  return db::DbServer::createOrder(tag, indexFile, entry.key, entry.unique);
-}
-
 // ---- WinShellServer
 
 WinShellServer::WinShellServer(QWidget* parent) : WinShellAbstract(parent), m_registry(QList<Registered>()) {}
 
 WinShellServer::~WinShellServer() = default;
 
-void WinShellServer::registerServer(const QString& name, ShellTableServer* server) {
+void WinShellServer::registerServer(const QString& name, DbShellServer* server) {
   if (!m_registry) m_registry = QList<Registered>();
   if (server && !server->parent()) server->setParent(this);
   for (Registered& r : *m_registry)
@@ -123,20 +73,20 @@ void WinShellServer::unregisterServer(const QString& name) {
   if (!m_registry) return;
   for (qsizetype i = 0; i < m_registry->size(); ++i) {
     if ((*m_registry)[i].name != name) continue;
-    ShellTableServer* server = (*m_registry)[i].server;
+    DbShellServer* server = (*m_registry)[i].server;
     if (!server || server->close()) m_registry->removeAt(i);
     return;
   }
 }
 
-ShellTableServer* WinShellServer::getServer(const QString& name) const {
+DbShellServer* WinShellServer::getServer(const QString& name) const {
   if (!m_registry) return nullptr;
   for (const Registered& r : *m_registry)
     if (r.name == name) return r.server;
   return nullptr;
 }
 
-ShellTableServer* WinShellServer::getServerClass(const QString& className) const {
+DbShellServer* WinShellServer::getServerClass(const QString& className) const {
   if (!m_registry) return nullptr;
   for (const Registered& r : *m_registry)
     if (r.server && bareClassName(r.server).compare(className, Qt::CaseInsensitive) == 0) return r.server;
@@ -156,7 +106,7 @@ void WinShellServer::openServer() {
     ShellProgress progress(this, QStringLiteral("Öffne %1 Datenbanken...").arg(defs.size()), defs.size());
     for (qsizetype i = 0; i < defs.size(); ++i) {
       progress.update(i + 1, QStringLiteral("Öffne Datei ") + defs[i].displayName);
-      ShellTableServer* server = defs[i].create ? defs[i].create() : nullptr;
+      DbShellServer* server = defs[i].create ? defs[i].create() : nullptr;
       if (!server) continue;
       server->setAutoClose(false);
       registerServer(defs[i].registryName, server);
@@ -183,20 +133,20 @@ void WinShellServer::setupServer() {
       false};
   const QList<ServerDefinition> defs = *m_definitions;
   for (qsizetype n = 0; n < m_registry->size() && n < defs.size(); ++n) {
-    ShellTableServer* server = (*m_registry)[n].server;
+    DbShellServer* server = (*m_registry)[n].server;
     if (!server || server->indexOpened()) continue;
-    const QString dir = server->directory();
-    const QList<ShellTableServer::IndexEntry> entries = server->indexArray();
+    const QString dir = server->tableDirectory();
+    const QList<DbShellServer::IndexEntry> entries = server->indexArray();
     const bool build = !server->isCdx() || entries.isEmpty() || !pathExists(dir + entries.first().file);
     if (build) server->setOrderCondition(condition);
-    for (const ShellTableServer::IndexEntry& e : entries) {
+    for (const DbShellServer::IndexEntry& e : entries) {
       if (!server->isCdx() && pathExists(dir + e.file)) continue;
       if (!build) break;
-      progress.updateText(defs[n].displayName + QStringLiteral(", Index ") + e.displayName);
+      progress.updateText(defs[n].displayName + QStringLiteral(", Index ") + e.display);
       server->createOrder(e, dir + e.file);
     }
     server->close();
-    ShellTableServer* fresh = defs[n].create ? defs[n].create() : nullptr;
+    DbShellServer* fresh = defs[n].create ? defs[n].create() : nullptr;
     if (!fresh) continue;
     fresh->setAutoClose(false);
     registerServer(defs[n].registryName, fresh);
@@ -212,21 +162,21 @@ void WinShellServer::packServer() {
     const qsizetype count = qMin(m_registry->size(), defs.size());
     ShellProgress progress(this, QStringLiteral("Optimiere Datenbanken..."), count);
     for (qsizetype n = 0; n < count; ++n) {
-      ShellTableServer* server = (*m_registry)[n].server;
+      DbShellServer* server = (*m_registry)[n].server;
       if (!server || !server->used()) continue;
       progress.update(n + 1, QStringLiteral("Datenbank ") + defs[n].displayName);
       // The table's own pack: the records stay whole (memo references included) and the new
       // file is written beside the table, so the swap is one rename on the same file system.
       const QString path = server->fileName();
-      const QString dir = server->directory();
-      const QList<ShellTableServer::IndexEntry> entries = server->indexArray();
+      const QString dir = server->tableDirectory();
+      const QList<DbShellServer::IndexEntry> entries = server->indexArray();
       server->commit();
       server->close();
       db::DbServer table(path, db::OpenOptions(db::ShareMode::Exclusive));
       if (!table.used()) continue;
       // The index describes the old record numbers: it goes before the pack and is built anew
       // when the servers open again.
-      for (const ShellTableServer::IndexEntry& e : entries) {
+      for (const DbShellServer::IndexEntry& e : entries) {
         QFile::remove(resolvePath(dir + e.file));
         if (server->isCdx()) break;
       }
