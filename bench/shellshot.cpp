@@ -18,9 +18,11 @@
 #include "core/globalstore.h"
 #include "core/makerfacts.h"
 #include "shell/menshell_def.h"
+#include "shell/shellcommands.h"
 #include "shell/wdlgabout.h"
 #include "shell/winshell.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
   store("QXINIDATEI", QStringLiteral("VUZIRE.ini"));
   setGlobal(Symbol(QStringLiteral("IEVERSION")), 9);
   WinShell::setRechnungsjahrSource([] { return QStringLiteral("2026"); });
+  shell::registerCommands(gui::commands());
 
   int failures = 0;
   // The picture strip and the program icon, four times their size, to judge the drawing.
