@@ -102,4 +102,8 @@ class UiServiceGuard {
 
 MsgAnswer defaultAnswer(const MessageRequest& request);
 
+// The one way to show a message box: `gui::TextBox`, the `utlMessage…` functions (core) and every
+// window and subsystem ask through it, never the service directly.
+MsgAnswer messageBox(const MessageRequest& request);
+
 }  // namespace vz
