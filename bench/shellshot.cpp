@@ -11,15 +11,18 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "core/dlgerror.h"
-#include "core/dlgshowpatches.h"
-#include "core/dlgsysinfo.h"
+#include "core/programconstants.h"
+#include "shell/dlgerror.h"
+#include "shell/dlgshowpatches.h"
+#include "shell/dlgsysinfo.h"
 #include "core/globalstore.h"
 #include "core/makerfacts.h"
-#include "core/menshell_def.h"
-#include "core/wdlgabout.h"
-#include "core/winshell.h"
+#include "shell/menshell_def.h"
+#include "shell/shellcommands.h"
+#include "shell/wdlgabout.h"
+#include "shell/winshell.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
@@ -41,6 +44,7 @@ void settle() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vz::installProductSettings();
   if (argc < 2) {
     std::fprintf(stderr, "usage: vuzire-shellshot OUTDIR\n");
     return 2;
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
   store("QXINIDATEI", QStringLiteral("VUZIRE.ini"));
   setGlobal(Symbol(QStringLiteral("IEVERSION")), 9);
   WinShell::setRechnungsjahrSource([] { return QStringLiteral("2026"); });
+  shell::registerCommands(gui::commands());
 
   int failures = 0;
   // The picture strip and the program icon, four times their size, to judge the drawing.

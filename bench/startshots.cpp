@@ -11,12 +11,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/programconstants.h"
 #include "app/guistart.h"
 #include "platform/gui/dialogwindow.h"
-#include "core/dlgabbruch.h"
-#include "core/dlgmsi.h"
-#include "core/dlghinweis.h"
-#include "core/splashscreen.h"
+#include "shell/dlgabbruch.h"
+#include "shell/dlgmsi.h"
+#include "shell/dlghinweis.h"
+#include "shell/splashscreen.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/controls.h"
 #include "users/dlgpasswort.h"
@@ -73,6 +74,7 @@ int answer(vz::gui::DialogWindow& d) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vz::installProductSettings();
   if (argc < 2) {
     std::fprintf(stderr, "usage: vuzire-startshots OUTDIR\n");
     return 2;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds and runs every test twice: once in the
-# normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting and the direction of the includes, builds and
+# runs every test twice: once in the normal build and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/format.sh" --check
+"$root/tools/checkincludes.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=${VZ_JOBS:-$(nproc)}
 "$root/tools/build.sh" release

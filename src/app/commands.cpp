@@ -3,7 +3,7 @@
 #include "backup/commands.h"
 #include "budget/commands.h"
 #include "controls/commands.h"
-#include "core/shellcommands.h"
+#include "shell/shellcommands.h"
 #include "data/commands.h"
 #include "printouts/printoutcommands.h"
 #include "inventory/commands.h"

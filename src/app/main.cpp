@@ -1,8 +1,9 @@
 #include "app/guistart.h"
 #include "core/errorhandler.h"
 #include "core/myapp.h"
+#include "core/programconstants.h"
 #include "controls/editresources.h"
-#include "core/programapplication.h"
+#include "shell/programapplication.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/qtuiservice.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   // An abort chosen in the error dialog while the main loop runs ends the loop with its code.
   vz::ProgramApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
+  vz::installProductSettings();
   vz::controlsStart();
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);

@@ -6,7 +6,7 @@
 #include "controls/dlganzeige.h"
 #include "controls/dlgprogress.h"
 #include "platform/gui/dialogwindow.h"
-#include "data/dlgrestore2.h"
+#include "controls/dlgrestore2.h"
 
 namespace vz {
 namespace {

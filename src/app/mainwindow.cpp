@@ -2,7 +2,7 @@
 
 #include "app/commands.h"
 #include "budget/budgetyears.h"
-#include "core/winshell.h"
+#include "shell/winshell.h"
 #include "platform/gui/commandregistry.h"
 
 namespace vz {

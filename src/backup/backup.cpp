@@ -13,11 +13,11 @@
 #include "backup/tablesnapshot.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
-#include "core/menshell.h"
 #include "core/messageboxes.h"
 #include "core/placement.h"
 #include "core/schooltree.h"
-#include "core/winshell.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/shellwindow.h"
 #include "data/maintenanceui.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/volumes.h"
@@ -39,16 +39,19 @@ const QString kFehler = QStringLiteral("Fehler");
 // without a menu (the backup at log-off) keeps having none.
 class MenuOff {
  public:
-  explicit MenuOff(WinShell& shell) : m_menu(shell.menu()) {
-    if (m_menu) menuEnableAll(m_menu, false);
-  }
+  explicit MenuOff(gui::ShellWindow& shell) : m_menu(shell.menu()) { enableAll(false); }
   ~MenuOff() { release(); }
   void release() {
-    if (m_menu) menuEnableAll(m_menu, true);
+    enableAll(true);
     m_menu = nullptr;
   }
 
  private:
+  void enableAll(bool on) {
+    if (!m_menu) return;
+    for (const gui::Menu::Registration& r : m_menu->items())
+      if (r.id) m_menu->enableItem(r.id, on);
+  }
   gui::Menu* m_menu;
 };
 
@@ -116,7 +119,7 @@ QString archivePassword() {
 void setBackupClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 QDateTime backupNow() { return clock() ? clock()() : QDateTime::currentDateTime(); }
 
-void backup(WinShell& shell) {
+void backup(gui::ShellWindow& shell) {
   setGlobal(Symbol(QStringLiteral("ISBACKUP")), true);
   backupZip(shell);
 }
@@ -151,7 +154,7 @@ zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QStr
   return outcome;
 }
 
-bool backupZip(WinShell& shell) {
+bool backupZip(gui::ShellWindow& shell) {
   if (refusedForBudgetWindows("Anlegen")) return false;
   MenuOff menuOff(shell);
 

@@ -8,7 +8,9 @@
 
 namespace vz {
 
-class WinShell;
+namespace gui {
+class ShellWindow;
+}
 
 // The backup of the data and report directories into two archives on a drive the user chooses,
 // in one of seven weekday slots:
@@ -34,9 +36,9 @@ QString slotInfoText(const QDateTime& start, const QString& letter, const QStrin
 QString archivePassword();
 
 // The command BACKUP: marks ISBACKUP, then runs BACKUP_ZIP.
-void backup(WinShell& shell);
+void backup(gui::ShellWindow& shell);
 // The backup run; true when both archives (or the one with files) were written.
-bool backupZip(WinShell& shell);
+bool backupZip(gui::ShellWindow& shell);
 // Zips the folder into the archive under the busy box ("<busyText> Bitte warten..."); an empty
 // password takes the school's archive password. Tables are copied whole under their locks first.
 zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText);

@@ -5,7 +5,7 @@
 #include "backup/dlgrestore.h"
 #include "backup/restore.h"
 #include "core/schooltree.h"
-#include "core/winshell.h"
+#include "platform/gui/shellwindow.h"
 #include "platform/desk/volumes.h"
 #include "platform/gui/commandregistry.h"
 
@@ -13,10 +13,8 @@ namespace vz {
 namespace {
 
 template <class R>
-gui::CommandRegistry::Run onMainWindow(R (*run)(WinShell&)) {
-  return [run](gui::ShellWindow& shell) {
-    if (auto* s = dynamic_cast<WinShell*>(&shell)) run(*s);
-  };
+gui::CommandRegistry::Run onMainWindow(R (*run)(gui::ShellWindow&)) {
+  return [run](gui::ShellWindow& shell) { run(shell); };
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/placement.h"
-#include "core/winshell.h"
+#include "platform/gui/shellwindow.h"
 #include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
 #include "platform/base/error.h"
@@ -220,12 +220,12 @@ RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QS
   return out;
 }
 
-void restore(WinShell& shell) {
+void restore(gui::ShellWindow& shell) {
   setGlobal(Symbol(QStringLiteral("ISBACKUP")), true);
   restoreZip(shell);
 }
 
-bool restoreZip(WinShell& shell) {
+bool restoreZip(gui::ShellWindow& shell) {
   if (refuseWhileBudgetWindowsOpen("Einlesen")) return false;
   if (getUserAnzahl() > 1) {
     gui::infoBox(kHinweis, QStringLiteral("Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment "

@@ -7,7 +7,9 @@
 
 namespace vz {
 
-class WinShell;
+namespace gui {
+class ShellWindow;
+}
 
 // Bringing the data directory back from a backup's data archive. Nothing of the live data is
 // touched until the whole archive has been checked and unpacked beside it:
@@ -40,9 +42,9 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, co
 inline constexpr const char* kSafetyFolder = "Vor_Einlesen";
 
 // The command RESTORE: marks ISBACKUP, then runs RESTORE_ZIP.
-void restore(WinShell& shell);
+void restore(gui::ShellWindow& shell);
 // The restore run; true when the data were restored.
-bool restoreZip(WinShell& shell);
+bool restoreZip(gui::ShellWindow& shell);
 // Restores the archive into the data directory under the busy box ("<busyText> Bitte warten...").
 RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QString& password,
                         const QString& busyText);

@@ -9,20 +9,12 @@
 #include "budget/dlgsuchen.h"
 #include "budget/dtaetat.h"
 #include "budget/lieferantdialog.h"
-#include "core/winshell.h"
 #include "platform/gui/commandregistry.h"
 
 namespace vz::budget {
 
 void registerCommands(gui::CommandRegistry& r) {
   gui::WindowClasses::add<DtaEtat>(QStringLiteral("DTAETAT"));
-  // The main window counts the budget windows and switches the year commands around them.
-  r.addOpener(QStringLiteral("ETAT"), QStringLiteral("DTAETAT"), [](gui::ShellWindow& shell, QWidget* w) {
-    if (auto* s = dynamic_cast<WinShell*>(&shell))
-      s->showEtat(w);
-    else
-      shell.openWindow(w);
-  });
   r.addWindow(QStringLiteral("DTAETAT_VO"), [](QWidget* o) { return new DtaEtat(o); });
   r.addWindow(QStringLiteral("DLGNEUKONTO_VO"), [](QWidget* o) { return new DlgNeuKonto(o); });
   r.addWindow(QStringLiteral("DLGBETRAG_VO"), [](QWidget* o) { return new DlgBetrag(o); });

@@ -3,6 +3,7 @@
 #include "controls/dlganzeige.h"
 #include "controls/dlgpecalendar.h"
 #include "controls/dlgprogress.h"
+#include "controls/dlgrestore2.h"
 #include "controls/popupcalc.h"
 #include "controls/rightsle.h"
 #include "platform/gui/commandregistry.h"
@@ -15,6 +16,7 @@ void registerCommands(gui::CommandRegistry& r) {
   r.addWindow(QStringLiteral("dlgPECalendar"), [](QWidget* o) { return new DlgPeCalendar(o, nullptr); });
   r.addWindow(QStringLiteral("dlgProgress_vo"), [](QWidget* o) { return new DlgProgress(o); });
   r.addWindow(QStringLiteral("PopUpCalc"), [](QWidget* o) { return new PopupCalc(o); });
+  r.addWindow(QStringLiteral("dlgRestore2_vo"), [](QWidget* o) { return new DlgRestore2(o, {}); });
 }
 
 }  // namespace vz::controls

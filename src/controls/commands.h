@@ -6,7 +6,8 @@ class CommandRegistry;
 
 namespace vz::controls {
 
-// The windows of the controls' templates (calendar, calculator, progress and notice boxes).
+// The windows of the controls' templates (calendar, calculator, progress and notice boxes, the
+// list of adjusted tables).
 void registerCommands(gui::CommandRegistry& registry);
 
 }  // namespace vz::controls

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controls/dlgprogress.h"
+#include "platform/db/copyrecords.h"
 
 namespace vz {
 
@@ -22,25 +23,6 @@ bool MyDbServer::myAppendDb2(db::DbServer& source, const db::Predicate& filter) 
   return copy(source, filter, nullptr);
 }
 
-bool MyDbServer::copyRecord(db::DbServer& source, int fieldCount) {
-  if (!append()) {
-    m_failure = status();
-    return false;
-  }
-  for (int k = 1; k <= fieldCount; ++k) {
-    const int at = fieldPos(source.fieldName(k));
-    if (at > 0 && !fieldPut(at, source.fieldGet(k))) {
-      // Nothing half-written stays: the new record goes again (its error stays in status()).
-      const auto error = status();
-      deleteRecord();
-      if (error) m_failure = error;
-      return false;
-    }
-  }
-  ++m_appended;
-  return true;
-}
-
 bool MyDbServer::copy(db::DbServer& source, const db::Predicate& filter, const QString* caption) {
   if (s_copying || !used()) return false;
   s_copying = true;
@@ -58,7 +40,6 @@ bool MyDbServer::copy(db::DbServer& source, const db::Predicate& filter, const Q
     }
     ok = ok && source.goTop();
   }
-  const int fields = source.fCount();
   std::unique_ptr<DlgProgress> dialog;
   if (ok && caption) {
     dialog = std::make_unique<DlgProgress>();
@@ -67,9 +48,17 @@ bool MyDbServer::copy(db::DbServer& source, const db::Predicate& filter, const Q
     dialog->setCount(count);
     dialog->show();
   }
-  for (std::int64_t i = 1; ok && !source.eof(); ++i) {
-    if (dialog) dialog->update(i, QString());
-    ok = copyRecord(source, fields) && source.skip();
+  if (ok) {
+    db::CopySpec spec;
+    if (dialog)
+      spec.progress = [&dialog](std::uint32_t visited) {
+        dialog->update(visited, QString());
+        return true;
+      };
+    db::CopyOutcome outcome;
+    ok = db::copyRecords(source, *this, spec, &outcome);
+    m_appended = int(outcome.copied);
+    m_failure = outcome.error;
   }
   if (dialog) dialog->endDialog();
   unlock();

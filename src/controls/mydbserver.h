@@ -6,9 +6,9 @@
 
 namespace vz {
 
-// The table server with a bulk copy: appends one record for every record of another server that
-// passes a filter, copying the fields whose names both tables have (types as the table layer
-// converts them). The copy follows the source's order; fields the target lacks are dropped,
+// The table server with a bulk copy (db::copyRecords): appends one record for every record of
+// another server that passes a filter, copying the fields whose names both tables have (types as
+// the table layer converts them). The copy follows the source's order; fields the target lacks are dropped,
 // fields the source lacks stay blank.
 //
 // Every append and field write is checked: the first failure stops the copy (no value is ever
@@ -32,7 +32,6 @@ class MyDbServer : public db::DbServer {
 
  private:
   bool copy(db::DbServer& source, const db::Predicate& filter, const QString* caption);
-  bool copyRecord(db::DbServer& source, int fieldCount);
   int m_appended = 0;
   std::optional<ErrorInfo> m_failure;
 };

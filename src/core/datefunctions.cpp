@@ -19,7 +19,7 @@ bool datum_Ok(const Value& date) {
   r.caption = QStringLiteral("Datumseingabe");
   r.text = QStringLiteral("Bitte korrektes Datum eingeben !");
   r.buttons = MsgButtons::Ok;
-  UiService::instance().message(r);
+  messageBox(r);
   return false;
 }
 

@@ -49,7 +49,7 @@ int askThroughUiService(const ErrorDialogRequest& r) {
   const bool choice = r.ignore || r.retry;
   m.buttons = choice ? MsgButtons::AbortRetryIgnore : MsgButtons::Ok;
   m.defaultButton = choice ? MsgAnswer::Abort : MsgAnswer::None;
-  switch (UiService::instance().message(m)) {
+  switch (messageBox(m)) {
     case MsgAnswer::Ignore:
       return r.ignore ? 1 : 3;
     case MsgAnswer::Retry:

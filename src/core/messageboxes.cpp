@@ -11,7 +11,7 @@ MsgAnswer show(MsgIcon icon, MsgButtons buttons, const QString& text, const QStr
   r.text = text;
   r.caption = caption.isNull() ? defaultCaption : caption;
   r.defaultButton = defaultButton;
-  return UiService::instance().message(r);
+  return messageBox(r);
 }
 
 }  // namespace

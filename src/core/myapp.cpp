@@ -249,7 +249,7 @@ bool MyApp::accessGate() {
     box.text = QStringLiteral(
         "Zugang zu VU-ZIRE im Moment nicht möglich!\r\nUrsache: Daten werden gerade gelesen / geschrieben!\r\n\r\n"
         "TIPP: Über Hilfsprogramm QXKUser Zugang wieder\r\nherstellen, falls angegebene Ursache nicht zutrifft!");
-    if (UiService::instance().message(box) == MsgAnswer::Retry) continue;
+    if (messageBox(box) == MsgAnswer::Retry) continue;
     utlMessageInfo(QStringLiteral("Programm wird nun beendet."), QStringLiteral("VU-ZIRE"));
     return false;
   }

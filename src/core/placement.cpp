@@ -1,12 +1,11 @@
 #include "core/placement.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <limits>
 
 #include "core/inifile.h"
 #include "core/programfacts.h"
 #include "platform/base/privateprofile.h"
+#include "platform/base/uiservice.h"
 
 namespace vz {
 namespace {
@@ -123,12 +122,11 @@ bool deletePlacementSections() {
 }
 
 void sandUhr(int n) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   if (n == 0 && !s_waitCursor) {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    UiService::instance().setBusy(true);
     s_waitCursor = true;
   } else if (n != 0 && s_waitCursor) {
-    QGuiApplication::restoreOverrideCursor();
+    UiService::instance().setBusy(false);
     s_waitCursor = false;
   }
 }

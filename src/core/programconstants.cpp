@@ -1,5 +1,7 @@
 #include "core/programconstants.h"
 
+#include "platform/base/product.h"
+
 #include <QStandardPaths>
 
 #include "core/globalstore.h"
@@ -8,6 +10,10 @@
 #include "platform/base/privateprofile.h"
 
 namespace vz {
+
+void installProductSettings() {
+  setProductSettings({QString::fromLatin1(kProgramName), QString::fromLatin1(kProgramId)});
+}
 namespace {
 
 std::function<QString()>& browserSource() {

@@ -12,6 +12,10 @@ namespace vz {
 
 inline constexpr const char* kProgramName = "VU-ZIRE";
 inline constexpr const char* kProgramVersion = "4.1.006";
+inline constexpr const char* kProgramId = "vuzire";
+
+// Gives the platform layer the program's name and short name (platform/base/product.h).
+void installProductSettings();
 
 // One key of a settings file with its default value.
 struct IniDefault {

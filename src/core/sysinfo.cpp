@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <pwd.h>
@@ -12,13 +10,10 @@
 
 #include "core/programfacts.h"
 #include "core/schooltree.h"
+#include "platform/desk/screen.h"
 
 namespace vz {
 namespace {
-
-QScreen* primaryScreen() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
-}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -49,34 +44,21 @@ QString sysInfo_GetFolderLocation(int csidl) {
   return QStandardPaths::writableLocation(location).trimmed();
 }
 
-quint16 sysInfo_GetScreenX() {
-  const QScreen* s = primaryScreen();
-  return s ? quint16(s->geometry().width()) : 0;
-}
+quint16 sysInfo_GetScreenX() { return quint16(desk::primaryScreen().geometry.width()); }
 
-quint16 sysInfo_GetScreenY() {
-  const QScreen* s = primaryScreen();
-  return s ? quint16(s->geometry().height()) : 0;
-}
+quint16 sysInfo_GetScreenY() { return quint16(desk::primaryScreen().geometry.height()); }
 
 BoundingBox sysInfo_GetScreenWorkArea() {
-  const QScreen* s = primaryScreen();
-  if (!s) return {};
-  const QRect screen = s->geometry();
-  const QRect work = s->availableGeometry();
+  const desk::ScreenFacts s = desk::primaryScreen();
+  if (s.geometry.isEmpty()) return {};
+  const QRect work = s.available;
   const int bottom = work.y() + work.height();
-  return {QPoint(work.x(), screen.height() - bottom), QSize(work.width(), work.height())};
+  return {QPoint(work.x(), s.geometry.height() - bottom), QSize(work.width(), work.height())};
 }
 
-qint32 sysInfo_GetScreenFontSize() {
-  const QScreen* s = primaryScreen();
-  return s ? qRound(s->logicalDotsPerInchX()) : 0;
-}
+qint32 sysInfo_GetScreenFontSize() { return desk::primaryScreen().logicalDpi; }
 
-quint16 sysInfo_GetScreenColorDepth() {
-  const QScreen* s = primaryScreen();
-  return s ? quint16(s->depth()) : 0;
-}
+quint16 sysInfo_GetScreenColorDepth() { return quint16(desk::primaryScreen().depth); }
 
 QString processCommandLine() {
   QFile f(QStringLiteral("/proc/self/cmdline"));

@@ -9,7 +9,7 @@ class CommandRegistry;
 namespace vz::data {
 
 // The table check "FILECHECK", the reorganisation "REORGANISATION" (with the number of
-// workstations logged on, from `userCount`) and the window of the adjusted tables.
+// workstations logged on, from `userCount`).
 void registerCommands(gui::CommandRegistry& registry, std::function<int()> userCount);
 
 }  // namespace vz::data

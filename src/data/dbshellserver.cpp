@@ -5,6 +5,7 @@
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/indexlist.h"
 #include "platform/db/tablepath.h"
 
 namespace vz {
@@ -33,33 +34,40 @@ DbShellServer& DbShellServer::init(const QString& file, const std::optional<bool
   return *this;
 }
 
-int DbShellServer::indexFileCount() const {
-  return m_isCdx ? (m_indexArray.isEmpty() ? 0 : 1) : int(m_indexArray.size());
+QList<db::IndexFile> DbShellServer::indexFiles() const {
+  // A compound index holds every order in the file of the first entry.
+  QList<db::IndexFile> files;
+  if (m_isCdx) {
+    if (!m_indexArray.isEmpty()) files.append({m_tableDir + m_indexArray.front().file, int(m_indexArray.size())});
+  } else {
+    for (const IndexEntry& e : m_indexArray) files.append({m_tableDir + e.file, 1});
+  }
+  return files;
 }
 
 DbShellServer& DbShellServer::indexCheck() {
-  m_indexChecked = true;
-  const std::uint32_t records = used() ? lastRec() : 0;
-  if (m_isCdx) {
-    if (!m_indexArray.isEmpty() && !pathExists(m_tableDir + m_indexArray.front().file)) {
-      m_indexChecked = false;
-      m_indexItems = std::uint64_t(records) * std::uint64_t(m_indexArray.size());
-    }
-  } else {
-    for (const IndexEntry& e : m_indexArray)
-      if (!pathExists(m_tableDir + e.file)) {
-        m_indexChecked = false;
-        m_indexItems += records;
-      }
-  }
+  const db::IndexListCheck check = db::checkIndexFiles(*this, indexFiles());
+  m_indexChecked = check.complete;
+  m_indexItems = check.missingKeys;
   return *this;
 }
 
 DbShellServer& DbShellServer::indexOpen() {
   if (!m_indexChecked || !used()) return *this;
-  m_indexOpened = true;
-  for (int i = 0; i < indexFileCount(); ++i) setIndex(m_tableDir + m_indexArray[i].file);
+  m_indexOpened = db::openIndexFiles(*this, indexFiles());
   return *this;
+}
+
+bool DbShellServer::createOrder(const IndexEntry& entry, const QString& indexFile) {
+  const QString tag = entry.tag.isEmpty() ? QFileInfo(indexFile).completeBaseName() : entry.tag;
+  return db::DbServer::createOrder(tag, indexFile, entry.key, entry.unique);
+}
+
+DbShellServer* DbShellServer::make(const QString& file, QList<IndexEntry> indexes, QObject* parent) {
+  auto* server = new DbShellServer(parent);
+  server->setIndexArray(std::move(indexes));
+  server->init(file);
+  return server;
 }
 
 QList<QStringList> DbShellServer::indexArray2Dim() const {

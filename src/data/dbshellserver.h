@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/dbdynamic.h"
+#include "platform/db/indexlist.h"
 
 namespace vz {
 
@@ -54,14 +55,21 @@ class DbShellServer : public DbDynamic {
   // {display name, tag} for a compound index, else {display name, file name up to its first "."}.
   QList<QStringList> indexArray2Dim() const;
 
+  // Whether the index files are all there (and how many keys the missing ones need); opens them
+  // when they are (db::checkIndexFiles, db::openIndexFiles).
   DbShellServer& indexCheck();
   DbShellServer& indexOpen();
+  // Builds the entry's order into the index file (without a tag: an order named after the file).
+  bool createOrder(const IndexEntry& entry, const QString& indexFile);
+
+  // A server on the file with the index list, opened (init) at once.
+  static DbShellServer* make(const QString& file, QList<IndexEntry> indexes, QObject* parent = nullptr);
 
   // The driver's index extension.
   static QString indexExt() { return QStringLiteral(".CDX"); }
 
  private:
-  int indexFileCount() const;
+  QList<db::IndexFile> indexFiles() const;
 
   QList<IndexEntry> m_indexArray;
   db::DbStructure m_fieldArray;

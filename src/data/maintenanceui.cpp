@@ -46,7 +46,7 @@ void MaintenanceUi::dlgRestore2(const QStringList& lines) {
   r.icon = MsgIcon::Information;
   r.caption = QString::fromUtf8(kAdjustedTablesCaption);
   r.text = lines.join(QStringLiteral("\r\n"));
-  UiService::instance().message(r);
+  messageBox(r);
 }
 
 MaintenanceUi& MaintenanceUi::instance() { return *g_current; }

@@ -41,7 +41,7 @@ bool reorganisation(int userCount) {
     r.icon = MsgIcon::Stop;
     r.caption = QStringLiteral("Hinweis");
     r.text = QStringLiteral("Es sind noch andere Anwender aktiv.\r\nDatenreorganisation im Moment nicht möglich!");
-    UiService::instance().message(r);
+    messageBox(r);
     return false;
   }
   const QString dir = dataDirectory();

@@ -7,6 +7,7 @@
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/indexlist.h"
 #include "platform/db/tablepath.h"
 
 namespace vz {
@@ -54,14 +55,14 @@ DbTableClass::DbTableClass(const TableClassInfo& info, const TableOpenArgs& args
     m_dataFields.insert(pos, entry.spec);
     if (entry.symbol.name != entry.name.toUpper()) setFieldAlias(pos, entry.symbol.name);
   }
-  // The index files of the index list that exist; order NORDER takes control when the last one
-  // looked for could be opened.
-  bool indexSet = false;
+  // The index files of the index list that exist; order NORDER takes control when all of them
+  // could be opened.
+  QList<db::IndexFile> files;
   for (const IndexBag& bag : indexList()) {
     const QString dir = bag.directory.isEmpty() ? m_cDbfPath : checkPath(bag.directory);
-    const QString file = db::resolveTablePath(dir + bag.name, QStringLiteral(".cdx"));
-    indexSet = QFileInfo::exists(file) && setIndex(file);
+    files.append({db::resolveTablePath(dir + bag.name, QStringLiteral(".cdx")), int(bag.orders.size())});
   }
+  const bool indexSet = !files.isEmpty() && db::openIndexFiles(*this, files);
   if (indexSet && m_nOrder > 0) setOrder(Value(m_nOrder));
   goTop();
 }

@@ -12,6 +12,7 @@
 #include "data/maintenancelock.h"
 #include "platform/base/date.h"
 #include "platform/base/paths.h"
+#include "platform/db/copyrecords.h"
 #include "platform/db/numbertext.h"
 #include "platform/db/tablepath.h"
 
@@ -246,36 +247,18 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
 
   // Copy the records that are not marked deleted, in their order.
   const db::DbStructure from = server->dbStruct();
-  std::uint32_t copied = 0;
-  std::uint32_t counter = 0;
-  std::optional<QString> copyError;
-  server->scan([&](const db::RecordView& view) {
-    ++counter;
-    if (!view.deleted()) {
-      if (!fresh->append()) {
-        copyError = fresh->status() ? fresh->status()->description : QStringLiteral("Schreibfehler");
-        return false;
-      }
-      QList<std::pair<int, Value>> values;
-      values.reserve(plan.copies.size());
-      for (const StructureChangePlan::Copy& c : plan.copies) {
-        const std::optional<Value> v = convert(view.fieldValue(c.source - 1), from[c.source - 1], target[c.target - 1]);
-        if (!v) {
-          copyError = QStringLiteral("Satz %1: Wert nicht übertragbar").arg(view.recNo());
-          return false;
-        }
-        values.append({c.target, *v});
-      }
-      if (!fresh->putFields(values)) {
-        copyError = fresh->status() ? fresh->status()->description : QStringLiteral("Schreibfehler");
-        return false;
-      }
-      ++copied;
-    }
-    if (progress) progress->percent(double(counter) * 100.0 / double(total));
-    return true;
-  });
-  if (copyError) return abandon(*copyError);
+  db::CopySpec spec;
+  spec.records = db::CopySpec::Records::Undeleted;
+  for (const StructureChangePlan::Copy& c : plan.copies) spec.fields.append({c.source, c.target});
+  spec.convert = [&from, &target](int s, int t, const Value& v) { return convert(v, from[s - 1], target[t - 1]); };
+  if (progress)
+    spec.progress = [progress, total](std::uint32_t visited) {
+      progress->percent(double(visited) * 100.0 / double(total));
+      return true;
+    };
+  db::CopyOutcome outcome;
+  if (!db::copyRecords(*server, *fresh, spec, &outcome)) return abandon(outcome.why);
+  const std::uint32_t copied = outcome.copied;
 
   // Count and compare before the new table may take the old one's place.
   if (copied != plan.records || fresh->recCount() != plan.records)

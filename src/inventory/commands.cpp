@@ -1,6 +1,6 @@
 #include "inventory/commands.h"
 
-#include "core/desktop.h"
+#include "controls/desktop.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/dtainventar.h"
 #include "platform/gui/commandregistry.h"

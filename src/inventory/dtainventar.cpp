@@ -11,7 +11,7 @@
 #include "core/datefunctions.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
-#include "core/widgetplacement.h"
+#include "controls/widgetplacement.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/inventarliste.h"
 #include "inventory/mendata2.h"

@@ -6,7 +6,7 @@
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
-#include "core/widgetplacement.h"
+#include "controls/widgetplacement.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"

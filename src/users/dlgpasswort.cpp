@@ -78,7 +78,7 @@ bool confirmPassword(gui::DialogWindow& dialog, PasswordAttempts& attempts, cons
     return false;
   }
   const PasswordAttempts::Failure failure = attempts.fail();
-  UiService::instance().message(failure.box);
+  messageBox(failure.box);
   if (failure.giveUp) {
     dialog.endDialog(2);
     return false;

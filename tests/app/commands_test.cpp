@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "app/commands.h"
-#include "core/menshell_def.h"
+#include "shell/menshell_def.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/control.h"

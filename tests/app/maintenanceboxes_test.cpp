@@ -7,7 +7,7 @@
 #include "app/maintenanceboxes.h"
 #include "platform/gui/dialogwindow.h"
 #include "core/globalstore.h"
-#include "data/dlgrestore2.h"
+#include "controls/dlgrestore2.h"
 #include "data/filecheck.h"
 #include "data/reorganisation.h"
 #include "data/tablerebuild.h"

@@ -14,7 +14,7 @@
 #include "backup/restore.h"
 #include "backup/tablesnapshot.h"
 #include "backuptest.h"
-#include "core/winshell.h"
+#include "shell/winshell.h"
 #include "data/filecheck.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/commandregistry.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "core/datefunctions.h"
-#include "core/desktop.h"
+#include "controls/desktop.h"
 #include "core/messageboxes.h"
 
 using namespace vz;

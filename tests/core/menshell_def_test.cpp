@@ -4,7 +4,7 @@
 #include <QKeySequence>
 #include <set>
 
-#include "core/menshell_def.h"
+#include "shell/menshell_def.h"
 
 using namespace vz;
 

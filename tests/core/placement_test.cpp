@@ -7,6 +7,7 @@
 #include "core/globalstore.h"
 #include "core/placement.h"
 #include "platform/base/privateprofile.h"
+#include "platform/gui/qtuiservice.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -141,6 +142,8 @@ TEST_F(PlacementFixture, ResetDeletesThePlacementSections) {
 }
 
 TEST(Placement, WaitCursor) {
+  gui::QtUiService qt;
+  UiServiceGuard guard(&qt);
   ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
   {
     WaitCursor wait;

@@ -4,8 +4,8 @@
 
 #include <QPageSize>
 
-#include "core/dlgshowpatches.h"
-#include "core/rptbittelesen.h"
+#include "shell/dlgshowpatches.h"
+#include "shell/rptbittelesen.h"
 #include "platform/base/date.h"
 #include "platform/report/printservice.h"
 #include "support/testsupport.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/winshellserver.h"
+#include "shell/winshellserver.h"
 #include "platform/db/dbserver.h"
 
 using namespace vz;
@@ -46,13 +46,13 @@ TEST(ShellBase, ChildListsAndServerRegistryUntilTheShellCloses) {
 
   const db::DbStructure fields = {{QStringLiteral("NAME"), u'C', 10, 0}};
   ASSERT_TRUE(db::DbServer::create(store.dataDir() + QStringLiteral("a.dbf"), fields));
-  auto* one = new ShellTableServer(store.dataDir() + QStringLiteral("a.dbf"), {});
-  auto* two = new ShellTableServer(store.dataDir() + QStringLiteral("a.dbf"), {});
+  auto* one = DbShellServer::make(store.dataDir() + QStringLiteral("a.dbf"), {});
+  auto* two = DbShellServer::make(store.dataDir() + QStringLiteral("a.dbf"), {});
   shell.registerServer(QStringLiteral("A"), one);
   shell.registerServer(QStringLiteral("A"), two);
   EXPECT_EQ(shell.getServer(QStringLiteral("A")), two);
   EXPECT_TRUE(one->used()) << "a replaced server stays open";
-  EXPECT_EQ(shell.getServerClass(QStringLiteral("shelltableserver")), two);
+  EXPECT_EQ(shell.getServerClass(QStringLiteral("dbshellserver")), two);
   EXPECT_EQ(shell.server()->size(), 1);
 
   second->refuse = false;
@@ -105,12 +105,16 @@ TEST(ShellBase, OpenSetupAndPackServers) {
     t.goTo(2);
     ASSERT_TRUE(t.deleteRecord());
   }
-  const QList<ShellTableServer::IndexEntry> indexes = {
-      {QStringLiteral("Name"), QStringLiteral("Lieferer.cdx"), QStringLiteral("NAME"), QStringLiteral("NAME"), false}};
+  const QList<DbShellServer::IndexEntry> indexes = {{QStringLiteral("Name"),
+                                                     QStringLiteral("Lieferer.cdx"),
+                                                     QStringLiteral("NAME"),
+                                                     QStringLiteral("NAME"),
+                                                     {},
+                                                     false}};
   WinShellServer shell;
-  shell.setServer({{[file, indexes] { return new ShellTableServer(file, indexes); }, QStringLiteral("LIEFERER"),
+  shell.setServer({{[file, indexes] { return DbShellServer::make(file, indexes); }, QStringLiteral("LIEFERER"),
                     QStringLiteral("Lieferer")}});
-  const auto rows = [](ShellTableServer* s) {
+  const auto rows = [](DbShellServer* s) {
     QStringList out;
     s->setDeletedHidden(false);
     s->goTop();
@@ -120,7 +124,7 @@ TEST(ShellBase, OpenSetupAndPackServers) {
   };
 
   shell.openServer();
-  ShellTableServer* opened = shell.getServer(QStringLiteral("LIEFERER"));
+  DbShellServer* opened = shell.getServer(QStringLiteral("LIEFERER"));
   ASSERT_TRUE(opened);
   EXPECT_TRUE(QFile::exists(store.dataDir() + QStringLiteral("Lieferer.cdx")));
   EXPECT_TRUE(opened->indexOpened());
@@ -128,7 +132,7 @@ TEST(ShellBase, OpenSetupAndPackServers) {
 
   TempFolder temp;
   shell.packServer();
-  ShellTableServer* packed = shell.getServer(QStringLiteral("LIEFERER"));
+  DbShellServer* packed = shell.getServer(QStringLiteral("LIEFERER"));
   ASSERT_TRUE(packed && packed->used());
   EXPECT_EQ(packed->recCount(), 2u);
   EXPECT_TRUE(packed->indexOpened());

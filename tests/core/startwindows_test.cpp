@@ -7,12 +7,12 @@
 #include <QTextEdit>
 #include <QTest>
 
-#include "core/dlgabbruch.h"
-#include "core/dlghinweis.h"
-#include "core/dlgmsi.h"
-#include "core/dlgschrift.h"
-#include "core/myribbon.h"
-#include "core/splashscreen.h"
+#include "shell/dlgabbruch.h"
+#include "shell/dlghinweis.h"
+#include "shell/dlgmsi.h"
+#include "shell/dlgschrift.h"
+#include "shell/myribbon.h"
+#include "shell/splashscreen.h"
 #include "platform/base/uiservice.h"
 #include "platform/desk/registry.h"
 #include "platform/gui/controls.h"

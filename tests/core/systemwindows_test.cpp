@@ -7,13 +7,13 @@
 #include <QMdiSubWindow>
 #include <QPrinter>
 
-#include "core/dlgerror.h"
-#include "core/dlgshowpatches.h"
-#include "core/dlgsysinfo.h"
-#include "core/dtwfreebrowser.h"
+#include "shell/dlgerror.h"
+#include "shell/dlgshowpatches.h"
+#include "shell/dlgsysinfo.h"
+#include "shell/dtwfreebrowser.h"
 #include "core/inifile.h"
-#include "core/programapplication.h"
-#include "core/winshell.h"
+#include "shell/programapplication.h"
+#include "shell/winshell.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"

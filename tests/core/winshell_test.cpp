@@ -8,18 +8,18 @@
 #include <QTest>
 
 #include "core/errorhandler.h"
-#include "core/menshell.h"
-#include "core/menshell_def.h"
+#include "shell/menshell.h"
+#include "shell/menshell_def.h"
 #include "core/placement.h"
-#include "core/shellcommands.h"
-#include "core/winshell.h"
+#include "shell/shellcommands.h"
+#include "shell/winshell.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/grid/databrowser.h"
-#include "core/widgetplacement.h"
+#include "controls/widgetplacement.h"
 
 using namespace vz;
 using namespace vz::test;

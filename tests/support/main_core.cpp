@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 
+#include "platform/base/product.h"
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  vz::setProductSettings({QStringLiteral("VU-ZIRE"), QStringLiteral("vuzire")});
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTextBrowser>
 
-#include "core/winshell.h"
 #include "platform/desk/feedstore.h"
 #include "update/feedview.h"
 #include "update/newsfeed.h"

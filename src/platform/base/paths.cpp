@@ -1,5 +1,7 @@
 #include "platform/base/paths.h"
 
+#include "platform/base/product.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -104,7 +106,7 @@ bool makeDirectoryPath(const QString& path) {
 }
 
 QString commonAppDataFolder() {
-  const QString own = qEnvironmentVariable("VUZIRE_APPDATA").trimmed();
+  const QString own = productEnvironment(u"APPDATA");
   if (!own.isEmpty()) return withoutTrailingSlashes(own);
   const QString xdg = qEnvironmentVariable("XDG_DATA_HOME").trimmed();
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return withoutTrailingSlashes(xdg);

@@ -34,7 +34,7 @@ bool directoryExists(const QString& path);
 // the first level that cannot be created.
 bool makeDirectoryPath(const QString& path);
 
-// The machine-wide folder for the product root: $VUZIRE_APPDATA, else $XDG_DATA_HOME, else
+// The machine-wide folder for the product root: $<ID>_APPDATA (ProductSettings), else $XDG_DATA_HOME, else
 // ~/.local/share; without a trailing "/".
 QString commonAppDataFolder();
 

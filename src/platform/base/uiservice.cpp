@@ -2,6 +2,8 @@
 
 namespace vz {
 
+MsgAnswer messageBox(const MessageRequest& request) { return UiService::instance().message(request); }
+
 MsgAnswer defaultAnswer(const MessageRequest& r) {
   if (r.defaultButton != MsgAnswer::None) return r.defaultButton;
   switch (r.buttons) {

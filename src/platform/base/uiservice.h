@@ -55,6 +55,8 @@ class UiService {
   // A secret typed in a hidden field (caption and prompt as a message's); nothing when cancelled.
   // The default asks nobody.
   virtual std::optional<QString> askPassword(const QString& caption, const QString& prompt);
+  // The busy (wait) cursor on or off; nothing where there is no screen.
+  virtual void setBusy(bool) {}
 
   static UiService& instance();
   // Installs `service` (not owned) and returns the previous one. nullptr restores the default,
@@ -69,6 +71,8 @@ class ScriptedUiService : public UiService {
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
   std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
+  void setBusy(bool on) override { m_busy = on; }
+  bool busy() const { return m_busy; }
 
   void answer(MsgAnswer a) { m_answers.push_back(a); }
   void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
@@ -93,6 +97,7 @@ class ScriptedUiService : public UiService {
   std::deque<QStringList> m_files;
   std::deque<bool> m_printer;
   std::deque<std::pair<bool, QString>> m_passwords;
+  bool m_busy = false;
 };
 
 // Installs a service for the lifetime of the guard.
@@ -108,5 +113,9 @@ class UiServiceGuard {
 };
 
 MsgAnswer defaultAnswer(const MessageRequest& request);
+
+// The one way to show a message box: `gui::TextBox`, the `utlMessage…` functions (core) and every
+// window and subsystem ask through it, never the service directly.
+MsgAnswer messageBox(const MessageRequest& request);
 
 }  // namespace vz

@@ -1,5 +1,7 @@
 #include "platform/gui/helpdisplay.h"
 
+#include "platform/base/product.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -28,10 +30,13 @@ HelpDisplay::~HelpDisplay() { delete m_viewer.data(); }
 
 QString HelpDisplay::defaultHelpDirectory() {
   if (!configuredDirectory().isEmpty()) return configuredDirectory();
-  const QString env = qEnvironmentVariable("VUZIRE_HELP");
+  const QString env = productEnvironment(u"HELP");
   if (!env.isEmpty()) return env;
   const QString app = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {app + QStringLiteral("/help"), app + QStringLiteral("/../share/vuzire/help")})
+  QStringList candidates = {app + QStringLiteral("/help")};
+  if (!productSettings().id.isEmpty())
+    candidates << app + QStringLiteral("/../share/") + productSettings().id + QStringLiteral("/help");
+  for (const QString& candidate : std::as_const(candidates))
     if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
 #ifdef VZ_HELP_SOURCE_DIR
   return QStringLiteral(VZ_HELP_SOURCE_DIR);
@@ -45,7 +50,7 @@ void HelpDisplay::setHelpDirectory(const QString& directory) { configuredDirecto
 QString HelpDisplay::pageDirectory() const {
   const QString base = QFileInfo(m_file).completeBaseName();
   const QString root = defaultHelpDirectory();
-  if (base.isEmpty() || base.compare(QLatin1String("vuzire"), Qt::CaseInsensitive) == 0) return root;
+  if (base.isEmpty() || base.compare(productSettings().id, Qt::CaseInsensitive) == 0) return root;
   const QDir dir(root);
   for (const QString& d : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     if (d.compare(base, Qt::CaseInsensitive) == 0) return dir.filePath(d);
@@ -89,7 +94,7 @@ bool HelpDisplay::show(const QString& topic) {
     m_viewer = new QTextBrowser;
     m_viewer->setAttribute(Qt::WA_DeleteOnClose);
     m_viewer->setOpenExternalLinks(true);
-    m_viewer->setWindowTitle(QStringLiteral("VU-ZIRE Hilfe"));
+    m_viewer->setWindowTitle((productSettings().name + QStringLiteral(" Hilfe")).trimmed());
     m_viewer->resize(720, 560);
   }
   m_viewer->setSearchPaths({pageDirectory()});

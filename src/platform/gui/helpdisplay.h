@@ -10,7 +10,8 @@ class QTextBrowser;
 namespace vz::gui {
 
 // The program's help: HTML pages in the help directory, shown in a help window at a topic. The
-// help files the layouts name ("vuzire.chm", "vuzire.hlp") stand for that directory; another
+// help files named after the product (its id from ProductSettings: "<id>.chm", "<id>.hlp")
+// stand for that directory; another
 // file name ("reportpro2.chm") for its sub-directory of that base name. A topic is the page of
 // its name (any case, "Etat" → etat.html), else an anchor of that name in the index page, else
 // the index page itself.
@@ -20,7 +21,7 @@ class HelpDisplay : public QObject {
   explicit HelpDisplay(const QString& helpFile, QObject* parent = nullptr);
   ~HelpDisplay() override;
 
-  // Where the help pages lie: $VUZIRE_HELP, else "help" beside the program or in its share
+  // Where the help pages lie: $<ID>_HELP, else "help" beside the program or in its share
   // directory, else the source tree's help/.
   static QString defaultHelpDirectory();
   static void setHelpDirectory(const QString& directory);

@@ -1,5 +1,8 @@
 #include "platform/gui/qtuiservice.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -128,6 +131,13 @@ QStringList QtUiService::chooseFiles(const FileRequest& request) {
       return f.isEmpty() ? QStringList() : QStringList{f};
   }
   return {};
+}
+
+void QtUiService::setBusy(bool on) {
+  if (on)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else
+    QGuiApplication::restoreOverrideCursor();
 }
 
 bool QtUiService::choosePrinter(const QString& caption) {

@@ -18,6 +18,7 @@ class QtUiService : public UiService {
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
   std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
+  void setBusy(bool on) override;
 
   // The printer the last confirmed print dialog set up.
   QPrinter& printer() { return *m_printer; }

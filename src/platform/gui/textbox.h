@@ -16,7 +16,7 @@ class TextBox {
     m_request.icon = icon;
   }
   void setDefault(MsgAnswer answer) { m_request.defaultButton = answer; }
-  MsgAnswer show() const { return UiService::instance().message(m_request); }
+  MsgAnswer show() const { return messageBox(m_request); }
 
  private:
   MessageRequest m_request;

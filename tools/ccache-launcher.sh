@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The compiler launcher: ccache with the settings that let it cache sources compiled with a
+# precompiled header (the header is given with -include, so only these need relaxing).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+exec ccache "$@"
