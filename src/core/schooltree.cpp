@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 
@@ -183,22 +183,29 @@ bool copyFileVerified(const QString& from, const QString& to, QString* error) {
     *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, in.errorString());
     return false;
   }
-  QSaveFile out(to);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = say(QStringLiteral("Die Datei %1 kann nicht angelegt werden"), to, out.errorString());
+  AtomicFile out(to);
+  if (!out.open()) {
+    *error = out.errorString();
     return false;
   }
   constexpr qint64 kChunk = 1 << 20;
-  while (!in.atEnd()) {
+  bool written = true;
+  while (written && !in.atEnd()) {
     const QByteArray chunk = in.read(kChunk);
     if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
-    if (out.write(chunk) != chunk.size()) break;
+    written = out.write(chunk);
   }
-  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
-    out.cancelWriting();
-    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from,
-                 out.error() != QFileDevice::NoError ? out.errorString() : in.errorString());
+  if (!written) {
+    *error = out.errorString();
+    return false;
+  }
+  if (in.error() != QFileDevice::NoError || !in.atEnd()) {
+    out.cancel();
+    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from, in.errorString());
+    return false;
+  }
+  if (!out.commit()) {
+    *error = out.errorString();
     return false;
   }
   if (!sameContent(from, to)) {

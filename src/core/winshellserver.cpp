@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
 #include "platform/gui/application.h"
 
@@ -246,7 +247,7 @@ void WinShellServer::packServer() {
         const QString path = server->fileName();
         server->commit();
         server->close();
-        copied = std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+        copied = AtomicFile::adopt(target, path);
         if (copied) {
           const QList<ShellTableServer::IndexEntry> entries = server->indexArray();
           for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
 #include "data/fixedfiles.h"
 #include "data/tablerebuild.h"
 #include "data/tables.h"
@@ -137,6 +138,7 @@ bool fileCheck() {
                     kHinweis);
     return false;
   }
+  if (refuseCaseClashes(dir)) return false;
   QuietTableErrors quiet;
   MaintenanceLock lock(resolvePath(dir));
   if (!lock.acquire(checkedTables())) {

@@ -157,7 +157,6 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_FALSE(shell->isMinimized());
     m_ui.clear();
     m_ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
-    m_ui.answer(MsgAnswer::No);   // no backup
     shell->close();
     EXPECT_FALSE(shell->isVisible());
   };
@@ -170,12 +169,11 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
   const QString year = QString::number(Date::today().year());
   EXPECT_EQ(etatCaption, etatMenuCaption(year));
 
-  // The exit: question with No as default, log-off, backup offer of the last workstation.
-  ASSERT_EQ(m_ui.messages().size(), 2u);
+  // The exit: question with No as default, log-off; no backup offer while there is no backup.
+  ASSERT_EQ(m_ui.messages().size(), 1u);
   EXPECT_EQ(m_ui.messages()[0].caption, "VU-ZIRE");
   EXPECT_EQ(m_ui.messages()[0].text, "Programm wirklich beenden?");
   EXPECT_EQ(m_ui.messages()[0].defaultButton, MsgAnswer::No);
-  EXPECT_EQ(m_ui.messages()[1].text, "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
 
   // The tree, the notice, both settings files, the password file, the log table, the tables, the
   // budget year.

@@ -73,8 +73,9 @@ bool AtomicFile::open() {
   const QString dir = directoryOf(m_target);
   const QString name = QFileInfo(m_target).fileName();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString temp = dir + QStringLiteral("/.%1.%2.tmp").arg(name).arg(QRandomGenerator::system()->generate(), 8,
-                                                                          16, QLatin1Char('0'));
+    const QString temp =
+        dir +
+        QStringLiteral("/.%1.%2.tmp").arg(name).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
     const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       m_fd = fd;
