@@ -94,9 +94,11 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
   if (!aEqual(expected, t.server->dbStruct())) {
     // Listed before the repair, so a failed repair is listed too.
     const int entry = appendFixedFile(listName, QStringLiteral("Struktur angepasst"));
-    QString why;
-    if (!changeDbStructure(t.server, expected, progress, &why))
+    QString why, kept;
+    if (!changeDbStructure(t.server, expected, progress, &why, &kept))
       setFixedFileReason(entry, QStringLiteral("Struktur weicht ab, %1").arg(why));
+    else
+      setFixedFileReason(entry, QStringLiteral("Struktur angepasst, Original in %1").arg(kept));
   }
 
   // The table is in place and held in either case, so its orders are tested and built.

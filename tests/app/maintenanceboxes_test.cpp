@@ -93,7 +93,9 @@ TEST(MaintenanceBoxes, CheckAndReorganisationShowTheRealBoxes) {
   }
   EXPECT_EQ(windows.shown, QStringList({"vz::DlgAnzeige Datenbanken prüfen", "vz::CallProgresWin Datenbank überprüfen",
                                         "vz::DlgRestore2 Angepasste Datenbanken: (main)"}));
-  EXPECT_EQ(listed, QStringList({"ETAT3: Struktur angepasst", "JAHR: fehlte, leer neu angelegt"}));
+  ASSERT_EQ(listed.size(), 2);
+  EXPECT_TRUE(listed[0].startsWith("ETAT3: Struktur angepasst, Original in Originale/")) << listed[0].toStdString();
+  EXPECT_EQ(listed[1], "JAHR: fehlte, leer neu angelegt");
   EXPECT_TRUE(boxesGoneBeforeList);
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_FALSE(anyBoxVisible());

@@ -128,7 +128,12 @@ TEST(FileCheck, DifferingFieldsAreRebuiltKeepingEveryRecordOrRefused) {
     EXPECT_EQ(fixedFiles()[0].table, QStringLiteral("ETAT3"));
     EXPECT_TRUE(dir.boxes().listWasShown);
     if (c.rebuilt) {
-      EXPECT_EQ(fixedFiles()[0].reason, QStringLiteral("Struktur angepasst"));
+      // The table as it was is kept, byte for byte, in the dated folder the list names.
+      const QString reason = fixedFiles()[0].reason;
+      const QString prefix = QStringLiteral("Struktur angepasst, Original in Originale/");
+      ASSERT_TRUE(reason.startsWith(prefix)) << reason.toStdString();
+      const QString kept = dir.path(reason.mid(prefix.size() - QStringLiteral("Originale/").size()));
+      EXPECT_EQ(test::readFile(kept + QStringLiteral("Etat3.dbf")), bytes);
       EXPECT_EQ(structureText(path), classStructure(DbEtat3_vo::info()));
       EXPECT_EQ(dumpRecords(path, fields, true), records);  // no record lost, deleted ones gone
       EXPECT_TRUE(dir.ui().messages().empty());
@@ -346,7 +351,8 @@ TEST(FileCheck, SingleTableCheckReturnsTheTableOpen) {
   EXPECT_TRUE(t->used());
   EXPECT_EQ(t->recCount(), 4u);
   EXPECT_EQ(structureText(path), classStructure(DbEtat3_vo::info()));
-  EXPECT_EQ(dlgRestore2Lines(), QStringList({QStringLiteral("ETAT3: Struktur angepasst")}));
+  ASSERT_EQ(dlgRestore2Lines().size(), 1);
+  EXPECT_TRUE(dlgRestore2Lines()[0].startsWith(QStringLiteral("ETAT3: Struktur angepasst, Original in Originale/")));
 }
 
 TEST(Reorganisation, RefusedWhileOthersAreLoggedOn) {
