@@ -370,3 +370,25 @@ TEST_F(Start, CaseClashInTheDataDirectoryEndsTheStart) {
   calls.clear();
   EXPECT_EQ(run(), StartEnd::MainLoop);
 }
+
+// A school folder that exists before the first start gets one settings file, spelled as always,
+// and the title keeps the school; a title the user set stays.
+TEST_F(Start, PreexistingSchoolFolderKeepsOneSettingsFileAndTheTitle) {
+  QString title;
+  inLoopAction = [&] {
+    title = getGlobal(Symbol("QXTITEL")).toString();
+    return 0;
+  };
+  for (const char* school : {"001", "002"}) {
+    SCOPED_TRACE(school);
+    const QString s = root() + school + "/";
+    ASSERT_TRUE(QDir().mkpath(s));
+    EXPECT_EQ(run(QString(school) == "001" ? QStringList() : QStringList({"/S:2"})), StartEnd::MainLoop);
+    EXPECT_TRUE(title.endsWith(QStringLiteral("Schule ") + school)) << title.toStdString();
+    const QStringList inis = QDir(s).entryList({"*.ini", "*.INI"}, QDir::Files);
+    EXPECT_EQ(inis, QStringList({"VUZIRE.INI"}));
+  }
+  IniFile(root() + "002/VUZIRE.INI").writeString("Setup", "Zusatztitel", "Grundschule Nord");
+  EXPECT_EQ(run({"/S:2"}), StartEnd::MainLoop);
+  EXPECT_EQ(IniFile(root() + "002/VUZIRE.INI").getString("Setup", "Zusatztitel"), "Grundschule Nord");
+}
