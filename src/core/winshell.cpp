@@ -366,7 +366,26 @@ void WinShell::qxHandbuch() {
                                       "Ihrem PC installiert sein.\r\n\r\nWollen Sie das Handbuch anzeigen?"),
                        QStringLiteral("Abfrage"), 1))
     return;
-  desk::shellOpen(resolvePath(globalText("CPRGPFAD") + QStringLiteral("vuzire.pdf")));
+  // A shipped handbook wins; else it is printed from the help pages (again when they changed).
+  QString pdf = resolvePath(globalText("CPRGPFAD") + QStringLiteral("vuzire.pdf"));
+  if (!QFileInfo(pdf).isFile()) {
+    gui::HelpDisplay& help = gui::HelpDisplay::shared();
+    pdf = globalText("CINIPFAD") + QStringLiteral("Handbuch.pdf");
+    const QFileInfo built(pdf);
+    bool stale = !built.isFile();
+    for (const QFileInfo& page : QDir(help.pageDirectory()).entryInfoList({QStringLiteral("*.html")}, QDir::Files))
+      stale = stale || page.lastModified() > built.lastModified();
+    QString why;
+    if (stale && !help.writeHandbook(pdf, &why)) {
+      utlMessageStop(QStringLiteral("Das Handbuch kann nicht erstellt werden:\r\n") + why, QStringLiteral("Handbuch"));
+      return;
+    }
+  }
+  if (!desk::shellOpen(pdf))
+    utlMessageInfo(QStringLiteral("Auf diesem Rechner ist kein Programm zum Anzeigen von PDF-Dateien eingerichtet.\r\n"
+                                  "Das Handbuch liegt unter\r\n") +
+                       QDir::toNativeSeparators(pdf),
+                   QStringLiteral("Handbuch"));
 }
 
 void WinShell::restoreOriginalFenster() {

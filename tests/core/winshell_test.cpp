@@ -11,6 +11,7 @@
 #include "core/menshell.h"
 #include "core/menshell_def.h"
 #include "core/placement.h"
+#include "support/testsupport.h"
 #include "core/winshell.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
@@ -204,7 +205,9 @@ TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
   }
   EXPECT_TRUE(shell->isVisible()) << "the quit question's default (No) keeps the program";
   EXPECT_EQ(opened.size(), 1);  // the manual, after "Abfrage" answered with its default Yes
-  EXPECT_TRUE(opened.value(0).endsWith("vuzire.pdf"));
+  // Without a shipped handbook it is printed from the help pages into the settings directory.
+  EXPECT_TRUE(opened.value(0).endsWith("Handbuch.pdf")) << opened.value(0).toStdString();
+  EXPECT_TRUE(test::readFile(opened.value(0)).startsWith("%PDF"));
 }
 
 TEST_F(ShellTest, AcceleratorsOpenBudgetAndInventoryAndAskToQuit) {

@@ -1,11 +1,17 @@
 #include "platform/gui/helpdisplay.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QEvent>
+#include <QPdfWriter>
+#include <QTextDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBrowser>
+
+#include "platform/base/atomicfile.h"
 
 namespace vz::gui {
 
@@ -92,6 +98,19 @@ bool HelpDisplay::show(const QString& topic) {
     m_viewer->setWindowTitle(QStringLiteral("VU-ZIRE Hilfe"));
     m_viewer->resize(720, 560);
   }
+  // A modal dialog blocks every window but its own: while one runs, the help window becomes a
+  // window of that dialog, so it can be read, scrolled and closed beside it. When the dialog
+  // ends the help window stands on its own again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == m_viewer) modal = nullptr;
+  if (modal && m_viewer->parentWidget() != modal) {
+    const QRect geometry = m_viewer->geometry();
+    m_viewer->setParent(modal, Qt::Window);
+    m_viewer->setGeometry(geometry);
+    if (m_modal) m_modal->removeEventFilter(this);
+    m_modal = modal;
+    modal->installEventFilter(this);
+  }
   m_viewer->setSearchPaths({pageDirectory()});
   m_viewer->setSource(page);
   m_viewer->show();
@@ -101,6 +120,75 @@ bool HelpDisplay::show(const QString& topic) {
 }
 
 QUrl HelpDisplay::shownPage() const { return m_viewer ? m_viewer->source() : QUrl(); }
+
+QWidget* HelpDisplay::window() const { return m_viewer; }
+
+bool HelpDisplay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_modal && m_viewer && m_viewer->parentWidget() == m_modal &&
+      (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+    const bool visible = m_viewer->isVisible();
+    const QRect geometry = m_viewer->geometry();
+    m_modal->removeEventFilter(this);
+    m_modal = nullptr;
+    m_viewer->setParent(nullptr, Qt::Window);
+    m_viewer->setGeometry(geometry);
+    if (visible) m_viewer->show();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+HelpDisplay& HelpDisplay::shared() {
+  static QPointer<HelpDisplay> help;
+  if (!help) help = new HelpDisplay(QStringLiteral("vuzire.chm"), QCoreApplication::instance());
+  return *help;
+}
+
+bool HelpDisplay::writeHandbook(const QString& pdfPath, QString* error) const {
+  const QDir dir(pageDirectory());
+  const QString index = findFile(dir, QStringLiteral("index.html"));
+  if (index.isEmpty()) {
+    *error = QStringLiteral("Die Hilfeseiten wurden nicht gefunden (%1).").arg(QDir::toNativeSeparators(dir.path()));
+    return false;
+  }
+  const auto read = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  static const QRegularExpression bodyPattern(
+      QStringLiteral("<body[^>]*>(.*)</body>"),
+      QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+  const auto body = [&](const QString& html) {
+    const auto m = bodyPattern.match(html);
+    return m.hasMatch() ? m.captured(1) : html;
+  };
+  const QString indexHtml = read(index);
+  QStringList pages;
+  static const QRegularExpression link(QStringLiteral("href\\s*=\\s*\"([\\w-]+\\.html)(?:#[^\"]*)?\""),
+                                       QRegularExpression::CaseInsensitiveOption);
+  for (auto it = link.globalMatch(indexHtml); it.hasNext();) {
+    const QString page = findFile(dir, it.next().captured(1));
+    if (!page.isEmpty() && page != index && !pages.contains(page)) pages << page;
+  }
+  QString html = QStringLiteral("<html><body>") + body(indexHtml);
+  for (const QString& page : pages)
+    html += QStringLiteral("<p style=\"page-break-before: always; margin: 0\"></p>") + body(read(page));
+  html += QStringLiteral("</body></html>");
+
+  QTextDocument document;
+  document.setBaseUrl(QUrl::fromLocalFile(dir.path() + QLatin1Char('/')));
+  document.setHtml(html);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    writer.setTitle(QStringLiteral("VU-ZIRE Handbuch"));
+    writer.setCreator(QStringLiteral("VU-ZIRE"));
+    document.print(&writer);
+  }
+  return AtomicFile::replace(pdfPath, buffer.data(), error);
+}
 
 void HelpDisplay::close() {
   if (m_viewer) m_viewer->close();

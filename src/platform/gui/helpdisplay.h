@@ -32,11 +32,25 @@ class HelpDisplay : public QObject {
   // Opens the help window at the topic; false when there is no help at all.
   bool show(const QString& topic = {});
   QUrl shownPage() const;
+  // The help window while it exists.
+  QWidget* window() const;
   void close();
+
+  // The program's help for windows without one of their own (F1); lives as long as the
+  // application.
+  static HelpDisplay& shared();
+
+  // The handbook: the index page and every page it links to, in that order, each from a new
+  // page, printed to a PDF file (replaced in one step). False with a German reason.
+  bool writeHandbook(const QString& pdfPath, QString* error) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString m_file;
   QPointer<QTextBrowser> m_viewer;
+  QPointer<QWidget> m_modal;  // the modal dialog the help window belongs to for now
 };
 
 }  // namespace vz::gui

@@ -54,6 +54,7 @@ class ShellWindow : public QMainWindow, public Window {
   // class takes commands from elsewhere as well answers them here. False when it has none.
   virtual bool runCommand(QStringView command);
   virtual bool hasCommand(QStringView command) const;
+  QString helpTopic() const override { return QStringLiteral("hauptfenster"); }
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QMainWindow::event(e); }
