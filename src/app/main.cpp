@@ -4,12 +4,17 @@
 #include "controls/editresources.h"
 #include "core/programapplication.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/application.h"
+#include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
 int main(int argc, char** argv) {
   // An abort chosen in the error dialog while the main loop runs ends the loop with its code.
   vz::ProgramApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
+  // The program's own icon for the main window, its child windows and the dialogs.
+  QApplication::setWindowIcon(vz::gui::icon(u"vuzire"));
+  vz::gui::installQtTranslations();
   vz::controlsStart();
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);

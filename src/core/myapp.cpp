@@ -1,6 +1,7 @@
 #include "core/myapp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include "core/globalstore.h"
@@ -22,6 +23,16 @@ void store(const char* key, Value value) { setGlobal(Symbol(QLatin1String(key)),
 template <class Hook, class... Args>
 void run(const Hook& hook, Args&&... args) {
   if (hook) hook(std::forward<Args>(args)...);
+}
+
+// The program's change history where the change-history dialog reads it; an update brings a
+// newer one, which stays.
+void installChangeHistory(const QString& updateDirectory) {
+  const QString shipped = QStringLiteral(":/vz/texts/BitteLesen.txt");
+  const QString dir = resolvePath(checkPath(updateDirectory));
+  if (!QFile::exists(shipped) || !directoryExists(dir) || pathExists(dir + QStringLiteral("BitteLesen.txt"))) return;
+  QString error;
+  copyFileVerified(shipped, dir + QStringLiteral("BitteLesen.txt"), &error);
 }
 
 }  // namespace
@@ -148,6 +159,7 @@ void MyApp::useDataDirectory() {
     QDir::setCurrent(resolvePath(checkPath(value)));
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
+  installChangeHistory(globalText("CUPDATEPFAD"));
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }

@@ -15,6 +15,7 @@
 #include "core/myapp.h"
 #include "data/dlgrestore2.h"
 #include "platform/base/date.h"
+#include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
@@ -192,6 +193,9 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_EQ(log.fieldGet(u"BENUTZER").toString().trimmed(), "Anna");
     EXPECT_EQ(log.fieldGet(u"EDATUM").toDate(), Date::today());
   }
+  // The program's change history lies where its dialog reads it.
+  EXPECT_TRUE(fromAnsi(test::readFile(resolvePath(data() + "Update/BitteLesen.txt")))
+                  .startsWith("VU-ZIRE für Linux - Programmänderungen\r\n"));
   for (const char* table : {"Etat1.dbf", "Inventar.dbf", "Ausdruck_s.dbf", "Jahr.cdx"})
     EXPECT_TRUE(pathExists(data() + table)) << table;  // any case
   setGlobal(Symbol("CDATPFAD"), data());
