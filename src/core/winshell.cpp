@@ -332,6 +332,18 @@ void WinShell::info() {
   const QString dir = globalText("CDATPFAD");
   qint64 count[4] = {0, 0, 0, 0};
   const char* tables[4] = {"INVENTAR.DBF", "ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"};
+  // Tables the user chose not to create are one plain notice, not an open error per table.
+  QStringList missing;
+  for (const char* table : tables)
+    if (!QFileInfo(resolvePath(dir + QLatin1String(table))).isFile()) missing << QString::fromLatin1(table);
+  if (!missing.isEmpty()) {
+    utlMessageInfo(QStringLiteral("Im Datenverzeichnis\r\n%1\r\nfehlen die Tabellen %2.\r\n\r\nSie werden über "
+                                  "„Weiteres – Datenbanken überprüfen“ leer angelegt. Liegen Ihre Daten an einem "
+                                  "anderen Ort, prüfen Sie bitte das eingestellte Datenverzeichnis.")
+                       .arg(QDir::toNativeSeparators(dir), missing.join(QStringLiteral(", "))),
+                   QStringLiteral("Tabellen fehlen"));
+    return;
+  }
   for (int i = 0; i < 4; ++i) {
     VZ_TRACE_LINE();
     db::DbServer table(resolvePath(dir + QLatin1String(tables[i])));

@@ -79,6 +79,9 @@ class GuiStartTest : public test::AppRoot {
           type(*login, "SLEPASSWORT", password);
           login->pshOk();
         }
+      } else {
+        shown << QString::fromLatin1(d.metaObject()->className()) + " " + d.caption();
+        d.endDialog(2);
       }
     });
   }
@@ -312,4 +315,25 @@ TEST_F(GuiStartTest, FirstPasswordCancelledMeansNoStart) {
   EXPECT_EQ(shown, QStringList({"Hinweis", "PasswortNeu"}));
   EXPECT_FALSE(QFileInfo::exists(data() + "Passwort.ini"));
   EXPECT_FALSE(loopRan);
+}
+
+// Declining the empty tables of a new data directory: the data info says once that they are
+// missing and how to create them; no technical error box follows.
+TEST_F(GuiStartTest, DeclinedTablesAreToldOnce) {
+  m_ui.answer(MsgAnswer::No);  // "Sollen leere Tabellen angelegt werden?"
+  QStringList inLoopTexts, inLoopShown;
+  inLoop = [&](GuiStart& gui) {
+    m_ui.clear();
+    shown.clear();
+    gui.shell()->runCommand(u"INFO");
+    inLoopTexts = texts();
+    inLoopShown = shown;
+    m_ui.answer(MsgAnswer::Yes);
+    gui.shell()->close();
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(inLoopShown.isEmpty()) << inLoopShown.join('|').toStdString();
+  ASSERT_EQ(inLoopTexts.size(), 1);
+  EXPECT_TRUE(inLoopTexts[0].contains("fehlen die Tabellen INVENTAR.DBF, ETAT1.DBF, ETAT2.DBF, ETAT3.DBF"));
+  EXPECT_TRUE(inLoopTexts[0].contains("Datenbanken überprüfen"));
 }
