@@ -20,7 +20,7 @@ void registerCommands() {
     abmeldung(backup);
   });
   WinShell::registerCommand(QStringLiteral("NEUPASSWORT"), [](WinShell& shell) { neuPasswortCommand(&shell); });
-  WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
+  WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(true); });
   WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
 }

@@ -113,7 +113,7 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
   }
 }
 
-void runFileCheck(MaintenanceLock& lock) {
+void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   resetFixedFiles();
   for (const HeldTable& t : lock.tables())
     if (t.restored)
@@ -129,10 +129,13 @@ void runFileCheck(MaintenanceLock& lock) {
   busy->endDialog();
 
   const QStringList lines = dlgRestore2Lines();
-  if (!lines.isEmpty()) ui.dlgRestore2(lines);
+  if (!lines.isEmpty())
+    ui.dlgRestore2(lines);
+  else if (!cleanText.isEmpty())
+    utlMessageInfo(cleanText, QStringLiteral("Datenbanken prüfen"));
 }
 
-bool fileCheck() {
+bool fileCheck(bool tellWhenClean) {
   const QString dir = dataDirectory();
   if (dir.isEmpty() || !directoryExists(dir)) {
     utlMessageAlert(QStringLiteral("Das Datenverzeichnis\r\n%1\r\nwurde nicht gefunden.\r\nÜberprüfung nicht möglich.")
@@ -147,7 +150,7 @@ bool fileCheck() {
     utlMessageAlert(QString::fromUtf8(kCheckInUseText), kHinweis);
     return false;
   }
-  runFileCheck(lock);
+  runFileCheck(lock, tellWhenClean ? QStringLiteral("Alle Datenbanken sind in Ordnung.") : QString());
   return true;
 }
 

@@ -72,6 +72,11 @@ TEST(FileCheck, IntactTablesAreLeftUntouched) {
   EXPECT_EQ(dir.boxes().events,
             QStringList({QStringLiteral("busy caption Datenbanken prüfen"), QStringLiteral("busy show"),
                          QStringLiteral("busy Die Datenbanken werden überprüft!"), QStringLiteral("busy end")}));
+
+  // From the menu a clean check says so; the check of the start stays silent.
+  ASSERT_TRUE(fileCheck(true));
+  EXPECT_EQ(messageTexts(dir), QStringList({QStringLiteral("Datenbanken prüfen: Alle Datenbanken sind in Ordnung.")}));
+  EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST(FileCheck, DifferingFieldsAreRebuiltKeepingEveryRecordOrRefused) {
@@ -394,7 +399,9 @@ TEST(Reorganisation, PacksTheEightMainTablesOnly) {
                          "step 5 Inventar.dbf", "step 6 Inv_Fach.dbf", "step 7 Inv_Raum.dbf", "step 8 Inv_Art.dbf"}));
   EXPECT_TRUE(dir.boxes().events.contains(QStringLiteral("dialog caption Datenreorganisation")));
   EXPECT_TRUE(dir.boxes().events.contains(QStringLiteral("dialog cancel 0")));
-  EXPECT_TRUE(dir.ui().messages().empty());
+  // All is well: the user hears so instead of nothing.
+  ASSERT_EQ(dir.ui().messages().size(), 1u);
+  EXPECT_EQ(dir.ui().messages()[0].text, "Die Daten wurden reorganisiert.\r\nAlle Datenbanken sind in Ordnung.");
 }
 
 TEST(Reorganisation, MissingTableDoesNotStopIt) {
