@@ -152,6 +152,10 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     etatCaption = shell->menu()->hyperLabel(menuid::kEtat)->caption;
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kEtat));  // its window comes later
+    // "Sicherheitskopie" and "Infos im Internet" have no entry that works yet: greyed as a whole.
+    EXPECT_FALSE(shell->menu()->isItemEnabled(25452));
+    EXPECT_FALSE(shell->menu()->isItemEnabled(25473));
+    EXPECT_TRUE(shell->menu()->isItemEnabled(25456));  // "Extras" holds working entries
     // The table maintenance shows the real boxes.
     EXPECT_NE(dynamic_cast<MaintenanceBoxes*>(&MaintenanceUi::instance()), nullptr);
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
