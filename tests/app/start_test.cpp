@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/guistart.h"
@@ -156,6 +157,19 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_FALSE(shell->menu()->isItemEnabled(25452));
     EXPECT_FALSE(shell->menu()->isItemEnabled(25473));
     EXPECT_TRUE(shell->menu()->isItemEnabled(25456));  // "Extras" holds working entries
+    // Every menu path the first-start notice names leads to an entry that works.
+    const QString notice = QString::fromUtf8(test::readFile(root() + "VUZire_Hinweis_Version_4_1_001.html"));
+    const QRegularExpression path(QStringLiteral("Menü ((?:„[^“]+“(?:,\\s*)?)+)"));
+    int paths = 0;
+    for (auto m = path.globalMatch(notice); m.hasNext(); ++paths) {
+      const QString names = m.next().captured(1);
+      const QString last = names.section(QStringLiteral("„"), -1).section(QStringLiteral("“"), 0, 0);
+      bool enabled = false;
+      for (const MenShellEntry& e : menShellEntries())
+        if (QString(e.caption).remove('&').section('\t', 0, 0) == last) enabled = shell->menu()->isItemEnabled(e.id);
+      EXPECT_TRUE(enabled) << names.toStdString();
+    }
+    EXPECT_GT(paths, 0);
     // The table maintenance shows the real boxes.
     EXPECT_NE(dynamic_cast<MaintenanceBoxes*>(&MaintenanceUi::instance()), nullptr);
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
