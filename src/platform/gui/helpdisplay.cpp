@@ -30,7 +30,10 @@ QString findFile(const QDir& dir, const QString& name) {
 
 HelpDisplay::HelpDisplay(const QString& helpFile, QObject* parent) : QObject(parent), m_file(helpFile) {}
 
-HelpDisplay::~HelpDisplay() { delete m_viewer.data(); }
+HelpDisplay::~HelpDisplay() {
+  // The shared help goes with the application object, when widgets can no longer be destroyed.
+  if (!QCoreApplication::closingDown()) delete m_viewer.data();
+}
 
 QString HelpDisplay::defaultHelpDirectory() {
   if (!configuredDirectory().isEmpty()) return configuredDirectory();
