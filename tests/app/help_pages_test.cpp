@@ -80,6 +80,16 @@ TEST(HelpPages, HelpIsUsableBesideAModalDialog) {
   dialog.hide();
   EXPECT_EQ(viewer->parentWidget(), nullptr);
   EXPECT_TRUE(viewer->isVisible());
+
+  // Help that was open before a dialog comes follows the dialog too.
+  QDialog later;
+  later.setWindowModality(Qt::ApplicationModal);
+  later.show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(viewer->parentWidget(), &later);
+  EXPECT_TRUE(viewer->isVisible());
+  later.hide();
   help.close();
   gui::HelpDisplay::setHelpDirectory({});
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "platform/base/atomicfile.h"
 
@@ -100,20 +101,9 @@ bool HelpDisplay::show(const QString& topic) {
     m_viewer->setOpenExternalLinks(true);
     m_viewer->setWindowTitle(QStringLiteral("VU-ZIRE Hilfe"));
     m_viewer->resize(720, 560);
+    m_viewer->installEventFilter(this);
   }
-  // A modal dialog blocks every window but its own: while one runs, the help window becomes a
-  // window of that dialog, so it can be read, scrolled and closed beside it. When the dialog
-  // ends the help window stands on its own again.
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal == m_viewer) modal = nullptr;
-  if (modal && m_viewer->parentWidget() != modal) {
-    const QRect geometry = m_viewer->geometry();
-    m_viewer->setParent(modal, Qt::Window);
-    m_viewer->setGeometry(geometry);
-    if (m_modal) m_modal->removeEventFilter(this);
-    m_modal = modal;
-    modal->installEventFilter(this);
-  }
+  attachTo(QApplication::activeModalWidget());
   m_viewer->setSearchPaths({pageDirectory()});
   m_viewer->setSource(page);
   m_viewer->show();
@@ -126,7 +116,25 @@ QUrl HelpDisplay::shownPage() const { return m_viewer ? m_viewer->source() : QUr
 
 QWidget* HelpDisplay::window() const { return m_viewer; }
 
+// A modal dialog blocks every window but its own: while one runs, the help window becomes a
+// window of that dialog, so it can be read, scrolled and closed beside it. When the dialog ends
+// the help window stands on its own again.
+void HelpDisplay::attachTo(QWidget* modal) {
+  if (!m_viewer || !modal || modal == m_viewer || m_viewer->parentWidget() == modal) return;
+  const bool visible = m_viewer->isVisible();
+  const QRect geometry = m_viewer->geometry();
+  m_viewer->setParent(modal, Qt::Window);
+  m_viewer->setGeometry(geometry);
+  if (m_modal) m_modal->removeEventFilter(this);
+  m_modal = modal;
+  modal->installEventFilter(this);
+  if (visible) m_viewer->show();
+}
+
 bool HelpDisplay::eventFilter(QObject* watched, QEvent* event) {
+  // Open before the dialog came: it follows the dialog once the event is handled.
+  if (watched == m_viewer && event->type() == QEvent::WindowBlocked)
+    QTimer::singleShot(0, this, [this] { attachTo(QApplication::activeModalWidget()); });
   if (watched == m_modal && m_viewer && m_viewer->parentWidget() == m_modal &&
       (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
     const bool visible = m_viewer->isVisible();

@@ -48,6 +48,8 @@ class HelpDisplay : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void attachTo(QWidget* modal);
+
   QString m_file;
   QPointer<QTextBrowser> m_viewer;
   QPointer<QWidget> m_modal;  // the modal dialog the help window belongs to for now
