@@ -3,6 +3,7 @@
 // vuzire-shellshot OUTDIR. Run it under Xvfb (tools/shellshots.sh).
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -23,6 +24,8 @@
 #include "shell/winshell.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/commandregistry.h"
+#include "platform/gui/application.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
@@ -156,6 +159,45 @@ int main(int argc, char** argv) {
     settle();
     failures += !save(patches.grab(), out + QStringLiteral("/dlgshowpatches.png"));
     patches.hide();
+
+    // The help beside a modal dialog: the whole screen, both windows usable.
+    shell.move(0, 0);
+    DlgSysInfo modal(&shell);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.move(40, 120);
+    modal.show();
+    settle();
+    gui::HelpDisplay::shared().show(modal.helpTopic());
+    if (QWidget* help = gui::HelpDisplay::shared().window()) help->setGeometry(560, 200, 640, 520);
+    settle();
+    failures += !save(QApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/help-beside-modal.png"));
+    modal.hide();
+    gui::HelpDisplay::shared().close();
+  }
+
+  // Qt's file dialog in German.
+  {
+    gui::installQtTranslations();
+    QFileDialog files(nullptr, QStringLiteral("Datei wählen"), dir);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.resize(760, 460);
+    files.show();
+    settle();
+    failures += !save(files.grab(), out + QStringLiteral("/filedialog-de.png"));
+  }
+  // The program's icon at the sizes desktops use.
+  {
+    const QIcon programIcon = gui::icon(u"vuzire");
+    QPixmap sheet(16 + 32 + 64 + 256 + 50, 266);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    int x = 5;
+    for (int size : {16, 32, 64, 256}) {
+      p.drawPixmap(x, 261 - size, programIcon.pixmap(size, size));
+      x += size + 10;
+    }
+    p.end();
+    failures += !save(sheet, out + QStringLiteral("/icon.png"));
   }
   return failures == 0 ? 0 : 1;
 }

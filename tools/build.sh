@@ -12,8 +12,8 @@ else
   debug=(-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_DEBUG="")
 fi
 case "$kind" in
-  release) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  asan) dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON -DVZ_BENCH=OFF) ;;
+  release) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=Release -DVZ_WERROR=ON) ;;
+  asan) dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON -DVZ_BENCH=OFF -DVZ_WERROR=ON) ;;
   *) echo "unknown build kind $kind" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" "${debug[@]}" >/dev/null

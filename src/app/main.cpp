@@ -5,6 +5,8 @@
 #include "controls/editresources.h"
 #include "shell/programapplication.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/application.h"
+#include "platform/gui/images.h"
 #include "platform/gui/qtuiservice.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,9 @@ int main(int argc, char** argv) {
   vz::ProgramApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
   vz::installProductSettings();
+  // The program's own icon for the main window, its child windows and the dialogs.
+  QApplication::setWindowIcon(vz::gui::icon(u"vuzire"));
+  vz::gui::installQtTranslations();
   vz::controlsStart();
   vz::gui::QtUiService ui;
   vz::UiServiceGuard uiGuard(&ui);

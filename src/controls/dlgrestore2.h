@@ -22,6 +22,7 @@ class DlgRestore2 : public gui::DialogWindow {
   Q_INVOKABLE void pshOk() { endDialog(1); }
 
  protected:
+  void fitToLines(const QStringList& lines);
   gui::ListBox* m_listBox1;
   gui::PushButton* m_pshOk;
 };

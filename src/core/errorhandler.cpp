@@ -158,7 +158,7 @@ ErrorOutcome myDefError(ErrorInfo& error) {
   if (state().errorLog) {
     const ErrorLogFacts facts{errorCount(), QDateTime::currentDateTime(), program, currentSystemFacts()};
     ErrorLogHandle log = openErrorLog();
-    writeErrorLog(log, toAnsi(errorLogEntry(facts, request.text, request.callStack)));
+    writeErrorLog(log, errorLogEntry(facts, request.text, request.callStack).toUtf8());
   }
 
   const int choice = state().dialog ? state().dialog(request) : askThroughUiService(request);
@@ -269,7 +269,7 @@ QString errorLogEntry(const ErrorLogFacts& f, const QString& errorText, const QS
   s += QStringLiteral("Datenpfad: ") + path1 + kCrLf;
   s += QString(11, QLatin1Char(' ')) + path2 + kCrLf;
   s += QStringLiteral("Betriebssystem: ") + f.system.osName + kCrLf;
-  s += QStringLiteral("Prozessortyp: ") + QString::number(f.system.processorType) + kCrLf;
+  s += QStringLiteral("Prozessortyp: ") + f.system.processor + kCrLf;
   s += QStringLiteral("Arbeitsspeicher: ") + memoryText(f.system) + kCrLf + kCrLf;
   s += errorText + kCrLf;
   s += QStringLiteral("Callstack: ") + kCrLf;

@@ -115,7 +115,7 @@ QString typeCodeName(int typeCode);
 Value emptyValueOfType(int typeCode);
 
 // ---------------------------------------------------------------------------------------------
-// The error log: a text file (Windows-1252, CRLF) in the data directory that only grows.
+// The error log: a text file (UTF-8, CRLF) in the data directory that only grows.
 
 inline constexpr const char* kErrorLogName = "Fehler.log";
 

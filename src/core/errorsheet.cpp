@@ -99,7 +99,7 @@ int listenKopf(std::vector<SheetLine>& out, SheetPosition& position, const QStri
       QStringLiteral("Datenpfad: ") + path1,
       QString(11, QLatin1Char(' ')) + path2,
       QStringLiteral("Betriebssystem: ") + facts.system.osName,
-      QStringLiteral("Prozessortyp: ") + QString::number(facts.system.processorType),
+      QStringLiteral("Prozessortyp: ") + facts.system.processor,
       QStringLiteral("Arbeitsspeicher: ") + memoryText(facts.system),
   };
   for (const QString& line : info) {

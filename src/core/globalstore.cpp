@@ -46,7 +46,8 @@ Value funGlobal(const Symbol& key, Value value, const Symbol& action) {
   }
   if (!present) return {};
   if (action.name == QLatin1String("KILL")) {
-    Value removed = std::move(it->value);
+    // A copy, not a move: GCC 12 at -O3 takes the moved-from variant for uninitialised here.
+    const Value removed = it->value;
     s->erase(it);
     return removed;
   }

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/base/pathresolver.h"
@@ -21,13 +22,15 @@ namespace {
 constexpr char kRaise[] = "RAISE\n";
 constexpr int kAnswerWaitMs = 2000;  // a first start may be between taking the lock and listening
 
-// Asks the running start to come to the front; true when the request was delivered.
-bool askToRaise(const QString& name) {
+// Asks the running start to come to the front; true when the request was delivered. No wait
+// goes past the deadline.
+bool askToRaise(const QString& name, const QDeadlineTimer& deadline = QDeadlineTimer(1500)) {
+  const auto left = [&](int most) { return int(std::clamp<qint64>(deadline.remainingTime(), 1, most)); };
   QLocalSocket socket;
   socket.connectToServer(name);
-  if (!socket.waitForConnected(500)) return false;
+  if (!socket.waitForConnected(left(500))) return false;
   const qint64 length = static_cast<qint64>(sizeof(kRaise) - 1);
-  const bool sent = socket.write(kRaise, length) == length && socket.waitForBytesWritten(1000);
+  const bool sent = socket.write(kRaise, length) == length && socket.waitForBytesWritten(left(1000));
   socket.disconnectFromServer();
   return sent;
 }
@@ -65,8 +68,8 @@ InstanceGuard::Outcome InstanceGuard::acquire(const QString& settingsDirectory, 
     ::close(fd);
     const QDeadlineTimer deadline(kAnswerWaitMs);
     do {
-      if (askToRaise(name)) return Outcome::Raised;
-      QThread::msleep(50);
+      if (askToRaise(name, deadline)) return Outcome::Raised;
+      QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 0, 50)));
     } while (!deadline.hasExpired());
     return Outcome::Unreachable;
   }

@@ -1,6 +1,7 @@
 #include "core/myapp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include "core/globalstore.h"
@@ -9,6 +10,7 @@
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
 #include "core/schooltree.h"
+#include "core/startchecks.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 
@@ -23,6 +25,16 @@ void run(const Hook& hook, Args&&... args) {
   if (hook) hook(std::forward<Args>(args)...);
 }
 
+// The program's change history where the change-history dialog reads it; an update brings a
+// newer one, which stays.
+void installChangeHistory(const QString& updateDirectory) {
+  const QString shipped = QStringLiteral(":/vz/texts/BitteLesen.txt");
+  const QString dir = resolvePath(checkPath(updateDirectory));
+  if (!QFile::exists(shipped) || !directoryExists(dir) || pathExists(dir + QStringLiteral("BitteLesen.txt"))) return;
+  QString error;
+  copyFileVerified(shipped, dir + QStringLiteral("BitteLesen.txt"), &error);
+}
+
 }  // namespace
 
 MyApp::MyApp(QStringList arguments, StartHooks hooks) : m_arguments(std::move(arguments)), m_hooks(std::move(hooks)) {}
@@ -31,6 +43,9 @@ MyApp::~MyApp() = default;
 
 StartEnd MyApp::start() {
   m_exitCode = 0;
+  // A school that runs already is only brought to the front: checked before the splash, so that
+  // a second start ends at once.
+  if (otherStartRuns()) return StartEnd::SecondInstance;
   initialize();
   setupRuntime();
   resetFlags();
@@ -45,10 +60,14 @@ StartEnd MyApp::start() {
   readConstants();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
-  if (!singleInstance()) return StartEnd::SecondInstance;
+  if (!noOtherInstance()) return StartEnd::SecondInstance;
   checkIndexer();
   if (!checkDiskSpace()) return StartEnd::DiskFull;
   checkDataDirectory();
+  if (refuseCaseClashes(globalText("CDATPFAD"))) {
+    m_exitCode = 1;
+    return StartEnd::NameClash;
+  }
   createShell();
   if (const std::optional<StartEnd> end = ensurePassword()) {
     if (*end == StartEnd::PasswordTrouble) m_exitCode = 1;
@@ -140,21 +159,35 @@ void MyApp::useDataDirectory() {
     QDir::setCurrent(resolvePath(checkPath(value)));
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
+  installChangeHistory(globalText("CUPDATEPFAD"));
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }
 
-bool MyApp::singleInstance() {
+bool MyApp::otherStartRuns() {
+  const SchoolChoice choice = vz::chooseSchool(m_arguments.mid(1));
+  if (!choice.valid) return false;  // the start tells of the parameter first
+  const QString settings = schoolSettingsDirectory(choice.school);
+  if (!directoryExists(settings)) return false;
+  return !noOtherInstance(settings, choice.school);
+}
+
+bool MyApp::noOtherInstance() {
+  if (m_guard) return true;  // taken before the splash
+  return noOtherInstance(globalText("CINIPFAD"), m_school);
+}
+
+bool MyApp::noOtherInstance(const QString& settingsDirectory, const QString& school) {
   m_guard = std::make_unique<InstanceGuard>();
   m_guard->setRaiseHandler(m_hooks.raiseWindow);
-  switch (m_guard->acquire(globalText("CINIPFAD"), m_school)) {
+  switch (m_guard->acquire(settingsDirectory, school)) {
     case InstanceGuard::Outcome::Alone:
       return true;
     case InstanceGuard::Outcome::Raised:
       break;
     case InstanceGuard::Outcome::Unreachable:
       // The other start cannot be brought forward (it hangs, or runs in another session).
-      utlMessageInfo(QStringLiteral("VU-ZIRE läuft für Schule ") + m_school +
+      utlMessageInfo(QStringLiteral("VU-ZIRE läuft für Schule ") + school +
                          QStringLiteral(" bereits, reagiert aber nicht.\r\n"
                                         "Bitte beenden Sie zuerst das laufende Programm."),
                      QStringLiteral("Hinweis"));

@@ -90,6 +90,7 @@ enum class StartEnd {
   UpdateHandOver,   // the update installer takes over
   SecondInstance,   // the school runs already; it was brought to the front
   DiskFull,         // below 10 MB free
+  NameClash,        // data files whose names differ only in case; the user removes one first
   PasswordTrouble,  // no password could be stored or the stored one cannot be checked
   LoginRefused,     // login cancelled or failed three times
   AccessClosed,     // access gate cancelled
@@ -122,7 +123,7 @@ class MyApp {
   void readConstants();       // program name, title; school name and place
   void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
   bool updateHandOver();      // the waiting update installer takes over
-  bool singleInstance();      // one start per school
+  bool noOtherInstance();     // one start per school
   void checkIndexer();        // desktop indexer warning
   bool checkDiskSpace();      // below 30 MB warn, below 10 MB end
   void checkDataDirectory();  // writable data directory, warning only
@@ -143,6 +144,10 @@ class MyApp {
   InstanceGuard* instanceGuard() const { return m_guard.get(); }
 
  private:
+  // Before the splash: true when the school of the command line runs already (it was asked to
+  // come to the front, or told that it hangs); else its lock is held from here on.
+  bool otherStartRuns();
+  bool noOtherInstance(const QString& settingsDirectory, const QString& school);
   QString loginTitle() const;
   void refuseLogin();
   QString settingsFile(const QString& name) const;

@@ -1,6 +1,8 @@
 #include "core/programfacts.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <unistd.h>
 
@@ -19,12 +21,19 @@ quint64 meminfoBytes(const QByteArray& meminfo, const QByteArray& name) {
   return 0;
 }
 
-int processorTypeNumber() {
-  const QString arch = QSysInfo::currentCpuArchitecture();
-  if (arch == QLatin1String("x86_64")) return 8664;
-  if (arch == QLatin1String("i386")) return 586;
-  if (arch == QLatin1String("ia64")) return 2200;
-  return 0;
+QString processorText() {
+  QString text = QSysInfo::currentCpuArchitecture();
+  QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+  if (cpuinfo.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
+      // "model name" on x86, "Model" or "cpu model" elsewhere.
+      const QByteArray key = line.left(line.indexOf(':')).trimmed().toLower();
+      if (!line.contains(':') || (key != "model name" && key != "cpu model" && key != "model")) continue;
+      const QString model = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).simplified();
+      if (!model.isEmpty() && !model.front().isDigit()) return text + QStringLiteral(", ") + model;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -32,7 +41,7 @@ int processorTypeNumber() {
 SystemFacts currentSystemFacts() {
   SystemFacts f;
   f.osName = QSysInfo::prettyProductName() + QStringLiteral(", Kernel ") + QSysInfo::kernelVersion();
-  f.processorType = processorTypeNumber();
+  f.processor = processorText();
   QFile meminfo(QStringLiteral("/proc/meminfo"));
   if (meminfo.open(QIODevice::ReadOnly)) {
     const QByteArray text = meminfo.readAll();
@@ -52,8 +61,13 @@ QString memoryText(const SystemFacts& facts) {
 }
 
 ProgramFacts programFacts() {
-  return {globalText("QXPRGNAME"), globalText("QXVERSION"), globalText("ERSTELLUNGSDATUM"),
-          globalText("QXEXE"),     globalText("CPRGPFAD"),  globalText("CDATPFAD")};
+  // The file that really runs, not the name the store keeps for the Windows program.
+  QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                             : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  exe = QFileInfo(exe).fileName();
+  if (exe.isEmpty()) exe = globalText("QXEXE").trimmed();
+  return {globalText("QXPRGNAME"), globalText("QXVERSION"), globalText("ERSTELLUNGSDATUM"), exe,
+          globalText("CPRGPFAD"),  globalText("CDATPFAD")};
 }
 
 std::pair<QString, QString> splitDataPath(const QString& path) {

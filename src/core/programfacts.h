@@ -11,7 +11,7 @@ namespace vz {
 // Facts about the machine that the error log and the error sheet report.
 struct SystemFacts {
   QString osName;               // name and version of the operating system
-  int processorType = 0;        // the processor type number (8664 for x86-64, 586 for x86, 0 unknown)
+  QString processor;            // architecture and model ("x86_64, Intel(R) Core(TM) i5 …")
   quint64 memoryAvailable = 0;  // bytes
   quint64 memoryTotal = 0;      // bytes
 };
@@ -26,7 +26,7 @@ struct ProgramFacts {
   QString prgName;    // QXPRGNAME
   QString version;    // QXVERSION
   QString buildDate;  // ERSTELLUNGSDATUM
-  QString exe;        // QXEXE
+  QString exe;        // the running program's file name
   QString prgPath;    // CPRGPFAD
   QString datPath;    // CDATPFAD
 };

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -15,7 +14,9 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/privateprofile.h"
 #include "platform/base/paths.h"
 
 namespace vz {
@@ -183,22 +184,29 @@ bool copyFileVerified(const QString& from, const QString& to, QString* error) {
     *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, in.errorString());
     return false;
   }
-  QSaveFile out(to);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    *error = say(QStringLiteral("Die Datei %1 kann nicht angelegt werden"), to, out.errorString());
+  AtomicFile out(to);
+  if (!out.open()) {
+    *error = out.errorString();
     return false;
   }
   constexpr qint64 kChunk = 1 << 20;
-  while (!in.atEnd()) {
+  bool written = true;
+  while (written && !in.atEnd()) {
     const QByteArray chunk = in.read(kChunk);
     if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
-    if (out.write(chunk) != chunk.size()) break;
+    written = out.write(chunk);
   }
-  if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
-    out.cancelWriting();
-    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from,
-                 out.error() != QFileDevice::NoError ? out.errorString() : in.errorString());
+  if (!written) {
+    *error = out.errorString();
+    return false;
+  }
+  if (in.error() != QFileDevice::NoError || !in.atEnd()) {
+    out.cancel();
+    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from, in.errorString());
+    return false;
+  }
+  if (!out.commit()) {
+    *error = out.errorString();
     return false;
   }
   if (!sameContent(from, to)) {
@@ -240,11 +248,27 @@ bool shCopyDir(const QString& from, const QString& to, QString* error) { return 
 
 bool copyDir2(const QString& from, const QString& to, QString* error) { return copy(from, to, true, error); }
 
+namespace {
+
+// A settings directory made before the first start (by hand, or left by an earlier one) still
+// gets the school's title; one the user has set, even to nothing, stays.
+void keepSchoolTitle(const QString& settings, const QString& school) {
+  PrivateProfile(settings + QStringLiteral("VUZIRE.INI")).update([&](ProfileEdit& edit) {
+    if (edit.readString(u"Setup", u"Zusatztitel")) return false;
+    return edit.writeString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"), QStringLiteral("Schule ") + school);
+  });
+}
+
+}  // namespace
+
 TreeResult check001(const std::function<void(const QString&)>& showNotice) {
   const QString root = productRoot();
   const QString oldData = root + QStringLiteral("Daten/");
   const QString school = schoolSettingsDirectory(QStringLiteral("001"));
-  if (directoryExists(school)) return {};
+  if (directoryExists(school)) {
+    keepSchoolTitle(school, QStringLiteral("001"));
+    return {};
+  }
   QStringList moved;
   const TreeResult placed = buildSchoolTree(root, school, [&](const QString& s) -> std::optional<QString> {
     QString error;
@@ -286,7 +310,10 @@ TreeResult check001(const std::function<void(const QString&)>& showNotice) {
 TreeResult schuleAnlegen(const QString& school) {
   const QString root = productRoot();
   const QString target = schoolSettingsDirectory(school);
-  if (directoryExists(target)) return {};
+  if (directoryExists(target)) {
+    keepSchoolTitle(target, school);
+    return {};
+  }
   return buildSchoolTree(root, target, [&](const QString& s) -> std::optional<QString> {
     // School "001"'s report definitions become the new school's.
     const QString reports = schoolSettingsDirectory(QStringLiteral("001")) + QStringLiteral("Daten/Report/");

@@ -62,6 +62,22 @@ bool checkExe() {
 
 bool checkMsIndex() { return false; }
 
+bool refuseCaseClashes(const QString& dataDirectory) {
+  const QString dir = resolvePath(checkPath(dataDirectory));
+  const QList<QStringList> clashes = caseClashes(dir);
+  if (clashes.isEmpty()) return false;
+  QStringList lines;
+  for (const QStringList& group : clashes) lines << QStringLiteral("    ") + group.join(QStringLiteral("  und  "));
+  utlMessageStop(QStringLiteral("Im Datenverzeichnis\r\n%1\r\nliegen Dateien, deren Namen sich nur in der Groß- und "
+                                "Kleinschreibung unterscheiden:\r\n\r\n%2\r\n\r\nVU-ZIRE kann nicht entscheiden, "
+                                "welche davon gilt, und öffnet keine Tabelle.\r\nBitte entfernen Sie jeweils eine der "
+                                "Dateien aus dem Datenverzeichnis (zum Beispiel in einen anderen Ordner verschieben) "
+                                "und starten Sie VU-ZIRE danach erneut.")
+                     .arg(QDir::toNativeSeparators(dir), lines.join(QStringLiteral("\r\n"))),
+                 QStringLiteral("Doppelte Dateinamen"));
+  return true;
+}
+
 bool checkQxPfad(const QString& path) {
   QTemporaryFile probe(resolvePath(checkPath(path)) + QStringLiteral(".vuzire-probe-XXXXXX"));
   if (!probe.open()) return false;

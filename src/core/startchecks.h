@@ -43,4 +43,9 @@ std::optional<qint64> freeDiskSpace(const QString& path);
 // program ends. False when the program must end. An unknown free space passes.
 bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const QString& programName);
 
+// Files of the data directory whose names differ only in case ("Etat2.dbf", "etat2.dbf"): the
+// program cannot tell which one holds the data and must not pick one. True, after a message that
+// names each group and asks the user to remove one of each, when such files exist.
+bool refuseCaseClashes(const QString& dataDirectory);
+
 }  // namespace vz

@@ -7,7 +7,7 @@
 namespace vz::data {
 
 void registerCommands(gui::CommandRegistry& r, std::function<int()> userCount) {
-  r.add(QStringLiteral("FILECHECK"), [](gui::ShellWindow&) { fileCheck(); });
+  r.add(QStringLiteral("FILECHECK"), [](gui::ShellWindow&) { fileCheck(true); });
   r.add(QStringLiteral("REORGANISATION"),
         [userCount](gui::ShellWindow&) { reorganisation(userCount ? userCount() : 1); });
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
 #include "data/fixedfiles.h"
 #include "data/tablerebuild.h"
 #include "data/tables.h"
@@ -93,9 +94,11 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
   if (!aEqual(expected, t.server->dbStruct())) {
     // Listed before the repair, so a failed repair is listed too.
     const int entry = appendFixedFile(listName, QStringLiteral("Struktur angepasst"));
-    QString why;
-    if (!changeDbStructure(t.server, expected, progress, &why))
+    QString why, kept;
+    if (!changeDbStructure(t.server, expected, progress, &why, &kept))
       setFixedFileReason(entry, QStringLiteral("Struktur weicht ab, %1").arg(why));
+    else
+      setFixedFileReason(entry, QStringLiteral("Struktur angepasst, Original in %1").arg(kept));
   }
 
   // The table is in place and held in either case, so its orders are tested and built.
@@ -110,7 +113,7 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
   }
 }
 
-void runFileCheck(MaintenanceLock& lock) {
+void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   resetFixedFiles();
   for (const HeldTable& t : lock.tables())
     if (t.restored)
@@ -126,10 +129,13 @@ void runFileCheck(MaintenanceLock& lock) {
   busy->endDialog();
 
   const QStringList lines = dlgRestore2Lines();
-  if (!lines.isEmpty()) ui.dlgRestore2(lines);
+  if (!lines.isEmpty())
+    ui.dlgRestore2(lines);
+  else if (!cleanText.isEmpty())
+    utlMessageInfo(cleanText, QStringLiteral("Datenbanken prüfen"));
 }
 
-bool fileCheck() {
+bool fileCheck(bool tellWhenClean) {
   const QString dir = dataDirectory();
   if (dir.isEmpty() || !directoryExists(dir)) {
     utlMessageAlert(QStringLiteral("Das Datenverzeichnis\r\n%1\r\nwurde nicht gefunden.\r\nÜberprüfung nicht möglich.")
@@ -137,13 +143,14 @@ bool fileCheck() {
                     kHinweis);
     return false;
   }
+  if (refuseCaseClashes(dir)) return false;
   QuietTableErrors quiet;
   MaintenanceLock lock(resolvePath(dir));
   if (!lock.acquire(checkedTables())) {
     utlMessageAlert(QString::fromUtf8(kCheckInUseText), kHinweis);
     return false;
   }
-  runFileCheck(lock);
+  runFileCheck(lock, tellWhenClean ? QStringLiteral("Alle Datenbanken sind in Ordnung.") : QString());
   return true;
 }
 

@@ -18,11 +18,13 @@ namespace vz {
 // the check refuses with "Datenbanken sind im Moment geöffnet!" and changes nothing. When the
 // budget accounts, bookings and inventory are all missing, the user is asked before empty
 // tables are created (a wrong or unmounted data directory must not become an empty database).
-// Returns false when the check did not run.
-bool fileCheck();
+// Returns false when the check did not run. With tellWhenClean (the menu command) a check that
+// found nothing to adjust says so; the check of the start stays silent then.
+bool fileCheck(bool tellWhenClean = false);
 
-// The check of the ten tables under a lock the caller holds (the reorganisation ends with it).
-void runFileCheck(MaintenanceLock& lock);
+// The check of the ten tables under a lock the caller holds (the reorganisation ends with it);
+// when nothing was listed, `cleanText` (if any) is shown.
+void runFileCheck(MaintenanceLock& lock, const QString& cleanText = {});
 
 // One table under the lock: created when missing (allowCreate), rebuilt when its fields
 // differ, left alone and listed when it cannot be read.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
 #include "data/filecheck.h"
 #include "data/maintenanceui.h"
 #include "data/tablerebuild.h"
@@ -51,6 +52,7 @@ bool reorganisation(int userCount) {
         QStringLiteral("Hinweis"));
     return false;
   }
+  if (refuseCaseClashes(dir)) return false;
   QuietTableErrors quiet;
   MaintenanceLock lock(resolvePath(dir));
   if (!lock.acquire(checkedTables())) {
@@ -66,22 +68,24 @@ bool reorganisation(int userCount) {
   dlg->setCount(int(names.size()));
   dlg->show();
   int j = 0;
+  bool allDone = true;
   for (const QString& name : names) {
     dlg->update(++j, name);
     HeldTable* t = lock.find(name);
     // A table that is missing or cannot be read is reported by the check that follows.
     if (!t || t->state != HeldTable::State::Held) continue;
     QString why;
-    if (!reorganiseTable(*t, &why))
-      utlMessageInfo(
-          QStringLiteral("Datenreorganisation von %1 ist nicht gelungen:\r\n%2\r\n\r\nDie Tabelle bleibt, wie "
-                         "sie war.")
-              .arg(name, why),
-          QStringLiteral("Hinweis"));
+    if (reorganiseTable(*t, &why)) continue;
+    allDone = false;
+    utlMessageInfo(QStringLiteral("Datenreorganisation von %1 ist nicht gelungen:\r\n%2\r\n\r\nDie Tabelle bleibt, wie "
+                                  "sie war.")
+                       .arg(name, why),
+                   QStringLiteral("Hinweis"));
   }
   dlg->endDialog();
 
-  runFileCheck(lock);
+  runFileCheck(lock, allDone ? QStringLiteral("Die Daten wurden reorganisiert.\r\nAlle Datenbanken sind in Ordnung.")
+                             : QString());
   return true;
 }
 

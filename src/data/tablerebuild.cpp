@@ -5,12 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <optional>
 #include <cmath>
 
 #include "core/messageboxes.h"
+#include "core/schooltree.h"
 #include "data/maintenancelock.h"
 #include "platform/base/date.h"
+#include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "platform/db/copyrecords.h"
 #include "platform/db/numbertext.h"
@@ -119,6 +123,28 @@ void removeFiles(const QString& tablePath) {
 
 void showChangeBox(const QString& text) { utlMessageInfo(text, QString::fromUtf8(kChangeStructureCaption)); }
 
+// A copy of the table, its memo and its index in a dated folder below the table's directory, made
+// before the table is rebuilt: the user can always go back to the file as it was. The folder
+// relative to the table's directory, or nullopt with `error` set.
+std::optional<QString> keepOriginal(const QString& path, QString* error) {
+  const QString dir = fileDirectory(path);
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+  QString folder = QStringLiteral("Originale/") + stamp + QLatin1Char('/');
+  for (int n = 2; QFileInfo::exists(dir + folder + QFileInfo(path).fileName()); ++n)
+    folder = QStringLiteral("Originale/%1_%2/").arg(stamp).arg(n);
+  if (!QDir().mkpath(dir + folder)) {
+    *error = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(dir + folder));
+    return std::nullopt;
+  }
+  for (const QString& file :
+       {path, db::companionFile(path, QStringLiteral(".fpt")), db::companionFile(path, QStringLiteral(".cdx"))}) {
+    const QString source = resolvePath(file);
+    if (!QFileInfo(source).isFile()) continue;
+    if (!copyFileVerified(source, dir + folder + QFileInfo(source).fileName(), error)) return std::nullopt;
+  }
+  return folder;
+}
+
 }  // namespace
 
 db::DbStructure fieldDesc2Struct(const FieldDesc& fieldDesc) {
@@ -178,7 +204,7 @@ StructureChangePlan planStructureChange(db::DbServer& source, const db::DbStruct
 }
 
 bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStructure& target, ProgressWin* progress,
-                       QString* why) {
+                       QString* why, QString* keptCopy) {
   const QString path = server->fileName();
   const auto fail = [&](const QString& reason, const QString& box) {
     if (why) *why = reason;
@@ -203,6 +229,12 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
                 QStringLiteral("Die Struktur der Datei %1 kann nicht angepasst werden, ohne Daten zu verlieren:\r\n%2"
                                "\r\n\r\nDie Datei bleibt unverändert.")
                     .arg(QDir::toNativeSeparators(path), plan.losses.join(QStringLiteral("\r\n"))));
+
+  // The file may have come from elsewhere: it is changed only with a copy of it kept.
+  QString keepError;
+  const std::optional<QString> original = keepOriginal(path, &keepError);
+  if (!original) return failed(QStringLiteral("Die Originaldatei kann nicht gesichert werden: %1").arg(keepError));
+  if (keptCopy) *keptCopy = *original;
 
   MaintenanceUi& ui = MaintenanceUi::instance();
   const std::uint32_t total = server->recCount();

@@ -44,12 +44,16 @@ StructureChangePlan planStructureChange(db::DbServer& source, const db::DbStruct
 // moment leaves a table beside an index of another. A change that would lose a value is
 // refused before anything is written.
 //
+// Before anything is written the table, its memo and its index are copied into a dated folder
+// of the table's directory ("Originale/2026-12-14_17-45-00/"); `keptCopy` gets that folder
+// (relative to the directory). Without the copy nothing is changed.
+//
 // On success `server` is the new table, open exclusively under the table's name, and true is
 // returned. On failure the table is as it was, still open in `server`, `why` says what
 // happened, and the box "Datenbankstruktur ändern" has told the user. A progress box is shown
 // when none is given and the table has more than 100 records.
 bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStructure& target, ProgressWin* progress,
-                       QString* why = nullptr);
+                       QString* why = nullptr, QString* keptCopy = nullptr);
 
 // Creates the missing table of a class, empty, at `path`; the caller has made sure that no
 // file of that name exists in any spelling.

@@ -24,6 +24,6 @@ DlgMsi::DlgMsi(QWidget* owner)
   paintWarningRed(*this);
 }
 
-void DlgMsi::pshHilfe() { m_help->show(QStringLiteral("Autostart")); }
+void DlgMsi::pshHilfe() { m_help->show(helpTopic()); }
 
 }  // namespace vz

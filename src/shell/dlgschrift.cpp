@@ -13,7 +13,7 @@ DlgSchrift::DlgSchrift(QWidget* owner)
   paintWarningRed(*this);
 }
 
-void DlgSchrift::pshHilfe() { m_help->show(QStringLiteral("Große Schriftarten")); }
+void DlgSchrift::pshHilfe() { m_help->show(helpTopic()); }
 
 bool checkSchrift(const QString& osName) {
   Class_Hklm hklm;

@@ -1,6 +1,9 @@
 #include "shell/dlgsysinfo.h"
 
+#include <QDir>
+
 #include "core/calltrace.h"
+#include "core/messageboxes.h"
 #include "core/sysinfo.h"
 #include "controls/widgetplacement.h"
 #include "platform/desk/shellopen.h"
@@ -38,7 +41,12 @@ void DlgSysInfo::pshExplorer() {
   if (selection <= 0) return;
   const QString folder = sysInfoFolder(selection);
   // An empty directory (no data directory set) has nothing to show.
-  if (!folder.isEmpty()) desk::shellOpen(folder);
+  if (folder.isEmpty() || desk::shellOpen(folder)) return;
+  utlMessageInfo(QStringLiteral("Der Ordner\r\n%1\r\nkann nicht angezeigt werden: Auf diesem Rechner ist kein "
+                                "Dateimanager eingerichtet, der Ordner öffnet.\r\n\r\nSie finden den Ordner über den "
+                                "oben angezeigten Pfad.")
+                     .arg(QDir::toNativeSeparators(folder)),
+                 QStringLiteral("Hinweis"));
 }
 
 }  // namespace vz

@@ -43,8 +43,7 @@ void DtwFreeBrowser::pshClose() {
 }
 
 void DtwFreeBrowser::pshHilfe() {
-  if (auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("help")))
-    help->show(QStringLiteral("Freier Datenzugriff"));
+  if (auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("help"))) help->show(helpTopic());
 }
 
 }  // namespace vz

@@ -264,6 +264,18 @@ void WinShell::info() {
   const QString dir = globalText("CDATPFAD");
   qint64 count[4] = {0, 0, 0, 0};
   const char* tables[4] = {"INVENTAR.DBF", "ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"};
+  // Tables the user chose not to create are one plain notice, not an open error per table.
+  QStringList missing;
+  for (const char* table : tables)
+    if (!QFileInfo(resolvePath(dir + QLatin1String(table))).isFile()) missing << QString::fromLatin1(table);
+  if (!missing.isEmpty()) {
+    utlMessageInfo(QStringLiteral("Im Datenverzeichnis\r\n%1\r\nfehlen die Tabellen %2.\r\n\r\nSie werden über "
+                                  "„Weiteres – Datenbanken überprüfen“ leer angelegt. Liegen Ihre Daten an einem "
+                                  "anderen Ort, prüfen Sie bitte das eingestellte Datenverzeichnis.")
+                       .arg(QDir::toNativeSeparators(dir), missing.join(QStringLiteral(", "))),
+                   QStringLiteral("Tabellen fehlen"));
+    return;
+  }
   for (int i = 0; i < 4; ++i) {
     VZ_TRACE_LINE();
     db::DbServer table(resolvePath(dir + QLatin1String(tables[i])));
@@ -298,7 +310,26 @@ void WinShell::qxHandbuch() {
                                       "Ihrem PC installiert sein.\r\n\r\nWollen Sie das Handbuch anzeigen?"),
                        QStringLiteral("Abfrage"), 1))
     return;
-  desk::shellOpen(resolvePath(globalText("CPRGPFAD") + QStringLiteral("vuzire.pdf")));
+  // A shipped handbook wins; else it is printed from the help pages (again when they changed).
+  QString pdf = resolvePath(globalText("CPRGPFAD") + QStringLiteral("vuzire.pdf"));
+  if (!QFileInfo(pdf).isFile()) {
+    gui::HelpDisplay& help = gui::HelpDisplay::shared();
+    pdf = globalText("CINIPFAD") + QStringLiteral("Handbuch.pdf");
+    const QFileInfo built(pdf);
+    bool stale = !built.isFile();
+    for (const QFileInfo& page : QDir(help.pageDirectory()).entryInfoList({QStringLiteral("*.html")}, QDir::Files))
+      stale = stale || page.lastModified() > built.lastModified();
+    QString why;
+    if (stale && !help.writeHandbook(pdf, &why)) {
+      utlMessageStop(QStringLiteral("Das Handbuch kann nicht erstellt werden:\r\n") + why, QStringLiteral("Handbuch"));
+      return;
+    }
+  }
+  if (!desk::shellOpen(pdf))
+    utlMessageInfo(QStringLiteral("Auf diesem Rechner ist kein Programm zum Anzeigen von PDF-Dateien eingerichtet.\r\n"
+                                  "Das Handbuch liegt unter\r\n") +
+                       QDir::toNativeSeparators(pdf),
+                   QStringLiteral("Handbuch"));
 }
 
 void WinShell::restoreOriginalFenster() {

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <climits>
 
+#include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
 #include "platform/gui/application.h"
 

@@ -93,7 +93,7 @@ void DlgPwNeu::pshOk() {
   applyOkRule();
 }
 
-void DlgPwNeu::pshHelp() { m_help->show(QStringLiteral("Anmeldung")); }
+void DlgPwNeu::pshHelp() { m_help->show(helpTopic()); }
 
 void neuPasswortCommand(QWidget* shell) {
   neuPasswort([shell]() -> std::optional<QString> {

@@ -8,6 +8,7 @@
 
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -69,12 +70,14 @@ bool log_Anl(int capacity) {
     for (int i = 0; filled && i < capacity; ++i) filled = log.append();
     filled = log.close() && filled;
   }
-  if (filled && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0) return true;
+  QString why;
+  if (filled && AtomicFile::adopt(temp, target, &why)) return true;
   QFile::remove(temp);
-  if (filled) {
-    utlMessageStop(QStringLiteral("Das Benutzerprotokoll ") + target + QStringLiteral(" kann nicht angelegt werden."),
+  // A table that could not be filled was reported by the table layer already.
+  if (filled)
+    utlMessageStop(QStringLiteral("Das Benutzerprotokoll ") + target + QStringLiteral(" kann nicht angelegt werden.") +
+                       (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why),
                    QStringLiteral("Benutzerprotokoll"));
-  }
   return false;
 }
 

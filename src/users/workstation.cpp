@@ -31,8 +31,11 @@ void writeDefaults(ProfileEdit& edit) {
 
 int count(const ProfileEdit& edit) { return profileInt(edit.readString(kUsers, kCount).value_or(QString())); }
 
-// One locked read-modify-write of QXuser.INI.
-void change(const std::function<bool(ProfileEdit&)>& edit) { PrivateProfile(qxUserFile()).update(edit); }
+// One locked read-modify-write of QXuser.INI; a failed write is told, never passed over.
+void change(const std::function<bool(ProfileEdit&)>& edit) {
+  PrivateProfile profile(qxUserFile());
+  if (!profile.update(edit)) utlMessageStop(profile.errorString(), QStringLiteral("Benutzerverwaltung"));
+}
 
 }  // namespace
 
@@ -95,10 +98,10 @@ void abmeldung(const std::function<void()>& backup) {
     return true;
   });
 
-  if (offerBackup && left == 0 &&
+  // Only a program that can back up offers it.
+  if (offerBackup && left == 0 && backup &&
       utlMessageYesNo(QStringLiteral("Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!"),
-                      QStringLiteral("Abfrage"), 1) &&
-      backup)
+                      QStringLiteral("Abfrage"), 1))
     backup();
 
   if (getGlobal(Symbol(QStringLiteral("GLUPDATERAUS"))).toLogic() || netzBetrieb() || getUserAnzahl() <= 0) return;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QStyle>
+
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -93,7 +97,9 @@ TEST(MaintenanceBoxes, CheckAndReorganisationShowTheRealBoxes) {
   }
   EXPECT_EQ(windows.shown, QStringList({"vz::DlgAnzeige Datenbanken prüfen", "vz::CallProgresWin Datenbank überprüfen",
                                         "vz::DlgRestore2 Angepasste Datenbanken: (main)"}));
-  EXPECT_EQ(listed, QStringList({"ETAT3: Struktur angepasst", "JAHR: fehlte, leer neu angelegt"}));
+  ASSERT_EQ(listed.size(), 2);
+  EXPECT_TRUE(listed[0].startsWith("ETAT3: Struktur angepasst, Original in Originale/")) << listed[0].toStdString();
+  EXPECT_EQ(listed[1], "JAHR: fehlte, leer neu angelegt");
   EXPECT_TRUE(boxesGoneBeforeList);
   EXPECT_TRUE(ui.messages().empty());
   EXPECT_FALSE(anyBoxVisible());
@@ -114,4 +120,16 @@ TEST(MaintenanceBoxes, ListOfAdjustedTables) {
   EXPECT_EQ(list.lines(),
             QStringList({"ETAT1: Struktur angepasst", "INV_ART: fehlte", "INVENTAR: Struktur angepasst"}));
   EXPECT_EQ(test::runModal(list, [&] { list.pshOk(); }), 1);
+
+  // A long line (the folder of a kept copy) and the caption fit without touching the edge.
+  const QString longLine = "ETAT3: Struktur angepasst, Original in Originale/2026-12-14_17-45-00/";
+  DlgRestore2 wide(nullptr, {longLine, "JAHR: fehlte, leer neu angelegt"});
+  auto* box = wide.control<gui::ListBox>(u"LISTBOX1");
+  const int needed = QFontMetrics(box->font()).horizontalAdvance(longLine);
+  const int scrollBar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+  EXPECT_GE(box->width() - 2 * box->frameWidth() - scrollBar, needed + 4);
+  EXPECT_LE(box->geometry().right(), wide.width());
+  EXPECT_GT(wide.width(), QFontMetrics(wide.font()).horizontalAdvance(wide.caption()));
+  auto* ok = wide.control<gui::PushButton>(u"PSHOK");
+  EXPECT_NEAR(ok->geometry().center().x(), wide.width() / 2, 2);
 }

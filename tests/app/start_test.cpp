@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/guistart.h"
@@ -15,6 +16,7 @@
 #include "core/myapp.h"
 #include "controls/dlgrestore2.h"
 #include "platform/base/date.h"
+#include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
@@ -81,6 +83,9 @@ class GuiStartTest : public test::AppRoot {
           type(*login, "SLEPASSWORT", password);
           login->pshOk();
         }
+      } else {
+        shown << QString::fromLatin1(d.metaObject()->className()) + " " + d.caption();
+        d.endDialog(2);
       }
     });
   }
@@ -152,6 +157,20 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEtat));
     EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kJournal));  // its window comes later
+    EXPECT_TRUE(shell->menu()->isItemEnabled(25456));              // "Extras" holds working entries
+    // Every menu path the first-start notice names leads to an entry that works.
+    const QString notice = QString::fromUtf8(test::readFile(root() + "VUZire_Hinweis_Version_4_1_001.html"));
+    const QRegularExpression path(QStringLiteral("Menü ((?:„[^“]+“(?:,\\s*)?)+)"));
+    int paths = 0;
+    for (auto m = path.globalMatch(notice); m.hasNext(); ++paths) {
+      const QString names = m.next().captured(1);
+      const QString last = names.section(QStringLiteral("„"), -1).section(QStringLiteral("“"), 0, 0);
+      bool enabled = false;
+      for (const MenShellEntry& e : menShellEntries())
+        if (QString(e.caption).remove('&').section('\t', 0, 0) == last) enabled = shell->menu()->isItemEnabled(e.id);
+      EXPECT_TRUE(enabled) << names.toStdString();
+    }
+    EXPECT_GT(paths, 0);
     // The table maintenance shows the real boxes.
     EXPECT_NE(dynamic_cast<MaintenanceBoxes*>(&MaintenanceUi::instance()), nullptr);
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
@@ -161,7 +180,7 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_FALSE(shell->isMinimized());
     m_ui.clear();
     m_ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
-    m_ui.answer(MsgAnswer::No);   // no backup
+    m_ui.answer(MsgAnswer::No);   // the backup offer of the last workstation
     shell->close();
     EXPECT_FALSE(shell->isVisible());
   };
@@ -174,12 +193,12 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
   const QString year = QString::number(Date::today().year());
   EXPECT_EQ(etatCaption, etatMenuCaption(year));
 
-  // The exit: question with No as default, log-off, backup offer of the last workstation.
+  // The exit: question with No as default, log-off, then the backup offer of the last workstation.
   ASSERT_EQ(m_ui.messages().size(), 2u);
   EXPECT_EQ(m_ui.messages()[0].caption, "VU-ZIRE");
   EXPECT_EQ(m_ui.messages()[0].text, "Programm wirklich beenden?");
   EXPECT_EQ(m_ui.messages()[0].defaultButton, MsgAnswer::No);
-  EXPECT_EQ(m_ui.messages()[1].text, "Wollen Sie eine Sicherheitskopie anlegen?\r\nTipp: empfehlenswert!");
+  EXPECT_TRUE(m_ui.messages()[1].text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?"));
 
   // The tree, the notice, both settings files, the password file, the log table, the tables, the
   // budget year.
@@ -198,6 +217,9 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     EXPECT_EQ(log.fieldGet(u"BENUTZER").toString().trimmed(), "Anna");
     EXPECT_EQ(log.fieldGet(u"EDATUM").toDate(), Date::today());
   }
+  // The program's change history lies where its dialog reads it.
+  EXPECT_TRUE(fromAnsi(test::readFile(resolvePath(data() + "Update/BitteLesen.txt")))
+                  .startsWith("VU-ZIRE für Linux - Programmänderungen\r\n"));
   for (const char* table : {"Etat1.dbf", "Inventar.dbf", "Ausdruck_s.dbf", "Jahr.cdx"})
     EXPECT_TRUE(pathExists(data() + table)) << table;  // any case
   setGlobal(Symbol("CDATPFAD"), data());
@@ -348,4 +370,25 @@ TEST_F(GuiStartTest, UpdateHandOverToTheConfiguredInstaller) {
   EXPECT_EQ(run(), StartEnd::MainLoop);
   EXPECT_TRUE(started.isEmpty());
   desk::setProgramStarter(previous);
+}
+
+// Declining the empty tables of a new data directory: the data info says once that they are
+// missing and how to create them; no technical error box follows.
+TEST_F(GuiStartTest, DeclinedTablesAreToldOnce) {
+  m_ui.answer(MsgAnswer::No);  // "Sollen leere Tabellen angelegt werden?"
+  QStringList inLoopTexts, inLoopShown;
+  inLoop = [&](GuiStart& gui) {
+    m_ui.clear();
+    shown.clear();
+    gui.shell()->runCommand(u"INFO");
+    inLoopTexts = texts();
+    inLoopShown = shown;
+    m_ui.answer(MsgAnswer::Yes);
+    gui.shell()->close();
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(inLoopShown.isEmpty()) << inLoopShown.join('|').toStdString();
+  ASSERT_EQ(inLoopTexts.size(), 1);
+  EXPECT_TRUE(inLoopTexts[0].contains("fehlen die Tabellen INVENTAR.DBF, ETAT1.DBF, ETAT2.DBF, ETAT3.DBF"));
+  EXPECT_TRUE(inLoopTexts[0].contains("Datenbanken überprüfen"));
 }

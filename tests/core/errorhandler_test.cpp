@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSysInfo>
+
+#include <QFileInfo>
+
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -107,18 +113,19 @@ bool postInit(const ErrorInfo& failure) {
 
 // The variable facts of a log replaced by the placeholders of the golden file.
 QByteArray masked(QByteArray log) {
-  QString text = fromAnsi(log);
+  QString text = QString::fromUtf8(log);
   const std::pair<const char*, const char*> rules[] = {
       {R"(Fehler :\d+\r\n)", "Fehler :#\r\n"},
       {R"(Datum: \d\d\.\d\d\.\d{4}  Uhrzeit: \d\d:\d\d:\d\d\r\n)", "Datum: DD.MM.YYYY  Uhrzeit: hh:mm:ss\r\n"},
       {R"(Betriebssystem: [^\r\n]+\r\n)", "Betriebssystem: #\r\n"},
-      {R"(Prozessortyp: \d+\r\n)", "Prozessortyp: #\r\n"},
+      {R"(Prozessortyp: [^\r\n]+\r\n)", "Prozessortyp: #\r\n"},
+      {R"(Programmdatei: [^\r\n]+\r\n)", "Programmdatei: #\r\n"},
       {R"(Arbeitsspeicher: \d+ MB / \d+ MB\r\n)", "Arbeitsspeicher: # MB / # MB\r\n"},
       {R"(\(Zeile: [1-9]\d*\)\r\n)", "(Zeile: #)\r\n"},
   };
   for (const auto& [pattern, replacement] : rules)
     text.replace(QRegularExpression(QString::fromLatin1(pattern)), QString::fromLatin1(replacement));
-  return toAnsi(text);
+  return text.toUtf8();
 }
 
 }  // namespace
@@ -139,7 +146,7 @@ TEST_F(HandlerFixture, LogEntryMatchesTheGoldenLayout) {
   EXPECT_EQ(requests[0].callStack.size(), 2);
   const QByteArray written = log();
   const QRegularExpression counts(QStringLiteral("Fehler :(\\d+)\r\n"));
-  auto it = counts.globalMatch(fromAnsi(written));
+  auto it = counts.globalMatch(QString::fromUtf8(written));
   ASSERT_TRUE(it.hasNext());
   EXPECT_EQ(it.next().captured(1).toLong(), count + 1);
   ASSERT_TRUE(it.hasNext());
@@ -154,6 +161,11 @@ TEST_F(HandlerFixture, LogLiesInTheDataDirectoryAndOnlyGrows) {
   const QByteArray first = log();
   ASSERT_FALSE(first.isEmpty());
   EXPECT_TRUE(first.endsWith("\r\n"));
+  // The program file and processor that really run, not the names of another system.
+  const QString text = QString::fromUtf8(first);
+  EXPECT_TRUE(text.contains("Programmdatei: " + QFileInfo(QCoreApplication::applicationFilePath()).fileName()))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("Prozessortyp: " + QSysInfo::currentCpuArchitecture()));
   choices = {1};
   myDefError(e);
   const QByteArray both = log();

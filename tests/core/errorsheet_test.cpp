@@ -10,7 +10,7 @@ ErrorSheetFacts facts() {
   ErrorSheetFacts f;
   f.program = {QStringLiteral("VU-ZIRE"), QStringLiteral("4.0.0"),        QStringLiteral("01.09.2024"),
                QStringLiteral("vuzire"),  QStringLiteral("/opt/vuzire/"), QStringLiteral("/srv/daten/")};
-  f.system = {QStringLiteral("Debian"), 8664, 3 * 1048576, 8 * 1048576 + 5};
+  f.system = {QStringLiteral("Debian"), QStringLiteral("x86_64"), 3 * 1048576, 8 * 1048576 + 5};
   f.now = QDateTime(QDate(2024, 9, 2), QTime(8, 5, 9));
   f.supportFax = QStringLiteral("0800 123456");
   return f;

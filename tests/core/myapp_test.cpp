@@ -10,6 +10,7 @@
 #include "core/inifile.h"
 #include "core/myapp.h"
 #include "core/programconstants.h"
+#include "core/startchecks.h"
 #include "platform/base/privateprofile.h"
 #include "support/approot.h"
 #include "support/testsupport.h"
@@ -344,8 +345,50 @@ TEST_F(Start, OneRunningStartPerSchool) {
   };
   EXPECT_EQ(run(), StartEnd::MainLoop);
   EXPECT_EQ(second, StartEnd::SecondInstance);
-  EXPECT_FALSE(secondCalls.contains("shell"));
+  EXPECT_EQ(secondCalls, QStringList());  // ended before the splash
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(other, StartEnd::MainLoop);
   EXPECT_TRUE(m_ui.messages().empty());
+}
+
+// Two data files whose names differ only in case: the start names both, asks for one to go and
+// ends before any window or table; a later check of the menu refuses the same way.
+TEST_F(Start, CaseClashInTheDataDirectoryEndsTheStart) {
+  firstStart();
+  const QString data = root() + "001/Daten/";
+  test::writeFile(data + "Etat2.dbf", "a");
+  test::writeFile(data + "etat2.dbf", "b");
+  EXPECT_EQ(run(), StartEnd::NameClash);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(calls.contains("shell") || calls.contains("login") || calls.contains("anmeldung"));
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("Etat2.dbf  und  etat2.dbf")) << m_ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(refuseCaseClashes(data));
+
+  ASSERT_TRUE(QFile::remove(data + "etat2.dbf"));
+  EXPECT_FALSE(refuseCaseClashes(data));
+  calls.clear();
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+}
+
+// A school folder that exists before the first start gets one settings file, spelled as always,
+// and the title keeps the school; a title the user set stays.
+TEST_F(Start, PreexistingSchoolFolderKeepsOneSettingsFileAndTheTitle) {
+  QString title;
+  inLoopAction = [&] {
+    title = getGlobal(Symbol("QXTITEL")).toString();
+    return 0;
+  };
+  for (const char* school : {"001", "002"}) {
+    SCOPED_TRACE(school);
+    const QString s = root() + school + "/";
+    ASSERT_TRUE(QDir().mkpath(s));
+    EXPECT_EQ(run(QString(school) == "001" ? QStringList() : QStringList({"/S:2"})), StartEnd::MainLoop);
+    EXPECT_TRUE(title.endsWith(QStringLiteral("Schule ") + school)) << title.toStdString();
+    const QStringList inis = QDir(s).entryList({"*.ini", "*.INI"}, QDir::Files);
+    EXPECT_EQ(inis, QStringList({"VUZIRE.INI"}));
+  }
+  IniFile(root() + "002/VUZIRE.INI").writeString("Setup", "Zusatztitel", "Grundschule Nord");
+  EXPECT_EQ(run({"/S:2"}), StartEnd::MainLoop);
+  EXPECT_EQ(IniFile(root() + "002/VUZIRE.INI").getString("Setup", "Zusatztitel"), "Grundschule Nord");
 }

@@ -42,12 +42,12 @@ struct ProgramStore {
     storeText("CDATPFAD", dataDir());
     storeText("CREPPFAD", dataDir() + QStringLiteral("Report/"));
     storeText("CUPDATEPFAD", dataDir() + QStringLiteral("Update/"));
-    storeText("QXINIDATEI", QStringLiteral("VUZIRE.ini"));
+    storeText("QXINIDATEI", QStringLiteral("VUZIRE.INI"));
     storeText("CRECHNUNGSJAHR", QStringLiteral("2014"));
     setGlobal(Symbol(QStringLiteral("ETATOPEN")), 0);
   }
   ~ProgramStore() { axitGlobal(); }
-  QString iniFile() const { return dir() + QStringLiteral("VUZIRE.ini"); }
+  QString iniFile() const { return dir() + QStringLiteral("VUZIRE.INI"); }
 };
 
 // A window of a class that a later subsystem builds; it may refuse to close.

@@ -174,7 +174,7 @@ class SystemWindowTest : public ::testing::Test {
   void SetUp() override {
     m_opener = desk::setDesktopOpener([this](const QUrl& url) {
       opened << url.toLocalFile();
-      return true;
+      return desktopHasProgram;
     });
   }
   void TearDown() override { desk::setDesktopOpener(m_opener); }
@@ -182,6 +182,7 @@ class SystemWindowTest : public ::testing::Test {
   ScriptedUiService ui;
   UiServiceGuard guard{&ui};
   QStringList opened;
+  bool desktopHasProgram = true;
 
  private:
   desk::DesktopOpener m_opener;
@@ -203,6 +204,13 @@ TEST_F(SystemWindowTest, SysInfoShowsTheFactsAndOpensTheChosenFolder) {
     folders->selectItem(2);  // "Daten-Pfad"
     dialog.pshExplorer();
     EXPECT_EQ(opened, QStringList{store.dataDir()});
+    EXPECT_TRUE(ui.messages().empty());
+    // Without a file manager on the desktop the user hears why nothing opens.
+    desktopHasProgram = false;
+    dialog.pshExplorer();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_TRUE(ui.messages()[0].text.contains("kein Dateimanager")) << ui.messages()[0].text.toStdString();
+    desktopHasProgram = true;
 
     dialog.show();
     dialog.resize(dialog.width() + 50, dialog.height() + 40);

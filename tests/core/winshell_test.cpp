@@ -13,6 +13,7 @@
 #include "core/placement.h"
 #include "shell/shellcommands.h"
 #include "shell/winshell.h"
+#include "support/testsupport.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"
@@ -109,7 +110,7 @@ TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
       {25422, Reach::Later, "JAHRKILL"},
       {25424, Reach::Window, "DTAINVENTAR"},
       {25426, Reach::Window, "SETUP"},
-      {25428, Reach::Message, " Datei-Info"},
+      {25428, Reach::Message, "Tabellen fehlen"},  // this data directory has none
       {25430, Reach::Message, "VU-ZIRE"},
       {25433, Reach::Later, "NEWREPORT"},
       {25434, Reach::Later, "NEWLABELREPORT"},
@@ -207,7 +208,9 @@ TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
   }
   EXPECT_TRUE(shell->isVisible()) << "the quit question's default (No) keeps the program";
   EXPECT_EQ(opened.size(), 1);  // the manual, after "Abfrage" answered with its default Yes
-  EXPECT_TRUE(opened.value(0).endsWith("vuzire.pdf"));
+  // Without a shipped handbook it is printed from the help pages into the settings directory.
+  EXPECT_TRUE(opened.value(0).endsWith("Handbuch.pdf")) << opened.value(0).toStdString();
+  EXPECT_TRUE(test::readFile(opened.value(0)).startsWith("%PDF"));
 }
 
 TEST_F(ShellTest, AcceleratorsOpenBudgetAndInventoryAndAskToQuit) {

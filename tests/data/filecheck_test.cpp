@@ -72,6 +72,11 @@ TEST(FileCheck, IntactTablesAreLeftUntouched) {
   EXPECT_EQ(dir.boxes().events,
             QStringList({QStringLiteral("busy caption Datenbanken prüfen"), QStringLiteral("busy show"),
                          QStringLiteral("busy Die Datenbanken werden überprüft!"), QStringLiteral("busy end")}));
+
+  // From the menu a clean check says so; the check of the start stays silent.
+  ASSERT_TRUE(fileCheck(true));
+  EXPECT_EQ(messageTexts(dir), QStringList({QStringLiteral("Datenbanken prüfen: Alle Datenbanken sind in Ordnung.")}));
+  EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST(FileCheck, DifferingFieldsAreRebuiltKeepingEveryRecordOrRefused) {
@@ -128,7 +133,12 @@ TEST(FileCheck, DifferingFieldsAreRebuiltKeepingEveryRecordOrRefused) {
     EXPECT_EQ(fixedFiles()[0].table, QStringLiteral("ETAT3"));
     EXPECT_TRUE(dir.boxes().listWasShown);
     if (c.rebuilt) {
-      EXPECT_EQ(fixedFiles()[0].reason, QStringLiteral("Struktur angepasst"));
+      // The table as it was is kept, byte for byte, in the dated folder the list names.
+      const QString reason = fixedFiles()[0].reason;
+      const QString prefix = QStringLiteral("Struktur angepasst, Original in Originale/");
+      ASSERT_TRUE(reason.startsWith(prefix)) << reason.toStdString();
+      const QString kept = dir.path(reason.mid(prefix.size() - QStringLiteral("Originale/").size()));
+      EXPECT_EQ(test::readFile(kept + QStringLiteral("Etat3.dbf")), bytes);
       EXPECT_EQ(structureText(path), classStructure(DbEtat3_vo::info()));
       EXPECT_EQ(dumpRecords(path, fields, true), records);  // no record lost, deleted ones gone
       EXPECT_TRUE(dir.ui().messages().empty());
@@ -346,7 +356,8 @@ TEST(FileCheck, SingleTableCheckReturnsTheTableOpen) {
   EXPECT_TRUE(t->used());
   EXPECT_EQ(t->recCount(), 4u);
   EXPECT_EQ(structureText(path), classStructure(DbEtat3_vo::info()));
-  EXPECT_EQ(dlgRestore2Lines(), QStringList({QStringLiteral("ETAT3: Struktur angepasst")}));
+  ASSERT_EQ(dlgRestore2Lines().size(), 1);
+  EXPECT_TRUE(dlgRestore2Lines()[0].startsWith(QStringLiteral("ETAT3: Struktur angepasst, Original in Originale/")));
 }
 
 TEST(Reorganisation, RefusedWhileOthersAreLoggedOn) {
@@ -388,7 +399,9 @@ TEST(Reorganisation, PacksTheEightMainTablesOnly) {
                          "step 5 Inventar.dbf", "step 6 Inv_Fach.dbf", "step 7 Inv_Raum.dbf", "step 8 Inv_Art.dbf"}));
   EXPECT_TRUE(dir.boxes().events.contains(QStringLiteral("dialog caption Datenreorganisation")));
   EXPECT_TRUE(dir.boxes().events.contains(QStringLiteral("dialog cancel 0")));
-  EXPECT_TRUE(dir.ui().messages().empty());
+  // All is well: the user hears so instead of nothing.
+  ASSERT_EQ(dir.ui().messages().size(), 1u);
+  EXPECT_EQ(dir.ui().messages()[0].text, "Die Daten wurden reorganisiert.\r\nAlle Datenbanken sind in Ordnung.");
 }
 
 TEST(Reorganisation, MissingTableDoesNotStopIt) {

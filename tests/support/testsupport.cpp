@@ -1,12 +1,17 @@
 #include "support/testsupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <stdexcept>
 
 namespace vz::test {
@@ -88,6 +93,53 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int timeo
 
 bool havePerlModule(const QString& module) {
   return runProgram(QStringLiteral("perl"), {QStringLiteral("-M") + module, QStringLiteral("-e1")}, 20000).ok;
+}
+
+}  // namespace vz::test
+
+namespace vz::test {
+
+FullDisk::FullDisk() {
+  if (!m_dir.isValid()) return;
+  m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                      "size=64k,mode=0700") == 0;
+}
+
+FullDisk::~FullDisk() {
+  release();
+  if (m_mounted) ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void FullDisk::fill() {
+  if (m_mounted) {
+    const int fd = ::open(QFile::encodeName(m_dir.filePath(QStringLiteral(".filler"))).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    while (::write(fd, block.constData(), 1) > 0) {
+    }
+    ::close(fd);
+    return;
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  limit.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  m_limited = true;
+}
+
+void FullDisk::release() {
+  if (m_mounted) QFile::remove(m_dir.filePath(QStringLiteral(".filler")));
+  if (m_limited) {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    m_limited = false;
+  }
 }
 
 }  // namespace vz::test

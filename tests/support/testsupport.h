@@ -48,3 +48,31 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int timeo
 bool havePerlModule(const QString& module);
 
 }  // namespace vz::test
+
+namespace vz::test {
+
+// A small directory whose disk can be made full. Where the test may mount (root), it is a tmpfs of
+// a few pages that fill() packs to the last byte; elsewhere it is an ordinary temporary directory
+// and fill() sets this process's file size limit to zero, so every write to a file fails as on a
+// full disk (EFBIG instead of ENOSPC). release() gives the space back; the destructor unmounts.
+class FullDisk {
+ public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  bool valid() const { return m_dir.isValid(); }
+  QString path() const { return m_dir.path(); }
+  QString filePath(const QString& name) const { return m_dir.filePath(name); }
+  bool mounted() const { return m_mounted; }
+  void fill();
+  void release();
+
+ private:
+  QTemporaryDir m_dir;
+  bool m_mounted = false;
+  bool m_limited = false;
+};
+
+}  // namespace vz::test

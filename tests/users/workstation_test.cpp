@@ -135,6 +135,13 @@ TEST_F(Workstation, BackupOfferOnlyWhenAskedFor) {
   EXPECT_EQ(count(), 0);
   EXPECT_EQ(m_ui.messages().size(), 1u);
   EXPECT_EQ(backups, 0);
+
+  // A program without a backup yet offers none.
+  m_ui.clear();
+  setUp("QX1", "1", 1);
+  abmeldung({});
+  EXPECT_TRUE(m_ui.messages().empty());
+  EXPECT_EQ(count(), 0);
 }
 
 TEST_F(Workstation, MissingFileIsCreatedBeforeTheLogOn) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace vz {
 namespace {
@@ -55,5 +56,26 @@ QString resolvePath(const QString& path) {
 }
 
 bool pathExists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(resolvePath(path)); }
+
+QList<QStringList> caseClashes(const QString& directory) {
+  const QStringList entries =
+      QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  QList<QStringList> groups;
+  QHash<QString, qsizetype> byKey;
+  for (const QString& e : entries) {
+    const QString key = e.toCaseFolded();
+    const auto it = byKey.constFind(key);
+    if (it == byKey.constEnd()) {
+      byKey.insert(key, groups.size());
+      groups.append(QStringList{e});
+    } else {
+      groups[*it].append(e);
+    }
+  }
+  QList<QStringList> clashes;
+  for (const QStringList& g : groups)
+    if (g.size() > 1) clashes.append(g);
+  return clashes;
+}
 
 }  // namespace vz

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vz {
 
@@ -16,5 +18,10 @@ QString resolvePath(const QString& path);
 
 // True when the path, resolved as above, names an existing file or directory.
 bool pathExists(const QString& path);
+
+// The entries of a directory whose names equal each other without regard to case, each group in
+// name order ("Etat2.dbf", "etat2.dbf"). The resolver would take the first of each: a caller that
+// must not guess refuses while any group remains.
+QList<QStringList> caseClashes(const QString& directory);
 
 }  // namespace vz

@@ -6,14 +6,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "platform/base/atomicfile.h"
 #include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
@@ -189,7 +190,8 @@ class SideLock {
                                                      : QString::fromLocal8Bit(std::strerror(errno));
         return;
       }
-      QThread::msleep(5);
+      // Never sleep past the deadline: the caller's timeout is what the user waits at most.
+      QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, 5)));
     }
   }
   ~SideLock() {
@@ -334,11 +336,9 @@ bool PrivateProfile::modify(Edit edit) {
   const QByteArray after = serialize(doc);
   if (found && after == before) return true;
 
-  QSaveFile out(target);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly) || out.write(after) != after.size() || !out.commit()) {
-    m_error =
-        QStringLiteral("Die Einstellungsdatei %1 kann nicht geschrieben werden: %2").arg(target, out.errorString());
+  QString why;
+  if (!AtomicFile::replace(target, after, &why)) {
+    m_error = QStringLiteral("Die Einstellungsdatei %1 kann nicht geschrieben werden.\n%2").arg(target, why);
     return false;
   }
   return true;

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <utility>
 
 namespace vz::desk {
@@ -16,6 +18,23 @@ ProgramStarter& starter() {
   static ProgramStarter f;
   return f;
 }
+// Whether the desktop has a program for the type: xdg-open hands a file on without telling when
+// nothing is registered, so the registration is asked for first.
+bool desktopHandles(const QString& path) {
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return false;
+  const QString type =
+      QFileInfo(path).isDir() ? QStringLiteral("inode/directory") : QMimeDatabase().mimeTypeForFile(path).name();
+  QProcess p;
+  p.start(query, {QStringLiteral("query"), QStringLiteral("default"), type});
+  if (!p.waitForFinished(3000)) {
+    p.kill();
+    p.waitForFinished(1000);
+    return false;
+  }
+  return p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
 
 DesktopOpener setDesktopOpener(DesktopOpener f) { return std::exchange(opener(), std::move(f)); }
@@ -25,7 +44,7 @@ ProgramStarter setProgramStarter(ProgramStarter f) { return std::exchange(starte
 bool shellOpen(const QString& path) {
   const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
   if (opener()) return opener()(url);
-  if (!QFileInfo::exists(path)) return false;
+  if (!QFileInfo::exists(path) || !desktopHandles(path)) return false;
   return QDesktopServices::openUrl(url);
 }
 

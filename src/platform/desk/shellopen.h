@@ -8,8 +8,9 @@
 namespace vz::desk {
 
 // Hands a file or folder to the desktop: a folder opens in the file manager, a file in the
-// program the desktop has for its type. Never through a shell command line. False when the
-// desktop refused or nothing is there.
+// program the desktop has for its type. Never through a shell command line. False when nothing
+// is there, the desktop has no program registered for the type (no file manager, no PDF viewer),
+// or it refused; the caller says so.
 bool shellOpen(const QString& path);
 // Opens a web address (http or https only) in the desktop's browser; false for other schemes or
 // when the desktop refused.

@@ -13,8 +13,9 @@ namespace vz::gui {
 // help files named after the product (its id from ProductSettings: "<id>.chm", "<id>.hlp")
 // stand for that directory; another
 // file name ("reportpro2.chm") for its sub-directory of that base name. A topic is the page of
-// its name (any case, "Etat" → etat.html), else an anchor of that name in the index page, else
-// the index page itself.
+// its name (any case, "Etat" → etat.html), else the page that names it among its windows
+// (<meta name="fenster" content="dtaetat dlgneukonto">), else an anchor of that name in the index
+// page, else the index page itself.
 class HelpDisplay : public QObject {
   Q_OBJECT
  public:
@@ -33,11 +34,27 @@ class HelpDisplay : public QObject {
   // Opens the help window at the topic; false when there is no help at all.
   bool show(const QString& topic = {});
   QUrl shownPage() const;
+  // The help window while it exists.
+  QWidget* window() const;
   void close();
 
+  // The program's help for windows without one of their own (F1); lives as long as the
+  // application.
+  static HelpDisplay& shared();
+
+  // The handbook: the index page and every page it links to, in that order, each from a new
+  // page, printed to a PDF file (replaced in one step). False with a German reason.
+  bool writeHandbook(const QString& pdfPath, QString* error) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void attachTo(QWidget* modal);
+
   QString m_file;
   QPointer<QTextBrowser> m_viewer;
+  QPointer<QWidget> m_modal;  // the modal dialog the help window belongs to for now
 };
 
 }  // namespace vz::gui

@@ -26,6 +26,12 @@ QPixmap bitmap(QStringView name) {
 }
 
 QIcon icon(QStringView name) {
+  // A drawing (SVG) stays sharp at every size the desktop asks for.
+  const QString key = name.toString().toLower();
+  const QDir dir(QStringLiteral(":/vz/images"));
+  if (!drawn().contains(key))
+    for (const QString& file : dir.entryList({QStringLiteral("*.svg")}, QDir::Files))
+      if (QFileInfo(file).completeBaseName().toLower() == key) return QIcon(dir.filePath(file));
   const QPixmap p = bitmap(name);
   return p.isNull() ? QIcon() : QIcon(p);
 }

@@ -56,6 +56,7 @@ void Menu::build(const MenuTemplate& t) {
         break;
       case MenuEntryKind::Popup: {
         QMenu* popup = holder ? holder->addMenu(caption) : new QMenu(caption);
+        m_allPopups.append(popup);
         if (!holder) {
           m_popups.append(popup);
           m_bar.append(popup->menuAction());
@@ -78,6 +79,7 @@ void Menu::build(const MenuTemplate& t) {
       registerItem(e.id, {Symbol(QString::fromUtf8(e.event)), caption, QString::fromUtf8(e.description)});
   }
   for (const AcceleratorEntry& a : t.accelerators) addAccelerator(QKeySequence(QString::fromLatin1(a.keys)), a.id);
+  updatePopups();
 }
 
 QAction* Menu::newAction(int id, const QString& caption, QObject* parent) {
@@ -116,9 +118,30 @@ int Menu::idOf(QStringView eventName) const {
 
 void Menu::enableItem(int id, bool on) {
   if (on && m_enableRule && !m_enableRule(id)) on = false;
-  if (QAction* a = action(id)) a->setEnabled(on);
+  if (QAction* a = action(id)) {
+    if (a->menu())
+      a->setProperty(kOwnState, on);  // a pop-up: its entries decide as well
+    else
+      a->setEnabled(on);
+  }
   if (m_toolBar)
     if (QAction* b = m_toolBar->button(id)) b->setEnabled(on);
+  updatePopups();
+}
+
+void Menu::updatePopups() {
+  // Inner pop-ups come after their holders: from the last one up, each sees its inner ones done.
+  for (qsizetype i = m_allPopups.size() - 1; i >= 0; --i) {
+    QMenu* popup = m_allPopups[i];
+    bool anyEntry = false, anyEnabled = false;
+    for (const QAction* a : popup->actions()) {
+      if (a->isSeparator()) continue;
+      anyEntry = true;
+      anyEnabled = anyEnabled || a->isEnabled();
+    }
+    const QVariant own = popup->menuAction()->property(kOwnState);
+    popup->menuAction()->setEnabled((!own.isValid() || own.toBool()) && (!anyEntry || anyEnabled));
+  }
 }
 
 bool Menu::isItemEnabled(int id) const {

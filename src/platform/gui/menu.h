@@ -148,7 +148,11 @@ class Menu : public QObject {
   QList<Registration> m_items;
   QHash<int, QAction*> m_actions;
   QList<QAction*> m_bar;
-  QList<QMenu*> m_popups;  // top-level pop-ups (they own the inner ones)
+  QList<QMenu*> m_popups;     // top-level pop-ups (they own the inner ones)
+  QList<QMenu*> m_allPopups;  // every pop-up, in the order of the template
+  // A pop-up whose entries are all disabled is disabled too; its own switch is kept apart.
+  static constexpr const char* kOwnState = "vzOwnEnabled";
+  void updatePopups();
   QList<QAction*> m_accelerators;
   QPointer<ToolBar> m_toolBar;
   QPointer<QWidget> m_owner;

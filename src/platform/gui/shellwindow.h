@@ -53,6 +53,7 @@ class ShellWindow : public QMainWindow, public Window {
   // Runs a command of the program's command registry with this shell; false when it is not ready.
   bool runCommand(QStringView command);
   bool hasCommand(QStringView command) const;
+  QString helpTopic() const override { return QStringLiteral("hauptfenster"); }
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QMainWindow::event(e); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <climits>
@@ -12,6 +13,7 @@
 #include "platform/gui/customcontrol.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/gui/images.h"
 #include "platform/gui/tabcontrol.h"
 
@@ -191,7 +193,27 @@ Window* Window::buttonHandler(QStringView name) const {
   return nullptr;
 }
 
-bool Window::preDispatch(QEvent* event) { return dispatch(event); }
+bool Window::preDispatch(QEvent* event) {
+  if (dispatch(event)) return true;
+  // F1 that no control took opens the window's help.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      showHelp();
+      return true;
+    }
+  }
+  return false;
+}
+
+QString Window::helpTopic() const {
+  if (!m_template || !m_template->name) return {};
+  QString name = QString::fromUtf8(m_template->name).toLower();
+  if (name.endsWith(QLatin1String("_vo"))) name.chop(3);
+  return name;
+}
+
+void Window::showHelp() const { HelpDisplay::shared().show(helpTopic()); }
 
 void Window::buildControls() {
   if (!m_template) return;

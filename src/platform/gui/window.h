@@ -96,6 +96,11 @@ class Window {
   virtual void cellDoubleClick(const ControlEvent& event);
   virtual void timer() {}
 
+  // The window's help page (F1 opens it): its layout's name in lower case without "_vo"
+  // ("dlgSysInfo_vo" → dlgsysinfo.html); empty (the index page) without a layout.
+  virtual QString helpTopic() const;
+  void showHelp() const;
+
   // A button or check box was pressed: its window's method of the control's name runs, else
   // buttonClick(). A page without the method passes it to its owner window.
   void controlCommand(Control* control);

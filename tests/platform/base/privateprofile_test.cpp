@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -286,4 +287,46 @@ TEST(PrivateProfile, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(ini.readString(u"Benutzer", QStringLiteral("W%1K%2").arg(w).arg(k)), QString::number(k));
   EXPECT_EQ(ini.readString(u"Benutzer", u"UserZahl"), "2");
   EXPECT_EQ(ini.readString(u"Netzbetrieb", u"Netz"), "1");
+}
+
+// A write that meets another workstation's lock gives up when its timeout has passed, not
+// several timeouts later, and says why.
+TEST(PrivateProfile, LockTimeoutHolds) {
+  QTemporaryDir tmp;
+  const QString path = test::copyFixture(QStringLiteral("ini/QXuser.INI"), tmp);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(QFile::encodeName(tmp.filePath(".qxuser.ini.lck")).constData(), O_RDWR | O_CREAT, 0666);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+    [[maybe_unused]] ssize_t n = ::write(ready[1], locked ? "1" : "0", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, '1');
+  const int saved = PrivateProfile::lockTimeout();
+  PrivateProfile::setLockTimeout(300);
+  const QByteArray before = test::readFile(path);
+  QElapsedTimer clock;
+  clock.start();
+  PrivateProfile ini(path);
+  const bool written = ini.writeString("Benutzer", "QX1", "ANgemeldet");
+  const qint64 took = clock.elapsed();
+  PrivateProfile::setLockTimeout(saved);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(ini.errorString().contains("gesperrt")) << ini.errorString().toStdString();
+  EXPECT_GE(took, 300);
+  EXPECT_LT(took, 1300);
+  EXPECT_EQ(test::readFile(path), before);
 }

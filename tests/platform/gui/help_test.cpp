@@ -3,8 +3,10 @@
 #include "guitest.h"
 
 #include <QDir>
+#include <QTest>
 #include <QTemporaryDir>
 
+#include "platform/gui/dialogwindow.h"
 #include "platform/gui/helpdisplay.h"
 #include "support/testsupport.h"
 
@@ -48,6 +50,18 @@ TEST_F(HelpFixture, TheHelpWindowShowsThePage) {
   EXPECT_TRUE(help.show(QStringLiteral("Etat")));
   EXPECT_EQ(help.shownPage().toString(), page("Etat.html"));
   help.close();
+}
+
+// F1 in a window that no control takes opens the page named after the window's layout.
+TEST_F(HelpFixture, F1OpensTheWindowsPage) {
+  writeFile(dir.filePath("testkopierziel.html"), "<html><body>Kopierziel</body></html>");
+  gui::DialogWindow dialog(nullptr, u"testKopierziel");
+  EXPECT_EQ(dialog.helpTopic(), "testkopierziel");
+  dialog.show();
+  QApplication::processEvents();
+  QTest::keyClick(&dialog, Qt::Key_F1);
+  EXPECT_EQ(gui::HelpDisplay::shared().shownPage().toString(), page("testkopierziel.html"));
+  gui::HelpDisplay::shared().close();
 }
 
 TEST(Help, NoHelpAtAllIsReportedNotShown) {

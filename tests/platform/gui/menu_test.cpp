@@ -86,6 +86,25 @@ TEST_F(ShellFixture, DisabledItemsDoNothingAndAcceleratorsFollowTheItem) {
   EXPECT_EQ(menu->hyperLabel(25416)->description, QStringLiteral("Etatverwaltung öffnen"));
 }
 
+// A pop-up whose entries are all disabled is disabled, up through its holders; one entry back
+// enables it again, unless the pop-up itself was switched off.
+TEST_F(ShellFixture, PopupsFollowTheirEntries) {
+  menu->disableItem(25420);
+  EXPECT_FALSE(menu->isItemEnabled(25419));
+  EXPECT_TRUE(menu->isItemEnabled(25415));  // "Daten" still has enabled entries
+  menu->disableItem(25465);
+  EXPECT_FALSE(menu->isItemEnabled(25464));
+  menu->enableItem(25465);
+  EXPECT_TRUE(menu->isItemEnabled(25464));
+  menu->disableItem(25464);
+  EXPECT_FALSE(menu->isItemEnabled(25464));
+  menu->enableItem(25420);
+  EXPECT_TRUE(menu->isItemEnabled(25419));
+  EXPECT_FALSE(menu->isItemEnabled(25464));
+  menu->enableItem(25464);
+  EXPECT_TRUE(menu->isItemEnabled(25464));
+}
+
 TEST_F(ShellFixture, RegistrationsKeepTheirOrderAndAreFoundByCommand) {
   EXPECT_EQ(menu->idOf(u"setup"), 25426);
   EXPECT_EQ(menu->idOf(u"KEINER"), 0);
