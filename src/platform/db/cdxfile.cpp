@@ -91,6 +91,8 @@ void CdxTag::replace(std::uint32_t recno, const std::optional<QByteArray>& oldKe
 
 std::uint64_t CdxTag::keyCount() { return tree(false).count(); }
 
+std::uint32_t CdxTag::maxRecno() { return tree(false).maxRecno(); }
+
 // ---- CdxCursor ----
 
 struct CdxCursor::Impl {
@@ -293,7 +295,30 @@ void CdxFile::checkWritable() const {
 
 void CdxFile::sync() {
   if (!m_store->isOpen()) m_store->fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
-  if (m_store->shared() && m_store->readState()) loadDirectory();
+  if (!m_store->shared()) return;
+  const std::uint64_t epoch = m_lockEpoch ? *m_lockEpoch : 0;
+  if (epoch != 0 && epoch == m_syncedEpoch) return;  // read under this same lock already
+  if (m_store->readState()) loadDirectory();
+  m_syncedEpoch = epoch;
+}
+
+void CdxFile::prepareChange(int tags) {
+  checkWritable();
+  sync();
+  // A new entry splits at most one page on each level and adds a root.
+  constexpr int kPagesPerTag = 10;
+  m_store->reserve(tags * kPagesPerTag + 1);
+}
+
+CdxFile::ChangeGroup::ChangeGroup(CdxFile& file) : m_file(file) { m_file.m_store->beginChange(); }
+
+CdxFile::ChangeGroup::~ChangeGroup() {
+  if (!m_done) m_file.m_store->abortChange();
+}
+
+void CdxFile::ChangeGroup::commit() {
+  m_done = true;
+  m_file.m_store->endChange();
 }
 
 bool CdxFile::refresh() {

@@ -209,7 +209,10 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   const int dupBits = static_cast<std::uint8_t>(page[21]);
   const int trailBits = static_cast<std::uint8_t>(page[22]);
   const int bytes = static_cast<std::uint8_t>(page[23]);
-  if (bytes < 1 || bytes > 8 || recBits + dupBits + trailBits > bytes * 8)
+  // The counts need at most 8 bits (keys up to 240 bytes) and the record number not much more
+  // than 32: wider fields are damage, and would shift past the 64 bits of an entry.
+  if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 48 || dupBits > 8 || trailBits > 8 ||
+      recBits + dupBits + trailBits > bytes * 8)
     throw damage(offset, "Aufbau der Blattseite ungültig");
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");

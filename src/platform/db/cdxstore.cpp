@@ -3,6 +3,7 @@
 #include "platform/db/cdxfile.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,7 @@ void Store::truncate(std::uint64_t size) {
   if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht gekürzt werden."), errno);
   m_size = size;
+  m_reservedEnd = 0;  // cutting the file gives its reserved blocks back
   m_written = true;
   m_cache.clear();
 }
@@ -130,6 +132,7 @@ bool Store::readState() {
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
   m_size = static_cast<std::uint64_t>(st.st_size);
+  m_reservedEnd = 0;  // another process may have cut the file
   return true;
 }
 
@@ -221,6 +224,25 @@ std::uint32_t Store::appendPages(int count) {
   if (end > 0xFFFFFFFFull) fail(gencode::kWrite, QStringLiteral("Die Indexdatei wird zu groß."));
   m_size = end;
   return static_cast<std::uint32_t>(offset);
+}
+
+void Store::reserve(int pages) {
+  const std::uint64_t end =
+      (m_size + kPageSize - 1) / kPageSize * kPageSize + static_cast<std::uint64_t>(pages) * kPageSize;
+  if (end <= m_reservedEnd) return;
+  // Blocks beyond the end of the file, taken without changing its size (see DbfFile::reserve).
+  constexpr std::uint64_t kStep = 128 * kPageSize;
+  for (const std::uint64_t want : {end + kStep, end}) {
+    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_size), static_cast<off_t>(want - m_size)) == 0) {
+      m_reservedEnd = want;
+      return;
+    }
+    if (errno != ENOSPC && errno != EDQUOT) {
+      m_reservedEnd = ~std::uint64_t{0};
+      return;
+    }
+  }
+  fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht wachsen: kein Platz auf dem Datenträger."), ENOSPC);
 }
 
 void Store::beginChange() {
@@ -581,6 +603,14 @@ std::uint64_t Tree::count() const {
   std::uint64_t total = static_cast<std::uint64_t>(leaf->count);
   while ((leaf = sibling(*leaf, true, walk))) total += static_cast<std::uint64_t>(leaf->count);
   return total;
+}
+
+std::uint32_t Tree::maxRecno() const {
+  Walk walk;
+  std::uint32_t most = 0;
+  for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
+    for (std::uint32_t r : leaf->recnos) most = std::max(most, r);
+  return most;
 }
 
 std::vector<std::uint32_t> Tree::pages() const {

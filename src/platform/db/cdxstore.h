@@ -58,6 +58,9 @@ class Store {
   void freePage(std::uint32_t offset);
   // Pages appended at the end of the file (not from the free list).
   std::uint32_t appendPages(int count);
+  // Makes sure `pages` more pages can be written at the end of the file; throws the write error
+  // (disk full) when they cannot.
+  void reserve(int pages);
   void clearCache() { m_cache.clear(); }
 
   // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
@@ -82,6 +85,7 @@ class Store {
   int m_changeDepth = 0;
   bool m_written = false;  // a page was written in the open change
   bool m_lockFree = false;
+  std::uint64_t m_reservedEnd = 0;  // the file can grow to here without running out of space
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
 };
 
@@ -142,6 +146,7 @@ class Tree {
   bool insert(const char* key, std::uint32_t recno, bool unique);
   bool remove(const char* key, std::uint32_t recno);
   std::uint64_t count() const;
+  std::uint32_t maxRecno() const;
   // Offsets of every page of the tree.
   std::vector<std::uint32_t> pages() const;
   void verify() const;

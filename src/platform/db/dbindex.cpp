@@ -112,8 +112,12 @@ IndexSet::~IndexSet() { closeAll(); }
 std::unique_ptr<CdxFile> IndexSet::openFile(const QString& path, bool create) {
   auto types = [this](const CdxTagInfo& info) { return resolveType(info); };
   const bool shared = !m_file.exclusive();
-  if (create) return CdxFile::create(path, types, shared);
-  return CdxFile::open(path, m_file.readOnly() ? CdxFile::Access::ReadOnly : CdxFile::Access::ReadWrite, types, shared);
+  std::unique_ptr<CdxFile> file =
+      create ? CdxFile::create(path, types, shared)
+             : CdxFile::open(path, m_file.readOnly() ? CdxFile::Access::ReadOnly : CdxFile::Access::ReadWrite, types,
+                             shared);
+  file->setLockEpoch(&m_lockEpoch);
+  return file;
 }
 
 int IndexSet::openBag(const QString& path) {
@@ -236,7 +240,76 @@ CdxKeyType IndexSet::resolveType(const CdxTagInfo& info) {
   return cdxKeyTypeOf(v);
 }
 
-const IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
+// Which bytes of a record the key and condition read, from the names in their text: every field
+// named, the deletion flag for DELETED(); any name that is neither a field nor a function of the
+// expression language (a program function, an alias) makes it "any byte".
+void IndexSet::analyse(Compiled& c) const {
+  static const QStringList kPure = {
+      QStringLiteral("UPPER"), QStringLiteral("LOWER"),   QStringLiteral("TRIM"),    QStringLiteral("RTRIM"),
+      QStringLiteral("LTRIM"), QStringLiteral("ALLTRIM"), QStringLiteral("SUBSTR"),  QStringLiteral("LEFT"),
+      QStringLiteral("RIGHT"), QStringLiteral("STR"),     QStringLiteral("VAL"),     QStringLiteral("CTOD"),
+      QStringLiteral("DTOC"),  QStringLiteral("DTOS"),    QStringLiteral("STOD"),    QStringLiteral("YEAR"),
+      QStringLiteral("MONTH"), QStringLiteral("DAY"),     QStringLiteral("EMPTY"),   QStringLiteral("IIF"),
+      QStringLiteral("PADL"),  QStringLiteral("PADR"),    QStringLiteral("STRZERO"), QStringLiteral("AT"),
+      QStringLiteral("LEN"),   QStringLiteral("ROUND"),   QStringLiteral("INT"),     QStringLiteral("ABS")};
+  c.reads.clear();
+  c.anyBytes = false;
+  c.usesRecno = false;
+  for (const QString& text : {c.keyText, c.forText}) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+      const QChar ch = text[i];
+      if (ch == u'\'' || ch == u'"') {
+        const qsizetype end = text.indexOf(ch, i + 1);
+        i = end < 0 ? n : end + 1;
+        continue;
+      }
+      if (ch.isDigit()) {
+        while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_')) ++i;
+        continue;
+      }
+      if (!ch.isLetter() && ch != u'_') {
+        ++i;
+        continue;
+      }
+      const qsizetype start = i;
+      while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_')) ++i;
+      const QString name = text.mid(start, i - start).toUpper();
+      // .T. .F. .AND. .OR. .NOT.
+      if (start > 0 && text[start - 1] == u'.' && i < n && text[i] == u'.') continue;
+      qsizetype j = i;
+      while (j < n && text[j].isSpace()) ++j;
+      if (j < n && text[j] == u'(') {
+        if (name == QLatin1String("RECNO") || name == QLatin1String("DATE")) {
+          c.usesRecno = c.usesRecno || name == QLatin1String("RECNO");
+          c.anyBytes = c.anyBytes || name == QLatin1String("DATE");  // changes by itself: never cached
+        } else if (name == QLatin1String("DELETED")) {
+          c.reads.emplace_back(0, 1);
+        } else if (!kPure.contains(name)) {
+          c.anyBytes = true;
+        }
+        continue;
+      }
+      const int field = m_file.fieldIndex(name);
+      if (field < 0) {
+        c.anyBytes = true;
+        continue;
+      }
+      const DbfFile::Field& f = m_file.fields()[field];
+      c.reads.emplace_back(f.offset, f.offset + f.def.length);
+    }
+  }
+  if (c.anyBytes) c.usesRecno = true;
+}
+
+bool IndexSet::changeNeeded(const Compiled& c, int first, int last) const {
+  if (c.anyBytes) return true;
+  for (const auto& [from, to] : c.reads)
+    if (first < to && last >= from) return true;
+  return false;
+}
+
+IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
   const CdxTagInfo& info = tag.info();
   auto it = m_compiled.find(&tag);
   if (it != m_compiled.end() && it->second.keyText == info.keyExpression && it->second.forText == info.forExpression)
@@ -247,6 +320,7 @@ const IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
   c.key = parse(info.keyExpression, QStringLiteral("Schlüssel der Ordnung %1").arg(info.name));
   if (!info.forExpression.trimmed().isEmpty())
     c.forCondition = parse(info.forExpression, QStringLiteral("Bedingung der Ordnung %1").arg(info.name));
+  analyse(c);
   return m_compiled[&tag] = std::move(c);
 }
 
@@ -271,6 +345,10 @@ QByteArray IndexSet::seekKey(CdxTag& tag, const Value& value) const {
 
 CdxTag* IndexSet::buildTag(CdxFile& file, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
                            const CdxProgress& progress) {
+  // Every record the index will name must be in the file with its count first: a crash
+  // during the build must not leave entries behind the last record.
+  ErrorInfo pending;
+  if (!m_file.writePending(pending)) throw VzError(pending);
   TableKeySource source(*this, info, key, forCondition);
   CdxTag* tag = file.createTag(info, source, progress);
   if (tag) m_compiled.erase(tag);
@@ -339,6 +417,7 @@ void IndexSet::lock(bool write) {
       fail(gencode::kLock, oscode::kLockViolation,
            QStringLiteral("Der Index der Tabelle wird gerade von einem anderen Benutzer geändert"), m_file.path());
     m_lockWrite = m_lockWrite || write;
+    if (m_lockDepth == 0) m_lockEpoch = ++m_lockCount;
   }
   ++m_lockDepth;
 }
@@ -346,6 +425,7 @@ void IndexSet::lock(bool write) {
 void IndexSet::unlock() {
   if (m_lockDepth == 0) return;
   if (--m_lockDepth == 0) {
+    m_lockEpoch = 0;
     if (!m_file.exclusive()) m_file.unlockIndex();
     m_lockWrite = false;
   }
@@ -359,6 +439,18 @@ bool IndexSet::beginChange(DbServer&, ErrorInfo& error) {
     error = e.info();
     return false;
   }
+  // A change the index files cannot take (a full disk) is refused before the record is written.
+  for (int b = 0; b < bagCount(); ++b) {
+    try {
+      CdxFile& file = bagFile(b);
+      file.prepareChange(file.tagCount());
+    } catch (const VzError& e) {
+      error = e.info();
+      if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+      unlock();
+      return false;
+    }
+  }
   m_changeLocked = true;
   return true;
 }
@@ -371,21 +463,68 @@ void IndexSet::endChange(DbServer&) {
 
 bool IndexSet::recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) {
   if (m_bags.empty()) return true;
+  // In exclusive use appended records wait in memory: the file and its count get them before an
+  // index names them, so that a crash never leaves entries behind the last record.
+  if (m_file.appendsPending() && !m_file.writePending(error)) return false;
+  // The bytes that changed; entries whose key and condition read none of them stay as they are.
+  int first = 0;
+  int last = m_file.recordLength() - 1;
+  const bool append = change.before.isEmpty();
+  if (!append) {
+    const qsizetype n = std::min(change.before.size(), change.after.size());
+    while (first < n && change.before[first] == change.after[first]) ++first;
+    if (first == n) return true;
+    last = int(n) - 1;
+    while (last > first && change.before[last] == change.after[last]) --last;
+  }
+  const bool blank = append && change.after == QByteArrayView(m_file.blankRecord());
+  struct Done {
+    CdxTag* tag;
+    std::optional<QByteArray> before;
+    std::optional<QByteArray> after;
+  };
+  std::vector<Done> done;
   for (int b = 0; b < bagCount(); ++b) {
     try {
       WriteGuard guard(*this);
       CdxFile& file = bagFile(b);
+      CdxFile::ChangeGroup group(file);
       const int count = file.tagCount();
       for (int i = 0; i < count; ++i) {
         CdxTag& tag = *file.tag(i);
+        Compiled& c = compiled(tag);
+        if (!append && !changeNeeded(c, first, last)) continue;
+        const auto keyIn = [&](QByteArrayView image) -> std::optional<QByteArray> {
+          const RecordView record(server, image, change.recno);
+          if (!included(c.forCondition, record)) return std::nullopt;
+          return keyFromValue(evaluate(c.key, record), tag.keyType(), tag.keyLength(), m_file.codePage(), tag.name());
+        };
         std::optional<QByteArray> before;
-        if (!change.before.isEmpty()) before = keyOf(tag, RecordView(server, change.before, change.recno));
-        const std::optional<QByteArray> after = keyOf(tag, RecordView(server, change.after, change.recno));
+        if (!append) before = keyIn(change.before);
+        std::optional<QByteArray> after;
+        if (blank && !c.usesRecno) {
+          if (!c.blankKey) c.blankKey = keyIn(change.after);
+          after = *c.blankKey;
+        } else {
+          after = keyIn(change.after);
+        }
+        if (before == after) continue;
         tag.replace(change.recno, before, after);
+        done.push_back({&tag, std::move(before), std::move(after)});
       }
+      group.commit();
     } catch (const VzError& e) {
       error = e.info();
       if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+      // What went in before the failure comes out again, so that every order still agrees
+      // with the table (the caller takes an appended record back).
+      for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        try {
+          WriteGuard guard(*this);
+          it->tag->replace(change.recno, it->after, it->before);
+        } catch (const VzError&) {
+        }
+      }
       if (error.genCode == gencode::kCorruption) dropBag(b);
       return false;
     }

@@ -128,6 +128,13 @@ class IndexSet : public RecordHook {
     QString forText;
     Expression key;
     Expression forCondition;
+    // The bytes of a record image the key and condition read ([from, to) ranges); `anyBytes`
+    // when that cannot be told from the text. A change outside them leaves the entry alone.
+    std::vector<std::pair<int, int>> reads;
+    bool anyBytes = true;
+    bool usesRecno = true;
+    // The entry of a blank record (what append writes first), once worked out.
+    std::optional<std::optional<QByteArray>> blankKey;
   };
   struct Bag {
     QString path;
@@ -136,7 +143,9 @@ class IndexSet : public RecordHook {
 
   std::unique_ptr<CdxFile> openFile(const QString& path, bool create);
   CdxKeyType resolveType(const CdxTagInfo& info);
-  const Compiled& compiled(CdxTag& tag);
+  Compiled& compiled(CdxTag& tag);
+  void analyse(Compiled& c) const;
+  bool changeNeeded(const Compiled& c, int first, int last) const;
   CdxTag* buildTag(CdxFile& file, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
                    const CdxProgress& progress);
   void lock(bool write);
@@ -151,6 +160,9 @@ class IndexSet : public RecordHook {
   std::shared_ptr<TagOrder> m_order;
   int m_lockDepth = 0;
   bool m_lockWrite = false;
+  // Not 0 while the lock is held; a new value for every time it is taken (CdxFile::setLockEpoch).
+  std::uint64_t m_lockEpoch = 0;
+  std::uint64_t m_lockCount = 0;
 };
 
 // Navigation in one tag's order; positions itself on a record by the record's key.

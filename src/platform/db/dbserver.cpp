@@ -377,7 +377,13 @@ std::uint32_t DbServer::recCount() const { return m_file ? m_file->refreshCount(
 // -------------------------------------------------------------------------------------------
 // Navigation
 
-bool DbServer::visible(std::uint32_t recno, Move move) const {
+bool DbServer::visible(std::uint32_t recno, Move move) {
+  // An index entry may name a record that is not there (a crash mid-build): skipped, so that a
+  // walk never ends early, and reported.
+  if (recno > m_file->count() && recno > m_file->refreshCount()) {
+    danglingEntry(recno);
+    return false;
+  }
   if (!m_deletedHidden && m_filter.isEmpty()) return true;
   const char* image = m_file->record(
       recno, move == Move::Backward ? DbfFile::Access::Backward
@@ -388,7 +394,27 @@ bool DbServer::visible(std::uint32_t recno, Move move) const {
   return m_filter.test(RecordView(*this, QByteArrayView(image, m_file->recordLength()), recno));
 }
 
-std::uint32_t DbServer::seekVisible(std::uint32_t recno, bool forward) const {
+void DbServer::danglingEntry(std::uint32_t recno) {
+  if (m_indexStatus && m_indexStatus->genCode == gencode::kCorruption) return;  // told once
+  QString tag;
+  QString file = m_file->path();
+  if (indexOrderActive()) {
+    const CdxTag& t = m_index->currentOrder()->tag();
+    tag = t.name();
+    if (const int bag = m_index->bagOf(t); bag >= 0) file = m_index->bagPath(bag);
+  }
+  ErrorInfo e = makeError(gencode::kCorruption, 0,
+                          QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
+                                         "den es nicht gibt")
+                              .arg(tag)
+                              .arg(recno),
+                          op("SKIP"), file);
+  e.subSystem = QString::fromLatin1(kSubSystem);
+  m_indexStatus = e;
+  m_status = e;
+}
+
+std::uint32_t DbServer::seekVisible(std::uint32_t recno, bool forward) {
   while (recno != 0 && !visible(recno, forward ? Move::Forward : Move::Backward))
     recno = forward ? m_order->next(recno) : m_order->previous(recno);
   return recno;
@@ -727,9 +753,13 @@ bool DbServer::append(bool releaseLocks) {
         m_file->unlockRecord(recno);
         ok = false;
       }
-      ErrorInfo hookError;
-      const bool hooksOk =
-          !ok || runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &hookError);
+      // An index that cannot take the record (a full disk) has taken back what it had done; the
+      // record goes too, so that table and orders stay as they were.
+      if (ok && !runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &e)) {
+        m_file->undoAppend(recno);
+        m_file->unlockRecord(recno);
+        ok = false;
+      }
       hooks.end();
       m_file->unlockHeader();
       if (ok) {
@@ -738,8 +768,7 @@ bool DbServer::append(bool releaseLocks) {
         m_recno = recno;
         m_eof = m_bof = false;
         emitNotify(Notify::Append);
-        if (!hooksOk) raise(hookError);
-        return hooksOk;
+        return true;
       }
     }
     e.canRetry = true;
@@ -1149,6 +1178,36 @@ bool DbServer::reindex() {
   }
   if (indexOrderActive()) m_index->currentOrder()->forget(0);
   goTop();
+  return true;
+}
+
+bool DbServer::checkOrder(const Value& order) {
+  if (!requireOpen("CHECKORDER")) return false;
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    CdxTag* tag = findOrder(order);
+    if (!tag)
+      return fail(makeError(gencode::kBadArgument, 0,
+                            QStringLiteral("Die Ordnung %1 gibt es nicht").arg(order.display()), op("CHECKORDER"),
+                            m_file->path()));
+    const std::uint32_t last = tag->maxRecno();
+    if (last > m_file->refreshCount()) {
+      ErrorInfo e = makeError(gencode::kCorruption, 0,
+                              QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
+                                             "den es nicht gibt")
+                                  .arg(tag->name())
+                                  .arg(last),
+                              op("CHECKORDER"), m_index->bagPath(m_index->bagOf(*tag)));
+      e.subSystem = QString::fromLatin1(kSubSystem);
+      m_indexStatus = e;
+      return fail(e);
+    }
+  } catch (const VzError& e) {
+    ErrorInfo info = e.info();
+    info.operation = info.funcSym = op("CHECKORDER");
+    if (info.genCode == gencode::kCorruption) m_indexStatus = info;
+    return fail(info);
+  }
   return true;
 }
 

@@ -273,6 +273,10 @@ class DbServer : public QObject, public RecordContext {
   bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique = false);
   // Builds every order of every open index file anew.
   bool reindex();
+  // Walks the entries of an order (nil: the controlling one): false, with the reason in
+  // status() and indexStatus(), when its file is damaged or an entry names a record behind the
+  // last one (what a crash mid-build can leave; such entries are skipped by navigation).
+  bool checkOrder(const Value& order = {});
   // Looks for a key in the controlling order: a string finds the first key that starts with
   // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of
   // the view, or with softSeek the record with the next greater key. Returns found().
@@ -303,8 +307,9 @@ class DbServer : public QObject, public RecordContext {
   // answers the position, 0 when raised.
   bool requireField(int pos, const char* operation) const;
   int requireField(QStringView name, const char* operation) const;
-  bool visible(std::uint32_t recno, Move move) const;
-  std::uint32_t seekVisible(std::uint32_t recno, bool forward) const;
+  bool visible(std::uint32_t recno, Move move);
+  std::uint32_t seekVisible(std::uint32_t recno, bool forward);
+  void danglingEntry(std::uint32_t recno);
   void position(std::uint32_t recno, Move move);
   void positionEnd();
   bool reloadCurrent();
