@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -57,6 +58,36 @@ void putDate(unsigned char* p) {
 }
 
 unsigned char markOfCodePage(CodePage cp) { return cp == CodePage::Oem ? 0x02 : 0x03; }
+
+// The bytes of U+0000..U+00FF in a code page (0 where it has none; NUL itself maps to 0 too).
+struct LowReverse {
+  std::array<unsigned char, 256> bytes{};
+  explicit LowReverse(CodePage cp) {
+    for (int b = 255; b >= 1; --b)
+      if (const char16_t u = toUnicode(cp, static_cast<unsigned char>(b)); u < 256)
+        bytes[u] = static_cast<unsigned char>(b);
+  }
+};
+
+// Encodes text into a character field of `length` bytes, blank-padded and cut at the field's
+// end; characters the code page lacks become '?' (as vz::encode does).
+void encodeInto(CodePage cp, QStringView text, char* out, int length) {
+  static const LowReverse ansi(CodePage::Ansi);
+  static const LowReverse oem(CodePage::Oem);
+  const LowReverse& low = cp == CodePage::Oem ? oem : ansi;
+  const qsizetype n = std::min<qsizetype>(text.size(), length);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      out[i] = static_cast<char>(c);
+    } else if (c < 256 && low.bytes[c] != 0) {
+      out[i] = static_cast<char>(low.bytes[c]);
+    } else {
+      out[i] = vz::encode(cp, text.sliced(i, 1)).at(0);
+    }
+  }
+  std::memset(out + n, ' ', size_t(length - n));
+}
 
 bool isMemoVersion(unsigned char v) { return v == 0xF5 || v == 0x83 || v == 0x8B || v == 0x30 || v == 0x31; }
 
@@ -537,9 +568,7 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
           return typeError();
       }
       // Longer text is cut to the field, as xBase does; characters the code page lacks become '?'.
-      QByteArray bytes = vz::encode(m_codePage, QStringView(text).left(len));
-      std::memset(p, ' ', size_t(len));
-      std::memcpy(p, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), len)));
+      encodeInto(m_codePage, text, p, len);
       return true;
     }
     case 'N': {
@@ -552,8 +581,7 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
       } else if (!value.isNil()) {
         return typeError();
       }
-      const QByteArray text = formatNumber(n, len, f.def.decimals);
-      if (text.isEmpty()) {
+      if (!formatNumberInto(n, len, f.def.decimals, p)) {
         err = error(gencode::kDataWidth, 0,
                     QStringLiteral("Die Zahl %1 passt nicht in das Feld %2 (%3,%4)")
                         .arg(value.display(), f.def.name)
@@ -563,7 +591,6 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
         err.arg = value.display();
         return false;
       }
-      std::memcpy(p, text.constData(), size_t(len));
       return true;
     }
     case 'D': {
@@ -791,6 +818,7 @@ locks::Result DbfFile::lockRecord(std::uint32_t recno) {
 
 void DbfFile::unlockRecord(std::uint32_t recno) {
   if (!m_recordLocks.erase(recno)) return;
+  ++m_lockGeneration;
   // Inside a file lock the byte is part of the file lock's range and must stay locked.
   if (!m_fileLocked) locks::set(m_fd, locks::Kind::Unlock, locks::recordOffset(recno), 1);
 }
@@ -807,6 +835,7 @@ locks::Result DbfFile::lockFile() {
 
 void DbfFile::unlockRecords() {
   if (m_fd < 0) return;
+  if (!m_recordLocks.empty()) ++m_lockGeneration;
   if (!m_fileLocked) {
     if (m_recordLocks.size() > 16) {
       locks::set(m_fd, locks::Kind::Unlock, locks::kFileLockStart, locks::kFileLockLength);
@@ -819,6 +848,7 @@ void DbfFile::unlockRecords() {
 
 void DbfFile::unlockAll() {
   if (m_fd < 0) return;
+  ++m_lockGeneration;
   if (m_fileLocked || !m_recordLocks.empty())
     locks::set(m_fd, locks::Kind::Unlock, locks::kFileLockStart, locks::kFileLockLength);
   m_fileLocked = false;
@@ -942,6 +972,7 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
     ::close(dirFd);
   }
   // Carry the locks over: the old description goes, the new one has the open lock already.
+  ++m_lockGeneration;
   const bool fileLocked = m_fileLocked;
   ::close(m_fd);
   m_fd = out;

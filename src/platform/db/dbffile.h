@@ -119,6 +119,9 @@ class DbfFile {
   bool fileLocked() const { return m_fileLocked; }
   bool recordLocked(std::uint32_t recno) const { return m_fileLocked || m_recordLocks.count(recno) > 0; }
   const std::set<std::uint32_t>& recordLocks() const { return m_recordLocks; }
+  // Goes up whenever a record or file lock of this file is given up: a record read or written
+  // under its lock is known to be what the file holds as long as this stays the same.
+  std::uint64_t lockGeneration() const { return m_lockGeneration; }
 
   // Need the exclusive open. Pack writes the surviving records to a new file in the same
   // directory and puts it in place only when it is complete.
@@ -177,6 +180,7 @@ class DbfFile {
 
   std::set<std::uint32_t> m_recordLocks;
   bool m_fileLocked = false;
+  std::uint64_t m_lockGeneration = 1;
 
   // Exclusive use: the record whose writes are held back, and the appended records not in the
   // file yet (m_appendFirst and on; the header's count follows them to the file).

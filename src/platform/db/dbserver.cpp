@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 
@@ -323,7 +325,7 @@ bool DbServer::fieldPut(QStringView name, const Value& value) {
 bool DbServer::fieldPut(int pos, const Value& value) {
   if (!requireWritable("FIELDPUT")) return false;
   if (!requireField(pos, "FIELDPUT")) return false;
-  const DbfFile::Field field = m_file->fields()[pos - 1];
+  const DbfFile::Field& field = m_file->fields()[pos - 1];
   const bool ok = changeRecord(
       RecordChange::Kind::Update,
       [&](QByteArray& image, int& offset, int& length, ErrorInfo& e) {
@@ -586,6 +588,7 @@ bool DbServer::reloadCurrent() {
     return false;
   }
   m_record = image;
+  markFresh();
   return true;
 }
 
@@ -644,12 +647,16 @@ class DbServer::HookScope {
     return true;
   }
   void end() {
-    while (!m_begun.isEmpty()) m_begun.takeLast()->endChange(m_server);
+    while (!m_begun.isEmpty()) {
+      RecordHook* hook = m_begun.back();
+      m_begun.removeLast();
+      hook->endChange(m_server);
+    }
   }
 
  private:
   DbServer& m_server;
-  QList<RecordHook*> m_begun;
+  QVarLengthArray<RecordHook*, 4> m_begun;
 };
 
 // Tells the hooks; the first failure is raised, or handed back in *failure when the caller
@@ -668,11 +675,21 @@ bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
   return true;
 }
 
+bool DbServer::recordFresh() const {
+  return m_freshRecno == m_recno && m_freshGeneration == m_file->lockGeneration() && m_file->recordLocked(m_recno);
+}
+
+void DbServer::markFresh() {
+  if (m_file->recordLocked(m_recno)) {
+    m_freshRecno = m_recno;
+    m_freshGeneration = m_file->lockGeneration();
+  }
+}
+
 // The one road of every record change: take the record lock when the caller holds none and the
 // concurrency control asks for it, edit a fresh image, write the changed bytes, tell the hooks.
-bool DbServer::changeRecord(RecordChange::Kind kind,
-                            const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
-                            const char* operation) {
+template <class Edit>
+bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* operation) {
   if (m_eof) {
     fail(m_file->error(gencode::kWrite, 0, QStringLiteral("Kein Datensatz ausgewählt (Dateiende)"), op(operation)));
     return false;
@@ -687,7 +704,9 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
       if (file) file->unlockRecord(recno);
     }
   } autoLock;
-  if (!m_file->exclusive() && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
+  const bool shared = !m_file->exclusive();
+  const bool indexed = m_index && !m_index->empty();
+  if (shared && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
     for (;;) {
       if (m_file->lockRecord(recno) == locks::Result::Ok) break;
       ErrorInfo e = m_file->error(gencode::kLock, oscode::kLockViolation,
@@ -698,22 +717,26 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
       if (!raise(e)) return false;
     }
     autoLock = {m_file.get(), recno};
-    if (!reloadCurrent()) return false;
+    // With orders the record is read again under the index lock below anyway.
+    if (!indexed && !reloadCurrent()) return false;
   }
+  ErrorInfo e;
   for (;;) {
-    ErrorInfo e;
     HookScope hooks(*this);
     if (hooks.begin(e)) {
       // Under the index lock the table and its indexes agree: read the record as it is now, so
-      // that its old keys are the ones the index holds even when others wrote it meanwhile.
-      if (m_index && !m_index->empty() && !m_file->exclusive() && !reloadCurrent()) return false;
-      const QByteArray before = m_record;
-      QByteArray after = m_record;
+      // that its old keys are the ones the index holds even when others wrote it meanwhile
+      // (unless this server has held the record's lock since it last read or wrote it).
+      if (indexed && shared && !recordFresh() && !reloadCurrent()) return false;
+      const int size = m_file->recordLength();
+      if (m_spare.size() != size) m_spare.resize(size);
+      std::memcpy(m_spare.data(), m_record.constData(), size_t(size));
       int offset = 0, length = 0;
-      if (edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e)) {
-        m_record = after;
+      if (edit(m_spare, offset, length, e) && m_file->writeRange(recno, m_spare.constData(), offset, length, e)) {
+        std::swap(m_record, m_spare);
+        markFresh();
         ErrorInfo hookError;
-        const bool ok = runHooks(RecordChange{kind, recno, before, after}, &hookError);
+        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &hookError);
         hooks.end();
         if (!ok) raise(hookError);
         return ok;
@@ -724,6 +747,7 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
     e.canDefault = true;
     e.canRetry = e.genCode == gencode::kWrite || e.genCode == gencode::kLock;
     if (!raise(e)) return false;
+    e = ErrorInfo();
   }
 }
 
@@ -767,6 +791,7 @@ bool DbServer::append(bool releaseLocks) {
         m_record = image;
         m_recno = recno;
         m_eof = m_bof = false;
+        markFresh();
         emitNotify(Notify::Append);
         return true;
       }
@@ -907,7 +932,8 @@ QList<std::uint32_t> DbServer::lockList() const {
 // Notifications, expressions, index support
 
 void DbServer::emitNotify(Notify kind) {
-  if (m_suspend == 0) emit notified(kind, m_recno);
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&DbServer::notified);
+  if (m_suspend == 0 && isSignalConnected(signal)) emit notified(kind, m_recno);
 }
 
 void DbServer::notify(Notify kind) { emitNotify(kind); }

@@ -313,8 +313,13 @@ class DbServer : public QObject, public RecordContext {
   void position(std::uint32_t recno, Move move);
   void positionEnd();
   bool reloadCurrent();
-  bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
-                    const char* operation);
+  // edit(image, offset, length, error): changes the image, tells the bytes it changed.
+  template <class Edit>
+  bool changeRecord(RecordChange::Kind kind, Edit&& edit, const char* operation);
+  // Whether m_record is known to be what the file holds: read or written under a record or file
+  // lock held ever since.
+  bool recordFresh() const;
+  void markFresh();
   bool setDeletionFlag(RecordChange::Kind kind, char flag, const char* operation);
   // Pack and zap: the exclusive open, the file's own rebuild, then every hook's tableRebuilt.
   bool rebuildFile(const char* operation, const QString& needsExclusive,
@@ -343,6 +348,9 @@ class DbServer : public QObject, public RecordContext {
   QList<RecordHook*> m_hooks;
   Predicate m_filter;
   QByteArray m_record;  // image of the current record (blank at the end of the view)
+  QByteArray m_spare;   // the image a change is built in (then swapped with m_record)
+  std::uint32_t m_freshRecno = 0;
+  std::uint64_t m_freshGeneration = 0;
   std::uint32_t m_recno = 0;
   bool m_eof = true;
   bool m_bof = true;
