@@ -662,8 +662,9 @@ class DbServer::HookScope {
 // Tells the hooks; the first failure is raised, or handed back in *failure when the caller
 // still holds locks that must go before the error callback runs.
 bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
+  // One error record kept for the hooks, so that a change builds none when all goes well.
+  ErrorInfo& e = m_hookError;
   for (RecordHook* hook : m_hooks) {
-    ErrorInfo e;
     if (!hook->recordChanged(*this, change, e)) {
       if (failure)
         *failure = e;
@@ -720,7 +721,7 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
     // With orders the record is read again under the index lock below anyway.
     if (!indexed && !reloadCurrent()) return false;
   }
-  ErrorInfo e;
+  ErrorInfo& e = m_changeError;
   for (;;) {
     HookScope hooks(*this);
     if (hooks.begin(e)) {
@@ -735,10 +736,9 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
       if (edit(m_spare, offset, length, e) && m_file->writeRange(recno, m_spare.constData(), offset, length, e)) {
         std::swap(m_record, m_spare);
         markFresh();
-        ErrorInfo hookError;
-        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &hookError);
+        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &m_hookError);
         hooks.end();
-        if (!ok) raise(hookError);
+        if (!ok) raise(m_hookError);
         return ok;
       }
     }
@@ -747,7 +747,6 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
     e.canDefault = true;
     e.canRetry = e.genCode == gencode::kWrite || e.genCode == gencode::kLock;
     if (!raise(e)) return false;
-    e = ErrorInfo();
   }
 }
 
@@ -932,8 +931,17 @@ QList<std::uint32_t> DbServer::lockList() const {
 // Notifications, expressions, index support
 
 void DbServer::emitNotify(Notify kind) {
-  static const QMetaMethod signal = QMetaMethod::fromSignal(&DbServer::notified);
-  if (m_suspend == 0 && isSignalConnected(signal)) emit notified(kind, m_recno);
+  if (m_suspend == 0 && m_notifyReceivers > 0) emit notified(kind, m_recno);
+}
+
+void DbServer::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&DbServer::notified)) ++m_notifyReceivers;
+}
+
+void DbServer::disconnectNotify(const QMetaMethod& signal) {
+  // An invalid method: every connection went (disconnect() with no signal named).
+  if (!signal.isValid() || signal == QMetaMethod::fromSignal(&DbServer::notified))
+    m_notifyReceivers = isSignalConnected(QMetaMethod::fromSignal(&DbServer::notified)) ? 1 : 0;
 }
 
 void DbServer::notify(Notify kind) { emitNotify(kind); }

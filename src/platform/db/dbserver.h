@@ -320,6 +320,8 @@ class DbServer : public QObject, public RecordContext {
   // lock held ever since.
   bool recordFresh() const;
   void markFresh();
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
   bool setDeletionFlag(RecordChange::Kind kind, char flag, const char* operation);
   // Pack and zap: the exclusive open, the file's own rebuild, then every hook's tableRebuilt.
   bool rebuildFile(const char* operation, const QString& needsExclusive,
@@ -351,6 +353,9 @@ class DbServer : public QObject, public RecordContext {
   QByteArray m_spare;   // the image a change is built in (then swapped with m_record)
   std::uint32_t m_freshRecno = 0;
   std::uint64_t m_freshGeneration = 0;
+  ErrorInfo m_changeError;  // reused by every change, so the common path builds no error record
+  mutable ErrorInfo m_hookError;
+  int m_notifyReceivers = 0;  // connections to notified(), counted so an unwatched server skips the signal
   std::uint32_t m_recno = 0;
   bool m_eof = true;
   bool m_bof = true;
