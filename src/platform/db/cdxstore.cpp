@@ -23,8 +23,8 @@ using namespace cdxpage;
 namespace {
 
 constexpr int kMaxDepth = 32;
-constexpr std::size_t kCacheLimit = 2048;
-constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr std::size_t kCacheLimit = 256;
+constexpr std::size_t kWriteBuffer = 256 * 1024;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
 
@@ -683,14 +683,25 @@ std::uint32_t Tree::buildEmpty(Store& store, int keyLength, CdxKeyType type, boo
   return leaf.offset;
 }
 
-std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const char* entries,
-                          const std::vector<std::uint32_t>& order) {
-  if (order.empty()) return buildEmpty(store, keyLength, type, true);
+std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySource& entries) {
+  const char* entry = entries.next();
+  if (!entry) return buildEmpty(store, keyLength, type, true);
   const char fill = cdxFillByte(type);
-  const std::size_t entrySize = static_cast<std::size_t>(keyLength) + 4;
   PageWriter writer(store);
   char page[kPageSize];
-  std::vector<Item> upper;
+  // The last entry and page of each node of the level being built, for the level above.
+  struct Level {
+    std::vector<char> keys;
+    std::vector<std::uint32_t> recnos;
+    std::vector<std::uint32_t> children;
+    std::size_t size() const { return children.size(); }
+    void add(const char* key, int length, std::uint32_t recno, std::uint32_t child) {
+      keys.insert(keys.end(), key, key + length);
+      recnos.push_back(recno);
+      children.push_back(child);
+    }
+  };
+  Level upper;
 
   Node leaf;
   leaf.attributes = kAttrLeaf;
@@ -698,21 +709,26 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
   leaf.offset = store.appendPages(1);
   int stored = 0;
   std::uint32_t maxRecno = 0;
+  int width = leafEntryBytes(keyLength, 0);
+  std::uint32_t widthMax = 0;
   auto closeLeaf = [&](std::uint32_t right) {
     leaf.right = right;
-    if (right == kNoPage && upper.empty()) leaf.attributes |= kAttrRoot;
+    if (right == kNoPage && upper.size() == 0) leaf.attributes |= kAttrRoot;
     encodeLeaf(leaf, fill, page);
     writer.put(leaf.offset, page);
-    upper.push_back(Item{QByteArray(leaf.key(leaf.count - 1), keyLength),
-                         leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset});
+    upper.add(leaf.key(leaf.count - 1), keyLength, leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset);
   };
-  for (std::uint32_t index : order) {
-    const char* entry = entries + static_cast<std::size_t>(index) * entrySize;
+  for (; entry; entry = entries.next()) {
     std::uint32_t recno = 0;
     std::memcpy(&recno, entry + keyLength, sizeof recno);
     int bytes = storedKeyBytes(leaf.count ? leaf.key(leaf.count - 1) : nullptr, entry, keyLength, fill);
     std::uint32_t newMax = std::max(maxRecno, recno);
-    if (leaf.count > 0 && (leaf.count + 1) * leafEntryBytes(keyLength, newMax) + stored + bytes > kLeafArea) {
+    // The entry width changes only when the largest record number needs another bit.
+    if (newMax > widthMax) {
+      width = leafEntryBytes(keyLength, newMax);
+      widthMax = newMax;
+    }
+    if (leaf.count > 0 && (leaf.count + 1) * width + stored + bytes > kLeafArea) {
       const std::uint32_t next = store.appendPages(1);
       closeLeaf(next);
       Node fresh;
@@ -724,6 +740,8 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
       stored = 0;
       bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
       newMax = recno;
+      width = leafEntryBytes(keyLength, newMax);
+      widthMax = newMax;
     }
     leaf.insert(leaf.count, entry, recno);
     stored += bytes;
@@ -731,12 +749,11 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
   }
   closeLeaf(kNoPage);
 
-  const int capacity = interiorCapacity(keyLength);
+  const std::size_t capacity = static_cast<std::size_t>(interiorCapacity(keyLength));
   while (upper.size() > 1) {
-    const std::size_t nodes =
-        (upper.size() + static_cast<std::size_t>(capacity) - 1) / static_cast<std::size_t>(capacity);
+    const std::size_t nodes = (upper.size() + capacity - 1) / capacity;
     const std::uint32_t first = store.appendPages(static_cast<int>(nodes));
-    std::vector<Item> next;
+    Level next;
     for (std::size_t j = 0; j < nodes; ++j) {
       Node n;
       n.offset = first + static_cast<std::uint32_t>(j * kPageSize);
@@ -744,17 +761,19 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
       n.keyLength = keyLength;
       n.left = j > 0 ? n.offset - kPageSize : kNoPage;
       n.right = j + 1 < nodes ? n.offset + kPageSize : kNoPage;
-      const std::size_t end = std::min(upper.size(), (j + 1) * static_cast<std::size_t>(capacity));
-      for (std::size_t i = j * static_cast<std::size_t>(capacity); i < end; ++i)
-        n.insert(n.count, upper[i].key.constData(), upper[i].recno, upper[i].child);
+      const std::size_t end = std::min(upper.size(), (j + 1) * capacity);
+      for (std::size_t i = j * capacity; i < end; ++i)
+        n.insert(n.count, upper.keys.data() + i * static_cast<std::size_t>(keyLength), upper.recnos[i],
+                 upper.children[i]);
       encodeInterior(n, page);
       writer.put(n.offset, page);
-      next.push_back(Item{upper[end - 1].key, upper[end - 1].recno, n.offset});
+      next.add(upper.keys.data() + (end - 1) * static_cast<std::size_t>(keyLength), keyLength, upper.recnos[end - 1],
+               n.offset);
     }
     upper = std::move(next);
   }
   writer.flush();
-  return upper.front().child;
+  return upper.children.front();
 }
 
 }  // namespace vz::db::cdxstore

@@ -151,10 +151,16 @@ class Tree {
   std::vector<std::uint32_t> pages() const;
   void verify() const;
 
-  // Writes the tree of sorted entries (key bytes followed by a 4-byte record number, in the
-  // given order) to pages appended to the store and returns the root's offset.
-  static std::uint32_t build(Store& store, int keyLength, CdxKeyType type, const char* entries,
-                             const std::vector<std::uint32_t>& order);
+  // Sorted entries for build: key bytes followed by the record number (native byte order);
+  // nullptr after the last.
+  class EntrySource {
+   public:
+    virtual ~EntrySource() = default;
+    virtual const char* next() = 0;
+  };
+  // Writes the tree of the sorted entries to pages appended to the store and returns the
+  // root's offset.
+  static std::uint32_t build(Store& store, int keyLength, CdxKeyType type, EntrySource& entries);
   // Writes an empty root leaf to a new page and returns its offset.
   static std::uint32_t buildEmpty(Store& store, int keyLength, CdxKeyType type, bool append);
 

@@ -445,9 +445,10 @@ const char* DbfFile::record(std::uint32_t recno, Access access) {
   // An index may know records that others appended after we last read the count.
   if (recno > m_count && m_fd >= 0) refreshCount();
   if (recno == 0 || recno > m_count || m_fd < 0) return nullptr;
+  const bool cached = m_blockCount > 0 && recno >= m_blockFirst && recno < m_blockFirst + m_blockCount;
+  if (cached && m_exclusive) return m_block.constData() + qsizetype(recno - m_blockFirst) * m_recordLength;
   const auto now = std::chrono::steady_clock::now();
-  if (m_blockCount > 0 && recno >= m_blockFirst && recno < m_blockFirst + m_blockCount &&
-      (m_exclusive || now - m_blockTime < kFreshness))
+  if (cached && now - m_blockTime < kFreshness)
     return m_block.constData() + qsizetype(recno - m_blockFirst) * m_recordLength;
 
   // A forward read right behind the previous block is a scan: read far ahead.

@@ -4,12 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <array>
 
 #include "platform/base/codepage.h"
 #include "platform/db/dbffile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/numbertext.h"
 
 namespace vz::db {
 
@@ -73,11 +76,93 @@ Expression parse(const QString& text, const QString& what) {
   return e;
 }
 
+// Bytes that a code page decodes and encodes back to themselves: a character key made of them
+// is the field's own bytes.
+const std::array<bool, 256>& roundTrips(CodePage cp) {
+  static const auto make = [](CodePage c) {
+    std::array<bool, 256> ok{};
+    for (int b = 0; b < 256; ++b) {
+      const QChar ch(toUnicode(c, static_cast<unsigned char>(b)));
+      const QByteArray back = encode(c, QStringView(&ch, 1));
+      ok[static_cast<std::size_t>(b)] = back.size() == 1 && static_cast<unsigned char>(back[0]) == b;
+    }
+    return ok;
+  };
+  static const std::array<bool, 256> ansi = make(CodePage::Ansi);
+  static const std::array<bool, 256> oem = make(CodePage::Oem);
+  return cp == CodePage::Oem ? oem : ansi;
+}
+
+}  // namespace
+
+// Key expressions that are a field, or SUBSTR of a character field, are read straight from the
+// record image: the same key the expression gives, without decoding and encoding the text.
+IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const {
+  static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+  static const QRegularExpression substr(
+      QStringLiteral("^\\s*SUBSTR\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  DirectKey plan;
+  QRegularExpressionMatch m = plain.match(keyText);
+  int start = 1;
+  int length = -1;
+  if (!m.hasMatch()) {
+    m = substr.match(keyText);
+    if (!m.hasMatch()) return plan;
+    start = m.captured(2).toInt();
+    length = m.captured(3).toInt();
+  }
+  const int field = m_file.fieldIndex(m.captured(1));
+  if (field < 0) return plan;
+  const DbfFile::Field& f = m_file.fields()[field];
+  const QChar ftype = f.def.type;
+  if (ftype == QLatin1Char('C') && type == CdxKeyType::Character) {
+    if (start < 1 || start > f.def.length) return plan;
+    const int take = length < 0 ? f.def.length : std::min(length, f.def.length - start + 1);
+    if (take < 1 || take != keyLength) return plan;
+    plan.kind = DirectKey::Kind::Bytes;
+    plan.offset = f.offset + start - 1;
+    plan.length = take;
+  } else if (ftype == QLatin1Char('N') && type == CdxKeyType::Numeric && length < 0) {
+    plan.kind = DirectKey::Kind::Number;
+    plan.offset = f.offset;
+    plan.length = f.def.length;
+  }
+  return plan;
+}
+
+bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& key) const {
+  switch (plan.kind) {
+    case DirectKey::Kind::None:
+      return false;
+    case DirectKey::Kind::Bytes: {
+      const auto& ok = roundTrips(m_file.codePage());
+      const char* p = image + plan.offset;
+      for (int i = 0; i < plan.length; ++i)
+        if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      key = QByteArray(p, plan.length);
+      return true;
+    }
+    case DirectKey::Kind::Number:
+      key = cdxNumericKey(parseNumber(image + plan.offset, plan.length));
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
 // The keys of a new tag, record by record, through the table's block cache.
 class TableKeySource : public CdxKeySource {
  public:
-  TableKeySource(IndexSet& set, const CdxTagInfo& info, const Expression& key, const Expression& forCondition)
-      : m_set(set), m_info(info), m_key(key), m_for(forCondition), m_count(set.table().refreshCount()) {}
+  TableKeySource(IndexSet& set, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
+                 IndexSet::DirectKey direct)
+      : m_set(set),
+        m_info(info),
+        m_key(key),
+        m_for(forCondition),
+        m_direct(direct),
+        m_count(set.table().refreshCount()) {}
   std::uint32_t recordCount() override { return m_count; }
   bool keyOf(std::uint32_t recno, QByteArray& key) override {
     const char* image = m_set.table().record(recno, DbfFile::Access::Forward);
@@ -86,6 +171,7 @@ class TableKeySource : public CdxKeySource {
            m_set.table().path());
     const RecordView record(m_set.server(), QByteArrayView(image, m_set.table().recordLength()), recno);
     if (!included(m_for, record)) return false;
+    if (m_set.directKey(m_direct, image, key)) return true;
     key =
         keyFromValue(evaluate(m_key, record), m_info.keyType, m_info.keyLength, m_set.table().codePage(), m_info.name);
     return true;
@@ -96,6 +182,7 @@ class TableKeySource : public CdxKeySource {
   const CdxTagInfo& m_info;
   const Expression& m_key;
   const Expression& m_for;
+  IndexSet::DirectKey m_direct;
   std::uint32_t m_count;
 };
 
@@ -321,6 +408,7 @@ IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
   if (!info.forExpression.trimmed().isEmpty())
     c.forCondition = parse(info.forExpression, QStringLiteral("Bedingung der Ordnung %1").arg(info.name));
   analyse(c);
+  c.direct = planDirectKey(info.keyExpression, tag.keyType(), tag.keyLength());
   return m_compiled[&tag] = std::move(c);
 }
 
@@ -349,7 +437,8 @@ CdxTag* IndexSet::buildTag(CdxFile& file, const CdxTagInfo& info, const Expressi
   // during the build must not leave entries behind the last record.
   ErrorInfo pending;
   if (!m_file.writePending(pending)) throw VzError(pending);
-  TableKeySource source(*this, info, key, forCondition);
+  TableKeySource source(*this, info, key, forCondition,
+                        planDirectKey(info.keyExpression, info.keyType, info.keyLength));
   CdxTag* tag = file.createTag(info, source, progress);
   if (tag) m_compiled.erase(tag);
   return tag;
@@ -497,6 +586,7 @@ bool IndexSet::recordChanged(DbServer& server, const RecordChange& change, Error
         const auto keyIn = [&](QByteArrayView image) -> std::optional<QByteArray> {
           const RecordView record(server, image, change.recno);
           if (!included(c.forCondition, record)) return std::nullopt;
+          if (QByteArray direct; directKey(c.direct, image.data(), direct)) return direct;
           return keyFromValue(evaluate(c.key, record), tag.keyType(), tag.keyLength(), m_file.codePage(), tag.name());
         };
         std::optional<QByteArray> before;

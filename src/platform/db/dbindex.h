@@ -116,6 +116,17 @@ class IndexSet : public RecordHook {
   bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) override;
   bool tableRebuilt(DbServer& server, ErrorInfo& error) override;
 
+  // A key read straight from the record image (see planDirectKey).
+  struct DirectKey {
+    enum class Kind { None, Bytes, Number };
+    Kind kind = Kind::None;
+    int offset = 0;
+    int length = 0;
+  };
+  DirectKey planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const;
+  // The key from the image by the plan; false when the plan does not serve this record.
+  bool directKey(const DirectKey& plan, const char* image, QByteArray& key) const;
+
   bool locked() const { return m_lockDepth > 0; }
   // Whether walks may step without the lock (shared use on a local disk; see TagOrder::read).
   bool lockFreeReads() const { return m_lockFreeReads; }
@@ -135,6 +146,7 @@ class IndexSet : public RecordHook {
     bool usesRecno = true;
     // The entry of a blank record (what append writes first), once worked out.
     std::optional<std::optional<QByteArray>> blankKey;
+    DirectKey direct;
   };
   struct Bag {
     QString path;
