@@ -30,9 +30,10 @@ namespace vz::db {
 // users' writes show up while a scan stays close to the speed of reading the file.
 //
 // In exclusive use the writes to one record collect in memory and reach the file in one write
-// when another record is written or appended, and on flush, close, pack and zap; the header's
-// record count follows on flush and close (a crash leaves complete records behind the count,
-// which the next open takes over). A failed write then shows on the operation that flushed.
+// when another record is written or appended, and on flush, close, pack and zap; appended
+// records collect up to 64 KiB and reach the file together, the header's count right behind
+// them (also on writePending, which an index calls before it names a new record). A failed
+// write then shows on the operation that flushed.
 class DbfFile {
  public:
   struct Field {
