@@ -158,9 +158,15 @@ QByteArray buildHeader(const Header& h, bool directory) {
 }
 
 void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t child) {
-  keys.insert(static_cast<qsizetype>(at) * keyLength, key, keyLength);
-  recnos.insert(recnos.begin() + at, recno);
-  if (!isLeaf()) children.insert(children.begin() + at, child);
+  if (at == count) {
+    keys.append(key, keyLength);
+    recnos.push_back(recno);
+    if (!isLeaf()) children.push_back(child);
+  } else {
+    keys.insert(static_cast<qsizetype>(at) * keyLength, key, keyLength);
+    recnos.insert(recnos.begin() + at, recno);
+    if (!isLeaf()) children.insert(children.begin() + at, child);
+  }
   ++count;
 }
 

@@ -137,11 +137,18 @@ void KeySorter::sortBuffer() {
   m_order.resize(m_count);
   const char* base = m_buffer.data();
   const std::size_t size = m_entrySize;
-  for (std::size_t i = 0; i < m_count; ++i)
-    m_order[i] = Slot{prefixOf(base + i * size, size), static_cast<std::uint32_t>(i)};
-  std::sort(m_order.begin(), m_order.end(), [base, size](const Slot& a, const Slot& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return tailLess(base + a.index * size, base + b.index * size, 8, size);
+  for (std::size_t i = 0; i < m_count; ++i) {
+    const char* e = base + i * size;
+    m_order[i] = Slot{prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, static_cast<std::uint32_t>(i)};
+  }
+  // Entries come in record number order, so among equal keys the earlier slot comes first:
+  // a key of up to 16 bytes is settled by the two words and the slot's place.
+  const bool shortKey = m_keyLength <= 16;
+  std::sort(m_order.begin(), m_order.end(), [base, size, shortKey](const Slot& a, const Slot& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    if (shortKey) return a.index < b.index;
+    return tailLess(base + a.index * size, base + b.index * size, 16, size);
   });
 }
 

@@ -25,7 +25,7 @@ class KeySorter {
 
   static constexpr std::size_t kDefaultMemory = std::size_t(1) << 20;
 
-  // A key of exactly keyLength bytes.
+  // A key of exactly keyLength bytes; record numbers must come in increasing order.
   void add(const char* key, std::uint32_t recno);
   // Ends the input; entries are read with next() from then on.
   void finish();
@@ -36,7 +36,8 @@ class KeySorter {
  private:
   struct Run;
   struct Slot {
-    std::uint64_t prefix;  // the first bytes of the sort form, for quick comparisons
+    std::uint64_t first;   // bytes 0..7 of the sort form, for quick comparisons
+    std::uint64_t second;  // bytes 8..15
     std::uint32_t index;
   };
   void encode(const char* key, std::uint32_t recno, char* out) const;

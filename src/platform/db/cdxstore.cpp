@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 constexpr std::size_t kCacheLimit = 256;
-constexpr std::size_t kWriteBuffer = 256 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/base/codepage.h"
 #include "platform/db/dbffile.h"
@@ -140,7 +141,8 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
       const char* p = image + plan.offset;
       for (int i = 0; i < plan.length; ++i)
         if (!ok[static_cast<unsigned char>(p[i])]) return false;
-      key = QByteArray(p, plan.length);
+      key.resize(plan.length);  // the caller's buffer, kept from key to key
+      std::memcpy(key.data(), p, static_cast<std::size_t>(plan.length));
       return true;
     }
     case DirectKey::Kind::Number:

@@ -193,14 +193,18 @@ TEST(DbServerDamage, AppendsRefusedOnAFullDiskLeaveTableAndOrdersAsBefore) {
 TEST(CdxSort, RunsMergedFromATemporaryFileKeepTheTagsOrder) {
   std::mt19937 rng(7);
   const char letters[] = {'A', 'a', 'O', '\xD6', '\xF6', 'U', '\xDC', 'z', ' ', 's', '\xDF', '0'};
-  for (const CdxKeyType type : {CdxKeyType::Character, CdxKeyType::Numeric}) {
-    const int length = type == CdxKeyType::Character ? 5 : 8;
+  const std::pair<CdxKeyType, int> kinds[] = {
+      {CdxKeyType::Character, 3}, {CdxKeyType::Character, 20}, {CdxKeyType::Numeric, 8}};
+  for (const auto& [type, length] : kinds) {
+    SCOPED_TRACE(length);
     std::vector<std::pair<QByteArray, std::uint32_t>> entries;
     cdxstore::KeySorter sorter(length, type, QDir::tempPath(), 4096);
     for (std::uint32_t recno = 1; recno <= 5000; ++recno) {
       QByteArray key;
       if (type == CdxKeyType::Character)
-        for (int i = 0; i < length; ++i) key.append(letters[rng() % std::size(letters)]);
+        // Long keys share most of their bytes, so that ties reach the last ones.
+        for (int i = 0; i < length; ++i)
+          key.append(i < length - 3 && length > 16 ? 'K' : letters[rng() % std::size(letters)]);
       else
         key = cdxNumericKey(double(int(rng() % 200) - 100) / 4);
       entries.emplace_back(key, recno);
