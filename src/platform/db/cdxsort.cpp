@@ -71,7 +71,8 @@ struct KeySorter::Run {
   std::vector<char> buffer;
   std::size_t pos = 0;
   std::size_t avail = 0;
-  std::uint64_t prefix = 0;  // of the current entry
+  std::uint64_t first = 0;  // bytes 0..7 and 8..15 of the current entry
+  std::uint64_t second = 0;
   const char* current(std::size_t entrySize) const { return buffer.data() + pos * entrySize; }
 };
 
@@ -195,17 +196,22 @@ void KeySorter::finish() {
     refill(*m_runs[i]);
     if (m_runs[i]->avail > 0) m_heap.push_back(static_cast<int>(i));
   }
-  for (int r : m_heap)
-    m_runs[static_cast<std::size_t>(r)]->prefix =
-        prefixOf(m_runs[static_cast<std::size_t>(r)]->current(m_entrySize), m_entrySize);
+  for (int r : m_heap) setWords(*m_runs[static_cast<std::size_t>(r)]);
   std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return runAfter(a, b); });
+}
+
+void KeySorter::setWords(Run& run) const {
+  const char* e = run.current(m_entrySize);
+  run.first = prefixOf(e, m_entrySize);
+  run.second = m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0;
 }
 
 bool KeySorter::runAfter(int a, int b) const {
   const Run& ra = *m_runs[static_cast<std::size_t>(a)];
   const Run& rb = *m_runs[static_cast<std::size_t>(b)];
-  if (ra.prefix != rb.prefix) return ra.prefix > rb.prefix;
-  return tailLess(rb.current(m_entrySize), ra.current(m_entrySize), 8, m_entrySize);
+  if (ra.first != rb.first) return ra.first > rb.first;
+  if (ra.second != rb.second) return ra.second > rb.second;
+  return tailLess(rb.current(m_entrySize), ra.current(m_entrySize), 16, m_entrySize);
 }
 
 void KeySorter::refill(Run& run) {
@@ -232,7 +238,7 @@ const char* KeySorter::next() {
   decode(run.current(m_entrySize));
   if (++run.pos == run.avail && run.remaining > 0) refill(run);
   if (run.pos < run.avail) {
-    run.prefix = prefixOf(run.current(m_entrySize), m_entrySize);
+    setWords(run);
     std::push_heap(m_heap.begin(), m_heap.end(), greater);
   } else {
     m_heap.pop_back();

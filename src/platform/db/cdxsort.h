@@ -47,6 +47,7 @@ class KeySorter {
   void refill(Run& run);
   // Whether run a's current entry comes after run b's (the heap keeps the smallest on top).
   bool runAfter(int a, int b) const;
+  void setWords(Run& run) const;
   [[noreturn]] void fail(int err) const;
 
   int m_keyLength;

@@ -709,8 +709,14 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
   leaf.offset = store.appendPages(1);
   int stored = 0;
   std::uint32_t maxRecno = 0;
-  int width = leafEntryBytes(keyLength, 0);
-  std::uint32_t widthMax = 0;
+  int width = 0;
+  std::uint32_t widthMax = 0;  // the largest record number `width` holds
+  const auto setWidth = [&](std::uint32_t most) {
+    width = leafEntryBytes(keyLength, most);
+    const int bits = most == 0 ? 1 : 32 - __builtin_clz(most);
+    widthMax = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
+  };
+  setWidth(0);
   auto closeLeaf = [&](std::uint32_t right) {
     leaf.right = right;
     if (right == kNoPage && upper.size() == 0) leaf.attributes |= kAttrRoot;
@@ -724,10 +730,7 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     int bytes = storedKeyBytes(leaf.count ? leaf.key(leaf.count - 1) : nullptr, entry, keyLength, fill);
     std::uint32_t newMax = std::max(maxRecno, recno);
     // The entry width changes only when the largest record number needs another bit.
-    if (newMax > widthMax) {
-      width = leafEntryBytes(keyLength, newMax);
-      widthMax = newMax;
-    }
+    if (newMax > widthMax) setWidth(newMax);
     if (leaf.count > 0 && (leaf.count + 1) * width + stored + bytes > kLeafArea) {
       const std::uint32_t next = store.appendPages(1);
       closeLeaf(next);
@@ -740,8 +743,7 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
       stored = 0;
       bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
       newMax = recno;
-      width = leafEntryBytes(keyLength, newMax);
-      widthMax = newMax;
+      setWidth(newMax);
     }
     leaf.insert(leaf.count, entry, recno);
     stored += bytes;
