@@ -3,6 +3,7 @@
 #include "platform/db/cdxfile.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +79,11 @@ void Store::open(bool create) {
 void Store::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  const bool cached = !m_cache.empty();
   m_cache.clear();
+  // The decoded pages lie scattered over the heap: give their memory back to the system rather
+  // than keep it for a program that may not read an index again for a long time.
+  if (cached) ::malloc_trim(0);
 }
 
 void Store::fail(int genCode, const QString& description, int osCode) const {

@@ -26,7 +26,7 @@ namespace vz::db {
 namespace {
 
 constexpr int kSmallBlock = 2 * 1024;
-constexpr int kLargeBlock = 512 * 1024;
+constexpr int kLargeBlock = 256 * 1024;
 constexpr auto kFreshness = std::chrono::milliseconds(200);
 constexpr int kHeaderLockTimeoutMs = 5000;
 // Exclusive use collects appended records up to this many bytes before they go to the file.
