@@ -35,8 +35,17 @@ std::uint32_t maxRecno(const Node& leaf) {
   return m;
 }
 
+// Both counts run eight bytes at a time: keys of one page share most of their bytes.
 int trailCount(const char* key, int length, char fill) {
+  std::uint64_t word;
+  std::memset(&word, static_cast<unsigned char>(fill), sizeof word);
   int n = 0;
+  while (n + 8 <= length) {
+    std::uint64_t w;
+    std::memcpy(&w, key + length - n - 8, sizeof w);
+    if (w != word) break;
+    n += 8;
+  }
   while (n < length && key[length - 1 - n] == fill) ++n;
   return n;
 }
@@ -44,6 +53,14 @@ int trailCount(const char* key, int length, char fill) {
 int dupCount(const char* prev, const char* key, int length, int trail) {
   const int limit = length - trail;
   int n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, prev + n, sizeof a);
+    std::memcpy(&b, key + n, sizeof b);
+    if (a != b) break;
+    n += 8;
+  }
   while (n < limit && prev[n] == key[n]) ++n;
   return n;
 }
@@ -251,10 +268,14 @@ int leafSize(const Node& leaf, char fill) {
   return size;
 }
 
-void encodeLeaf(const Node& leaf, char fill, char* page) {
-  std::memset(page, 0, kPageSize);
+void encodeLeaf(const Node& leaf, char fill, char* page) { encodeLeafIfFits(leaf, fill, page); }
+
+bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
   const int len = leaf.keyLength;
   const LeafLayout l = leafLayout(len, maxRecno(leaf));
+  const int entriesEnd = kLeafHeaderSize + leaf.count * l.bytes;
+  if (entriesEnd > kPageSize) return false;
+  std::memset(page, 0, kPageSize);
   putLe16(page, leaf.attributes);
   putLe16(page + 2, static_cast<std::uint16_t>(leaf.count));
   putLe32(page + 4, leaf.left);
@@ -274,6 +295,7 @@ void encodeLeaf(const Node& leaf, char fill, char* page) {
     const int trail = trailCount(key, len, fill);
     const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
     const int stored = len - dup - trail;
+    if (pos - stored < entriesEnd) return false;
     pos -= stored;
     std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
     std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
@@ -285,6 +307,7 @@ void encodeLeaf(const Node& leaf, char fill, char* page) {
     }
   }
   putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
+  return true;
 }
 
 void encodeInterior(const Node& node, char* page) {

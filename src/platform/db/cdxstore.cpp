@@ -171,6 +171,15 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
   return n;
 }
 
+bool Store::writeLeafIfFits(const Node& node, char fill) {
+  char page[kPageSize];
+  if (!encodeLeafIfFits(node, fill, page)) return false;
+  writeAt(node.offset, page, kPageSize);
+  if (m_cache.size() >= kCacheLimit) m_cache.clear();
+  m_cache[node.offset] = std::make_shared<const Node>(node);
+  return true;
+}
+
 void Store::writeNode(const Node& node, char fill) {
   char page[kPageSize];
   if (node.isLeaf())
@@ -515,9 +524,9 @@ void Tree::commit(Path& path, Node leaf) {
 
 std::vector<Tree::Item> Tree::writeSplitting(Node node) {
   node.attributes &= static_cast<std::uint16_t>(~kAttrRoot);
-  const bool fits = node.isLeaf() ? leafSize(node, fill()) <= kLeafArea : node.count <= interiorCapacity(m_keyLength);
+  const bool fits = node.isLeaf() ? m_store.writeLeafIfFits(node, fill()) : node.count <= interiorCapacity(m_keyLength);
   if (fits) {
-    m_store.writeNode(node, fill());
+    if (!node.isLeaf()) m_store.writeNode(node, fill());
     const int last = node.count - 1;
     return {Item{QByteArray(node.key(last), m_keyLength), node.recnos[static_cast<std::size_t>(last)], node.offset}};
   }
@@ -541,10 +550,7 @@ void Tree::commitRoot(Node root) {
   root.right = kNoPage;
   if (root.isLeaf()) {
     root.attributes = kAttrLeaf | kAttrRoot;
-    if (leafSize(root, fill()) <= kLeafArea) {
-      m_store.writeNode(root, fill());
-      return;
-    }
+    if (m_store.writeLeafIfFits(root, fill())) return;
     newRoot(writeSplitting(std::move(root)));
     return;
   }
