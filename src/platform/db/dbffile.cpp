@@ -754,13 +754,13 @@ void DbfFile::cutBack(std::uint32_t count) {
 
 bool DbfFile::undoAppend(std::uint32_t recno) {
   if (recno != m_count || recno == 0) return false;
-  if (m_exclusive) {
-    if (m_appendFirst == 0 || recno < m_appendFirst) return false;
+  if (appended(recno)) {
     m_appendBuffer.truncate(qsizetype(recno - m_appendFirst) * m_recordLength);
     if (m_appendBuffer.isEmpty()) m_appendFirst = 0;
     m_count = recno - 1;
     return true;
   }
+  if (recno == m_pendingRecno) m_pendingRecno = 0;
   cutBack(recno - 1);
   return true;
 }
