@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/date.h"
 #include "platform/db/dbffile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
@@ -103,7 +104,19 @@ IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType t
   static const QRegularExpression substr(
       QStringLiteral("^\\s*SUBSTR\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression date(QStringLiteral("^\\s*CTOD\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
   DirectKey plan;
+  if (const QRegularExpressionMatch d = date.match(keyText); d.hasMatch()) {
+    const int field = m_file.fieldIndex(d.captured(1));
+    if (type == CdxKeyType::Date && field >= 0 && m_file.fields()[field].def.type == QLatin1Char('C') &&
+        m_file.fields()[field].def.length <= 64) {
+      plan.kind = DirectKey::Kind::Ctod;
+      plan.offset = m_file.fields()[field].offset;
+      plan.length = m_file.fields()[field].def.length;
+    }
+    return plan;
+  }
   QRegularExpressionMatch m = plain.match(keyText);
   int start = 1;
   int length = -1;
@@ -148,6 +161,15 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
     case DirectKey::Kind::Number:
       key = cdxNumericKey(parseNumber(image + plan.offset, plan.length));
       return true;
+    case DirectKey::Kind::Ctod: {
+      // The field's text as the expression would see it, without building a string.
+      QChar text[64];
+      const char* p = image + plan.offset;
+      for (int i = 0; i < plan.length; ++i)
+        text[i] = QChar(toUnicode(m_file.codePage(), static_cast<unsigned char>(p[i])));
+      key = cdxDateKey(ctod(QStringView(text, plan.length)));
+      return true;
+    }
   }
   return false;
 }

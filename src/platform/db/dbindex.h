@@ -118,7 +118,7 @@ class IndexSet : public RecordHook {
 
   // A key read straight from the record image (see planDirectKey).
   struct DirectKey {
-    enum class Kind { None, Bytes, Number };
+    enum class Kind { None, Bytes, Number, Ctod };
     Kind kind = Kind::None;
     int offset = 0;
     int length = 0;

@@ -226,3 +226,66 @@ TEST(CdxSort, RunsMergedFromATemporaryFileKeepTheTagsOrder) {
     EXPECT_EQ(sorter.next(), nullptr);
   }
 }
+
+// Keys read straight from the record (a field, SUBSTR of one, CTOD of one, a number field) put
+// the records in the same order as the same keys worked out by the expression engine, also for
+// bytes the code page has no character for, umlauts, blank and invalid dates.
+TEST(DirectKeys, SameOrderAsTheExpressionEngine) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("k.dbf"));
+  ASSERT_TRUE(DbServer::create(path, {{QStringLiteral("NAME"), QLatin1Char('C'), 8},
+                                      {QStringLiteral("DAT"), QLatin1Char('C'), 10},
+                                      {QStringLiteral("BETRAG"), QLatin1Char('N'), 8, 2}}));
+  const char* const names[] = {
+      "M\xFC"
+      "ller",
+      "Muller",
+      "\x81"
+      "bad",
+      "zz",
+      "",
+      "\xC4"
+      "pfel",
+      "Apfel",
+      "  lead"};
+  const char* const dates[] = {"01.02.2025", "31.02.2025", "1.2.25",     "",
+                               "15.06.1999", "xx.yy.zzzz", "01.01.2000", "31.12.2024"};
+  const double amounts[] = {-1.5, 0, 12.25, -0.01, 99999.99, 3, -2000, 0.5};
+  {
+    DbServer s(path, {ShareMode::Exclusive});
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_TRUE(s.append());
+      // Raw bytes, as another program may have written them.
+      ASSERT_TRUE(s.fieldPut(1, QString::fromLatin1(names[i])));
+      ASSERT_TRUE(s.fieldPut(2, QString::fromLatin1(dates[i])));
+      ASSERT_TRUE(s.fieldPut(3, amounts[i]));
+    }
+  }
+  QByteArray bytes = readFile(path);
+  const DbfHeader h = dbfHeader(bytes);
+  bytes[h.headerLength + 2 * h.recordLength + 1] = '\x81';  // a byte Windows-1252 leaves undefined
+  writeFile(path, bytes);
+  const std::pair<const char*, const char*> pairs[] = {{"NAME", "NAME+''"},
+                                                       {"SUBSTR(NAME,2,3)", "SUBSTR(NAME+'',2,3)"},
+                                                       {"CTOD(DAT)", "CTOD(DAT+'')"},
+                                                       {"BETRAG", "BETRAG+0"}};
+  DbServer s(path, {ShareMode::Exclusive});
+  s.setDeletedHidden(false);
+  for (const auto& [direct, engine] : pairs) {
+    SCOPED_TRACE(direct);
+    ASSERT_TRUE(s.createOrder(QStringLiteral("A"), QString(), QString::fromLatin1(direct)));
+    const QList<quint32> built = walk(s);
+    ASSERT_TRUE(s.createOrder(QStringLiteral("B"), QString(), QString::fromLatin1(engine)));
+    EXPECT_EQ(built, walk(s));
+    // Changes keep the orders in step as well.
+    s.goTo(5);
+    ASSERT_TRUE(s.fieldPut(1, QStringLiteral("Öl")));
+    ASSERT_TRUE(s.fieldPut(2, QStringLiteral("02.02.2002")));
+    ASSERT_TRUE(s.fieldPut(3, 7.5));
+    s.setOrder(QStringLiteral("A"));
+    const QList<quint32> changed = walk(s);
+    s.setOrder(QStringLiteral("B"));
+    EXPECT_EQ(changed, walk(s));
+    EXPECT_TRUE(s.checkOrder(QStringLiteral("A")));
+  }
+}
