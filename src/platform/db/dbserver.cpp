@@ -931,18 +931,19 @@ QList<std::uint32_t> DbServer::lockList() const {
 // Notifications, expressions, index support
 
 void DbServer::emitNotify(Notify kind) {
-  if (m_suspend == 0 && m_notifyReceivers > 0) emit notified(kind, m_recno);
-}
-
-void DbServer::connectNotify(const QMetaMethod& signal) {
-  if (signal == QMetaMethod::fromSignal(&DbServer::notified)) ++m_notifyReceivers;
-}
-
-void DbServer::disconnectNotify(const QMetaMethod& signal) {
-  // An invalid method: every connection went (disconnect() with no signal named).
-  if (!signal.isValid() || signal == QMetaMethod::fromSignal(&DbServer::notified))
+  if (m_suspend != 0) return;
+  // After a disconnect the count is asked for again here, outside Qt's connection lock.
+  if (m_notifyReceivers < 0)
     m_notifyReceivers = isSignalConnected(QMetaMethod::fromSignal(&DbServer::notified)) ? 1 : 0;
+  if (m_notifyReceivers > 0) emit notified(kind, m_recno);
 }
+
+// Both run under Qt's connection lock: they only note what changed.
+void DbServer::connectNotify(const QMetaMethod& signal) {
+  if (m_notifyReceivers >= 0 && signal == QMetaMethod::fromSignal(&DbServer::notified)) ++m_notifyReceivers;
+}
+
+void DbServer::disconnectNotify(const QMetaMethod&) { m_notifyReceivers = -1; }
 
 void DbServer::notify(Notify kind) { emitNotify(kind); }
 

@@ -355,7 +355,8 @@ class DbServer : public QObject, public RecordContext {
   std::uint64_t m_freshGeneration = 0;
   ErrorInfo m_changeError;  // reused by every change, so the common path builds no error record
   mutable ErrorInfo m_hookError;
-  int m_notifyReceivers = 0;  // connections to notified(), counted so an unwatched server skips the signal
+  // Connections to notified(), so that an unwatched server skips the signal; -1: ask Qt.
+  int m_notifyReceivers = 0;
   std::uint32_t m_recno = 0;
   bool m_eof = true;
   bool m_bof = true;
