@@ -2,7 +2,9 @@
 //
 //   vuzire-tablebench create DIR N [SEED]   DIR/etat2.dbf with N bookings of varied data and
 //                                           DIR/etat2.cdx with the seven booking orders
-//   vuzire-tablebench time DIR              times scans, field access, orders, seeks and append
+//   vuzire-tablebench time DIR [--tsv]      times scans, field access, orders, seeks and append;
+//                                           --tsv: one "name<TAB>seconds<TAB>count" line per
+//                                           figure and "peak_memory_kib<TAB>KiB" at the end
 //   vuzire-tablebench dump FILE [TAG]       one line per record: recno|D or blank|field|…, in
 //                                           record order or in the order of TAG
 #include <fcntl.h>
@@ -15,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/base/date.h"
 #include "platform/db/dbserver.h"
@@ -47,7 +51,7 @@ void out(const QString& line) {
 int usage() {
   std::fputs(
       "usage: vuzire-tablebench create DIR N [SEED]\n"
-      "       vuzire-tablebench time DIR\n"
+      "       vuzire-tablebench time DIR [--tsv]\n"
       "       vuzire-tablebench dump FILE [TAG]\n",
       stderr);
   return 2;
@@ -135,7 +139,14 @@ int create(const QString& dir, long long n, std::uint64_t seed) {
   return 0;
 }
 
-void figure(const QString& what, long long count, double secs, const QString& extra = {}) {
+// Output form of `time`: readable lines, or tab-separated ones for scripts.
+bool g_tsv = false;
+
+void figure(const QString& id, const QString& what, long long count, double secs, const QString& extra = {}) {
+  if (g_tsv) {
+    out(QStringLiteral("%1\t%2\t%3").arg(id).arg(secs, 0, 'f', 4).arg(count));
+    return;
+  }
   out(QStringLiteral("%1: %2 in %3 s (%4 per second)%5")
           .arg(what, -28)
           .arg(count)
@@ -168,7 +179,13 @@ int time(const QString& dir) {
     ::close(fd);
   }
   const double raw = seconds(t);
-  out(QStringLiteral("%1: %2 bytes in %3 s").arg(QStringLiteral("raw read (cat)"), -28).arg(bytes).arg(raw, 0, 'f', 3));
+  if (g_tsv)
+    out(QStringLiteral("raw_read\t%1\t%2").arg(raw, 0, 'f', 4).arg(bytes));
+  else
+    out(QStringLiteral("%1: %2 bytes in %3 s")
+            .arg(QStringLiteral("raw read (cat)"), -28)
+            .arg(bytes)
+            .arg(raw, 0, 'f', 3));
 
   DbServer s(path);
   if (!s.used()) return failed(s, "open");
@@ -181,7 +198,7 @@ int time(const QString& dir) {
   long long n = 0;
   for (s.goTop(); !s.eof(); s.skip()) ++n;
   double secs = seconds(t);
-  figure(QStringLiteral("full scan"), n, secs, ratio(secs));
+  figure(QStringLiteral("full_scan"), QStringLiteral("full scan"), n, secs, ratio(secs));
   const double scan = secs;
   const auto scans = [scan](double secs) {
     return QStringLiteral(", %1x full scan").arg(scan > 0 ? secs / scan : 0, 0, 'f', 1);
@@ -195,7 +212,7 @@ int time(const QString& dir) {
     ++n;
   }
   secs = seconds(t);
-  figure(QStringLiteral("full scan, every field read"), n, secs, ratio(secs));
+  figure(QStringLiteral("full_scan_fields"), QStringLiteral("full scan, every field read"), n, secs, ratio(secs));
 
   s.setDeletedHidden(true);
   const long long all = n;
@@ -204,14 +221,16 @@ int time(const QString& dir) {
   n = 0;
   for (s.goTop(); !s.eof(); s.skip()) ++n;
   secs = seconds(t);
-  figure(QStringLiteral("filtered scan (predicate)"), all, secs, ratio(secs) + QStringLiteral(", %1 match").arg(n));
+  figure(QStringLiteral("filter_predicate"), QStringLiteral("filtered scan (predicate)"), all, secs,
+         ratio(secs) + QStringLiteral(", %1 match").arg(n));
 
   s.setFilter(QStringLiteral("ctod(b_datum)>=ctod('01.06.2025') .and. betrag<0"));
   t.restart();
   n = 0;
   for (s.goTop(); !s.eof(); s.skip()) ++n;
   secs = seconds(t);
-  figure(QStringLiteral("filtered scan (expression)"), all, secs, ratio(secs) + QStringLiteral(", %1 match").arg(n));
+  figure(QStringLiteral("filter_expression"), QStringLiteral("filtered scan (expression)"), all, secs,
+         ratio(secs) + QStringLiteral(", %1 match").arg(n));
   s.clearFilter();
   const std::uint32_t records = s.recCount();
 
@@ -227,7 +246,8 @@ int time(const QString& dir) {
     n = 0;
     for (s.goTop(); !s.eof(); s.skip()) ++n;
     secs = seconds(t);
-    figure(QStringLiteral("walk in order %1").arg(QString::fromLatin1(o.tag)), n, secs, scans(secs));
+    figure(QStringLiteral("walk_%1").arg(QString::fromLatin1(o.tag).toLower()),
+           QStringLiteral("walk in order %1").arg(QString::fromLatin1(o.tag)), n, secs, scans(secs));
   }
   // Random seeks: payees by a prefix, amounts, booking dates.
   static const char* const kPrefixes[] = {"M",  "Mü",  "Äpf", "Öko-L", "Wei", "Zander", "O'",      "écl",
@@ -244,7 +264,8 @@ int time(const QString& dir) {
   for (int i = 0; i < seeks / 4; ++i)
     found += s.seek(Date::fromYmd(2024 + rng.below(2), 1 + rng.below(12), 1 + rng.below(28)));
   secs = seconds(t);
-  figure(QStringLiteral("random seek (EMPF/BETRAG/DATUM)"), seeks, secs, QStringLiteral(", %1 found").arg(found));
+  figure(QStringLiteral("seek"), QStringLiteral("random seek (EMPF/BETRAG/DATUM)"), seeks, secs,
+         QStringLiteral(", %1 found").arg(found));
   s.close();
   {
     DbServer x(path, {ShareMode::Exclusive, true});
@@ -255,7 +276,7 @@ int time(const QString& dir) {
     n = 0;
     for (x.goTop(); !x.eof(); x.skip()) ++n;
     secs = seconds(t);
-    figure(QStringLiteral("walk in EMPF, exclusive"), n, secs, scans(secs));
+    figure(QStringLiteral("walk_empf_exclusive"), QStringLiteral("walk in EMPF, exclusive"), n, secs, scans(secs));
   }
 
   // Writes go to a copy, so the table stays as created.
@@ -276,7 +297,7 @@ int time(const QString& dir) {
       if (!b.createOrder(QString::fromLatin1(o.tag), QString(), QString::fromLatin1(o.key)))
         return failed(b, "createOrder");
     secs = seconds(t);
-    figure(QStringLiteral("build 7 orders"), 7LL * records, secs,
+    figure(QStringLiteral("build_7_orders"), QStringLiteral("build 7 orders"), 7LL * records, secs,
            QStringLiteral(" keys, peak memory +%1 KiB, index %2 KiB")
                .arg(maxRssKb() - rss)
                .arg(QFileInfo(copyIndex).size() / 1024));
@@ -291,13 +312,13 @@ int time(const QString& dir) {
     w.goTo(std::uint32_t(1 + rng.below(int(records))));
     sum += w.fieldGet(4).toNumber();
   }
-  figure(QStringLiteral("goTo + fieldGet"), ops, seconds(t));
+  figure(QStringLiteral("goto_read"), QStringLiteral("goTo + fieldGet"), ops, seconds(t));
   t.restart();
   for (int i = 0; i < ops; ++i) {
     w.goTo(std::uint32_t(1 + rng.below(int(records))));
     if (!w.fieldPut(4, w.fieldGet(4).toNumber() + 0.01)) return failed(w, "fieldPut");
   }
-  figure(QStringLiteral("goTo + fieldPut, 7 orders"), ops, seconds(t));
+  figure(QStringLiteral("goto_write_7_orders"), QStringLiteral("goTo + fieldPut, 7 orders"), ops, seconds(t));
   const int appends = 10000;
   t.restart();
   for (int i = 0; i < appends; ++i) {
@@ -310,14 +331,52 @@ int time(const QString& dir) {
     w.fieldPut(6, QStringLiteral("20250201"));
     w.fieldPut(7, QStringLiteral("03.02.2025"));
   }
-  figure(QStringLiteral("append + 7 fieldPut, 7 orders"), appends, seconds(t));
+  figure(QStringLiteral("append_write_7_orders"), QStringLiteral("append + 7 fieldPut, 7 orders"), appends, seconds(t));
   w.close();
   QFile::remove(copy);
   QFile::remove(copyIndex);
-  out(QStringLiteral("%1: %2 KiB (checksum %3)")
-          .arg(QStringLiteral("peak memory"), -28)
-          .arg(maxRssKb())
-          .arg(sum, 0, 'f', 2));
+
+  // Appends to a new table with no order open, as a copy or a restore fills one. The values
+  // come from a small prepared pool, so the figure is the table's and not the generator's.
+  const QString fresh = QDir(dir).filePath(QStringLiteral("etat2_append.dbf"));
+  ErrorInfo e;
+  if (!DbServer::create(fresh, etat2Structure(), CodePage::Ansi, &e)) {
+    std::fprintf(stderr, "create: %s\n", e.description.toUtf8().constData());
+    return 1;
+  }
+  constexpr int kPool = 64;
+  std::vector<std::array<Value, 9>> pool;
+  rng = SplitMix{3};
+  for (int i = 0; i < kPool; ++i) {
+    const Date booked = Date::fromYmd(2024 + rng.below(2), 1 + rng.below(12), 1 + rng.below(28));
+    pool.push_back({Value(QStringLiteral("%1.%2          Bücher").arg(1000 + rng.below(100)).arg(rng.below(10))),
+                    Value(QStringLiteral("Müller")), Value(QStringLiteral("Bälle %1").arg(i)),
+                    Value(rng.below(1000000) / 100.0), Value(dtoc(booked)), Value(dtos(booked)),
+                    Value(dtoc(booked.addDays(rng.below(60)))),
+                    Value(QStringLiteral("R-%1").arg(i, 6, 10, QLatin1Char('0'))), Value(QStringLiteral("Mül"))});
+  }
+  t.restart();
+  {
+    DbServer a(fresh, {ShareMode::Exclusive});
+    if (!a.used()) return failed(a, "open append table");
+    for (std::uint32_t i = 0; i < records; ++i) {
+      if (!a.append()) return failed(a, "append");
+      const auto& values = pool[i % kPool];
+      for (int f = 0; f < 9; ++f)
+        if (!a.fieldPut(f + 1, values[std::size_t(f)])) return failed(a, "fieldPut");
+    }
+    if (!a.close()) return failed(a, "close");
+  }
+  figure(QStringLiteral("append_no_order"), QStringLiteral("append + 9 fieldPut, no order"), records, seconds(t));
+  QFile::remove(fresh);
+
+  if (g_tsv)
+    out(QStringLiteral("peak_memory_kib\t%1").arg(maxRssKb()));
+  else
+    out(QStringLiteral("%1: %2 KiB (checksum %3)")
+            .arg(QStringLiteral("peak memory"), -28)
+            .arg(maxRssKb())
+            .arg(sum, 0, 'f', 2));
   return 0;
 }
 
@@ -368,7 +427,11 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = args.size() > 3 ? args[3].toULongLong() : 1;
     return create(args[1], n, seed);
   }
-  if (args.size() == 2 && args[0] == QLatin1String("time")) return time(args[1]);
+  if ((args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--tsv"))) &&
+      args[0] == QLatin1String("time")) {
+    g_tsv = args.size() == 3;
+    return time(args[1]);
+  }
   if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("dump")) return dump(args[1], args.value(2));
   return usage();
 }

@@ -359,6 +359,8 @@ bool indexDiffers(db::DbServer& server, const IndexList& indexList) {
         server.orderKey(tag).toUpper() != order.key.toUpper() ||
         server.orderFor(tag).trimmed().toUpper() != order.condition.trimmed().toUpper())
       differs = true;
+    // An entry naming a record behind the last one (a crash mid-build), also under a condition.
+    if (!server.checkOrder(tag)) differs = true;
     // Without a condition every record, deleted ones too, has its key.
     if (order.condition.trimmed().isEmpty() &&
         server.orderInfo(db::OrderInfoKind::KeyCount, tag).toNumber() != double(records))

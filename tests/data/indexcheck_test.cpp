@@ -114,6 +114,18 @@ TEST(IndexCheck, DifferingIndexIsBuiltAnewAndMatchingOneLeftAlone) {
          QFile::rename(dir + QStringLiteral("/old.cdx"), dir + QStringLiteral("/Etat3.cdx"));
        },
        true},
+      {"index naming a record the table lost (a crash)",
+       [](const QString& dir) {
+         const QString table = dir + QStringLiteral("/Etat3.dbf");
+         fillTable(table, 1);
+         QByteArray bytes = test::readFile(table);
+         const test::DbfHeader h = test::dbfHeader(bytes);
+         bytes.truncate(h.headerLength + qsizetype(h.recordCount - 1) * h.recordLength);
+         bytes.append('\x1A');
+         test::setDbfRecordCount(bytes, h.recordCount - 1);
+         test::writeFile(table, bytes);
+       },
+       true},
       {"damaged index file",
        [](const QString& dir) { test::writeFile(dir + QStringLiteral("/Etat3.cdx"), QByteArray(1024, 'x')); }, true},
   };

@@ -1,11 +1,13 @@
 #include "platform/db/cdxfile.h"
 
+#include <QDir>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 
 #include "platform/base/codepage.h"
 #include "platform/base/error.h"
+#include "platform/db/cdxsort.h"
 #include "platform/db/cdxstore.h"
 
 namespace vz::db {
@@ -90,6 +92,8 @@ void CdxTag::replace(std::uint32_t recno, const std::optional<QByteArray>& oldKe
 }
 
 std::uint64_t CdxTag::keyCount() { return tree(false).count(); }
+
+std::uint32_t CdxTag::maxRecno() { return tree(false).maxRecno(); }
 
 // ---- CdxCursor ----
 
@@ -293,7 +297,30 @@ void CdxFile::checkWritable() const {
 
 void CdxFile::sync() {
   if (!m_store->isOpen()) m_store->fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
-  if (m_store->shared() && m_store->readState()) loadDirectory();
+  if (!m_store->shared()) return;
+  const std::uint64_t epoch = m_lockEpoch ? *m_lockEpoch : 0;
+  if (epoch != 0 && epoch == m_syncedEpoch) return;  // read under this same lock already
+  if (m_store->readState()) loadDirectory();
+  m_syncedEpoch = epoch;
+}
+
+void CdxFile::prepareChange(int tags) {
+  checkWritable();
+  sync();
+  // A new entry splits at most one page on each level and adds a root.
+  constexpr int kPagesPerTag = 10;
+  m_store->reserve(tags * kPagesPerTag + 1);
+}
+
+CdxFile::ChangeGroup::ChangeGroup(CdxFile& file) : m_file(file) { m_file.m_store->beginChange(); }
+
+CdxFile::ChangeGroup::~ChangeGroup() {
+  if (!m_done) m_file.m_store->abortChange();
+}
+
+void CdxFile::ChangeGroup::commit() {
+  m_done = true;
+  m_file.m_store->endChange();
 }
 
 bool CdxFile::refresh() {
@@ -436,52 +463,48 @@ CdxTag* CdxFile::createTag(const CdxTagInfo& definition, CdxKeySource& source, c
   def.keyExpression = fromAnsi(keyText);
   def.forExpression = fromAnsi(forText);
 
-  // Keys and record numbers side by side, sorted through an index array.
+  // The keys go through a sort of bounded memory (runs in a temporary file beyond it).
   const std::uint32_t total = source.recordCount();
-  const std::size_t entrySize = static_cast<std::size_t>(def.keyLength) + 4;
-  std::vector<char> entries;
-  entries.reserve(static_cast<std::size_t>(total) * entrySize);
+  const int keyLength = def.keyLength;
+  const CdxKeyType type = def.keyType;
+  cdxstore::KeySorter sorter(keyLength, type, QDir::tempPath());
   QByteArray key;
   for (std::uint32_t recno = 1; recno <= total; ++recno) {
     if (source.keyOf(recno, key)) {
-      if (key.size() != def.keyLength) {
-        if (def.keyType != CdxKeyType::Character || key.size() > def.keyLength)
+      if (key.size() != keyLength) {
+        if (type != CdxKeyType::Character || key.size() > keyLength)
           m_store->fail(gencode::kBadArgument,
                         QStringLiteral("Der Schlüssel hat nicht die Länge der Ordnung %1.").arg(def.name));
-        key = cdxCharacterKey(QByteArrayView(key), def.keyLength);
+        key = cdxCharacterKey(QByteArrayView(key), keyLength);
       }
-      entries.insert(entries.end(), key.constData(), key.constData() + key.size());
-      const char* r = reinterpret_cast<const char*>(&recno);
-      entries.insert(entries.end(), r, r + sizeof recno);
+      sorter.add(key.constData(), recno);
     }
     if (progress.callback && progress.step > 0 && recno % progress.step == 0 && !progress.callback(recno, total))
       return nullptr;
   }
-  const std::size_t count = entries.size() / entrySize;
-  std::vector<std::uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
-  const char* base = entries.data();
-  const int keyLength = def.keyLength;
-  const CdxKeyType type = def.keyType;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const char* ka = base + a * entrySize;
-    const char* kb = base + b * entrySize;
-    const int c = cdxCompareKeys(type, ka, kb, keyLength);
-    if (c != 0) return c < 0;
-    std::uint32_t ra = 0;
-    std::uint32_t rb = 0;
-    std::memcpy(&ra, ka + keyLength, sizeof ra);
-    std::memcpy(&rb, kb + keyLength, sizeof rb);
-    return ra < rb;
-  });
-  if (def.unique) {
-    // A unique tag keeps the first record of each key.
-    order.erase(std::unique(order.begin(), order.end(),
-                            [&](std::uint32_t a, std::uint32_t b) {
-                              return cdxCompareKeys(type, base + a * entrySize, base + b * entrySize, keyLength) == 0;
-                            }),
-                order.end());
-  }
+  sorter.finish();
+  // A unique tag keeps the first record of each key.
+  class Entries : public Tree::EntrySource {
+   public:
+    Entries(cdxstore::KeySorter& sorter, int keyLength, bool unique)
+        : m_sorter(sorter), m_keyLength(keyLength), m_unique(unique) {}
+    const char* next() override {
+      for (;;) {
+        const char* e = m_sorter.next();
+        if (!e || !m_unique) return e;
+        if (!m_last.isEmpty() && std::memcmp(m_last.constData(), e, static_cast<std::size_t>(m_keyLength)) == 0)
+          continue;
+        m_last = QByteArray(e, m_keyLength);
+        return e;
+      }
+    }
+
+   private:
+    cdxstore::KeySorter& m_sorter;
+    int m_keyLength;
+    bool m_unique;
+    QByteArray m_last;
+  } entries(sorter, keyLength, def.unique);
 
   CdxTag* existing = tag(QStringView(def.name));
   std::vector<std::uint32_t> oldPages;
@@ -494,7 +517,7 @@ CdxTag* CdxFile::createTag(const CdxTagInfo& definition, CdxKeySource& source, c
   }
   ChangeScope scope(*m_store);
   const std::uint32_t header = existing ? existing->m_tree->header() : m_store->appendPages(2);
-  const std::uint32_t root = Tree::build(*m_store, keyLength, type, entries.data(), order);
+  const std::uint32_t root = Tree::build(*m_store, keyLength, type, entries);
   Header h;
   h.root = root;
   h.keyLength = keyLength;

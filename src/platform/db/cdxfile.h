@@ -91,6 +91,8 @@ class CdxTag {
   void replace(std::uint32_t recno, const std::optional<QByteArray>& oldKey, const std::optional<QByteArray>& newKey);
   // Number of entries (walks the leaves).
   std::uint64_t keyCount();
+  // The highest record number an entry names, 0 for none (walks the leaves).
+  std::uint32_t maxRecno();
 
  private:
   friend class CdxFile;
@@ -204,6 +206,31 @@ class CdxFile {
   // Walks every tag and checks its structure; throws the corruption error at the first fault.
   void verify();
 
+  // The caller's lock: while *epoch is not 0 and stays the same, nobody else can change the
+  // file, so its change counter is read once for that value instead of before every
+  // operation. The pointer must outlive the file (or be reset with nullptr).
+  void setLockEpoch(const std::uint64_t* epoch) { m_lockEpoch = epoch; }
+
+  // Before a change of up to `tags` tags: brings the file up to date and makes sure the pages the
+  // change may add can be written (a full disk refuses the change here, before anything is
+  // written).
+  void prepareChange(int tags);
+
+  // Groups the changes of several tags into one: the header's change counter is written once,
+  // when the outermost group ends.
+  class ChangeGroup {
+   public:
+    explicit ChangeGroup(CdxFile& file);
+    ~ChangeGroup();
+    ChangeGroup(const ChangeGroup&) = delete;
+    ChangeGroup& operator=(const ChangeGroup&) = delete;
+    void commit();
+
+   private:
+    CdxFile& m_file;
+    bool m_done = false;
+  };
+
   // Reading without the caller's lock, for the steps of a walk: while one lives, an operation
   // goes through only when it is served from the pages read before and the file's change
   // counter is unchanged (nobody finished a change since, so what was read still holds).
@@ -237,6 +264,8 @@ class CdxFile {
   std::unique_ptr<cdxstore::Tree> m_directory;
   std::vector<std::unique_ptr<CdxTag>> m_tags;      // creation order
   std::vector<std::unique_ptr<CdxTag>> m_detached;  // tags that left the file
+  const std::uint64_t* m_lockEpoch = nullptr;
+  std::uint64_t m_syncedEpoch = 0;
 };
 
 }  // namespace vz::db

@@ -35,8 +35,17 @@ std::uint32_t maxRecno(const Node& leaf) {
   return m;
 }
 
+// Both counts run eight bytes at a time: keys of one page share most of their bytes.
 int trailCount(const char* key, int length, char fill) {
+  std::uint64_t word;
+  std::memset(&word, static_cast<unsigned char>(fill), sizeof word);
   int n = 0;
+  while (n + 8 <= length) {
+    std::uint64_t w;
+    std::memcpy(&w, key + length - n - 8, sizeof w);
+    if (w != word) break;
+    n += 8;
+  }
   while (n < length && key[length - 1 - n] == fill) ++n;
   return n;
 }
@@ -44,6 +53,14 @@ int trailCount(const char* key, int length, char fill) {
 int dupCount(const char* prev, const char* key, int length, int trail) {
   const int limit = length - trail;
   int n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, prev + n, sizeof a);
+    std::memcpy(&b, key + n, sizeof b);
+    if (a != b) break;
+    n += 8;
+  }
   while (n < limit && prev[n] == key[n]) ++n;
   return n;
 }
@@ -158,9 +175,15 @@ QByteArray buildHeader(const Header& h, bool directory) {
 }
 
 void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t child) {
-  keys.insert(static_cast<qsizetype>(at) * keyLength, key, keyLength);
-  recnos.insert(recnos.begin() + at, recno);
-  if (!isLeaf()) children.insert(children.begin() + at, child);
+  if (at == count) {
+    keys.append(key, keyLength);
+    recnos.push_back(recno);
+    if (!isLeaf()) children.push_back(child);
+  } else {
+    keys.insert(static_cast<qsizetype>(at) * keyLength, key, keyLength);
+    recnos.insert(recnos.begin() + at, recno);
+    if (!isLeaf()) children.insert(children.begin() + at, child);
+  }
   ++count;
 }
 
@@ -209,7 +232,10 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   const int dupBits = static_cast<std::uint8_t>(page[21]);
   const int trailBits = static_cast<std::uint8_t>(page[22]);
   const int bytes = static_cast<std::uint8_t>(page[23]);
-  if (bytes < 1 || bytes > 8 || recBits + dupBits + trailBits > bytes * 8)
+  // The counts need at most 8 bits (keys up to 240 bytes) and the record number not much more
+  // than 32: wider fields are damage, and would shift past the 64 bits of an entry.
+  if (bytes < 1 || bytes > 8 || recBits < 1 || recBits > 48 || dupBits > 8 || trailBits > 8 ||
+      recBits + dupBits + trailBits > bytes * 8)
     throw damage(offset, "Aufbau der Blattseite ungültig");
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
@@ -242,10 +268,14 @@ int leafSize(const Node& leaf, char fill) {
   return size;
 }
 
-void encodeLeaf(const Node& leaf, char fill, char* page) {
-  std::memset(page, 0, kPageSize);
+void encodeLeaf(const Node& leaf, char fill, char* page) { encodeLeafIfFits(leaf, fill, page); }
+
+bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
   const int len = leaf.keyLength;
   const LeafLayout l = leafLayout(len, maxRecno(leaf));
+  const int entriesEnd = kLeafHeaderSize + leaf.count * l.bytes;
+  if (entriesEnd > kPageSize) return false;
+  std::memset(page, 0, kPageSize);
   putLe16(page, leaf.attributes);
   putLe16(page + 2, static_cast<std::uint16_t>(leaf.count));
   putLe32(page + 4, leaf.left);
@@ -265,6 +295,7 @@ void encodeLeaf(const Node& leaf, char fill, char* page) {
     const int trail = trailCount(key, len, fill);
     const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
     const int stored = len - dup - trail;
+    if (pos - stored < entriesEnd) return false;
     pos -= stored;
     std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
     std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
@@ -276,6 +307,7 @@ void encodeLeaf(const Node& leaf, char fill, char* page) {
     }
   }
   putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
+  return true;
 }
 
 void encodeInterior(const Node& node, char* page) {

@@ -92,6 +92,8 @@ inline int interiorCapacity(int keyLength) { return kInteriorArea / (keyLength +
 int leafSize(const Node& leaf, char fill);
 // Encodes a leaf that fits (see leafSize) into a page of kPageSize bytes.
 void encodeLeaf(const Node& leaf, char fill, char* page);
+// The same for any leaf: false (the page unusable) when it does not fit.
+bool encodeLeafIfFits(const Node& leaf, char fill, char* page);
 void encodeInterior(const Node& node, char* page);
 
 // Where to split items [0, count) of an overfull leaf so that both halves fit: the first index

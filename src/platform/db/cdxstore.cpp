@@ -3,6 +3,8 @@
 #include "platform/db/cdxfile.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +24,8 @@ using namespace cdxpage;
 namespace {
 
 constexpr int kMaxDepth = 32;
-constexpr std::size_t kCacheLimit = 2048;
-constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr std::size_t kCacheLimit = 256;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
 
@@ -77,7 +79,11 @@ void Store::open(bool create) {
 void Store::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  const bool cached = !m_cache.empty();
   m_cache.clear();
+  // The decoded pages lie scattered over the heap: give their memory back to the system rather
+  // than keep it for a program that may not read an index again for a long time.
+  if (cached) ::malloc_trim(0);
 }
 
 void Store::fail(int genCode, const QString& description, int osCode) const {
@@ -113,6 +119,7 @@ void Store::truncate(std::uint64_t size) {
   if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht gekürzt werden."), errno);
   m_size = size;
+  m_reservedEnd = 0;  // cutting the file gives its reserved blocks back
   m_written = true;
   m_cache.clear();
 }
@@ -130,6 +137,7 @@ bool Store::readState() {
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
   m_size = static_cast<std::uint64_t>(st.st_size);
+  m_reservedEnd = 0;  // another process may have cut the file
   return true;
 }
 
@@ -161,6 +169,15 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
   if (m_cache.size() >= kCacheLimit) m_cache.clear();
   m_cache[offset] = n;
   return n;
+}
+
+bool Store::writeLeafIfFits(const Node& node, char fill) {
+  char page[kPageSize];
+  if (!encodeLeafIfFits(node, fill, page)) return false;
+  writeAt(node.offset, page, kPageSize);
+  if (m_cache.size() >= kCacheLimit) m_cache.clear();
+  m_cache[node.offset] = std::make_shared<const Node>(node);
+  return true;
 }
 
 void Store::writeNode(const Node& node, char fill) {
@@ -221,6 +238,25 @@ std::uint32_t Store::appendPages(int count) {
   if (end > 0xFFFFFFFFull) fail(gencode::kWrite, QStringLiteral("Die Indexdatei wird zu groß."));
   m_size = end;
   return static_cast<std::uint32_t>(offset);
+}
+
+void Store::reserve(int pages) {
+  const std::uint64_t end =
+      (m_size + kPageSize - 1) / kPageSize * kPageSize + static_cast<std::uint64_t>(pages) * kPageSize;
+  if (end <= m_reservedEnd) return;
+  // Blocks beyond the end of the file, taken without changing its size (see DbfFile::reserve).
+  constexpr std::uint64_t kStep = 128 * kPageSize;
+  for (const std::uint64_t want : {end + kStep, end}) {
+    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_size), static_cast<off_t>(want - m_size)) == 0) {
+      m_reservedEnd = want;
+      return;
+    }
+    if (errno != ENOSPC && errno != EDQUOT) {
+      m_reservedEnd = ~std::uint64_t{0};
+      return;
+    }
+  }
+  fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht wachsen: kein Platz auf dem Datenträger."), ENOSPC);
 }
 
 void Store::beginChange() {
@@ -488,9 +524,9 @@ void Tree::commit(Path& path, Node leaf) {
 
 std::vector<Tree::Item> Tree::writeSplitting(Node node) {
   node.attributes &= static_cast<std::uint16_t>(~kAttrRoot);
-  const bool fits = node.isLeaf() ? leafSize(node, fill()) <= kLeafArea : node.count <= interiorCapacity(m_keyLength);
+  const bool fits = node.isLeaf() ? m_store.writeLeafIfFits(node, fill()) : node.count <= interiorCapacity(m_keyLength);
   if (fits) {
-    m_store.writeNode(node, fill());
+    if (!node.isLeaf()) m_store.writeNode(node, fill());
     const int last = node.count - 1;
     return {Item{QByteArray(node.key(last), m_keyLength), node.recnos[static_cast<std::size_t>(last)], node.offset}};
   }
@@ -514,10 +550,7 @@ void Tree::commitRoot(Node root) {
   root.right = kNoPage;
   if (root.isLeaf()) {
     root.attributes = kAttrLeaf | kAttrRoot;
-    if (leafSize(root, fill()) <= kLeafArea) {
-      m_store.writeNode(root, fill());
-      return;
-    }
+    if (m_store.writeLeafIfFits(root, fill())) return;
     newRoot(writeSplitting(std::move(root)));
     return;
   }
@@ -581,6 +614,14 @@ std::uint64_t Tree::count() const {
   std::uint64_t total = static_cast<std::uint64_t>(leaf->count);
   while ((leaf = sibling(*leaf, true, walk))) total += static_cast<std::uint64_t>(leaf->count);
   return total;
+}
+
+std::uint32_t Tree::maxRecno() const {
+  Walk walk;
+  std::uint32_t most = 0;
+  for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
+    for (std::uint32_t r : leaf->recnos) most = std::max(most, r);
+  return most;
 }
 
 std::vector<std::uint32_t> Tree::pages() const {
@@ -653,14 +694,25 @@ std::uint32_t Tree::buildEmpty(Store& store, int keyLength, CdxKeyType type, boo
   return leaf.offset;
 }
 
-std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const char* entries,
-                          const std::vector<std::uint32_t>& order) {
-  if (order.empty()) return buildEmpty(store, keyLength, type, true);
+std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySource& entries) {
+  const char* entry = entries.next();
+  if (!entry) return buildEmpty(store, keyLength, type, true);
   const char fill = cdxFillByte(type);
-  const std::size_t entrySize = static_cast<std::size_t>(keyLength) + 4;
   PageWriter writer(store);
   char page[kPageSize];
-  std::vector<Item> upper;
+  // The last entry and page of each node of the level being built, for the level above.
+  struct Level {
+    std::vector<char> keys;
+    std::vector<std::uint32_t> recnos;
+    std::vector<std::uint32_t> children;
+    std::size_t size() const { return children.size(); }
+    void add(const char* key, int length, std::uint32_t recno, std::uint32_t child) {
+      keys.insert(keys.end(), key, key + length);
+      recnos.push_back(recno);
+      children.push_back(child);
+    }
+  };
+  Level upper;
 
   Node leaf;
   leaf.attributes = kAttrLeaf;
@@ -668,21 +720,29 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
   leaf.offset = store.appendPages(1);
   int stored = 0;
   std::uint32_t maxRecno = 0;
+  int width = 0;
+  std::uint32_t widthMax = 0;  // the largest record number `width` holds
+  const auto setWidth = [&](std::uint32_t most) {
+    width = leafEntryBytes(keyLength, most);
+    const int bits = most == 0 ? 1 : 32 - __builtin_clz(most);
+    widthMax = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
+  };
+  setWidth(0);
   auto closeLeaf = [&](std::uint32_t right) {
     leaf.right = right;
-    if (right == kNoPage && upper.empty()) leaf.attributes |= kAttrRoot;
+    if (right == kNoPage && upper.size() == 0) leaf.attributes |= kAttrRoot;
     encodeLeaf(leaf, fill, page);
     writer.put(leaf.offset, page);
-    upper.push_back(Item{QByteArray(leaf.key(leaf.count - 1), keyLength),
-                         leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset});
+    upper.add(leaf.key(leaf.count - 1), keyLength, leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset);
   };
-  for (std::uint32_t index : order) {
-    const char* entry = entries + static_cast<std::size_t>(index) * entrySize;
+  for (; entry; entry = entries.next()) {
     std::uint32_t recno = 0;
     std::memcpy(&recno, entry + keyLength, sizeof recno);
     int bytes = storedKeyBytes(leaf.count ? leaf.key(leaf.count - 1) : nullptr, entry, keyLength, fill);
     std::uint32_t newMax = std::max(maxRecno, recno);
-    if (leaf.count > 0 && (leaf.count + 1) * leafEntryBytes(keyLength, newMax) + stored + bytes > kLeafArea) {
+    // The entry width changes only when the largest record number needs another bit.
+    if (newMax > widthMax) setWidth(newMax);
+    if (leaf.count > 0 && (leaf.count + 1) * width + stored + bytes > kLeafArea) {
       const std::uint32_t next = store.appendPages(1);
       closeLeaf(next);
       Node fresh;
@@ -694,6 +754,7 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
       stored = 0;
       bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
       newMax = recno;
+      setWidth(newMax);
     }
     leaf.insert(leaf.count, entry, recno);
     stored += bytes;
@@ -701,12 +762,11 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
   }
   closeLeaf(kNoPage);
 
-  const int capacity = interiorCapacity(keyLength);
+  const std::size_t capacity = static_cast<std::size_t>(interiorCapacity(keyLength));
   while (upper.size() > 1) {
-    const std::size_t nodes =
-        (upper.size() + static_cast<std::size_t>(capacity) - 1) / static_cast<std::size_t>(capacity);
+    const std::size_t nodes = (upper.size() + capacity - 1) / capacity;
     const std::uint32_t first = store.appendPages(static_cast<int>(nodes));
-    std::vector<Item> next;
+    Level next;
     for (std::size_t j = 0; j < nodes; ++j) {
       Node n;
       n.offset = first + static_cast<std::uint32_t>(j * kPageSize);
@@ -714,17 +774,19 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, const ch
       n.keyLength = keyLength;
       n.left = j > 0 ? n.offset - kPageSize : kNoPage;
       n.right = j + 1 < nodes ? n.offset + kPageSize : kNoPage;
-      const std::size_t end = std::min(upper.size(), (j + 1) * static_cast<std::size_t>(capacity));
-      for (std::size_t i = j * static_cast<std::size_t>(capacity); i < end; ++i)
-        n.insert(n.count, upper[i].key.constData(), upper[i].recno, upper[i].child);
+      const std::size_t end = std::min(upper.size(), (j + 1) * capacity);
+      for (std::size_t i = j * capacity; i < end; ++i)
+        n.insert(n.count, upper.keys.data() + i * static_cast<std::size_t>(keyLength), upper.recnos[i],
+                 upper.children[i]);
       encodeInterior(n, page);
       writer.put(n.offset, page);
-      next.push_back(Item{upper[end - 1].key, upper[end - 1].recno, n.offset});
+      next.add(upper.keys.data() + (end - 1) * static_cast<std::size_t>(keyLength), keyLength, upper.recnos[end - 1],
+               n.offset);
     }
     upper = std::move(next);
   }
   writer.flush();
-  return upper.front().child;
+  return upper.children.front();
 }
 
 }  // namespace vz::db::cdxstore

@@ -52,12 +52,17 @@ class Store {
   void checkPage(std::uint32_t offset, int pages = 1) const;
   std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill);
   void writeNode(const Node& node, char fill);
+  // Writes a leaf when it fits in a page; false (nothing written) when it does not.
+  bool writeLeafIfFits(const Node& node, char fill);
   // Overwrites one 4-byte little-endian field of a page (sibling pointers).
   void patchPointer(std::uint32_t offset, int at, std::uint32_t value);
   std::uint32_t allocPage();
   void freePage(std::uint32_t offset);
   // Pages appended at the end of the file (not from the free list).
   std::uint32_t appendPages(int count);
+  // Makes sure `pages` more pages can be written at the end of the file; throws the write error
+  // (disk full) when they cannot.
+  void reserve(int pages);
   void clearCache() { m_cache.clear(); }
 
   // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
@@ -82,6 +87,7 @@ class Store {
   int m_changeDepth = 0;
   bool m_written = false;  // a page was written in the open change
   bool m_lockFree = false;
+  std::uint64_t m_reservedEnd = 0;  // the file can grow to here without running out of space
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
 };
 
@@ -142,14 +148,21 @@ class Tree {
   bool insert(const char* key, std::uint32_t recno, bool unique);
   bool remove(const char* key, std::uint32_t recno);
   std::uint64_t count() const;
+  std::uint32_t maxRecno() const;
   // Offsets of every page of the tree.
   std::vector<std::uint32_t> pages() const;
   void verify() const;
 
-  // Writes the tree of sorted entries (key bytes followed by a 4-byte record number, in the
-  // given order) to pages appended to the store and returns the root's offset.
-  static std::uint32_t build(Store& store, int keyLength, CdxKeyType type, const char* entries,
-                             const std::vector<std::uint32_t>& order);
+  // Sorted entries for build: key bytes followed by the record number (native byte order);
+  // nullptr after the last.
+  class EntrySource {
+   public:
+    virtual ~EntrySource() = default;
+    virtual const char* next() = 0;
+  };
+  // Writes the tree of the sorted entries to pages appended to the store and returns the
+  // root's offset.
+  static std::uint32_t build(Store& store, int keyLength, CdxKeyType type, EntrySource& entries);
   // Writes an empty root leaf to a new page and returns its offset.
   static std::uint32_t buildEmpty(Store& store, int keyLength, CdxKeyType type, bool append);
 

@@ -1,6 +1,7 @@
 #include "platform/db/dbffile.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/date.h"
 #include "platform/db/dbsettings.h"
@@ -23,9 +26,13 @@ namespace vz::db {
 namespace {
 
 constexpr int kSmallBlock = 2 * 1024;
-constexpr int kLargeBlock = 512 * 1024;
+constexpr int kLargeBlock = 256 * 1024;
 constexpr auto kFreshness = std::chrono::milliseconds(200);
 constexpr int kHeaderLockTimeoutMs = 5000;
+// Exclusive use collects appended records up to this many bytes before they go to the file.
+constexpr int kAppendBlock = 64 * 1024;
+// Disk space is reserved ahead of appends in steps of this size (see DbfFile::reserve).
+constexpr off_t kReserveStep = 256 * 1024;
 constexpr char kEofMark = 0x1A;
 
 std::atomic<std::uint64_t> g_layoutKeys{1};
@@ -51,6 +58,36 @@ void putDate(unsigned char* p) {
 }
 
 unsigned char markOfCodePage(CodePage cp) { return cp == CodePage::Oem ? 0x02 : 0x03; }
+
+// The bytes of U+0000..U+00FF in a code page (0 where it has none; NUL itself maps to 0 too).
+struct LowReverse {
+  std::array<unsigned char, 256> bytes{};
+  explicit LowReverse(CodePage cp) {
+    for (int b = 255; b >= 1; --b)
+      if (const char16_t u = toUnicode(cp, static_cast<unsigned char>(b)); u < 256)
+        bytes[u] = static_cast<unsigned char>(b);
+  }
+};
+
+// Encodes text into a character field of `length` bytes, blank-padded and cut at the field's
+// end; characters the code page lacks become '?' (as vz::encode does).
+void encodeInto(CodePage cp, QStringView text, char* out, int length) {
+  static const LowReverse ansi(CodePage::Ansi);
+  static const LowReverse oem(CodePage::Oem);
+  const LowReverse& low = cp == CodePage::Oem ? oem : ansi;
+  const qsizetype n = std::min<qsizetype>(text.size(), length);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) {
+      out[i] = static_cast<char>(c);
+    } else if (c < 256 && low.bytes[c] != 0) {
+      out[i] = static_cast<char>(low.bytes[c]);
+    } else {
+      out[i] = vz::encode(cp, text.sliced(i, 1)).at(0);
+    }
+  }
+  std::memset(out + n, ' ', size_t(length - n));
+}
 
 bool isMemoVersion(unsigned char v) { return v == 0xF5 || v == 0x83 || v == 0x8B || v == 0x30 || v == 0x31; }
 
@@ -358,7 +395,9 @@ void DbfFile::close() {
   m_memo.reset();
   m_modified = false;
   m_pendingRecno = 0;
-  m_countPending = false;
+  m_appendBuffer = QByteArray();
+  m_appendFirst = 0;
+  m_reservedEnd = 0;
   m_recordLocks.clear();
   m_fileLocked = false;
   m_block = QByteArray();
@@ -373,11 +412,20 @@ int DbfFile::fieldIndex(QStringView name) const {
   return m_index.value(key, -1);
 }
 
+std::uint32_t DbfFile::physicalRecords() const {
+  struct stat st = {};
+  if (::fstat(m_fd, &st) != 0) return 0;
+  const off_t data = st.st_size - m_headerLength;
+  return data > 0 ? std::uint32_t(std::min<off_t>(data / m_recordLength, 0xFFFFFFFF)) : 0;
+}
+
 std::uint32_t DbfFile::refreshCount() {
   if (m_fd < 0 || m_exclusive) return m_count;
   unsigned char c[4];
   if (preadExact(m_fd, c, sizeof c, 4)) {
-    const std::uint32_t n = le32(c);
+    std::uint32_t n = le32(c);
+    // A damaged header may claim records the file does not hold: never count past them.
+    if (n > m_count) n = std::min(n, physicalRecords());
     if (n > m_count) {
       m_count = n;
       if (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 >= m_count) dropCache();
@@ -386,14 +434,21 @@ std::uint32_t DbfFile::refreshCount() {
   return m_count;
 }
 
+const char* DbfFile::appended(std::uint32_t recno) const {
+  if (m_appendFirst == 0 || recno < m_appendFirst || recno > m_count) return nullptr;
+  return m_appendBuffer.constData() + qsizetype(recno - m_appendFirst) * m_recordLength;
+}
+
 const char* DbfFile::record(std::uint32_t recno, Access access) {
   if (recno != 0 && recno == m_pendingRecno) return m_pending.constData();
+  if (const char* held = appended(recno)) return held;
   // An index may know records that others appended after we last read the count.
   if (recno > m_count && m_fd >= 0) refreshCount();
   if (recno == 0 || recno > m_count || m_fd < 0) return nullptr;
+  const bool cached = m_blockCount > 0 && recno >= m_blockFirst && recno < m_blockFirst + m_blockCount;
+  if (cached && m_exclusive) return m_block.constData() + qsizetype(recno - m_blockFirst) * m_recordLength;
   const auto now = std::chrono::steady_clock::now();
-  if (m_blockCount > 0 && recno >= m_blockFirst && recno < m_blockFirst + m_blockCount &&
-      (m_exclusive || now - m_blockTime < kFreshness))
+  if (cached && now - m_blockTime < kFreshness)
     return m_block.constData() + qsizetype(recno - m_blockFirst) * m_recordLength;
 
   // A forward read right behind the previous block is a scan: read far ahead.
@@ -421,6 +476,10 @@ const char* DbfFile::record(std::uint32_t recno, Access access) {
 bool DbfFile::readRecord(std::uint32_t recno, QByteArray& image, ErrorInfo& err) {
   if (recno != 0 && recno == m_pendingRecno) {
     image = m_pending;
+    return true;
+  }
+  if (const char* held = appended(recno)) {
+    image = QByteArray(held, m_recordLength);
     return true;
   }
   image.resize(m_recordLength);
@@ -510,9 +569,7 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
           return typeError();
       }
       // Longer text is cut to the field, as xBase does; characters the code page lacks become '?'.
-      QByteArray bytes = vz::encode(m_codePage, QStringView(text).left(len));
-      std::memset(p, ' ', size_t(len));
-      std::memcpy(p, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), len)));
+      encodeInto(m_codePage, text, p, len);
       return true;
     }
     case 'N': {
@@ -525,8 +582,7 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
       } else if (!value.isNil()) {
         return typeError();
       }
-      const QByteArray text = formatNumber(n, len, f.def.decimals);
-      if (text.isEmpty()) {
+      if (!formatNumberInto(n, len, f.def.decimals, p)) {
         err = error(gencode::kDataWidth, 0,
                     QStringLiteral("Die Zahl %1 passt nicht in das Feld %2 (%3,%4)")
                         .arg(value.display(), f.def.name)
@@ -536,7 +592,6 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
         err.arg = value.display();
         return false;
       }
-      std::memcpy(p, text.constData(), size_t(len));
       return true;
     }
     case 'D': {
@@ -591,6 +646,12 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
 
 bool DbfFile::writeRange(std::uint32_t recno, const char* image, int offset, int length, ErrorInfo& err) {
   if (m_exclusive) {
+    if (appended(recno)) {
+      std::memcpy(m_appendBuffer.data() + qsizetype(recno - m_appendFirst) * m_recordLength + offset, image + offset,
+                  size_t(length));
+      m_modified = true;
+      return true;
+    }
     if (recno != m_pendingRecno) {
       if (!writePendingRecord(err)) return false;
       const char* current = record(recno, Access::Random);
@@ -601,7 +662,6 @@ bool DbfFile::writeRange(std::uint32_t recno, const char* image, int offset, int
       }
       m_pending = QByteArray(current, m_recordLength);
       m_pendingRecno = recno;
-      m_pendingNew = false;
     }
     std::memcpy(m_pending.data() + offset, image + offset, size_t(length));
     m_modified = true;
@@ -649,30 +709,83 @@ bool DbfFile::prepareAppend(std::uint32_t& recno, ErrorInfo& err) {
 }
 
 bool DbfFile::writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInfo& err) {
+  const off_t at = off_t(m_headerLength) + off_t(recno - 1) * m_recordLength;
+  const auto refused = [&](int os) {
+    err = error(gencode::kWrite, os, QStringLiteral("Der Datensatz kann nicht angehängt werden"),
+                QStringLiteral("APPEND"));
+    return false;
+  };
   if (m_exclusive) {
     if (!writePendingRecord(err)) return false;
-    m_pending = image;
-    m_pendingRecno = recno;
-    m_pendingNew = true;
-    m_countPending = true;
+    if (m_appendBuffer.size() >= kAppendBlock && !writeAppended(err)) return false;
+    // The space is taken now, so that holding the record back cannot end in a lost write.
+    if (!reserve(at + m_recordLength + 1)) return refused(errno);
+    if (m_appendBuffer.isEmpty()) m_appendFirst = recno;
+    m_appendBuffer.append(image);
     m_modified = true;
     m_count = recno;
     return true;
   }
+  // Without the space nothing is written: a refused append leaves the file as it was.
+  if (!reserve(at + m_recordLength + 1)) return refused(errno);
   QByteArray bytes = image;
   bytes.append(kEofMark);
   // The record and the end mark go first, the count after: a crash in between leaves a complete
   // record behind the count, which the next open takes over.
-  if (!pwriteFull(m_fd, bytes.constData(), size_t(bytes.size()),
-                  off_t(m_headerLength) + off_t(recno - 1) * m_recordLength) ||
-      !writeHeaderCount(recno)) {
-    err = error(gencode::kWrite, errno, QStringLiteral("Der Datensatz kann nicht angehängt werden"),
-                QStringLiteral("APPEND"));
-    return false;
+  if (!pwriteFull(m_fd, bytes.constData(), size_t(bytes.size()), at) || !writeHeaderCount(recno)) {
+    const int os = errno;
+    cutBack(recno - 1);
+    return refused(os);
   }
   m_modified = true;
   m_count = recno;
   return true;
+}
+
+void DbfFile::cutBack(std::uint32_t count) {
+  const off_t end = off_t(m_headerLength) + off_t(count) * m_recordLength;
+  const char eof = kEofMark;
+  m_reservedEnd = 0;
+  if (::ftruncate(m_fd, end) == 0) pwriteFull(m_fd, &eof, 1, end);
+  writeHeaderCount(count);
+  m_count = count;
+  if (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count) dropCache();
+}
+
+bool DbfFile::undoAppend(std::uint32_t recno) {
+  if (recno != m_count || recno == 0) return false;
+  if (appended(recno)) {
+    m_appendBuffer.truncate(qsizetype(recno - m_appendFirst) * m_recordLength);
+    if (m_appendBuffer.isEmpty()) m_appendFirst = 0;
+    m_count = recno - 1;
+    return true;
+  }
+  if (recno == m_pendingRecno) m_pendingRecno = 0;
+  cutBack(recno - 1);
+  return true;
+}
+
+bool DbfFile::reserve(off_t end) {
+  if (end <= m_reservedEnd) return true;
+  struct stat st = {};
+  if (::fstat(m_fd, &st) != 0) return false;
+  const off_t from = std::max<off_t>(st.st_size, m_reservedEnd);
+  if (end <= from) return true;
+  // Blocks beyond the end of the file, taken without changing its size: the writes that
+  // follow cannot run out of space. Where the file system cannot do that, writes are checked
+  // as they happen.
+  for (const off_t want : {std::max(end, from + kReserveStep), end}) {
+    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, from, want - from) == 0) {
+      m_reservedEnd = want;
+      return true;
+    }
+    if (errno != ENOSPC && errno != EDQUOT) {
+      m_reservedEnd = std::numeric_limits<off_t>::max();
+      return true;
+    }
+  }
+  errno = ENOSPC;
+  return false;
 }
 
 bool DbfFile::lockIndex(bool write, int timeoutMs) {
@@ -706,6 +819,7 @@ locks::Result DbfFile::lockRecord(std::uint32_t recno) {
 
 void DbfFile::unlockRecord(std::uint32_t recno) {
   if (!m_recordLocks.erase(recno)) return;
+  ++m_lockGeneration;
   // Inside a file lock the byte is part of the file lock's range and must stay locked.
   if (!m_fileLocked) locks::set(m_fd, locks::Kind::Unlock, locks::recordOffset(recno), 1);
 }
@@ -722,6 +836,7 @@ locks::Result DbfFile::lockFile() {
 
 void DbfFile::unlockRecords() {
   if (m_fd < 0) return;
+  if (!m_recordLocks.empty()) ++m_lockGeneration;
   if (!m_fileLocked) {
     if (m_recordLocks.size() > 16) {
       locks::set(m_fd, locks::Kind::Unlock, locks::kFileLockStart, locks::kFileLockLength);
@@ -734,31 +849,39 @@ void DbfFile::unlockRecords() {
 
 void DbfFile::unlockAll() {
   if (m_fd < 0) return;
+  ++m_lockGeneration;
   if (m_fileLocked || !m_recordLocks.empty())
     locks::set(m_fd, locks::Kind::Unlock, locks::kFileLockStart, locks::kFileLockLength);
   m_fileLocked = false;
   m_recordLocks.clear();
 }
 
-bool DbfFile::writePending(ErrorInfo& err) {
-  if (!writePendingRecord(err)) return false;
-  if (m_countPending) {
-    if (!writeHeaderCount(m_count)) {
-      err = error(gencode::kWrite, errno, QStringLiteral("Der Tabellenkopf kann nicht geschrieben werden"),
-                  QStringLiteral("WRITE"));
-      return false;
-    }
-    m_countPending = false;
+bool DbfFile::writePending(ErrorInfo& err) { return writePendingRecord(err) && writeAppended(err); }
+
+bool DbfFile::writeAppended(ErrorInfo& err) {
+  if (m_appendBuffer.isEmpty()) return true;
+  const std::uint32_t last = m_appendFirst + std::uint32_t(m_appendBuffer.size() / m_recordLength) - 1;
+  m_appendBuffer.append(kEofMark);
+  const off_t at = off_t(m_headerLength) + off_t(m_appendFirst - 1) * m_recordLength;
+  // Records first, then the count, as in shared use.
+  const bool ok = pwriteFull(m_fd, m_appendBuffer.constData(), size_t(m_appendBuffer.size()), at);
+  m_appendBuffer.chop(1);
+  if (!ok || !writeHeaderCount(last)) {
+    err = error(gencode::kWrite, errno,
+                QStringLiteral("Die Datensätze ab %1 können nicht geschrieben werden").arg(m_appendFirst),
+                QStringLiteral("WRITE"));
+    return false;
   }
+  if (m_blockCount > 0 && m_blockFirst + m_blockCount > m_appendFirst) dropCache();
+  m_appendBuffer.clear();
+  m_appendFirst = 0;
   return true;
 }
 
 bool DbfFile::writePendingRecord(ErrorInfo& err) {
   if (m_pendingRecno != 0) {
-    QByteArray bytes = m_pending;
-    if (m_pendingNew) bytes.append(kEofMark);
     const off_t at = off_t(m_headerLength) + off_t(m_pendingRecno - 1) * m_recordLength;
-    if (!pwriteFull(m_fd, bytes.constData(), size_t(bytes.size()), at)) {
+    if (!pwriteFull(m_fd, m_pending.constData(), size_t(m_pending.size()), at)) {
       err = error(gencode::kWrite, errno,
                   QStringLiteral("Der Datensatz %1 kann nicht geschrieben werden").arg(m_pendingRecno),
                   QStringLiteral("WRITE"));
@@ -769,7 +892,6 @@ bool DbfFile::writePendingRecord(ErrorInfo& err) {
       std::memcpy(m_block.data() + qsizetype(m_pendingRecno - m_blockFirst) * m_recordLength, m_pending.constData(),
                   size_t(m_recordLength));
     m_pendingRecno = 0;
-    m_pendingNew = false;
   }
   return true;
 }
@@ -851,6 +973,7 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
     ::close(dirFd);
   }
   // Carry the locks over: the old description goes, the new one has the open lock already.
+  ++m_lockGeneration;
   const bool fileLocked = m_fileLocked;
   ::close(m_fd);
   m_fd = out;
@@ -859,14 +982,17 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
   if (fileLocked) lockFile();
   m_count = kept;
   m_modified = false;
+  m_reservedEnd = 0;
   dropCache();
   return true;
 }
 
 bool DbfFile::zap(ErrorInfo& err) {
   m_pendingRecno = 0;
-  m_countPending = false;
+  m_appendBuffer.clear();
+  m_appendFirst = 0;
   const char eof = kEofMark;
+  m_reservedEnd = 0;
   if (::ftruncate(m_fd, m_headerLength) != 0 || !pwriteFull(m_fd, &eof, 1, m_headerLength) || !writeHeaderCount(0)) {
     err = error(gencode::kWrite, errno, QStringLiteral("Die Tabelle kann nicht geleert werden"), QStringLiteral("ZAP"));
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,9 +30,10 @@ namespace vz::db {
 // users' writes show up while a scan stays close to the speed of reading the file.
 //
 // In exclusive use the writes to one record collect in memory and reach the file in one write
-// when another record is written or appended, and on flush, close, pack and zap; the header's
-// record count follows on flush and close (a crash leaves complete records behind the count,
-// which the next open takes over). A failed write then shows on the operation that flushed.
+// when another record is written or appended, and on flush, close, pack and zap; appended
+// records collect up to 64 KiB and reach the file together, the header's count right behind
+// them (also on writePending, which an index calls before it names a new record). A failed
+// write then shows on the operation that flushed.
 class DbfFile {
  public:
   struct Field {
@@ -92,6 +95,10 @@ class DbfFile {
   void unlockHeader();
   bool prepareAppend(std::uint32_t& recno, ErrorInfo& error);
   bool writeAppend(std::uint32_t recno, const QByteArray& image, ErrorInfo& error);
+  // Takes back the record just appended (the last one) when what followed it failed.
+  bool undoAppend(std::uint32_t recno);
+  // Exclusive use: appended records that are held back (not in the file yet).
+  bool appendsPending() const { return !m_appendBuffer.isEmpty(); }
 
   // The index lock of the table (filelocks.h kIndexSlot): a read lock while an index is read,
   // a write lock while one is changed. Waits up to timeoutMs for other holders; nothing to do
@@ -113,6 +120,9 @@ class DbfFile {
   bool fileLocked() const { return m_fileLocked; }
   bool recordLocked(std::uint32_t recno) const { return m_fileLocked || m_recordLocks.count(recno) > 0; }
   const std::set<std::uint32_t>& recordLocks() const { return m_recordLocks; }
+  // Goes up whenever a record or file lock of this file is given up: a record read or written
+  // under its lock is known to be what the file holds as long as this stays the same.
+  std::uint64_t lockGeneration() const { return m_lockGeneration; }
 
   // Need the exclusive open. Pack writes the surviving records to a new file in the same
   // directory and puts it in place only when it is complete.
@@ -131,10 +141,20 @@ class DbfFile {
  private:
   bool readHeader(ErrorInfo& error);
   bool recoverCount(bool fixHeader);
+  // Complete records the file holds behind the header (by its size).
+  std::uint32_t physicalRecords() const;
   void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
   bool binaryMemoPointer(int length) const;
   bool writePendingRecord(ErrorInfo& error);
+  bool writeAppended(ErrorInfo& error);
+  // The held-back appended record recno, nullptr when it is not one of them.
+  const char* appended(std::uint32_t recno) const;
+  // Makes sure the file can grow to `end` bytes without running out of space (false with errno
+  // ENOSPC when it cannot).
+  bool reserve(off_t end);
+  // Cuts the file back to `count` records (a failed append).
+  void cutBack(std::uint32_t count);
   std::uint32_t memoBlock(const char* field, int length) const;
 
   int m_fd = -1;
@@ -161,12 +181,15 @@ class DbfFile {
 
   std::set<std::uint32_t> m_recordLocks;
   bool m_fileLocked = false;
+  std::uint64_t m_lockGeneration = 1;
 
-  // Exclusive use: the record whose writes are held back, and whether the header's count is.
+  // Exclusive use: the record whose writes are held back, and the appended records not in the
+  // file yet (m_appendFirst and on; the header's count follows them to the file).
   std::uint32_t m_pendingRecno = 0;
   QByteArray m_pending;
-  bool m_pendingNew = false;  // appended: not in the file at all yet
-  bool m_countPending = false;
+  QByteArray m_appendBuffer;
+  std::uint32_t m_appendFirst = 0;
+  off_t m_reservedEnd = 0;  // the file can grow to here without running out of space
 };
 
 }  // namespace vz::db

@@ -4,12 +4,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/base/codepage.h"
+#include "platform/base/date.h"
 #include "platform/db/dbffile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/numbertext.h"
 
 namespace vz::db {
 
@@ -73,11 +78,115 @@ Expression parse(const QString& text, const QString& what) {
   return e;
 }
 
+// Bytes that a code page decodes and encodes back to themselves: a character key made of them
+// is the field's own bytes.
+const std::array<bool, 256>& roundTrips(CodePage cp) {
+  static const auto make = [](CodePage c) {
+    std::array<bool, 256> ok{};
+    for (int b = 0; b < 256; ++b) {
+      const QChar ch(toUnicode(c, static_cast<unsigned char>(b)));
+      const QByteArray back = encode(c, QStringView(&ch, 1));
+      ok[static_cast<std::size_t>(b)] = back.size() == 1 && static_cast<unsigned char>(back[0]) == b;
+    }
+    return ok;
+  };
+  static const std::array<bool, 256> ansi = make(CodePage::Ansi);
+  static const std::array<bool, 256> oem = make(CodePage::Oem);
+  return cp == CodePage::Oem ? oem : ansi;
+}
+
+}  // namespace
+
+// Key expressions that are a field, or SUBSTR of a character field, are read straight from the
+// record image: the same key the expression gives, without decoding and encoding the text.
+IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const {
+  static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+  static const QRegularExpression substr(
+      QStringLiteral("^\\s*SUBSTR\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression date(QStringLiteral("^\\s*CTOD\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  DirectKey plan;
+  if (const QRegularExpressionMatch d = date.match(keyText); d.hasMatch()) {
+    const int field = m_file.fieldIndex(d.captured(1));
+    if (type == CdxKeyType::Date && field >= 0 && m_file.fields()[field].def.type == QLatin1Char('C') &&
+        m_file.fields()[field].def.length <= 64) {
+      plan.kind = DirectKey::Kind::Ctod;
+      plan.offset = m_file.fields()[field].offset;
+      plan.length = m_file.fields()[field].def.length;
+    }
+    return plan;
+  }
+  QRegularExpressionMatch m = plain.match(keyText);
+  int start = 1;
+  int length = -1;
+  if (!m.hasMatch()) {
+    m = substr.match(keyText);
+    if (!m.hasMatch()) return plan;
+    start = m.captured(2).toInt();
+    length = m.captured(3).toInt();
+  }
+  const int field = m_file.fieldIndex(m.captured(1));
+  if (field < 0) return plan;
+  const DbfFile::Field& f = m_file.fields()[field];
+  const QChar ftype = f.def.type;
+  if (ftype == QLatin1Char('C') && type == CdxKeyType::Character) {
+    if (start < 1 || start > f.def.length) return plan;
+    const int take = length < 0 ? f.def.length : std::min(length, f.def.length - start + 1);
+    if (take < 1 || take != keyLength) return plan;
+    plan.kind = DirectKey::Kind::Bytes;
+    plan.offset = f.offset + start - 1;
+    plan.length = take;
+  } else if (ftype == QLatin1Char('N') && type == CdxKeyType::Numeric && length < 0) {
+    plan.kind = DirectKey::Kind::Number;
+    plan.offset = f.offset;
+    plan.length = f.def.length;
+  }
+  return plan;
+}
+
+bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& key) const {
+  switch (plan.kind) {
+    case DirectKey::Kind::None:
+      return false;
+    case DirectKey::Kind::Bytes: {
+      const auto& ok = roundTrips(m_file.codePage());
+      const char* p = image + plan.offset;
+      for (int i = 0; i < plan.length; ++i)
+        if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      key.resize(plan.length);  // the caller's buffer, kept from key to key
+      std::memcpy(key.data(), p, static_cast<std::size_t>(plan.length));
+      return true;
+    }
+    case DirectKey::Kind::Number:
+      key = cdxNumericKey(parseNumber(image + plan.offset, plan.length));
+      return true;
+    case DirectKey::Kind::Ctod: {
+      // The field's text as the expression would see it, without building a string.
+      QChar text[64];
+      const char* p = image + plan.offset;
+      for (int i = 0; i < plan.length; ++i)
+        text[i] = QChar(toUnicode(m_file.codePage(), static_cast<unsigned char>(p[i])));
+      key = cdxDateKey(ctod(QStringView(text, plan.length)));
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
 // The keys of a new tag, record by record, through the table's block cache.
 class TableKeySource : public CdxKeySource {
  public:
-  TableKeySource(IndexSet& set, const CdxTagInfo& info, const Expression& key, const Expression& forCondition)
-      : m_set(set), m_info(info), m_key(key), m_for(forCondition), m_count(set.table().refreshCount()) {}
+  TableKeySource(IndexSet& set, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
+                 IndexSet::DirectKey direct)
+      : m_set(set),
+        m_info(info),
+        m_key(key),
+        m_for(forCondition),
+        m_direct(direct),
+        m_count(set.table().refreshCount()) {}
   std::uint32_t recordCount() override { return m_count; }
   bool keyOf(std::uint32_t recno, QByteArray& key) override {
     const char* image = m_set.table().record(recno, DbfFile::Access::Forward);
@@ -86,6 +195,7 @@ class TableKeySource : public CdxKeySource {
            m_set.table().path());
     const RecordView record(m_set.server(), QByteArrayView(image, m_set.table().recordLength()), recno);
     if (!included(m_for, record)) return false;
+    if (m_set.directKey(m_direct, image, key)) return true;
     key =
         keyFromValue(evaluate(m_key, record), m_info.keyType, m_info.keyLength, m_set.table().codePage(), m_info.name);
     return true;
@@ -96,6 +206,7 @@ class TableKeySource : public CdxKeySource {
   const CdxTagInfo& m_info;
   const Expression& m_key;
   const Expression& m_for;
+  IndexSet::DirectKey m_direct;
   std::uint32_t m_count;
 };
 
@@ -112,8 +223,12 @@ IndexSet::~IndexSet() { closeAll(); }
 std::unique_ptr<CdxFile> IndexSet::openFile(const QString& path, bool create) {
   auto types = [this](const CdxTagInfo& info) { return resolveType(info); };
   const bool shared = !m_file.exclusive();
-  if (create) return CdxFile::create(path, types, shared);
-  return CdxFile::open(path, m_file.readOnly() ? CdxFile::Access::ReadOnly : CdxFile::Access::ReadWrite, types, shared);
+  std::unique_ptr<CdxFile> file =
+      create ? CdxFile::create(path, types, shared)
+             : CdxFile::open(path, m_file.readOnly() ? CdxFile::Access::ReadOnly : CdxFile::Access::ReadWrite, types,
+                             shared);
+  file->setLockEpoch(&m_lockEpoch);
+  return file;
 }
 
 int IndexSet::openBag(const QString& path) {
@@ -236,7 +351,76 @@ CdxKeyType IndexSet::resolveType(const CdxTagInfo& info) {
   return cdxKeyTypeOf(v);
 }
 
-const IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
+// Which bytes of a record the key and condition read, from the names in their text: every field
+// named, the deletion flag for DELETED(); any name that is neither a field nor a function of the
+// expression language (a program function, an alias) makes it "any byte".
+void IndexSet::analyse(Compiled& c) const {
+  static const QStringList kPure = {
+      QStringLiteral("UPPER"), QStringLiteral("LOWER"),   QStringLiteral("TRIM"),    QStringLiteral("RTRIM"),
+      QStringLiteral("LTRIM"), QStringLiteral("ALLTRIM"), QStringLiteral("SUBSTR"),  QStringLiteral("LEFT"),
+      QStringLiteral("RIGHT"), QStringLiteral("STR"),     QStringLiteral("VAL"),     QStringLiteral("CTOD"),
+      QStringLiteral("DTOC"),  QStringLiteral("DTOS"),    QStringLiteral("STOD"),    QStringLiteral("YEAR"),
+      QStringLiteral("MONTH"), QStringLiteral("DAY"),     QStringLiteral("EMPTY"),   QStringLiteral("IIF"),
+      QStringLiteral("PADL"),  QStringLiteral("PADR"),    QStringLiteral("STRZERO"), QStringLiteral("AT"),
+      QStringLiteral("LEN"),   QStringLiteral("ROUND"),   QStringLiteral("INT"),     QStringLiteral("ABS")};
+  c.reads.clear();
+  c.anyBytes = false;
+  c.usesRecno = false;
+  for (const QString& text : {c.keyText, c.forText}) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+      const QChar ch = text[i];
+      if (ch == u'\'' || ch == u'"') {
+        const qsizetype end = text.indexOf(ch, i + 1);
+        i = end < 0 ? n : end + 1;
+        continue;
+      }
+      if (ch.isDigit()) {
+        while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_')) ++i;
+        continue;
+      }
+      if (!ch.isLetter() && ch != u'_') {
+        ++i;
+        continue;
+      }
+      const qsizetype start = i;
+      while (i < n && (text[i].isLetterOrNumber() || text[i] == u'_')) ++i;
+      const QString name = text.mid(start, i - start).toUpper();
+      // .T. .F. .AND. .OR. .NOT.
+      if (start > 0 && text[start - 1] == u'.' && i < n && text[i] == u'.') continue;
+      qsizetype j = i;
+      while (j < n && text[j].isSpace()) ++j;
+      if (j < n && text[j] == u'(') {
+        if (name == QLatin1String("RECNO") || name == QLatin1String("DATE")) {
+          c.usesRecno = c.usesRecno || name == QLatin1String("RECNO");
+          c.anyBytes = c.anyBytes || name == QLatin1String("DATE");  // changes by itself: never cached
+        } else if (name == QLatin1String("DELETED")) {
+          c.reads.emplace_back(0, 1);
+        } else if (!kPure.contains(name)) {
+          c.anyBytes = true;
+        }
+        continue;
+      }
+      const int field = m_file.fieldIndex(name);
+      if (field < 0) {
+        c.anyBytes = true;
+        continue;
+      }
+      const DbfFile::Field& f = m_file.fields()[field];
+      c.reads.emplace_back(f.offset, f.offset + f.def.length);
+    }
+  }
+  if (c.anyBytes) c.usesRecno = true;
+}
+
+bool IndexSet::changeNeeded(const Compiled& c, int first, int last) const {
+  if (c.anyBytes) return true;
+  for (const auto& [from, to] : c.reads)
+    if (first < to && last >= from) return true;
+  return false;
+}
+
+IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
   const CdxTagInfo& info = tag.info();
   auto it = m_compiled.find(&tag);
   if (it != m_compiled.end() && it->second.keyText == info.keyExpression && it->second.forText == info.forExpression)
@@ -247,6 +431,8 @@ const IndexSet::Compiled& IndexSet::compiled(CdxTag& tag) {
   c.key = parse(info.keyExpression, QStringLiteral("Schlüssel der Ordnung %1").arg(info.name));
   if (!info.forExpression.trimmed().isEmpty())
     c.forCondition = parse(info.forExpression, QStringLiteral("Bedingung der Ordnung %1").arg(info.name));
+  analyse(c);
+  c.direct = planDirectKey(info.keyExpression, tag.keyType(), tag.keyLength());
   return m_compiled[&tag] = std::move(c);
 }
 
@@ -271,7 +457,12 @@ QByteArray IndexSet::seekKey(CdxTag& tag, const Value& value) const {
 
 CdxTag* IndexSet::buildTag(CdxFile& file, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
                            const CdxProgress& progress) {
-  TableKeySource source(*this, info, key, forCondition);
+  // Every record the index will name must be in the file with its count first: a crash
+  // during the build must not leave entries behind the last record.
+  ErrorInfo pending;
+  if (!m_file.writePending(pending)) throw VzError(pending);
+  TableKeySource source(*this, info, key, forCondition,
+                        planDirectKey(info.keyExpression, info.keyType, info.keyLength));
   CdxTag* tag = file.createTag(info, source, progress);
   if (tag) m_compiled.erase(tag);
   return tag;
@@ -339,6 +530,7 @@ void IndexSet::lock(bool write) {
       fail(gencode::kLock, oscode::kLockViolation,
            QStringLiteral("Der Index der Tabelle wird gerade von einem anderen Benutzer geändert"), m_file.path());
     m_lockWrite = m_lockWrite || write;
+    if (m_lockDepth == 0) m_lockEpoch = ++m_lockCount;
   }
   ++m_lockDepth;
 }
@@ -346,6 +538,7 @@ void IndexSet::lock(bool write) {
 void IndexSet::unlock() {
   if (m_lockDepth == 0) return;
   if (--m_lockDepth == 0) {
+    m_lockEpoch = 0;
     if (!m_file.exclusive()) m_file.unlockIndex();
     m_lockWrite = false;
   }
@@ -359,6 +552,18 @@ bool IndexSet::beginChange(DbServer&, ErrorInfo& error) {
     error = e.info();
     return false;
   }
+  // A change the index files cannot take (a full disk) is refused before the record is written.
+  for (int b = 0; b < bagCount(); ++b) {
+    try {
+      CdxFile& file = bagFile(b);
+      file.prepareChange(file.tagCount());
+    } catch (const VzError& e) {
+      error = e.info();
+      if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+      unlock();
+      return false;
+    }
+  }
   m_changeLocked = true;
   return true;
 }
@@ -371,21 +576,69 @@ void IndexSet::endChange(DbServer&) {
 
 bool IndexSet::recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) {
   if (m_bags.empty()) return true;
+  // In exclusive use appended records wait in memory: the file and its count get them before an
+  // index names them, so that a crash never leaves entries behind the last record.
+  if (m_file.appendsPending() && !m_file.writePending(error)) return false;
+  // The bytes that changed; entries whose key and condition read none of them stay as they are.
+  int first = 0;
+  int last = m_file.recordLength() - 1;
+  const bool append = change.before.isEmpty();
+  if (!append) {
+    const qsizetype n = std::min(change.before.size(), change.after.size());
+    while (first < n && change.before[first] == change.after[first]) ++first;
+    if (first == n) return true;
+    last = int(n) - 1;
+    while (last > first && change.before[last] == change.after[last]) --last;
+  }
+  const bool blank = append && change.after == QByteArrayView(m_file.blankRecord());
+  struct Done {
+    CdxTag* tag;
+    std::optional<QByteArray> before;
+    std::optional<QByteArray> after;
+  };
+  std::vector<Done> done;
   for (int b = 0; b < bagCount(); ++b) {
     try {
       WriteGuard guard(*this);
       CdxFile& file = bagFile(b);
+      CdxFile::ChangeGroup group(file);
       const int count = file.tagCount();
       for (int i = 0; i < count; ++i) {
         CdxTag& tag = *file.tag(i);
+        Compiled& c = compiled(tag);
+        if (!append && !changeNeeded(c, first, last)) continue;
+        const auto keyIn = [&](QByteArrayView image) -> std::optional<QByteArray> {
+          const RecordView record(server, image, change.recno);
+          if (!included(c.forCondition, record)) return std::nullopt;
+          if (QByteArray direct; directKey(c.direct, image.data(), direct)) return direct;
+          return keyFromValue(evaluate(c.key, record), tag.keyType(), tag.keyLength(), m_file.codePage(), tag.name());
+        };
         std::optional<QByteArray> before;
-        if (!change.before.isEmpty()) before = keyOf(tag, RecordView(server, change.before, change.recno));
-        const std::optional<QByteArray> after = keyOf(tag, RecordView(server, change.after, change.recno));
+        if (!append) before = keyIn(change.before);
+        std::optional<QByteArray> after;
+        if (blank && !c.usesRecno) {
+          if (!c.blankKey) c.blankKey = keyIn(change.after);
+          after = *c.blankKey;
+        } else {
+          after = keyIn(change.after);
+        }
+        if (before == after) continue;
         tag.replace(change.recno, before, after);
+        done.push_back({&tag, std::move(before), std::move(after)});
       }
+      group.commit();
     } catch (const VzError& e) {
       error = e.info();
       if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+      // What went in before the failure comes out again, so that every order still agrees
+      // with the table (the caller takes an appended record back).
+      for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        try {
+          WriteGuard guard(*this);
+          it->tag->replace(change.recno, it->after, it->before);
+        } catch (const VzError&) {
+        }
+      }
       if (error.genCode == gencode::kCorruption) dropBag(b);
       return false;
     }

@@ -116,6 +116,17 @@ class IndexSet : public RecordHook {
   bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) override;
   bool tableRebuilt(DbServer& server, ErrorInfo& error) override;
 
+  // A key read straight from the record image (see planDirectKey).
+  struct DirectKey {
+    enum class Kind { None, Bytes, Number, Ctod };
+    Kind kind = Kind::None;
+    int offset = 0;
+    int length = 0;
+  };
+  DirectKey planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const;
+  // The key from the image by the plan; false when the plan does not serve this record.
+  bool directKey(const DirectKey& plan, const char* image, QByteArray& key) const;
+
   bool locked() const { return m_lockDepth > 0; }
   // Whether walks may step without the lock (shared use on a local disk; see TagOrder::read).
   bool lockFreeReads() const { return m_lockFreeReads; }
@@ -128,6 +139,14 @@ class IndexSet : public RecordHook {
     QString forText;
     Expression key;
     Expression forCondition;
+    // The bytes of a record image the key and condition read ([from, to) ranges); `anyBytes`
+    // when that cannot be told from the text. A change outside them leaves the entry alone.
+    std::vector<std::pair<int, int>> reads;
+    bool anyBytes = true;
+    bool usesRecno = true;
+    // The entry of a blank record (what append writes first), once worked out.
+    std::optional<std::optional<QByteArray>> blankKey;
+    DirectKey direct;
   };
   struct Bag {
     QString path;
@@ -136,7 +155,9 @@ class IndexSet : public RecordHook {
 
   std::unique_ptr<CdxFile> openFile(const QString& path, bool create);
   CdxKeyType resolveType(const CdxTagInfo& info);
-  const Compiled& compiled(CdxTag& tag);
+  Compiled& compiled(CdxTag& tag);
+  void analyse(Compiled& c) const;
+  bool changeNeeded(const Compiled& c, int first, int last) const;
   CdxTag* buildTag(CdxFile& file, const CdxTagInfo& info, const Expression& key, const Expression& forCondition,
                    const CdxProgress& progress);
   void lock(bool write);
@@ -151,6 +172,9 @@ class IndexSet : public RecordHook {
   std::shared_ptr<TagOrder> m_order;
   int m_lockDepth = 0;
   bool m_lockWrite = false;
+  // Not 0 while the lock is held; a new value for every time it is taken (CdxFile::setLockEpoch).
+  std::uint64_t m_lockEpoch = 0;
+  std::uint64_t m_lockCount = 0;
 };
 
 // Navigation in one tag's order; positions itself on a record by the record's key.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 
@@ -323,7 +325,7 @@ bool DbServer::fieldPut(QStringView name, const Value& value) {
 bool DbServer::fieldPut(int pos, const Value& value) {
   if (!requireWritable("FIELDPUT")) return false;
   if (!requireField(pos, "FIELDPUT")) return false;
-  const DbfFile::Field field = m_file->fields()[pos - 1];
+  const DbfFile::Field& field = m_file->fields()[pos - 1];
   const bool ok = changeRecord(
       RecordChange::Kind::Update,
       [&](QByteArray& image, int& offset, int& length, ErrorInfo& e) {
@@ -377,7 +379,13 @@ std::uint32_t DbServer::recCount() const { return m_file ? m_file->refreshCount(
 // -------------------------------------------------------------------------------------------
 // Navigation
 
-bool DbServer::visible(std::uint32_t recno, Move move) const {
+bool DbServer::visible(std::uint32_t recno, Move move) {
+  // An index entry may name a record that is not there (a crash mid-build): skipped, so that a
+  // walk never ends early, and reported.
+  if (recno > m_file->count() && recno > m_file->refreshCount()) {
+    danglingEntry(recno);
+    return false;
+  }
   if (!m_deletedHidden && m_filter.isEmpty()) return true;
   const char* image = m_file->record(
       recno, move == Move::Backward ? DbfFile::Access::Backward
@@ -388,7 +396,27 @@ bool DbServer::visible(std::uint32_t recno, Move move) const {
   return m_filter.test(RecordView(*this, QByteArrayView(image, m_file->recordLength()), recno));
 }
 
-std::uint32_t DbServer::seekVisible(std::uint32_t recno, bool forward) const {
+void DbServer::danglingEntry(std::uint32_t recno) {
+  if (m_indexStatus && m_indexStatus->genCode == gencode::kCorruption) return;  // told once
+  QString tag;
+  QString file = m_file->path();
+  if (indexOrderActive()) {
+    const CdxTag& t = m_index->currentOrder()->tag();
+    tag = t.name();
+    if (const int bag = m_index->bagOf(t); bag >= 0) file = m_index->bagPath(bag);
+  }
+  ErrorInfo e = makeError(gencode::kCorruption, 0,
+                          QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
+                                         "den es nicht gibt")
+                              .arg(tag)
+                              .arg(recno),
+                          op("SKIP"), file);
+  e.subSystem = QString::fromLatin1(kSubSystem);
+  m_indexStatus = e;
+  m_status = e;
+}
+
+std::uint32_t DbServer::seekVisible(std::uint32_t recno, bool forward) {
   while (recno != 0 && !visible(recno, forward ? Move::Forward : Move::Backward))
     recno = forward ? m_order->next(recno) : m_order->previous(recno);
   return recno;
@@ -560,6 +588,7 @@ bool DbServer::reloadCurrent() {
     return false;
   }
   m_record = image;
+  markFresh();
   return true;
 }
 
@@ -618,19 +647,24 @@ class DbServer::HookScope {
     return true;
   }
   void end() {
-    while (!m_begun.isEmpty()) m_begun.takeLast()->endChange(m_server);
+    while (!m_begun.isEmpty()) {
+      RecordHook* hook = m_begun.back();
+      m_begun.removeLast();
+      hook->endChange(m_server);
+    }
   }
 
  private:
   DbServer& m_server;
-  QList<RecordHook*> m_begun;
+  QVarLengthArray<RecordHook*, 4> m_begun;
 };
 
 // Tells the hooks; the first failure is raised, or handed back in *failure when the caller
 // still holds locks that must go before the error callback runs.
 bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
+  // One error record kept for the hooks, so that a change builds none when all goes well.
+  ErrorInfo& e = m_hookError;
   for (RecordHook* hook : m_hooks) {
-    ErrorInfo e;
     if (!hook->recordChanged(*this, change, e)) {
       if (failure)
         *failure = e;
@@ -642,11 +676,21 @@ bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
   return true;
 }
 
+bool DbServer::recordFresh() const {
+  return m_freshRecno == m_recno && m_freshGeneration == m_file->lockGeneration() && m_file->recordLocked(m_recno);
+}
+
+void DbServer::markFresh() {
+  if (m_file->recordLocked(m_recno)) {
+    m_freshRecno = m_recno;
+    m_freshGeneration = m_file->lockGeneration();
+  }
+}
+
 // The one road of every record change: take the record lock when the caller holds none and the
 // concurrency control asks for it, edit a fresh image, write the changed bytes, tell the hooks.
-bool DbServer::changeRecord(RecordChange::Kind kind,
-                            const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
-                            const char* operation) {
+template <class Edit>
+bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* operation) {
   if (m_eof) {
     fail(m_file->error(gencode::kWrite, 0, QStringLiteral("Kein Datensatz ausgewählt (Dateiende)"), op(operation)));
     return false;
@@ -661,7 +705,9 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
       if (file) file->unlockRecord(recno);
     }
   } autoLock;
-  if (!m_file->exclusive() && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
+  const bool shared = !m_file->exclusive();
+  const bool indexed = m_index && !m_index->empty();
+  if (shared && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
     for (;;) {
       if (m_file->lockRecord(recno) == locks::Result::Ok) break;
       ErrorInfo e = m_file->error(gencode::kLock, oscode::kLockViolation,
@@ -672,24 +718,27 @@ bool DbServer::changeRecord(RecordChange::Kind kind,
       if (!raise(e)) return false;
     }
     autoLock = {m_file.get(), recno};
-    if (!reloadCurrent()) return false;
+    // With orders the record is read again under the index lock below anyway.
+    if (!indexed && !reloadCurrent()) return false;
   }
+  ErrorInfo& e = m_changeError;
   for (;;) {
-    ErrorInfo e;
     HookScope hooks(*this);
     if (hooks.begin(e)) {
       // Under the index lock the table and its indexes agree: read the record as it is now, so
-      // that its old keys are the ones the index holds even when others wrote it meanwhile.
-      if (m_index && !m_index->empty() && !m_file->exclusive() && !reloadCurrent()) return false;
-      const QByteArray before = m_record;
-      QByteArray after = m_record;
+      // that its old keys are the ones the index holds even when others wrote it meanwhile
+      // (unless this server has held the record's lock since it last read or wrote it).
+      if (indexed && shared && !recordFresh() && !reloadCurrent()) return false;
+      const int size = m_file->recordLength();
+      if (m_spare.size() != size) m_spare.resize(size);
+      std::memcpy(m_spare.data(), m_record.constData(), size_t(size));
       int offset = 0, length = 0;
-      if (edit(after, offset, length, e) && m_file->writeRange(recno, after.constData(), offset, length, e)) {
-        m_record = after;
-        ErrorInfo hookError;
-        const bool ok = runHooks(RecordChange{kind, recno, before, after}, &hookError);
+      if (edit(m_spare, offset, length, e) && m_file->writeRange(recno, m_spare.constData(), offset, length, e)) {
+        std::swap(m_record, m_spare);
+        markFresh();
+        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &m_hookError);
         hooks.end();
-        if (!ok) raise(hookError);
+        if (!ok) raise(m_hookError);
         return ok;
       }
     }
@@ -727,9 +776,13 @@ bool DbServer::append(bool releaseLocks) {
         m_file->unlockRecord(recno);
         ok = false;
       }
-      ErrorInfo hookError;
-      const bool hooksOk =
-          !ok || runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &hookError);
+      // An index that cannot take the record (a full disk) has taken back what it had done; the
+      // record goes too, so that table and orders stay as they were.
+      if (ok && !runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &e)) {
+        m_file->undoAppend(recno);
+        m_file->unlockRecord(recno);
+        ok = false;
+      }
       hooks.end();
       m_file->unlockHeader();
       if (ok) {
@@ -737,9 +790,9 @@ bool DbServer::append(bool releaseLocks) {
         m_record = image;
         m_recno = recno;
         m_eof = m_bof = false;
+        markFresh();
         emitNotify(Notify::Append);
-        if (!hooksOk) raise(hookError);
-        return hooksOk;
+        return true;
       }
     }
     e.canRetry = true;
@@ -878,8 +931,19 @@ QList<std::uint32_t> DbServer::lockList() const {
 // Notifications, expressions, index support
 
 void DbServer::emitNotify(Notify kind) {
-  if (m_suspend == 0) emit notified(kind, m_recno);
+  if (m_suspend != 0) return;
+  // After a disconnect the count is asked for again here, outside Qt's connection lock.
+  if (m_notifyReceivers < 0)
+    m_notifyReceivers = isSignalConnected(QMetaMethod::fromSignal(&DbServer::notified)) ? 1 : 0;
+  if (m_notifyReceivers > 0) emit notified(kind, m_recno);
 }
+
+// Both run under Qt's connection lock: they only note what changed.
+void DbServer::connectNotify(const QMetaMethod& signal) {
+  if (m_notifyReceivers >= 0 && signal == QMetaMethod::fromSignal(&DbServer::notified)) ++m_notifyReceivers;
+}
+
+void DbServer::disconnectNotify(const QMetaMethod&) { m_notifyReceivers = -1; }
 
 void DbServer::notify(Notify kind) { emitNotify(kind); }
 
@@ -1149,6 +1213,36 @@ bool DbServer::reindex() {
   }
   if (indexOrderActive()) m_index->currentOrder()->forget(0);
   goTop();
+  return true;
+}
+
+bool DbServer::checkOrder(const Value& order) {
+  if (!requireOpen("CHECKORDER")) return false;
+  try {
+    IndexSet::ReadGuard guard(*m_index);
+    CdxTag* tag = findOrder(order);
+    if (!tag)
+      return fail(makeError(gencode::kBadArgument, 0,
+                            QStringLiteral("Die Ordnung %1 gibt es nicht").arg(order.display()), op("CHECKORDER"),
+                            m_file->path()));
+    const std::uint32_t last = tag->maxRecno();
+    if (last > m_file->refreshCount()) {
+      ErrorInfo e = makeError(gencode::kCorruption, 0,
+                              QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
+                                             "den es nicht gibt")
+                                  .arg(tag->name())
+                                  .arg(last),
+                              op("CHECKORDER"), m_index->bagPath(m_index->bagOf(*tag)));
+      e.subSystem = QString::fromLatin1(kSubSystem);
+      m_indexStatus = e;
+      return fail(e);
+    }
+  } catch (const VzError& e) {
+    ErrorInfo info = e.info();
+    info.operation = info.funcSym = op("CHECKORDER");
+    if (info.genCode == gencode::kCorruption) m_indexStatus = info;
+    return fail(info);
+  }
   return true;
 }
 

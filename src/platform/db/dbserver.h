@@ -273,6 +273,10 @@ class DbServer : public QObject, public RecordContext {
   bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique = false);
   // Builds every order of every open index file anew.
   bool reindex();
+  // Walks the entries of an order (nil: the controlling one): false, with the reason in
+  // status() and indexStatus(), when its file is damaged or an entry names a record behind the
+  // last one (what a crash mid-build can leave; such entries are skipped by navigation).
+  bool checkOrder(const Value& order = {});
   // Looks for a key in the controlling order: a string finds the first key that starts with
   // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of
   // the view, or with softSeek the record with the next greater key. Returns found().
@@ -303,13 +307,21 @@ class DbServer : public QObject, public RecordContext {
   // answers the position, 0 when raised.
   bool requireField(int pos, const char* operation) const;
   int requireField(QStringView name, const char* operation) const;
-  bool visible(std::uint32_t recno, Move move) const;
-  std::uint32_t seekVisible(std::uint32_t recno, bool forward) const;
+  bool visible(std::uint32_t recno, Move move);
+  std::uint32_t seekVisible(std::uint32_t recno, bool forward);
+  void danglingEntry(std::uint32_t recno);
   void position(std::uint32_t recno, Move move);
   void positionEnd();
   bool reloadCurrent();
-  bool changeRecord(RecordChange::Kind kind, const std::function<bool(QByteArray&, int&, int&, ErrorInfo&)>& edit,
-                    const char* operation);
+  // edit(image, offset, length, error): changes the image, tells the bytes it changed.
+  template <class Edit>
+  bool changeRecord(RecordChange::Kind kind, Edit&& edit, const char* operation);
+  // Whether m_record is known to be what the file holds: read or written under a record or file
+  // lock held ever since.
+  bool recordFresh() const;
+  void markFresh();
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
   bool setDeletionFlag(RecordChange::Kind kind, char flag, const char* operation);
   // Pack and zap: the exclusive open, the file's own rebuild, then every hook's tableRebuilt.
   bool rebuildFile(const char* operation, const QString& needsExclusive,
@@ -338,6 +350,13 @@ class DbServer : public QObject, public RecordContext {
   QList<RecordHook*> m_hooks;
   Predicate m_filter;
   QByteArray m_record;  // image of the current record (blank at the end of the view)
+  QByteArray m_spare;   // the image a change is built in (then swapped with m_record)
+  std::uint32_t m_freshRecno = 0;
+  std::uint64_t m_freshGeneration = 0;
+  ErrorInfo m_changeError;  // reused by every change, so the common path builds no error record
+  mutable ErrorInfo m_hookError;
+  // Connections to notified(), so that an unwatched server skips the signal; -1: ask Qt.
+  int m_notifyReceivers = 0;
   std::uint32_t m_recno = 0;
   bool m_eof = true;
   bool m_bof = true;

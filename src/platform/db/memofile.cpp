@@ -97,18 +97,29 @@ ErrorInfo MemoFile::ioError(int genCode, const QString& what) const {
 bool MemoFile::read(std::uint32_t block, QByteArray& data, ErrorInfo& error) const {
   data.clear();
   if (block == 0) return true;
-  unsigned char h[kBlockHeader];
   const off_t off = off_t(block) * m_blockSize;
-  if (!preadExact(m_fd, h, sizeof h, off)) {
+  const auto damaged = [&](const QString& why) {
+    error =
+        ioError(gencode::kCorruption, QStringLiteral("Memodatei ist beschädigt: %1 (Block %2)").arg(why).arg(block));
+    error.osCode = 0;
+    return false;
+  };
+  // A block inside the file header or behind the allocated blocks is no memo: a damaged
+  // pointer, which must not read as an empty text.
+  unsigned char fh[4];
+  if (!preadExact(m_fd, fh, sizeof fh, 0)) {
     error = ioError(gencode::kRead, QStringLiteral("Memo kann nicht gelesen werden"));
     return false;
   }
+  if (off < kHeaderSize || block >= be32(fh)) return damaged(QStringLiteral("Verweis außerhalb der Blöcke"));
+  unsigned char h[kBlockHeader];
+  if (!preadExact(m_fd, h, sizeof h, off)) return damaged(QStringLiteral("Block hinter dem Dateiende"));
+  const std::uint32_t type = be32(h);
   const std::uint32_t len = be32(h + 4);
+  if (type > 2) return damaged(QStringLiteral("Blockart ungültig"));
   struct stat st = {};
-  if (fstat(m_fd, &st) != 0 || off + kBlockHeader + off_t(len) > st.st_size) {
-    error = ioError(gencode::kCorruption, QStringLiteral("Memodatei ist beschädigt"));
-    return false;
-  }
+  if (fstat(m_fd, &st) != 0 || off + kBlockHeader + off_t(len) > st.st_size)
+    return damaged(QStringLiteral("Länge hinter dem Dateiende"));
   data.resize(qsizetype(len));
   if (len > 0 && !preadExact(m_fd, data.data(), len, off + kBlockHeader)) {
     error = ioError(gencode::kRead, QStringLiteral("Memo kann nicht gelesen werden"));

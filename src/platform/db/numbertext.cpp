@@ -20,24 +20,45 @@ double roundHalfAway(double value, int decimals) {
   return std::round(nudge(value * scale)) / scale;
 }
 
-QByteArray formatNumber(double value, int width, int decimals) {
-  if (!std::isfinite(value) || width <= 0) return {};
+bool formatNumberInto(double value, int width, int decimals, char* out) {
+  if (!std::isfinite(value) || width <= 0) return false;
   decimals = std::max(decimals, 0);
-  const double rounded = std::round(nudge(value * std::pow(10.0, decimals)));
-  QByteArray text;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double scale = decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
+  const double rounded = std::round(nudge(value * scale));
+  char buf[400];
+  int len = 0;
   if (std::abs(rounded) < 9e18) {
     const long long n = static_cast<long long>(rounded);
-    QByteArray digits = QByteArray::number(n < 0 ? -n : n);
-    if (decimals > 0) {
-      if (digits.size() <= decimals) digits.prepend(QByteArray(decimals - digits.size() + 1, '0'));
-      digits.insert(digits.size() - decimals, '.');
+    unsigned long long u = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    // Digits from the right, with the point after `decimals` of them and at least one before it.
+    char rev[40];
+    int r = 0;
+    for (int i = 0; u != 0 || i <= decimals; ++i) {
+      if (decimals > 0 && i == decimals) rev[r++] = '.';
+      rev[r++] = static_cast<char>('0' + u % 10);
+      u /= 10;
     }
-    text = (n < 0 ? QByteArray("-") : QByteArray()) + digits;
+    if (n < 0) rev[r++] = '-';
+    for (int i = r - 1; i >= 0; --i) buf[len++] = rev[i];
   } else {
-    text = QByteArray::number(value, 'f', decimals);
+    const QByteArray text = QByteArray::number(value, 'f', decimals);
+    if (text.size() > width || text.size() > qsizetype(sizeof buf)) return false;
+    len = int(text.size());
+    std::copy(text.constData(), text.constData() + len, buf);
   }
-  if (text.size() > width) return {};
-  return QByteArray(width - text.size(), ' ') + text;
+  if (len > width) return false;
+  std::fill(out, out + (width - len), ' ');
+  std::copy(buf, buf + len, out + (width - len));
+  return true;
+}
+
+QByteArray formatNumber(double value, int width, int decimals) {
+  if (width <= 0) return {};
+  QByteArray text(width, Qt::Uninitialized);
+  if (!formatNumberInto(value, width, decimals, text.data())) return {};
+  return text;
 }
 
 double parseNumber(const char* p, int len) {

@@ -38,8 +38,9 @@ class RecordHook {
     return true;
   }
   virtual void endChange(DbServer& server) { (void)server; }
-  // Returning false reports a failure (the index could not be written); the record change
-  // itself stays, and the server raises `error`.
+  // Returning false reports a failure (the index could not be written); the server raises
+  // `error`. An update stays; an appended record is taken away again, so the hook must undo
+  // what it did for it.
   virtual bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) = 0;
   virtual bool tableRebuilt(DbServer& server, ErrorInfo& error) = 0;
 };

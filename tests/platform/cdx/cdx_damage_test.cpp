@@ -97,6 +97,22 @@ TEST(CdxDamage, DamagedFilesGiveTheCorruptionError) {
          l.data[leaf + 24 + 2] = static_cast<char>(0xFF);  // duplicate and trailing counts of entry 0
        }},
       {"page type unknown", [](CdxLayout& l) { l.put16(l.firstLeaf("RDATUM", 8), 7); }},
+      {"leaf bit widths adding up to 64",
+       [](CdxLayout& l) {
+         const std::uint32_t leaf = l.firstLeaf("EMPF", 16);
+         l.data[leaf + 20] = 56;  // record number bits
+         l.data[leaf + 21] = 8;   // duplicate count bits
+         l.data[leaf + 22] = 0;   // trailing count bits
+         l.data[leaf + 23] = 8;   // entry bytes
+       }},
+      {"leaf record number wider than any table",
+       [](CdxLayout& l) {
+         const std::uint32_t leaf = l.firstLeaf("BETRAG", 8);
+         l.data[leaf + 20] = 60;
+         l.data[leaf + 21] = 2;
+         l.data[leaf + 22] = 2;
+         l.data[leaf + 23] = 8;
+       }},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {

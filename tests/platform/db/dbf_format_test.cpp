@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "dbtestutil.h"
 #include "platform/base/date.h"
@@ -323,6 +324,73 @@ TEST(DbfFormat, HeaderCountThatDisagreesWithTheFileIsMended) {
   EXPECT_EQ(s.recCount(), 5u);
   s.goBottom();
   EXPECT_EQ(s.recNo(), 5u);
+}
+
+// A header that claims far more records than the file holds (read-only, so nothing mends it):
+// navigation ends at the last record at once, with deleted records hidden or shown.
+TEST(DbfFormat, HeaderClaimingFarMoreRecordsEndsAtTheLastOne) {
+  QTemporaryDir dir;
+  const QString path = writeSample(dir);
+  setHeaderCount(path, 0x7FFFFFF0u);
+  for (const bool hidden : {true, false}) {
+    DbServer s(path, {ShareMode::Shared, true});
+    ASSERT_TRUE(s.used());
+    s.setDeletedHidden(hidden);
+    EXPECT_EQ(s.recCount(), 4u);
+    QList<quint32> seen;
+    for (s.goTop(); !s.eof(); s.skip()) seen << s.recNo();
+    EXPECT_EQ(seen, hidden ? QList<quint32>({1, 2, 3}) : QList<quint32>({1, 2, 3, 4}));
+    s.goBottom();
+    EXPECT_EQ(s.recNo(), hidden ? 3u : 4u);
+    EXPECT_TRUE(s.skip());
+    EXPECT_TRUE(s.eof());
+    EXPECT_TRUE(s.goTo(4000));
+    EXPECT_TRUE(s.eof());
+  }
+}
+
+// A memo pointer or block that is damaged reads as an error, never as an empty text.
+TEST(DbfFormat, DamagedMemoBlocksGiveAnError) {
+  QTemporaryDir dir;
+  const QString path = writeSample(dir);
+  const QString memo = dir.filePath(QStringLiteral("sample.fpt"));
+  const QByteArray table = vz::test::readFile(path);
+  const QByteArray blocks = vz::test::readFile(memo);
+  const vz::test::DbfHeader header = vz::test::dbfHeader(table);
+  const int memoField = header.headerLength + header.recordLength - 10;  // NOTIZ is the last field, record 1
+  const quint32 firstBlock = table.mid(memoField, 10).trimmed().toUInt();
+  ASSERT_GT(firstBlock, 0u);
+  struct Case {
+    const char* what;
+    QByteArray pointer;  // the record's block number, or empty to keep it
+    std::function<void(QByteArray&)> damage;
+  };
+  const Case cases[] = {
+      {"pointer into the file header", QByteArray("         1"), {}},
+      {"pointer behind the allocated blocks", QByteArray("     99999"), {}},
+      {"block of an unknown type", {}, [&](QByteArray& b) { b[qsizetype(firstBlock) * 64 + 3] = 9; }},
+      {"length behind the end", {}, [&](QByteArray& b) { b[qsizetype(firstBlock) * 64 + 4] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray t = table;
+    if (!c.pointer.isEmpty()) t.replace(memoField, 10, c.pointer);
+    QByteArray m = blocks;
+    if (c.damage) c.damage(m);
+    vz::test::writeFile(path, t);
+    vz::test::writeFile(memo, m);
+    DbServer s(path, {ShareMode::Shared, true});
+    ASSERT_TRUE(s.used());
+    s.goTo(1);
+    setErrorHandler({});
+    const Value v = s.fieldGet(QStringLiteral("NOTIZ"));
+    ASSERT_TRUE(s.status().has_value());
+    EXPECT_EQ(s.status()->genCode, gencode::kCorruption);
+    EXPECT_TRUE(v.toString().isEmpty());
+    // The other records read as before.
+    s.goTo(3);
+    EXPECT_EQ(s.fieldGet(QStringLiteral("NOTIZ")).toString(), QString(300, QLatin1Char('x')));
+  }
 }
 
 TEST(DbfFormat, OpenFailuresCarryTheirCodes) {

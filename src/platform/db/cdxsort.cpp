@@ -1,0 +1,249 @@
+#include "platform/db/cdxsort.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+#include "platform/base/error.h"
+#include "platform/db/fileio.h"
+
+namespace vz::db::cdxstore {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The inverse of the collation weights (they are a permutation of the byte values).
+const std::array<std::uint8_t, 256>& inverseCollation() {
+  static const std::array<std::uint8_t, 256> inverse = [] {
+    std::array<std::uint8_t, 256> inv{};
+    const auto& w = cdxCollation();
+    for (int b = 0; b < 256; ++b) inv[w[b]] = static_cast<std::uint8_t>(b);
+    return inv;
+  }();
+  return inverse;
+}
+
+// An unnamed file that goes with its last descriptor, also when the process dies; where the
+// file system cannot make one, a named file removed at once.
+int openTemporary(const QString& directory) {
+  const QByteArray dir = QFile::encodeName(directory);
+  int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  QByteArray name = dir + "/.vz-sort-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.constData());
+  return fd;
+}
+
+// The first 8 bytes as a big-endian number (zero-padded), so most comparisons are one integer
+// comparison.
+inline std::uint64_t prefixOf(const char* e, std::size_t size) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, e, std::min<std::size_t>(size, 8));
+  return __builtin_bswap64(v);
+}
+
+// Whether bytes [from, size) of a sort before those of b; eight bytes at a time (keys of one
+// tag share long prefixes, where a call of memcmp costs more than the comparison).
+inline bool tailLess(const char* a, const char* b, std::size_t from, std::size_t size) {
+  for (std::size_t i = from; i < size; i += 8) {
+    const std::uint64_t x = prefixOf(a + i, size - i);
+    const std::uint64_t y = prefixOf(b + i, size - i);
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct KeySorter::Run {
+  std::uint64_t offset = 0;  // of the next entry not yet read
+  std::size_t remaining = 0;
+  std::vector<char> buffer;
+  std::size_t pos = 0;
+  std::size_t avail = 0;
+  std::uint64_t first = 0;  // bytes 0..7 and 8..15 of the current entry
+  std::uint64_t second = 0;
+  const char* current(std::size_t entrySize) const { return buffer.data() + pos * entrySize; }
+};
+
+KeySorter::KeySorter(int keyLength, CdxKeyType type, QString tempDirectory, std::size_t memory)
+    : m_keyLength(keyLength),
+      m_type(type),
+      m_tempDirectory(std::move(tempDirectory)),
+      m_entrySize(static_cast<std::size_t>(keyLength) + 4) {
+  m_capacity = std::max<std::size_t>(64, memory / (m_entrySize + sizeof(Slot)));
+  m_out.resize(m_entrySize);
+}
+
+KeySorter::~KeySorter() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+void KeySorter::fail(int err) const {
+  ErrorInfo info;
+  info.genCode = gencode::kWrite;
+  info.osCode = err;
+  info.description = QStringLiteral("Die temporäre Datei zum Sortieren der Schlüssel kann nicht geschrieben werden.");
+  info.subSystem = QStringLiteral("DBFCDX");
+  info.fileName = m_tempDirectory;
+  throw VzError(std::move(info));
+}
+
+void KeySorter::encode(const char* key, std::uint32_t recno, char* out) const {
+  if (m_type == CdxKeyType::Character) {
+    const auto& w = cdxCollation();
+    for (int i = 0; i < m_keyLength; ++i) out[i] = static_cast<char>(w[static_cast<unsigned char>(key[i])]);
+  } else {
+    std::memcpy(out, key, static_cast<std::size_t>(m_keyLength));
+  }
+  out += m_keyLength;
+  out[0] = static_cast<char>(recno >> 24);
+  out[1] = static_cast<char>(recno >> 16);
+  out[2] = static_cast<char>(recno >> 8);
+  out[3] = static_cast<char>(recno);
+}
+
+void KeySorter::decode(const char* in) {
+  char* out = m_out.data();
+  if (m_type == CdxKeyType::Character) {
+    const auto& inv = inverseCollation();
+    for (int i = 0; i < m_keyLength; ++i) out[i] = static_cast<char>(inv[static_cast<unsigned char>(in[i])]);
+  } else {
+    std::memcpy(out, in, static_cast<std::size_t>(m_keyLength));
+  }
+  const auto* r = reinterpret_cast<const unsigned char*>(in + m_keyLength);
+  const std::uint32_t recno =
+      (std::uint32_t(r[0]) << 24) | (std::uint32_t(r[1]) << 16) | (std::uint32_t(r[2]) << 8) | r[3];
+  std::memcpy(out + m_keyLength, &recno, sizeof recno);
+}
+
+void KeySorter::add(const char* key, std::uint32_t recno) {
+  if (m_buffer.empty()) m_buffer.resize(m_capacity * m_entrySize);
+  if (m_count == m_capacity) spill();
+  encode(key, recno, m_buffer.data() + m_count * m_entrySize);
+  ++m_count;
+}
+
+void KeySorter::sortBuffer() {
+  m_order.resize(m_count);
+  const char* base = m_buffer.data();
+  const std::size_t size = m_entrySize;
+  for (std::size_t i = 0; i < m_count; ++i) {
+    const char* e = base + i * size;
+    m_order[i] = Slot{prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, static_cast<std::uint32_t>(i)};
+  }
+  // Entries come in record number order, so among equal keys the earlier slot comes first:
+  // a key of up to 16 bytes is settled by the two words and the slot's place.
+  const bool shortKey = m_keyLength <= 16;
+  std::sort(m_order.begin(), m_order.end(), [base, size, shortKey](const Slot& a, const Slot& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    if (shortKey) return a.index < b.index;
+    return tailLess(base + a.index * size, base + b.index * size, 16, size);
+  });
+}
+
+void KeySorter::spill() {
+  sortBuffer();
+  if (m_fd < 0) {
+    m_fd = openTemporary(m_tempDirectory);
+    if (m_fd < 0) fail(errno);
+  }
+  auto run = std::make_unique<Run>();
+  run->offset = m_written;
+  run->remaining = m_count;
+  std::vector<char> chunk;
+  chunk.reserve(kReadChunk);
+  const auto flush = [&] {
+    if (!pwriteFull(m_fd, chunk.data(), chunk.size(), static_cast<off_t>(m_written))) fail(errno);
+    m_written += chunk.size();
+    chunk.clear();
+  };
+  for (const Slot& slot : m_order) {
+    if (chunk.size() + m_entrySize > kReadChunk) flush();
+    const char* e = m_buffer.data() + slot.index * m_entrySize;
+    chunk.insert(chunk.end(), e, e + m_entrySize);
+  }
+  flush();
+  m_runs.push_back(std::move(run));
+  m_count = 0;
+}
+
+void KeySorter::finish() {
+  m_finished = true;
+  if (m_fd < 0) {
+    sortBuffer();
+    m_next = 0;
+    return;
+  }
+  if (m_count > 0) spill();
+  // The run buffer gives way to one read buffer per run.
+  std::vector<char>().swap(m_buffer);
+  std::vector<Slot>().swap(m_order);
+  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, (m_capacity * m_entrySize) / m_runs.size()) / m_entrySize);
+  m_heap.clear();
+  for (std::size_t i = 0; i < m_runs.size(); ++i) {
+    refill(*m_runs[i]);
+    if (m_runs[i]->avail > 0) m_heap.push_back(static_cast<int>(i));
+  }
+  for (int r : m_heap) setWords(*m_runs[static_cast<std::size_t>(r)]);
+  std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return runAfter(a, b); });
+}
+
+void KeySorter::setWords(Run& run) const {
+  const char* e = run.current(m_entrySize);
+  run.first = prefixOf(e, m_entrySize);
+  run.second = m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0;
+}
+
+bool KeySorter::runAfter(int a, int b) const {
+  const Run& ra = *m_runs[static_cast<std::size_t>(a)];
+  const Run& rb = *m_runs[static_cast<std::size_t>(b)];
+  if (ra.first != rb.first) return ra.first > rb.first;
+  if (ra.second != rb.second) return ra.second > rb.second;
+  return tailLess(rb.current(m_entrySize), ra.current(m_entrySize), 16, m_entrySize);
+}
+
+void KeySorter::refill(Run& run) {
+  const std::size_t n = std::min(m_perRun, run.remaining);
+  run.buffer.resize(n * m_entrySize);
+  if (!preadExact(m_fd, run.buffer.data(), run.buffer.size(), static_cast<off_t>(run.offset)))
+    fail(errno ? errno : EIO);
+  run.offset += run.buffer.size();
+  run.remaining -= n;
+  run.pos = 0;
+  run.avail = n;
+}
+
+const char* KeySorter::next() {
+  if (m_fd < 0) {
+    if (m_next >= m_count) return nullptr;
+    decode(m_buffer.data() + m_order[m_next++].index * m_entrySize);
+    return m_out.data();
+  }
+  if (m_heap.empty()) return nullptr;
+  const auto greater = [this](int a, int b) { return runAfter(a, b); };
+  std::pop_heap(m_heap.begin(), m_heap.end(), greater);
+  Run& run = *m_runs[static_cast<std::size_t>(m_heap.back())];
+  decode(run.current(m_entrySize));
+  if (++run.pos == run.avail && run.remaining > 0) refill(run);
+  if (run.pos < run.avail) {
+    setWords(run);
+    std::push_heap(m_heap.begin(), m_heap.end(), greater);
+  } else {
+    m_heap.pop_back();
+  }
+  return m_out.data();
+}
+
+}  // namespace vz::db::cdxstore

@@ -1,0 +1,71 @@
+#pragma once
+
+// Sorting the entries of a new tag in bounded memory; used only by the CDX engine.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/db/cdxkey.h"
+
+namespace vz::db::cdxstore {
+
+// Collects (key, record number) entries and gives them back in the tag's order: keys by the
+// collation of their type, equal keys by record number. Memory stays within a fixed budget
+// whatever the number of entries: a full buffer is sorted and written to a temporary file as a
+// run, and the runs are merged at the end. Failures of the temporary file throw VzError.
+class KeySorter {
+ public:
+  KeySorter(int keyLength, CdxKeyType type, QString tempDirectory, std::size_t memory = kDefaultMemory);
+  ~KeySorter();
+  KeySorter(const KeySorter&) = delete;
+  KeySorter& operator=(const KeySorter&) = delete;
+
+  static constexpr std::size_t kDefaultMemory = std::size_t(512) << 10;
+
+  // A key of exactly keyLength bytes; record numbers must come in increasing order.
+  void add(const char* key, std::uint32_t recno);
+  // Ends the input; entries are read with next() from then on.
+  void finish();
+  // The next entry in order (keyLength key bytes followed by the record number in native byte
+  // order); nullptr after the last.
+  const char* next();
+
+ private:
+  struct Run;
+  struct Slot {
+    std::uint64_t first;   // bytes 0..7 of the sort form, for quick comparisons
+    std::uint64_t second;  // bytes 8..15
+    std::uint32_t index;
+  };
+  void encode(const char* key, std::uint32_t recno, char* out) const;
+  void decode(const char* in);
+  void sortBuffer();
+  void spill();
+  void refill(Run& run);
+  // Whether run a's current entry comes after run b's (the heap keeps the smallest on top).
+  bool runAfter(int a, int b) const;
+  void setWords(Run& run) const;
+  [[noreturn]] void fail(int err) const;
+
+  int m_keyLength;
+  CdxKeyType m_type;
+  QString m_tempDirectory;
+  std::size_t m_entrySize;  // sort form: weighted key bytes and big-endian record number
+  std::size_t m_capacity;   // entries per run
+  std::vector<char> m_buffer;
+  std::vector<Slot> m_order;
+  std::size_t m_count = 0;
+  std::size_t m_next = 0;  // reading the single in-memory run
+  int m_fd = -1;           // temporary file of the runs
+  std::uint64_t m_written = 0;
+  std::vector<std::unique_ptr<Run>> m_runs;
+  std::size_t m_perRun = 0;  // entries a run reads at a time while merging
+  std::vector<int> m_heap;   // indexes into m_runs, smallest current entry first
+  std::vector<char> m_out;   // the entry handed out by next(), in key form
+  bool m_finished = false;
+};
+
+}  // namespace vz::db::cdxstore
