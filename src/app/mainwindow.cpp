@@ -4,6 +4,7 @@
 #include "core/winshell.h"
 #include "data/filecheck.h"
 #include "data/reorganisation.h"
+#include "printouts/designercommands.h"
 #include "users/dlgpwneu.h"
 #include "users/logtable.h"
 #include "users/workstation.h"
@@ -22,6 +23,7 @@ void registerCommands() {
   WinShell::registerCommand(QStringLiteral("NEUPASSWORT"), [](WinShell& shell) { neuPasswortCommand(&shell); });
   WinShell::registerCommand(QStringLiteral("FILECHECK"), [](WinShell&) { fileCheck(); });
   WinShell::registerCommand(QStringLiteral("REORGANISATION"), [](WinShell&) { reorganisation(getUserAnzahl()); });
+  registerDesignerCommands();
   WinShell::setRechnungsjahrSource(getRechnungsJahr);
 }
 }  // namespace
