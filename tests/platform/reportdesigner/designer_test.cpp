@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -237,4 +239,28 @@ TEST(ReportDesigner, NewReportOnChosenTable) {
   for (ReportDesigner* d : {list.data(), label.data(), cross.data()}) d->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(!list && !label && !cross);
+}
+
+// The property panel writes what was changed and nothing else, one undo step per change.
+TEST(ReportDesigner, PropertyPanelEditsTheSelection) {
+  Fixture f;
+  ReportDesigner designer(f.setup());
+  designer.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  designer.show();
+  const int i = designer.addToCurrentBand(designer.fieldElement(QStringLiteral("BETRAG")));
+  const QJsonObject before = designer.document()->element(QStringLiteral("detail"), i);
+  EXPECT_EQ(before.value(QStringLiteral("picture")).toString(), QStringLiteral("9,999,999.99"));
+  EXPECT_EQ(before.value(QStringLiteral("align")).toString(), QStringLiteral("right"));
+  const int steps = designer.document()->undoStack()->count();
+  designer.findChild<QDoubleSpinBox*>(QStringLiteral("elementX"))->setValue(42);
+  auto* expr = designer.findChild<QLineEdit*>(QStringLiteral("elementExpression"));
+  expr->setText(QStringLiteral("BETRAG * 2"));
+  emit expr->editingFinished();
+  QJsonObject after = designer.document()->element(QStringLiteral("detail"), i);
+  EXPECT_EQ(designer.document()->undoStack()->count(), steps + 2);
+  EXPECT_DOUBLE_EQ(after.value(QStringLiteral("x")).toDouble(), 42);
+  EXPECT_EQ(after.value(QStringLiteral("expression")).toString(), QStringLiteral("BETRAG * 2"));
+  after.insert(QStringLiteral("x"), before.value(QStringLiteral("x")));
+  after.insert(QStringLiteral("expression"), before.value(QStringLiteral("expression")));
+  EXPECT_EQ(after, before) << QJsonDocument(after).toJson().constData();  // no font, no other key added
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,6 +132,7 @@ ReportDesigner::ReportDesigner(const DesignerSetup& setup) : QMainWindow(nullptr
   leftLayout->addWidget(new QLabel(QStringLiteral("Felder der Tabelle"), leftBox));
   m_fields = new ElementList(leftBox);
   leftLayout->addWidget(m_fields, 1);
+  leftBox->setMaximumWidth(210);
   left->setWidget(leftBox);
   addDockWidget(Qt::LeftDockWidgetArea, left);
   connect(m_palette, &QListWidget::itemDoubleClicked, this,
@@ -146,6 +148,8 @@ ReportDesigner::ReportDesigner(const DesignerSetup& setup) : QMainWindow(nullptr
   m_pages->addWidget(buildReportPage());
   m_pages->addWidget(buildBandPage());
   m_pages->addWidget(buildElementPage());
+  m_pages->setMinimumWidth(300);
+  m_pages->setMaximumWidth(340);
   right->setWidget(m_pages);
   addDockWidget(Qt::RightDockWidgetArea, right);
 
@@ -334,6 +338,7 @@ QWidget* ReportDesigner::buildElementPage() {
   m_elText = new QLineEdit(page);
   form->addRow(QStringLiteral("Text:"), m_elText);
   m_elExpr = new QLineEdit(page);
+  m_elExpr->setObjectName(QStringLiteral("elementExpression"));
   form->addRow(QStringLiteral("Ausdruck:"), m_elExpr);
   m_elName = new QLineEdit(page);
   form->addRow(QStringLiteral("Variable:"), m_elName);
@@ -341,6 +346,7 @@ QWidget* ReportDesigner::buildElementPage() {
   m_elPicture->setToolTip(QStringLiteral("Maske, z. B. 9,999,999.99"));
   form->addRow(QStringLiteral("Maske:"), m_elPicture);
   m_elX = mmBox(page);
+  m_elX->setObjectName(QStringLiteral("elementX"));
   form->addRow(QStringLiteral("Links:"), m_elX);
   m_elY = mmBox(page);
   form->addRow(QStringLiteral("Oben:"), m_elY);
@@ -350,6 +356,8 @@ QWidget* ReportDesigner::buildElementPage() {
   m_elH = mmBox(page);
   form->addRow(QStringLiteral("Höhe:"), m_elH);
   m_elFont = new QFontComboBox(page);
+  m_elFont->setMinimumContentsLength(12);
+  m_elFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   form->addRow(QStringLiteral("Schrift:"), m_elFont);
   m_elSize = new QDoubleSpinBox(page);
   m_elSize->setRange(4, 72);
@@ -387,7 +395,11 @@ QWidget* ReportDesigner::buildElementPage() {
   for (QCheckBox* c : {m_elBold, m_elItalic, m_elUnderline, m_elGrow})
     connect(c, &QCheckBox::toggled, this, &ReportDesigner::applyElement);
   connect(m_elAlign, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyElement);
-  connect(m_elFont, &QFontComboBox::currentFontChanged, this, &ReportDesigner::applyElement);
+  connect(m_elFont, &QFontComboBox::currentFontChanged, this, [this] {
+    if (m_loading) return;
+    m_fontPicked = true;
+    applyElement();
+  });
   return page;
 }
 
@@ -544,7 +556,19 @@ void ReportDesigner::showProperties() {
     m_pages->setCurrentIndex(2);
     const QJsonObject e = m_doc.element(band, sel.first());
     const QString type = e.value(QStringLiteral("type")).toString();
-    m_elType->setText(type);
+    static const QHash<QString, QString> typeNames = {{QStringLiteral("text"), QStringLiteral("Text")},
+                                                      {QStringLiteral("field"), QStringLiteral("Feld")},
+                                                      {QStringLiteral("variable"), QStringLiteral("Variable")},
+                                                      {QStringLiteral("sum"), QStringLiteral("Summe")},
+                                                      {QStringLiteral("count"), QStringLiteral("Anzahl")},
+                                                      {QStringLiteral("avg"), QStringLiteral("Mittelwert")},
+                                                      {QStringLiteral("min"), QStringLiteral("Minimum")},
+                                                      {QStringLiteral("max"), QStringLiteral("Maximum")},
+                                                      {QStringLiteral("pageNumber"), QStringLiteral("Seitenzahl")},
+                                                      {QStringLiteral("date"), QStringLiteral("Datum")},
+                                                      {QStringLiteral("line"), QStringLiteral("Linie")},
+                                                      {QStringLiteral("box"), QStringLiteral("Rahmen")}};
+    m_elType->setText(typeNames.value(type, type));
     m_elText->setText(e.value(QStringLiteral("text")).toString());
     m_elExpr->setText(e.value(QStringLiteral("expression")).toString());
     m_elName->setText(e.value(QStringLiteral("name")).toString());
@@ -657,18 +681,25 @@ void ReportDesigner::applyElement() {
   setText("name", m_elName);
   setText("picture", m_elPicture);
   setText("fill", m_elFill);
-  e.insert(QStringLiteral("x"), m_elX->value());
-  e.insert(QStringLiteral("y"), m_elY->value());
-  e.insert(QStringLiteral("width"), m_elW->value());
-  e.insert(QStringLiteral("height"), m_elH->value());
+  // A number left out means 0; it stays left out while it is 0.
+  auto setNumber = [&](const char* key, double v) {
+    if (e.contains(QLatin1String(key)) || v != 0) e.insert(QLatin1String(key), v);
+  };
+  setNumber("x", m_elX->value());
+  setNumber("y", m_elY->value());
+  setNumber("width", m_elW->value());
+  setNumber("height", m_elH->value());
   if (type != QLatin1String("line") && type != QLatin1String("box")) {
     // Only what differs from the report's font is kept with the element.
     const QJsonObject base = m_doc.root().value(QStringLiteral("font")).toObject();
     QJsonObject f;
+    // The box shows the installed stand-in of a face; only a face the user picked is written.
     const QString face = m_elFont->currentFont().family();
-    if (face != base.value(QStringLiteral("face")).toString(QStringLiteral("Arial")) &&
-        face != QFont(base.value(QStringLiteral("face")).toString(QStringLiteral("Arial"))).family())
+    const QJsonValue oldFace = e.value(QStringLiteral("font")).toObject().value(QStringLiteral("face"));
+    if (m_fontPicked)
       f.insert(QStringLiteral("face"), face);
+    else if (oldFace.isString())
+      f.insert(QStringLiteral("face"), oldFace);
     if (m_elSize->value() != base.value(QStringLiteral("size")).toDouble(9))
       f.insert(QStringLiteral("size"), m_elSize->value());
     if (m_elBold->isChecked() != base.value(QStringLiteral("bold")).toBool())
@@ -691,7 +722,8 @@ void ReportDesigner::applyElement() {
     else
       e.remove(QStringLiteral("canGrow"));
   } else {
-    e.insert(QStringLiteral("lineWidth"), m_elLine->value());
+    if (e.contains(QStringLiteral("lineWidth")) || std::abs(m_elLine->value() - 0.2) > 1e-9)
+      e.insert(QStringLiteral("lineWidth"), m_elLine->value());
   }
   m_doc.setElement(band, index, e, QStringLiteral("Eigenschaft ändern"));
 }

@@ -100,6 +100,7 @@ class ReportDesigner : public QMainWindow {
   QDoubleSpinBox *m_elX = nullptr, *m_elY = nullptr, *m_elW = nullptr, *m_elH = nullptr, *m_elSize = nullptr,
                  *m_elLine = nullptr;
   QFontComboBox* m_elFont = nullptr;
+  bool m_fontPicked = false;  // the user chose a face since the element was shown
   QCheckBox *m_elBold = nullptr, *m_elItalic = nullptr, *m_elUnderline = nullptr, *m_elGrow = nullptr;
   QComboBox* m_elAlign = nullptr;
   // band page

@@ -452,8 +452,11 @@ class LinesPage : public TableBoundPage {
     auto* grid = new QGridLayout(this);
     for (int i = 1; i <= kLines; ++i) {
       grid->addWidget(new QLabel(QStringLiteral("Zeile %1:").arg(i), this), i, 0);
-      grid->addWidget(fieldBox(this, {}, QStringLiteral("line%1a").arg(i), true), i, 1);
-      grid->addWidget(fieldBox(this, {}, QStringLiteral("line%1b").arg(i), true), i, 2);
+      for (const char* part : {"a", "b"}) {
+        QComboBox* box = fieldBox(this, {}, QStringLiteral("line%1%2").arg(i).arg(QLatin1String(part)), true);
+        connect(box, &QComboBox::currentIndexChanged, this, &QWizardPage::completeChanged);
+        grid->addWidget(box, i, *part == 'a' ? 1 : 2);
+      }
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
