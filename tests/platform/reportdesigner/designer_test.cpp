@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "platform/base/uiservice.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/report/designer/designcanvas.h"
 #include "platform/report/designer/designdocument.h"
 #include "platform/report/designer/reportdesigner.h"
@@ -263,4 +264,18 @@ TEST(ReportDesigner, PropertyPanelEditsTheSelection) {
   after.insert(QStringLiteral("x"), before.value(QStringLiteral("x")));
   after.insert(QStringLiteral("expression"), before.value(QStringLiteral("expression")));
   EXPECT_EQ(after, before) << QJsonDocument(after).toJson().constData();  // no font, no other key added
+}
+
+// The designer's and the wizards' help topics have pages of their own, listed in the index.
+TEST(ReportDesigner, HelpPages) {
+  gui::HelpDisplay::setHelpDirectory(QStringLiteral(VZ_SOURCE_DIR "/help"));
+  gui::HelpDisplay help(QStringLiteral("vuzire.chm"));
+  const QByteArray index = vz::test::readFile(QStringLiteral(VZ_SOURCE_DIR "/help/index.html"));
+  for (const QString& topic :
+       {QStringLiteral("Reportdesigner"), QStringLiteral("ReportAssistent"), QStringLiteral("EtikettenreportAssistent"),
+        QStringLiteral("KreuztabellenreportAssistent")}) {
+    const QString page = help.resolve(topic).fileName();
+    EXPECT_EQ(page, topic.toLower() + QStringLiteral(".html"));
+    EXPECT_TRUE(index.contains(page.toUtf8())) << qPrintable(page);
+  }
 }

@@ -156,7 +156,7 @@ QSize DesignCanvas::sizeHint() const {
 
 void DesignCanvas::relayout() {
   setMinimumSize(sizeHint());
-  resize(sizeHint().expandedTo(size()));
+  resize(sizeHint());
   updateGeometry();
   update();
 }
