@@ -1,5 +1,7 @@
 #include "platform/report/reportdefinition.h"
 
+#include "platform/report/reportrenderer.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -226,6 +228,8 @@ bool ReportDefinition::load(const QString& path, ReportDefinition* out, QString*
 }
 
 bool ReportDefinition::parse(const QByteArray& json, ReportDefinition* out, QString* error) {
+  // Expressions resolve their functions when they are parsed.
+  registerReportFunctions();
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
   if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
