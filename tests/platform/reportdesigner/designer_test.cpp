@@ -8,6 +8,10 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +21,7 @@
 #include "platform/report/designer/designdocument.h"
 #include "platform/report/designer/reportdesigner.h"
 #include "platform/report/designer/rpdesigner.h"
+#include "platform/report/printservice.h"
 #include "platform/report/rpreport.h"
 #include "reporttestutil.h"
 #include "support/testsupport.h"
@@ -278,4 +283,59 @@ TEST(ReportDesigner, HelpPages) {
     EXPECT_EQ(page, topic.toLower() + QStringLiteral(".html"));
     EXPECT_TRUE(index.contains(page.toUtf8())) << qPrintable(page);
   }
+}
+
+// In an MDI frame the designer is a child window of the frame; closing it with unsaved changes
+// asks first: Abbrechen keeps it, Nein closes it without a file.
+TEST(ReportDesigner, MdiChildAndCloseQuestion) {
+  Fixture f;
+  QMainWindow frame;
+  auto* area = new QMdiArea(&frame);
+  frame.setCentralWidget(area);
+  auto previous = RpDesignReport::sourceChooser();
+  RpDesignReport::sourceChooser() = [](QWidget*, const DataSources&) { return 0; };
+  QPointer<ReportDesigner> designer = RpDesignReport(&frame, f.sources, f.reports.path()).newRpt();
+  RpDesignReport::sourceChooser() = previous;
+  ASSERT_TRUE(designer);
+  ASSERT_EQ(area->subWindowList().size(), 1);
+  EXPECT_EQ(area->subWindowList().first()->widget(), designer.data());
+  designer->addToCurrentBand(designer->paletteElement(0));
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ui.answer(MsgAnswer::Cancel);
+  area->subWindowList().first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(designer);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages().front().buttons, MsgButtons::YesNoCancel);
+  ui.answer(MsgAnswer::No);
+  area->subWindowList().first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(designer);
+  EXPECT_TRUE(area->subWindowList().isEmpty());
+  EXPECT_TRUE(QDir(f.reports.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The preview runs the definition as it stands, saved or not, on the real data; a definition
+// with an unknown field says why instead.
+TEST(ReportDesigner, PreviewOnRealData) {
+  Fixture f;
+  QTemporaryDir jobs;
+  ScriptedPrintService printer(jobs.path());
+  PrintServiceGuard printGuard(&printer);
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ReportDesigner designer(f.setup());
+  designer.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  designer.addToCurrentBand(designer.fieldElement(QStringLiteral("EMPF")));
+  ASSERT_TRUE(designer.preview());
+  ASSERT_EQ(printer.jobs().size(), 1u);
+  EXPECT_TRUE(pdfPages(printer.jobs().front().pdfPath).join(QString()).contains(QStringLiteral("Firma 07")));
+  EXPECT_TRUE(ui.messages().empty());
+  designer.addToCurrentBand(designer.fieldElement(QStringLiteral("GIBTSNICHT")));
+  EXPECT_FALSE(designer.preview());
+  EXPECT_EQ(printer.jobs().size(), 1u);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages().front().text.contains(QStringLiteral("GIBTSNICHT")));
+  EXPECT_TRUE(designer.document()->filePath().isEmpty());
 }
