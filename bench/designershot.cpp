@@ -35,6 +35,15 @@ void pick(QWizard& w, const char* box, int index) {
 }
 
 // Walks a wizard's pages; `fill` answers the page just shown.
+// The designer on what a wizard made (label and cross-tab editors).
+bool shootDesigner(const DesignerSetup& setup, const QJsonObject& definition, const QString& out, const QString& name) {
+  ReportDesigner designer(setup);
+  designer.startNew(definition);
+  designer.resize(1200, 800);
+  designer.show();
+  return save(&designer, out, name);
+}
+
 template <class Fill>
 bool shootWizard(QWizard& w, const QString& out, const QString& name, int journalRow, Fill fill) {
   bool ok = true;
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
         w.findChild<QLineEdit*>(QStringLiteral("title"))->setText(QStringLiteral("Buchungen nach Konto"));
       }
     });
+    ok &= shootDesigner(setup, w.definition(), out, QStringLiteral("designer-wizardlist"));
   }
   {
     LabelReportWizard w(nullptr, sources);
@@ -107,6 +117,7 @@ int main(int argc, char** argv) {
         pick(w, "line2b", 4);
       }
     });
+    ok &= shootDesigner(setup, w.definition(), out, QStringLiteral("designer-label"));
   }
   {
     CrossTabReportWizard w(nullptr, sources);
@@ -117,6 +128,7 @@ int main(int argc, char** argv) {
         w.findChild<QLineEdit*>(QStringLiteral("title"))->setText(QStringLiteral("Empfänger je Konto"));
       }
     });
+    ok &= shootDesigner(setup, w.definition(), out, QStringLiteral("designer-crosstab"));
   }
   return ok ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -338,4 +340,33 @@ TEST(ReportDesigner, PreviewOnRealData) {
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_TRUE(ui.messages().front().text.contains(QStringLiteral("GIBTSNICHT")));
   EXPECT_TRUE(designer.document()->filePath().isEmpty());
+}
+
+// A palette entry dropped onto a band lands there at the drop point, on the grid; a sum takes
+// the table's first number field.
+TEST(ReportDesigner, DropFromPalette) {
+  Fixture f;
+  ReportDesigner designer(f.setup());
+  designer.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  designer.show();
+  DesignCanvas* canvas = designer.canvas();
+  int sumRow = -1;
+  for (int i = 0; i < designer.palette()->count(); ++i)
+    if (designer.palette()->item(i)->text() == QLatin1String("Summe")) sumRow = i;
+  ASSERT_GE(sumRow, 0);
+  auto* mime = new QMimeData;
+  mime->setData(QLatin1String(DesignCanvas::kMimeType), QJsonDocument(designer.paletteElement(sumRow)).toJson());
+  const QRectF band = canvas->bandRect(QStringLiteral("pageFooter"));
+  const QPointF at = band.topLeft() + QPointF(50.3 * canvas->scale(), 2.2 * canvas->scale());
+  QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject*>(canvas)->event(&drop);  // straight to the widget: no drag runs here
+  delete mime;
+  ASSERT_EQ(designer.document()->elements(QStringLiteral("pageFooter")).size(), 1);
+  const QJsonObject e = designer.document()->element(QStringLiteral("pageFooter"), 0);
+  EXPECT_EQ(e.value(QStringLiteral("type")).toString(), QStringLiteral("sum"));
+  EXPECT_EQ(e.value(QStringLiteral("expression")).toString(), QStringLiteral("BETRAG"));
+  EXPECT_DOUBLE_EQ(e.value(QStringLiteral("x")).toDouble(), 50);
+  EXPECT_DOUBLE_EQ(e.value(QStringLiteral("y")).toDouble(), 2);
+  EXPECT_EQ(canvas->currentBand(), QStringLiteral("pageFooter"));
+  EXPECT_EQ(canvas->selection(), QList<int>{0});
 }

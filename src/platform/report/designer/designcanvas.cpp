@@ -1,6 +1,7 @@
 #include "platform/report/designer/designcanvas.h"
 
 #include <QDragEnterEvent>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kCaption = 18;  // caption strip of a band, pixels
 constexpr int kLeft = 12;     // space left of the page, pixels
 constexpr int kHandle = 6;    // resize handle, pixels
+constexpr int kNote = 40;     // the cross-tab's note under the bands, pixels
 
 double num(const QJsonObject& o, const char* key, double fallback = 0) {
   return o.value(QLatin1String(key)).toDouble(fallback);
@@ -151,7 +153,24 @@ QString DesignCanvas::bandAt(const QPointF& p, QPointF* mm) const {
 QSize DesignCanvas::sizeHint() const {
   const QStringList keys = m_doc->bandKeys();
   const QRectF last = keys.isEmpty() ? QRectF() : bandRect(keys.last());
-  return QSize(int(kLeft * 2 + pageWidth() * m_scale), int(last.bottom() + 20));
+  const int note = m_doc->kind() == DesignDocument::Kind::CrossTab ? kNote + 8 : 0;
+  return QSize(int(kLeft * 2 + pageWidth() * m_scale), int(last.bottom() + 20 + note));
+}
+
+QString DesignCanvas::crossTabNote() const {
+  const QJsonObject c = m_doc->root().value(QStringLiteral("crosstab")).toObject();
+  auto text = [&](const char* key) {
+    const QString v = c.value(QLatin1String(key)).toString();
+    return v.isEmpty() ? QStringLiteral("?") : v;
+  };
+  static const QHash<QString, QString> names = {{QStringLiteral("sum"), QStringLiteral("Summe")},
+                                                {QStringLiteral("count"), QStringLiteral("Anzahl")},
+                                                {QStringLiteral("avg"), QStringLiteral("Mittelwert")},
+                                                {QStringLiteral("min"), QStringLiteral("Minimum")},
+                                                {QStringLiteral("max"), QStringLiteral("Maximum")}};
+  return QStringLiteral("Kreuztabelle: Zeilen %1, Spalten %2, Werte %3 (%4); sie steht unter den Kopfbereichen.")
+      .arg(text("row"), text("column"), text("value"),
+           names.value(c.value(QStringLiteral("aggregate")).toString(QStringLiteral("sum")), QStringLiteral("Summe")));
 }
 
 void DesignCanvas::relayout() {
@@ -245,6 +264,15 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
       p.setPen(QPen(QColor(0xd0, 0x20, 0x20), 1, Qt::DashLine));
       p.drawLine(QPointF(r.left(), r.bottom() + m_dragDelta.y()), QPointF(r.right(), r.bottom() + m_dragDelta.y()));
     }
+  }
+  if (m_doc->kind() == DesignDocument::Kind::CrossTab) {
+    const QStringList keys = m_doc->bandKeys();
+    const double top = keys.isEmpty() ? 8 : bandRect(keys.last()).bottom() + 8;
+    const QRectF note(kLeft, top, pageWidth() * m_scale, kNote);
+    p.fillRect(note, QColor(0xf4, 0xf4, 0xe0));
+    p.setPen(Qt::black);
+    p.setFont(font());
+    p.drawText(note.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::TextWordWrap, crossTabNote());
   }
 }
 

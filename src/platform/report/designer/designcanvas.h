@@ -41,6 +41,8 @@ class DesignCanvas : public QWidget {
   // Element geometry in millimetres with the defaults filled in (width 0: to the right edge).
   QRectF elementMm(const QJsonObject& e) const;
   static QString elementLabel(const QJsonObject& e);
+  // What a cross-tab definition lays out between its bands, in words.
+  QString crossTabNote() const;
 
   QSize sizeHint() const override;
 

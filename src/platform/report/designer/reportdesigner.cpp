@@ -508,10 +508,8 @@ QWidget* ReportDesigner::buildReportPage() {
   crossForm->addRow(QStringLiteral("Zusammenfassung:"), m_ctAggregate);
   m_ctRowTotals = new QCheckBox(QStringLiteral("Zeilensummen"), m_crossBox);
   m_ctColumnTotals = new QCheckBox(QStringLiteral("Spaltensummen"), m_crossBox);
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(m_ctRowTotals);
-  totals->addWidget(m_ctColumnTotals);
-  crossForm->addRow(QString(), totals);
+  crossForm->addRow(QString(), m_ctRowTotals);
+  crossForm->addRow(QString(), m_ctColumnTotals);
   m_ctRowCaption = new QLineEdit(m_crossBox);
   crossForm->addRow(QStringLiteral("Zeilenüberschrift:"), m_ctRowCaption);
   m_ctTotalCaption = new QLineEdit(m_crossBox);
