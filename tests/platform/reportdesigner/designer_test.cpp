@@ -370,3 +370,33 @@ TEST(ReportDesigner, DropFromPalette) {
   EXPECT_EQ(canvas->currentBand(), QStringLiteral("pageFooter"));
   EXPECT_EQ(canvas->selection(), QList<int>{0});
 }
+
+// Saving a report opened from another directory asks for a name in the report directory and
+// leaves the original alone; a missing table is named in the field list.
+TEST(ReportDesigner, SaveOfAForeignFileGoesToTheReportDirectory) {
+  Fixture f;
+  QTemporaryDir elsewhere;
+  const QString foreign = QDir(elsewhere.path()).filePath(QStringLiteral("FREMD.RPT"));
+  DesignDocument doc;
+  doc.reset(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  QString error;
+  ASSERT_TRUE(doc.save(foreign, &error)) << qPrintable(error);
+  const QByteArray original = vz::test::readFile(foreign);
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ReportDesigner designer(f.setup());
+  ASSERT_TRUE(designer.openFile(foreign));
+  designer.addToCurrentBand(designer.fieldElement(QStringLiteral("KONTO")));
+  ui.answerFiles({f.report(QStringLiteral("EIGEN"))});
+  ASSERT_TRUE(designer.save());
+  ASSERT_EQ(ui.requests().size(), 1u);
+  EXPECT_EQ(ui.requests().front().kind, UiRequest::Kind::File);
+  EXPECT_EQ(vz::test::readFile(foreign), original);
+  EXPECT_TRUE(QFile::exists(f.report(QStringLiteral("EIGEN.RPT"))));
+
+  ReportDesigner missing(f.setup());
+  missing.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("FEHLT.DBF")));
+  ASSERT_EQ(missing.fieldList()->count(), 1);
+  EXPECT_TRUE(missing.fieldList()->item(0)->text().contains(QStringLiteral("FEHLT.DBF")));
+  EXPECT_EQ(missing.fieldList()->item(0)->flags(), Qt::NoItemFlags);
+}

@@ -232,6 +232,11 @@ void ReportDesigner::loadTable() {
     if (QFileInfo(s.path).fileName().compare(file, Qt::CaseInsensitive) == 0) path = s.path;
   if (path.isEmpty() && !file.isEmpty()) path = QDir(m_setup.dataDirectory).filePath(file);
   m_table = readTableInfo(path);
+  if (!m_table.ok) {
+    auto* item =
+        new QListWidgetItem(m_table.error.isEmpty() ? QStringLiteral("Keine Tabelle") : m_table.error, m_fields);
+    item->setFlags(Qt::NoItemFlags);
+  }
   for (const db::FieldDef& f : m_table.fields) {
     auto* item = new QListWidgetItem(QStringLiteral("%1  (%2 %3)").arg(f.name).arg(f.type).arg(f.length), m_fields);
     item->setData(Qt::UserRole, fieldElement(f.name));
@@ -789,7 +794,12 @@ void ReportDesigner::applyReport() {
 // ---- files, preview, help
 
 bool ReportDesigner::save() {
-  if (m_doc.filePath().isEmpty()) return saveAs();
+  // A report from elsewhere, or one whose name the report directory would refuse, is saved
+  // under a name chosen there.
+  const QFileInfo file(m_doc.filePath());
+  if (m_doc.filePath().isEmpty() || checkedReportFileName(file.fileName()).isEmpty() ||
+      QDir(file.absolutePath()).canonicalPath() != QDir(m_setup.reportDirectory).canonicalPath())
+    return saveAs();
   return saveTo(m_doc.filePath());
 }
 
