@@ -75,8 +75,8 @@ TEST(ReportWizards, StandardListEndToEnd) {
   check(w.findChild<QListWidget*>(QStringLiteral("fields")), {"KONTO", "EMPF", "BETRAG"});
   EXPECT_TRUE(w.currentPage()->isComplete());
   w.next();
-  choose(w, "order", QStringLiteral("KONTO"));
-  choose(w, "group", QStringLiteral("KONTO"));
+  choose(w, "group", QStringLiteral("KONTO"));  // takes the order beginning with KONTO
+  EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("order"))->currentData().toString(), QStringLiteral("KONTO"));
   w.next();
   check(w.findChild<QListWidget*>(QStringLiteral("totals")), {"BETRAG"});
   w.findChild<QLineEdit*>(QStringLiteral("title"))->setText(QStringLiteral("Buchungen nach Konto"));

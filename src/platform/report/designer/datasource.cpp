@@ -31,8 +31,10 @@ TableInfo readTableInfo(const QString& path) {
     return info;
   }
   info.fields = server.dbStruct();
-  for (int i = 1; i <= server.orderCount(); ++i)
+  for (int i = 1; i <= server.orderCount(); ++i) {
     info.orders << server.orderInfo(db::OrderInfoKind::Name, Value(i)).toString().trimmed();
+    info.orderKeys << server.orderKey(Value(i)).trimmed();
+  }
   server.close();
   info.ok = true;
   return info;

@@ -26,6 +26,7 @@ struct TableInfo {
   QString file;   // file name without directory
   db::DbStructure fields;
   QStringList orders;
+  QStringList orderKeys;  // key expression of each order
   int fieldIndex(const QString& name) const;
 };
 

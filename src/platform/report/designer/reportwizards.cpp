@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWizardPage>
@@ -349,12 +350,29 @@ class OrderPage : public TableBoundPage {
     m_order->clear();
     m_order->addItem(QStringLiteral("(Satzreihenfolge)"), QString());
     for (const QString& tag : table.orders) m_order->addItem(tag, tag);
-    fieldBox(this, table, QStringLiteral("group"), true);
+    m_keys = table.orderKeys;
+    QComboBox* group = fieldBox(this, table, QStringLiteral("group"), true);
+    if (!m_connected) {
+      // A group needs an order that starts with its field: offer the first such order.
+      connect(group, &QComboBox::currentIndexChanged, this, [this, group] {
+        const QString field = group->currentData().toString();
+        if (field.isEmpty()) return;
+        static const QRegularExpression start(QStringLiteral("^(UPPER\\s*\\()?\\s*([A-Za-z_][A-Za-z0-9_]*)"));
+        for (int i = 0; i < m_keys.size(); ++i)
+          if (start.match(m_keys[i]).captured(2).compare(field, Qt::CaseInsensitive) == 0) {
+            m_order->setCurrentIndex(i + 1);
+            return;
+          }
+      });
+      m_connected = true;
+    }
   }
 
  private:
   QFormLayout* m_form;
   QComboBox* m_order;
+  QStringList m_keys;
+  bool m_connected = false;
 };
 
 class TotalsPage : public TableBoundPage {
