@@ -6,10 +6,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/report/designer/designdocument.h"
+#include "platform/report/designer/reportdesigner.h"
 #include "platform/report/designer/reportwizards.h"
+#include "platform/report/designer/rpdesigner.h"
 #include "platform/report/rpreport.h"
 #include "reporttestutil.h"
 #include "support/testsupport.h"
@@ -138,4 +143,38 @@ TEST(ReportWizards, FieldsFollowTheChosenTable) {
   w.next();
   EXPECT_EQ(w.findChild<QListWidget*>(QStringLiteral("fields"))->count(), 4);
   EXPECT_EQ(w.answers().table.file, QStringLiteral("BUCH.DBF"));
+}
+
+// The wizard's entry point ends, when the wizard is finished, in a designer window on the new
+// definition; a cancelled wizard opens nothing. The modal wizard is answered by a queued call.
+TEST(ReportWizards, EntryPointEndsInTheDesigner) {
+  Data d;
+  QTemporaryDir reports;
+  for (bool finish : {false, true}) {
+    QJsonObject made;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<CrossTabReportWizard*>(QApplication::activeModalWidget());
+      ASSERT_NE(w, nullptr);
+      if (!finish) return w->reject();
+      w->findChild<QListWidget*>(QStringLiteral("tables"))->setCurrentRow(1);
+      w->next();
+      choose(*w, "row", QStringLiteral("EMPF"));
+      choose(*w, "column", QStringLiteral("KONTO"));
+      made = w->definition();
+      w->accept();
+    });
+    QPointer<ReportDesigner> designer = crossTabReportWizard(nullptr, d.sources, reports.path());
+    if (!finish) {
+      EXPECT_TRUE(designer.isNull());
+      continue;
+    }
+    ASSERT_FALSE(designer.isNull());
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_EQ(designer->document()->root(), made);
+    EXPECT_TRUE(designer->document()->filePath().isEmpty());
+    EXPECT_EQ(designer->fieldList()->count(), 4);
+    designer->document()->undoStack()->setClean();
+    designer->close();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
