@@ -122,7 +122,8 @@ QStringList reportFunctionNames() {
           QStringLiteral("SQLD"),         QStringLiteral("SQLLI"),
           QStringLiteral("SQLR4"),        QStringLiteral("SQLR8"),
           QStringLiteral("SQLSI"),        QStringLiteral("SQLTS"),
-          QStringLiteral("TANGENT")};
+          QStringLiteral("TANGENT"),      QStringLiteral("RPFIELDGET"),
+          QStringLiteral("RPVARVALUE"),   QStringLiteral("RPDSGETFIELD")};
 }
 
 void registerReportFunctions() {
@@ -405,6 +406,25 @@ void registerReportFunctions() {
         "SQLR8", [](Args a) { return Value(n(a, 0)); }, 1, 1);
     reg(
         "SQLTS", [](Args a) { return Value(s(a, 0)); }, 1, 1);
+    // Fields and variables by name, on the record the report reads.
+    auto byName = [fail](const QString& name) -> Value {
+      const db::RecordContext* context = db::evaluationContext();
+      const int index = context ? context->fieldIndex(name.trimmed()) : -1;
+      if (index < 0) return fail(QStringLiteral("Unbekanntes Feld %1").arg(name));
+      return context->fieldValue(index);
+    };
+    reg(
+        "RPFIELDGET", [byName](Args a) { return byName(s(a, 0)); }, 1, 1);
+    reg(
+        "RPVARVALUE", [byName](Args a) { return byName(s(a, 0)); }, 1, 1);
+    // (table alias, field): a related table's field.
+    reg(
+        "RPDSGETFIELD",
+        [byName](Args a) {
+          return byName(s(a, 0).trimmed().isEmpty() ? s(a, 1)
+                                                    : s(a, 0).trimmed() + QStringLiteral("__") + s(a, 1).trimmed());
+        },
+        2, 2);
   });
 }
 

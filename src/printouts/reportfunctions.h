@@ -8,7 +8,7 @@ namespace vz {
 // besides the expression layer's built-in ones: MAKEDATE, the general functions (ASC, CDOW,
 // CHR, CMONTH, DESCEND, DOW, MAX, MIN, PADC, REPLICATE, SPACE, STRTRAN, STUFF, TIME, TODAY,
 // VALTYPE …) and the engine's own (ATNOCASE, CEILING, HOURSBETWEEN, ISBETWEEN, NUMTRIM,
-// OCCURSIN, POWER, PROPERIZE, SQLC … ). Runs once.
+// OCCURSIN, POWER, PROPERIZE, SQLC …, RPFIELDGET, RPVARVALUE, RPDSGETFIELD). Runs once.
 void registerReportFunctions();
 
 // The names registered.

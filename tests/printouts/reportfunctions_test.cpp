@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "platform/base/date.h"
 #include "platform/db/expression.h"
+#include "platform/report/rpreport.h"
 #include "printouts/reportfunctions.h"
+#include "reporttestutil.h"
+#include "support/testsupport.h"
 
 using namespace vz;
 
@@ -85,4 +91,36 @@ TEST(ReportFunctions, ErrorsAreResults) {
     EXPECT_TRUE(e.evaluate(context, &error).isNil()) << source;
     EXPECT_FALSE(error.description.isEmpty()) << source;
   }
+}
+
+// Fields and variables by name: on the record in hand, and in a printed report with a related
+// table and a variable the caller set.
+TEST(ReportFunctions, FieldsAndVariablesByName) {
+  registerReportFunctions();
+  db::MapContext context;
+  context.set(QStringLiteral("EMPF"), Value("Firma 01"));
+  const db::Expression e = db::Expression::parse(QStringLiteral("RPFIELDGET('empf')"), db::FunctionScope::Report);
+  EXPECT_EQ(e.evaluate(context).toString(), QStringLiteral("Firma 01"));
+  ErrorInfo error;
+  EXPECT_TRUE(db::Expression::parse(QStringLiteral("RPFIELDGET('NIX')"), db::FunctionScope::Report)
+                  .evaluate(context, &error)
+                  .isNil());
+  EXPECT_TRUE(error.description.contains(QStringLiteral("NIX")));
+
+  QTemporaryDir dir;
+  report::test::writeBookings(dir.path(), 3);
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("NAMEN.RPT"));
+  vz::test::writeFile(file, R"json({"format": "report-definition", "version": 1,
+    "table": {"file": "BUCH.DBF"},
+    "relations": [{"alias": "KONTEN", "file": "KONTEN.DBF", "order": "KONTO", "key": "KONTO"}],
+    "variables": {"Header": ""},
+    "bands": {"detail": {"height": 5, "elements": [{"type": "field", "width": 150,
+      "expression": "RPVARVALUE('Header') + ': ' + TRIM(RPFIELDGET('EMPF')) + ' ' + RPDSGETFIELD('KONTEN', 'BEZ')"}]}}})json");
+  report::RpReport report(nullptr, file, dir.path());
+  ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText());
+  report.setVariableValue(QStringLiteral("Header"), QStringLiteral("Liste"));
+  const QString pdf = QDir(dir.path()).filePath(QStringLiteral("namen.pdf"));
+  ASSERT_TRUE(report.printToFile(pdf));
+  const QString text = report::test::pdfPages(pdf).join(QString());
+  EXPECT_TRUE(text.contains(QStringLiteral("Liste: Firma 01 Verbrauch"))) << text.toStdString();
 }

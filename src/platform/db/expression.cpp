@@ -974,6 +974,24 @@ Expression Expression::parse(const QString& source, FunctionScope scope) {
   return e;
 }
 
+namespace {
+thread_local const RecordContext* t_evaluating = nullptr;
+
+// Names the record for the functions called while an expression is evaluated on it.
+class EvaluatingOn {
+ public:
+  explicit EvaluatingOn(const RecordContext& context) : m_previous(t_evaluating) { t_evaluating = &context; }
+  ~EvaluatingOn() { t_evaluating = m_previous; }
+  EvaluatingOn(const EvaluatingOn&) = delete;
+  EvaluatingOn& operator=(const EvaluatingOn&) = delete;
+
+ private:
+  const RecordContext* m_previous;
+};
+}  // namespace
+
+const RecordContext* evaluationContext() { return t_evaluating; }
+
 Value Expression::evaluate(const RecordContext& context, ErrorInfo* error) const {
   if (!m_root) {
     if (error)
@@ -981,6 +999,7 @@ Value Expression::evaluate(const RecordContext& context, ErrorInfo* error) const
                          QStringLiteral("EVALUATE"));
     return Value();
   }
+  EvaluatingOn on(context);
   try {
     return evalNode(*m_root, context);
   } catch (const EvalError& e) {
@@ -1006,6 +1025,7 @@ bool Expression::check(const RecordContext& context, ErrorInfo* error) const {
     if (error) *error = e;
     return false;
   }
+  EvaluatingOn on(context);
   try {
     evalNode(*m_root, context);
     return true;

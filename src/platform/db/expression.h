@@ -134,6 +134,10 @@ void unregisterFunction(const QString& name, FunctionScope scope = FunctionScope
 // Whether a function of that name is registered for the scope (general ones count for both).
 bool functionRegistered(const QString& name, FunctionScope scope = FunctionScope::General);
 
+// The record the current evaluation reads (null outside one): program functions that take a
+// field or variable by name read it here.
+const RecordContext* evaluationContext();
+
 // The text STR() gives: `value` right-aligned in `length` characters with `decimals` decimals,
 // rounded half away from zero; asterisks when it does not fit.
 QString xbaseStr(double value, int length = 10, int decimals = 0);
