@@ -110,10 +110,10 @@ int main(int argc, char** argv) {
   }
   {
     LabelReportWizard w(nullptr, sources);
-    ok &= shootWizard(w, out, QStringLiteral("wizard-label"), 2, [&](int page) {
+    ok &= shootWizard(w, out, QStringLiteral("wizard-label"), 1, [&](int page) {
       if (page == 3) {
         pick(w, "line1a", 2);
-        pick(w, "line2a", 3);
+        pick(w, "line2a", 1);
         pick(w, "line2b", 4);
       }
     });

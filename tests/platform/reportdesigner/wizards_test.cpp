@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/base/uiservice.h"
 #include "platform/report/designer/designdocument.h"
 #include "platform/report/designer/reportdesigner.h"
 #include "platform/report/designer/reportwizards.h"
@@ -177,4 +178,18 @@ TEST(ReportWizards, EntryPointEndsInTheDesigner) {
     designer->close();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A table that is missing stops the wizard on its first page with a message.
+TEST(ReportWizards, MissingTableStopsOnTheFirstPage) {
+  Data d;
+  d.sources.push_back({QDir(d.dir.path()).filePath(QStringLiteral("FEHLT.DBF")), QStringLiteral("Fehlt")});
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  LabelReportWizard w(nullptr, d.sources);
+  pickTable(w, 2);
+  w.next();
+  EXPECT_EQ(w.currentId(), w.startId());
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages().front().text.contains(QStringLiteral("FEHLT.DBF")));
 }

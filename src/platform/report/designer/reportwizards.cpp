@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <QWizardPage>
 #include <algorithm>
+#include <functional>
 
+#include "platform/base/uiservice.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/report/designer/designdocument.h"
 
@@ -256,7 +258,8 @@ namespace {
 
 class TablePage : public QWizardPage {
  public:
-  TablePage(const DataSources& sources, QListWidget** list) {
+  TablePage(const DataSources& sources, QListWidget** list, std::function<const TableInfo&()> table)
+      : m_table(std::move(table)) {
     setTitle(QStringLiteral("Tabelle"));
     setSubTitle(QStringLiteral("Aus welcher Tabelle kommen die Daten des Reports?"));
     auto* layout = new QVBoxLayout(this);
@@ -270,9 +273,21 @@ class TablePage : public QWizardPage {
     *list = m_list;
   }
   bool isComplete() const override { return m_list->currentRow() >= 0; }
+  // A table that cannot be read is named here, before the pages that need its fields.
+  bool validatePage() override {
+    const TableInfo& info = m_table();
+    if (info.ok) return true;
+    MessageRequest box;
+    box.icon = MsgIcon::Exclamation;
+    box.caption = wizard()->windowTitle();
+    box.text = info.error;
+    UiService::instance().message(box);
+    return false;
+  }
 
  private:
   QListWidget* m_list;
+  std::function<const TableInfo&()> m_table;
 };
 
 // A page that fills itself from the chosen table when it is shown.
@@ -550,7 +565,7 @@ ReportWizard::ReportWizard(QWidget* owner, const DataSources& sources, const QSt
   setButtonText(QWizard::CancelButton, QStringLiteral("Abbrechen"));
   setButtonText(QWizard::HelpButton, QStringLiteral("&Hilfe"));
   setOption(QWizard::HaveHelpButton, true);
-  addPage(new TablePage(sources, &m_tables));
+  addPage(new TablePage(sources, &m_tables, [this]() -> const TableInfo& { return tableInfo(); }));
   resize(560, 420);
   connect(this, &QWizard::helpRequested, this, [caption] {
     static QPointer<gui::HelpDisplay> help;
