@@ -5,6 +5,7 @@
 #include "controls/commands.h"
 #include "shell/shellcommands.h"
 #include "data/commands.h"
+#include "printouts/designercommands.h"
 #include "printouts/printoutcommands.h"
 #include "inventory/commands.h"
 #include "update/commands.h"
@@ -21,6 +22,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   users::registerCommands(registry);
   registerBackupCommands(registry);
   registerPrintoutCommands(registry);
+  registerDesignerCommands(registry);
   inventory::registerCommands(registry);
   update::registerCommands(registry);
   budget::registerCommands(registry);

@@ -45,9 +45,10 @@ struct FunctionEntry {
   int maxArgs = -1;
 };
 
-QHash<QString, std::shared_ptr<const FunctionEntry>>& registry() {
-  static QHash<QString, std::shared_ptr<const FunctionEntry>> r;
-  return r;
+QHash<QString, std::shared_ptr<const FunctionEntry>>& registry(FunctionScope scope = FunctionScope::General) {
+  static QHash<QString, std::shared_ptr<const FunctionEntry>> general;
+  static QHash<QString, std::shared_ptr<const FunctionEntry>> report;
+  return scope == FunctionScope::Report ? report : general;
 }
 
 enum class Builtin {
@@ -738,7 +739,7 @@ std::shared_ptr<Node> makeNode(Kind kind) {
 
 class Parser {
  public:
-  explicit Parser(const QString& s) : m_lexer(s) { advance(); }
+  Parser(const QString& s, FunctionScope scope) : m_lexer(s), m_scope(scope) { advance(); }
 
   NodePtr parseAll() {
     NodePtr n = parseOr();
@@ -906,7 +907,12 @@ class Parser {
       minArgs = b->minArgs;
       maxArgs = b->maxArgs;
     } else {
-      auto it = registry().constFind(t.text);
+      const QString name = t.text.toUpper();
+      auto it = registry().constFind(name);
+      if (it == registry().constEnd() && m_scope != FunctionScope::General) {
+        it = registry(m_scope).constFind(name);
+        if (it == registry(m_scope).constEnd()) it = registry().constEnd();
+      }
       if (it == registry().constEnd()) throw ParseError{QStringLiteral("Unbekannte Funktion %1").arg(t.text), t.pos};
       n->kind = Kind::Function;
       n->function = *it;
@@ -919,6 +925,7 @@ class Parser {
   }
 
   Lexer m_lexer;
+  FunctionScope m_scope;
   Token m_tok;
 };
 
@@ -946,7 +953,9 @@ QString literalText(const Value& v) {
 
 }  // namespace
 
-Expression Expression::parse(const QString& source) {
+Expression Expression::parse(const QString& source) { return parse(source, FunctionScope::General); }
+
+Expression Expression::parse(const QString& source, FunctionScope scope) {
   Expression e;
   e.m_text = source;
   if (source.trimmed().isEmpty()) {
@@ -954,7 +963,7 @@ Expression Expression::parse(const QString& source) {
     return e;
   }
   try {
-    Parser p(source);
+    Parser p(source, scope);
     e.m_root = p.parseAll();
   } catch (const ParseError& err) {
     e.m_error = QStringLiteral("Syntaxfehler im Ausdruck \"%1\" an Stelle %2: %3")
@@ -965,6 +974,24 @@ Expression Expression::parse(const QString& source) {
   return e;
 }
 
+namespace {
+thread_local const RecordContext* t_evaluating = nullptr;
+
+// Names the record for the functions called while an expression is evaluated on it.
+class EvaluatingOn {
+ public:
+  explicit EvaluatingOn(const RecordContext& context) : m_previous(t_evaluating) { t_evaluating = &context; }
+  ~EvaluatingOn() { t_evaluating = m_previous; }
+  EvaluatingOn(const EvaluatingOn&) = delete;
+  EvaluatingOn& operator=(const EvaluatingOn&) = delete;
+
+ private:
+  const RecordContext* m_previous;
+};
+}  // namespace
+
+const RecordContext* evaluationContext() { return t_evaluating; }
+
 Value Expression::evaluate(const RecordContext& context, ErrorInfo* error) const {
   if (!m_root) {
     if (error)
@@ -972,6 +999,7 @@ Value Expression::evaluate(const RecordContext& context, ErrorInfo* error) const
                          QStringLiteral("EVALUATE"));
     return Value();
   }
+  EvaluatingOn on(context);
   try {
     return evalNode(*m_root, context);
   } catch (const EvalError& e) {
@@ -997,6 +1025,7 @@ bool Expression::check(const RecordContext& context, ErrorInfo* error) const {
     if (error) *error = e;
     return false;
   }
+  EvaluatingOn on(context);
   try {
     evalNode(*m_root, context);
     return true;
@@ -1082,16 +1111,21 @@ Expression Expression::logicalNot(const Expression& operand) {
   return e;
 }
 
-void registerFunction(const QString& name, ExpressionFunction function, int minArgs, int maxArgs) {
+void registerFunction(const QString& name, ExpressionFunction function, int minArgs, int maxArgs, FunctionScope scope) {
   auto entry = std::make_shared<FunctionEntry>();
   entry->name = name.trimmed().toUpper();
   entry->function = std::move(function);
   entry->minArgs = minArgs;
   entry->maxArgs = maxArgs;
-  registry().insert(entry->name, entry);
+  registry(scope).insert(entry->name, entry);
 }
 
-void unregisterFunction(const QString& name) { registry().remove(name.trimmed().toUpper()); }
+void unregisterFunction(const QString& name, FunctionScope scope) { registry(scope).remove(name.trimmed().toUpper()); }
+
+bool functionRegistered(const QString& name, FunctionScope scope) {
+  const QString key = name.trimmed().toUpper();
+  return registry().contains(key) || registry(scope).contains(key);
+}
 
 QString compareOpText(CompareOp op) {
   switch (op) {

@@ -75,6 +75,10 @@ namespace expr {
 struct Node;
 }
 
+// Where a registered function may be called: from every expression, or only from the
+// expressions of report definitions.
+enum class FunctionScope { General, Report };
+
 enum class CompareOp { Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains };
 // The operator as xBase source writes it: "=", "==", "<>", "<", "<=", ">", ">=", "$".
 QString compareOpText(CompareOp op);
@@ -85,6 +89,8 @@ class Expression {
   Expression() = default;
   // Parses xBase source; check isValid().
   static Expression parse(const QString& source);
+  // Parses with the functions of a scope besides the general ones (report expressions).
+  static Expression parse(const QString& source, FunctionScope scope);
 
   bool isValid() const { return m_root != nullptr; }
   bool isEmpty() const { return m_text.trimmed().isEmpty(); }
@@ -122,8 +128,15 @@ class Expression {
 // evaluation turns into its error result. Registration replaces a function of the same name;
 // an expression resolves its functions when it is parsed.
 using ExpressionFunction = std::function<Value(std::span<const Value> args)>;
-void registerFunction(const QString& name, ExpressionFunction function, int minArgs = 0, int maxArgs = -1);
-void unregisterFunction(const QString& name);
+void registerFunction(const QString& name, ExpressionFunction function, int minArgs = 0, int maxArgs = -1,
+                      FunctionScope scope = FunctionScope::General);
+void unregisterFunction(const QString& name, FunctionScope scope = FunctionScope::General);
+// Whether a function of that name is registered for the scope (general ones count for both).
+bool functionRegistered(const QString& name, FunctionScope scope = FunctionScope::General);
+
+// The record the current evaluation reads (null outside one): program functions that take a
+// field or variable by name read it here.
+const RecordContext* evaluationContext();
 
 // The text STR() gives: `value` right-aligned in `length` characters with `decimals` decimals,
 // rounded half away from zero; asterisks when it does not fit.

@@ -25,7 +25,7 @@ struct Reader {
       fail(where, QStringLiteral("Ausdruck fehlt"));
       return {};
     }
-    db::Expression e = db::Expression::parse(rewriteAliases(source));
+    db::Expression e = db::Expression::parse(rewriteAliases(source), db::FunctionScope::Report);
     if (!e.isValid()) fail(where, e.error());
     return e;
   }

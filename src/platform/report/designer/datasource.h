@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/fielddef.h"
+
+namespace vz::report {
+
+// A table the designer offers: its file path, the description the designer shows, the table
+// driver's name and a flag the caller hands along.
+struct DataSource {
+  QString path;
+  QString description;
+  QString driver = QStringLiteral("DBFCDX");
+  bool flag = false;
+};
+using DataSources = QList<DataSource>;
+
+// What the designer needs to know of a table: its fields and its orders (tag names).
+struct TableInfo {
+  bool ok = false;
+  QString error;
+  QString alias;  // file base name in upper case
+  QString file;   // file name without directory
+  db::DbStructure fields;
+  QStringList orders;
+  QStringList orderKeys;  // key expression of each order
+  int fieldIndex(const QString& name) const;
+};
+
+// Opens the table shared and read-only for a moment and reads its structure and orders.
+TableInfo readTableInfo(const QString& path);
+
+// The data directory of a list of sources: the directory of the first source's table.
+QString dataDirectoryOf(const DataSources& sources);
+
+}  // namespace vz::report
