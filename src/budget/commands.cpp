@@ -41,7 +41,9 @@ void registerCommands(gui::CommandRegistry& r) {
 
   // Bookings window, rebooking, account rename and standard bookings.
   DtaEtat::setBookingsOpener([](DtaEtat* etat, db::DbServer*, const db::Predicate& filter, const QString& key) {
-    return new DtaBuchung(etat->owner(), filter, etat, key);
+    auto* window = new DtaBuchung(etat->owner(), filter, etat, key);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
   });
   DlgNeuBuchung::setStandardPicker([](QWidget* owner, const QString& filterText) -> std::optional<StandardBuchung> {
     DlgStandard dialog(owner, filterText);

@@ -1,6 +1,7 @@
 #include "budget/dlgstandard.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include "budget/etatkonten.h"
@@ -39,6 +40,12 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
       new db::DbServer(resolvePath(dir + QStringLiteral("STANDARD.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
   addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  // No button is the default one: Enter in the list takes nothing by accident.
+  for (const char16_t* name : {u"PSHKILL2", u"PSHNEU2", u"PSHOK", u"PSHCANCEL"})
+    if (auto* b = qobject_cast<QPushButton*>(control(name)->asWidget())) {
+      b->setAutoDefault(false);
+      b->setDefault(false);
+    }
   if (!m_server->used()) {
     for (const char16_t* name : {u"PSHNEU2", u"PSHKILL2"}) control(name)->asWidget()->setEnabled(false);
     return;
