@@ -21,6 +21,9 @@
 #include "budget/etatkonten.h"
 #include "budgettest.h"
 #include "platform/base/picture.h"
+#include "platform/report/printservice.h"
+#include "printouts/dlgausdruck.h"
+#include "printouts/standardreports.h"
 #include "platform/grid/databrowser.h"
 #include "platform/grid/servermodel.h"
 #include "platform/gui/controls.h"
@@ -669,4 +672,41 @@ TEST_F(Bookings, StandardBookingsOfOneAccount) {
     test::runModal(c, [&c] { c.pshCancel(); });
     EXPECT_FALSE(c.ergebnis());
   }
+}
+
+// ---- printing from the bookings and the budget window
+
+namespace {
+class PrintRecorder : public report::PrintService {
+ public:
+  bool run(const report::PrintJob& job) override {
+    jobs << job.caption + " | " + job.printFile;
+    return true;
+  }
+  bool printerAvailable() override { return true; }
+  std::unique_ptr<QPaintDevice> measuringDevice() override { return fallback.measuringDevice(); }
+  QStringList jobs;
+  report::ScriptedPrintService fallback{QDir::tempPath()};
+};
+}  // namespace
+
+TEST_F(Bookings, BothWindowsPrintTheirLists) {
+  ASSERT_FALSE(installStandardReports(m_school.data() + "Report/").isEmpty());
+  setGlobal(Symbol("CREPPFAD"), m_school.data() + "Report/");
+  PrintRecorder printer;
+  report::PrintServiceGuard guard(&printer);
+  open(kSport);
+  m_window->pshSortier();
+  m_window->pshDrucken();
+  EXPECT_EQ(printer.jobs, QStringList({"Etat-Buchungen drucken | ETAT.PRN"}));
+  m_window.reset();
+
+  DtaEtat etat(nullptr);
+  Dialogs d;
+  d.then<DlgAusdruck>([](DlgAusdruck& a) { a.pshStandard(); });
+  m_school.ui.answer(MsgAnswer::Yes);
+  etat.pshDrucken();
+  EXPECT_TRUE(d.done());
+  EXPECT_EQ(printer.jobs.last(), "Etat-Gesamtüberblick drucken | ETAT1.PRN");
+  EXPECT_TRUE(m_school.texts().contains("Ausdruck mit Zwischensummen\r\nauf Haushaltsstellen?"));
 }
