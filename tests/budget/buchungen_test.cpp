@@ -11,6 +11,7 @@
 #include <string>
 
 #include "budget/buchungen.h"
+#include "budget/commands.h"
 #include "budget/dlgeditbuchung.h"
 #include "budget/dlgeditkonto.h"
 #include "budget/dlgkontowahl.h"
@@ -26,6 +27,7 @@
 #include "printouts/standardreports.h"
 #include "platform/grid/databrowser.h"
 #include "platform/grid/servermodel.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 
@@ -709,4 +711,35 @@ TEST_F(Bookings, BothWindowsPrintTheirLists) {
   EXPECT_TRUE(d.done());
   EXPECT_EQ(printer.jobs.last(), "Etat-Gesamtüberblick drucken | ETAT1.PRN");
   EXPECT_TRUE(m_school.texts().contains("Ausdruck mit Zwischensummen\r\nauf Haushaltsstellen?"));
+}
+
+TEST_F(Bookings, NewBookingTakesAStandardBooking) {
+  gui::CommandRegistry registry;
+  budget::registerCommands(registry);
+  DlgNeuBuchung n(nullptr, etat::buchungsFilter(kSport).text());
+  ASSERT_TRUE(n.control(u"PSHSTANDARD")->asWidget()->isEnabled());
+  type(n, "SLERECHNNR", "R-7");
+  {
+    Dialogs d;
+    d.then<DlgStandard>([](DlgStandard& s) { s.pshCancel(); });
+    n.pshStandard();
+    EXPECT_EQ(n.leistung(), "");
+    d.then<DlgStandard>([](DlgStandard& s) {
+      ASSERT_GT(s.browser()->serverModel()->rowCount(), 0);
+      s.standard()->goTop();
+      s.pshOk();
+    });
+    n.pshStandard();
+  }
+  auto s = table("STANDARD.DBF");
+  s->setDeletedHidden(true);
+  s->setFilter(etat::buchungsFilter(kSport));
+  s->setIndex(m_school.data() + "STANDARD.CDX");
+  s->goTop();
+  EXPECT_EQ(n.leistung(), s->fieldGet(u"LEISTUNG").toString());  // as stored
+  EXPECT_DOUBLE_EQ(n.betrag(), s->fieldGet(u"BETRAG").toNumber());
+  EXPECT_EQ(n.lieferant(), s->fieldGet(u"EMPF").toString());
+  EXPECT_EQ(n.rechnNr(), "R-7");  // stays
+  DtaEtat::setBookingsOpener({});
+  DlgNeuBuchung::setStandardPicker({});
 }
