@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "budget/dlgeditkonto.h"
+#include "budget/dlgkontowahl.h"
 #include "budget/dlgneubuchung.h"
+#include "budget/dlgstandard.h"
+#include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
 #include "budget/etatkonten.h"
 #include "core/globalstore.h"
@@ -56,6 +60,30 @@ int main(int argc, char** argv) {
   set("SLEKAEUFER", QStringLiteral("Grä"));
   QApplication::processEvents();
   const bool ok2 = booking.grab().save(out + QStringLiteral("/dlgneubuchung.png"));
+
+  // The bookings of one account, sorted by amount, and the dialogs around them.
+  const QString sport = QStringLiteral("2300.5204       Sport      ");
+  DtaBuchung bookings(nullptr, etat::buchungsFilter(sport), &etat, sport);
+  bookings.setWindowTitle(QStringLiteral("Buchungen:  ") + sport + QStringLiteral("  Jahr 2025"));
+  bookings.resize(1000, 560);
+  bookings.show();
+  bookings.pshSortier();
+  bookings.pshSortier();
+  QApplication::processEvents();
+  bool ok3 = bookings.grab().save(out + QStringLiteral("/dtabuchung.png"));
+  const auto shot = [&](QWidget& w, const char* file) {
+    w.show();
+    QApplication::processEvents();
+    ok3 = w.grab().save(out + QLatin1Char('/') + QString::fromLatin1(file)) && ok3;
+  };
+  DlgKontoWahl picker(&bookings);
+  shot(picker, "dlgkontowahl.png");
+  DlgStandard standard(&booking, etat::buchungsFilter(sport).text());
+  shot(standard, "dlgstandard.png");
+  DlgStandardNeu standardNeu(&standard);
+  shot(standardNeu, "dlgstandardneu.png");
+  DlgEditKonto rename(nullptr);
+  shot(rename, "dlgeditkonto.png");
   std::printf("%s\n", qPrintable(out));
-  return ok1 && ok2 ? 0 : 1;
+  return ok1 && ok2 && ok3 ? 0 : 1;
 }

@@ -3,11 +3,16 @@
 #include "budget/cmblieferant.h"
 #include "budget/dlgbetrag.h"
 #include "budget/dlgeditbuchung.h"
+#include "budget/dlgeditkonto.h"
+#include "budget/dlgkontowahl.h"
 #include "budget/dlgneubuchung.h"
 #include "budget/dlgneukonto.h"
 #include "budget/dlgselekt.h"
+#include "budget/dlgstandard.h"
 #include "budget/dlgsuchen.h"
+#include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
+#include "budget/etatkonten.h"
 #include "budget/lieferantdialog.h"
 #include "platform/gui/commandregistry.h"
 
@@ -25,6 +30,27 @@ void registerCommands(gui::CommandRegistry& r) {
   r.addWindow(QStringLiteral("dlgNeuLieferant_vo"), [](QWidget* o) { return new DlgNeuLieferant(o); });
   r.addWindow(QStringLiteral("dlgEditLieferant_vo"), [](QWidget* o) { return new DlgEditLieferant(o, {}); });
   r.addWindow(QStringLiteral("cmbLieferant_vo"), [](QWidget* o) { return new CmbLieferant(o); });
+
+  // Bookings window, rebooking, account rename and standard bookings.
+  DtaEtat::setBookingsOpener([](DtaEtat* etat, db::DbServer*, const db::Predicate& filter, const QString& key) {
+    auto* window = new DtaBuchung(etat->owner(), filter, etat, key);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+  });
+  DlgNeuBuchung::setStandardPicker([](QWidget* owner, const QString& filterText) -> std::optional<StandardBuchung> {
+    DlgStandard dialog(owner, filterText);
+    dialog.exec();
+    if (!dialog.ergebnis()) return std::nullopt;
+    const buchung::Vorlage& v = dialog.vorlage();
+    return StandardBuchung{v.empfaenger, v.leistung, v.betrag, v.kaeufer};
+  });
+  gui::WindowClasses::add<DlgEditKonto>(QStringLiteral("DLGEDITKONTO"));
+  r.addWindow(QStringLiteral("DTABUCHUNG_VO"),
+              [](QWidget* o) { return new DtaBuchung(o, etat::buchungsFilter(QString()), nullptr, QString()); });
+  r.addWindow(QStringLiteral("DLGKONTOWAHL_VO"), [](QWidget* o) { return new DlgKontoWahl(o); });
+  r.addWindow(QStringLiteral("DLGEDITKONTO_VO"), [](QWidget* o) { return new DlgEditKonto(o); });
+  r.addWindow(QStringLiteral("dlgStandard_vo"), [](QWidget* o) { return new DlgStandard(o, QString()); });
+  r.addWindow(QStringLiteral("dlgStandardNeu_vo"), [](QWidget* o) { return new DlgStandardNeu(o); });
 }
 
 }  // namespace vz::budget

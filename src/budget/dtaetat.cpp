@@ -18,6 +18,7 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
+#include "printouts/printprotocol.h"
 
 namespace vz {
 
@@ -99,18 +100,26 @@ void DtaEtat::postInit() {
   setSystemMenu(false);
   setMinimumSize(designSize());
   restoreFenster(kSection, this);
-  // Printing joins once the print protocol of the list windows is in place.
-  button("PSHDRUCKEN")->setEnabled(false);
   // An empty table gives no bookings for the life of the window.
   button("PSHBUCHEN")->setEnabled(bool(bookingsOpener()) && !m_emptyAtStart);
   if (!m_server->used())
-    for (const char* name : {"PSHSUMME", "PSHSUCHEN", "PSHNEUKONTO", "PSHKILLKONTO"}) button(name)->setEnabled(false);
+    for (const char* name : {"PSHSUMME", "PSHSUCHEN", "PSHNEUKONTO", "PSHKILLKONTO", "PSHDRUCKEN"})
+      button(name)->setEnabled(false);
 }
 
 void DtaEtat::pshSumme() {
   VZ_TRACE();
   const etat::Summen s = etat::summen(*m_server);
   utlMessageInfo(etat::summenText(s, getRechnungsJahr().trimmed().toInt()), QStringLiteral("Summen"));
+}
+
+void DtaEtat::pshDrucken() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHDRUCKEN"));
+  PrintRequest request;
+  request.owner = this;
+  request.list = m_server;
+  printList(PrintList::Budget, request);
 }
 
 void DtaEtat::pshKillKonto() {
@@ -226,6 +235,8 @@ void DtaEtat::pshHilfe() {
 
 void DtaEtat::makeNew(QWidget* closing) {
   m_bookings.removeAll(closing);
+  // Totals were written through another server: read the record again.
+  if (m_server->used() && !m_server->eof()) m_server->goTo(m_server->recNo());
   m_browser->refresh();
   updateCloseButton();
 }

@@ -38,6 +38,7 @@ class DtaEtat : public DtaWindow {
 
   Q_INVOKABLE void pshClose();
   Q_INVOKABLE void pshSumme();
+  Q_INVOKABLE void pshDrucken();
   Q_INVOKABLE void pshKillKonto();
   Q_INVOKABLE void pshNeuKonto();
   Q_INVOKABLE void pshBuchen();

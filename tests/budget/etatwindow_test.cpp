@@ -50,6 +50,11 @@ gui::DialogRunner answer(std::function<void(T&)> act) {
 
 class EtatWindow : public ::testing::Test {
  protected:
+  // The shell test registers the budget commands, which set both.
+  void SetUp() override {
+    DtaEtat::setBookingsOpener({});
+    DlgNeuBuchung::setStandardPicker({});
+  }
   void TearDown() override { DtaEtat::setBookingsOpener({}); }
   QString keyAt(int row) const { return m_window->browser()->serverModel()->data(cell(row, 1)).toString(); }
   QModelIndex cell(int row, int column) const { return m_window->browser()->serverModel()->index(row, column - 1); }
@@ -104,7 +109,7 @@ TEST_F(EtatWindow, TenAccountsWithColouredRemainders) {
   EXPECT_EQ(background(chemie, 3), background(chemie, 1));  // only the remainder is coloured
   EXPECT_EQ(background(kunst, 4), background(kunst, 1));
 
-  EXPECT_FALSE(enabled(*m_window, "PSHDRUCKEN"));
+  EXPECT_TRUE(enabled(*m_window, "PSHDRUCKEN"));
   EXPECT_FALSE(enabled(*m_window, "PSHBUCHEN"));  // no bookings window yet
   EXPECT_TRUE(enabled(*m_window, "PSHCLOSE"));
 }

@@ -1,0 +1,200 @@
+#include "budget/buchungen.h"
+
+#include <QFileInfo>
+#include <QList>
+
+#include "budget/etatkonten.h"
+#include "platform/base/pathresolver.h"
+#include "platform/db/dbserver.h"
+
+namespace vz::buchung {
+
+namespace {
+
+QString table(const QString& dataDir, const char* name) { return resolvePath(dataDir + QString::fromLatin1(name)); }
+
+// The records (not deleted) whose KONTO is the key; ok false when the table cannot be read.
+bool recordsOf(db::DbServer& s, const QString& key, QList<std::uint32_t>& out) {
+  const int pos = s.fieldPos(u"KONTO");
+  if (pos == 0) return false;
+  const QString wanted = fullKey(key);
+  return s.scan([&](const db::RecordView& r) {
+    if (!r.deleted() && fullKey(r.fieldValue(pos - 1).toString()) == wanted) out << r.recNo();
+    return true;
+  });
+}
+
+// An accounts server of its own, standing on the account with that key (0: none).
+std::uint32_t findAccount(db::DbServer& accounts, const QString& key) {
+  QList<std::uint32_t> hits;
+  if (!accounts.used() || !recordsOf(accounts, key, hits) || hits.isEmpty()) return 0;
+  accounts.goTo(hits.first());
+  return hits.first();
+}
+
+bool writeTotals(db::DbServer& accounts, double sum, bool changed, const QDate& today) {
+  const double allotted = accounts.fieldGet(u"V_BETR").toNumber();
+  QList<std::pair<int, Value>> values = {{accounts.fieldPos(u"B_BETR"), sum},
+                                         {accounts.fieldPos(u"R_BETR"), allotted - sum}};
+  if (changed) values.append({accounts.fieldPos(u"L_BUCH"), today.toString(QStringLiteral("dd.MM.yyyy"))});
+  return accounts.putFields(values) && accounts.commit();
+}
+
+db::OpenOptions shared() { return db::OpenOptions(db::ShareMode::Shared); }
+
+}  // namespace
+
+QString fullKey(const QString& key) { return key.leftJustified(etat::kKontoLength, u' ', true); }
+
+Sum kontoSumme(const QString& dataDir, const QString& key) {
+  Sum sum;
+  db::DbServer s(table(dataDir, "ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared, true));
+  if (!s.used()) return sum;
+  const int konto = s.fieldPos(u"KONTO"), betrag = s.fieldPos(u"BETRAG");
+  if (konto == 0 || betrag == 0) return sum;
+  const QString wanted = fullKey(key);
+  sum.ok = s.scan([&](const db::RecordView& r) {
+    if (!r.deleted() && fullKey(r.fieldValue(konto - 1).toString()) == wanted)
+      sum.value += r.fieldValue(betrag - 1).toNumber();
+    return true;
+  });
+  return sum;
+}
+
+Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today) {
+  db::DbServer accounts(table(dataDir, "ETAT1.DBF"), shared());
+  if (findAccount(accounts, key) == 0) return Totals::NotFound;
+  if (!accounts.rLock()) return Totals::Locked;
+  // Summed under the lock, so a booking of another workstation that is already written counts.
+  const Sum sum = kontoSumme(dataDir, key);
+  const bool ok = sum.ok && writeTotals(accounts, sum.value, changed, today);
+  accounts.unlock();
+  return ok ? Totals::Written : Totals::Failed;
+}
+
+Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,
+                const QDate& today) {
+  if (bookings.eof()) return Rebook::Failed;
+  const std::uint32_t booking = bookings.recNo();
+  if (!bookings.rLock()) return Rebook::BookingLocked;
+  db::DbServer accounts(table(dataDir, "ETAT1.DBF"), shared());
+  if (findAccount(accounts, target) == 0) {
+    bookings.unlock();
+    return Rebook::NotFound;
+  }
+  if (!accounts.rLock()) {
+    bookings.unlock();
+    return Rebook::AccountLocked;
+  }
+  const QString before = bookings.fieldGet(u"KONTO").toString();
+  Rebook result = Rebook::Failed;
+  if (bookings.fieldPut(u"KONTO", fullKey(target)) && bookings.commit()) {
+    const Sum sum = kontoSumme(dataDir, target);
+    if (sum.ok && writeTotals(accounts, sum.value, changed, today)) {
+      result = Rebook::Done;
+    } else {
+      // The target's totals would not match its bookings: the booking goes back.
+      bookings.goTo(booking);
+      bookings.fieldPut(u"KONTO", before);
+      bookings.commit();
+    }
+  }
+  accounts.unlock();
+  bookings.unlock();
+  return result;
+}
+
+Rename kontoUmbenennen(const QString& dataDir, const QString& oldKey, const QString& nummer,
+                       const QString& bezeichnung) {
+  Rename r;
+  if (nummer.trimmed().isEmpty() || bezeichnung.trimmed().isEmpty()) {
+    r.status = Rename::Blank;
+    return r;
+  }
+  const QString newKey = fullKey(etat::kontoKey(nummer, bezeichnung));
+  if (etat::kontoExists(dataDir + QStringLiteral("ETAT1.DBF"), newKey)) {
+    r.status = Rename::Exists;
+    return r;
+  }
+  db::DbServer accounts(table(dataDir, "ETAT1.DBF"), shared());
+  if (!accounts.setIndex(table(dataDir, "ETAT1.CDX")) || findAccount(accounts, oldKey) == 0) {
+    r.status = Rename::NotFound;
+    return r;
+  }
+  // Everything is locked before the first write, so a refusal changes nothing.
+  db::DbServer bookings(table(dataDir, "ETAT2.DBF"), shared());
+  const QString standardFile = table(dataDir, "STANDARD.DBF");
+  const bool haveStandard = QFileInfo::exists(standardFile);
+  db::DbServer standard;
+  if (haveStandard) standard.open(standardFile, shared());
+  QList<std::uint32_t> bookingRecs, standardRecs;
+  const bool locked = accounts.rLock() && bookings.used() && bookings.setIndex(table(dataDir, "ETAT2.CDX")) &&
+                      bookings.fLock() && recordsOf(bookings, oldKey, bookingRecs) &&
+                      (!haveStandard || (standard.used() && standard.setIndex(table(dataDir, "STANDARD.CDX")) &&
+                                         standard.fLock() && recordsOf(standard, oldKey, standardRecs)));
+  if (!locked) {
+    accounts.unlock();
+    bookings.unlock();
+    standard.unlock();
+    r.status = Rename::Locked;
+    return r;
+  }
+  r.bookings = int(bookingRecs.size());
+  r.standards = int(standardRecs.size());
+  const auto rewrite = [&newKey](db::DbServer& s, const QList<std::uint32_t>& recs, int& done) {
+    for (std::uint32_t rec : recs) {
+      if (!s.goTo(rec) || !s.fieldPut(u"KONTO", newKey)) return false;
+      ++done;
+    }
+    return s.commit();
+  };
+  const bool ok = rewrite(bookings, bookingRecs, r.bookingsDone) &&
+                  (!haveStandard || rewrite(standard, standardRecs, r.standardsDone)) &&
+                  accounts.fieldPut(u"KONTO", newKey) && accounts.commit();
+  r.accountDone = ok;
+  accounts.unlock();
+  bookings.unlock();
+  standard.unlock();
+  r.status = ok ? Rename::Done : Rename::Partly;
+  return r;
+}
+
+QString renameText(const Rename& r) {
+  switch (r.status) {
+    case Rename::Done:
+      return QStringLiteral("Konto wurde umbenannt!");
+    case Rename::Blank:
+      return QStringLiteral("Haushaltstelle und Bezeichnung müssen eingegeben werden!");
+    case Rename::Exists:
+      return QStringLiteral("Konto bereits vorhanden!");
+    case Rename::NotFound:
+      return QStringLiteral("Konto nicht gefunden!");
+    case Rename::Locked:
+      return QStringLiteral("Umbenennen im Moment nicht möglich!\r\nEs wurde nichts umbenannt.");
+    case Rename::Partly:
+      return QStringLiteral(
+                 "Das Konto wurde nur zum Teil umbenannt!\r\n\r\nBuchungen: %1 von %2\r\n"
+                 "Standardbuchungen: %3 von %4\r\nKonto: nicht umbenannt\r\n\r\n"
+                 "Bitte wiederholen Sie das Umbenennen mit dem alten Konto.")
+          .arg(r.bookingsDone)
+          .arg(r.bookings)
+          .arg(r.standardsDone)
+          .arg(r.standards);
+  }
+  return {};
+}
+
+bool standardAnlegen(db::DbServer& standard, const QString& key, const Vorlage& v) {
+  if (!standard.append()) return false;
+  const bool ok = standard.putFields({{standard.fieldPos(u"EMPF"), v.empfaenger},
+                                      {standard.fieldPos(u"LEISTUNG"), v.leistung},
+                                      {standard.fieldPos(u"KAEUFER"), v.kaeufer},
+                                      {standard.fieldPos(u"BETRAG"), v.betrag},
+                                      {standard.fieldPos(u"KONTO"), fullKey(key)}}) &&
+                  standard.commit();
+  if (!ok) standard.deleteRecord();
+  standard.unlock();
+  return ok;
+}
+
+}  // namespace vz::buchung

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace vz {
+
+namespace db {
+class DbServer;
+}
+
+// The table work of the bookings window, the rebooking, the account rename and the standard
+// bookings, kept free of widgets. Keys are compared over the whole 27 characters.
+namespace buchung {
+
+// The key as the tables hold it: padded (or cut) to 27 characters.
+QString fullKey(const QString& key);
+
+// The sum of BETRAG over the bookings of "ETAT2.DBF" (not deleted) with that key; every record
+// counts, whatever filter a window has set. nullopt-like: ok false when the table cannot be read.
+struct Sum {
+  bool ok = false;
+  double value = 0;
+};
+Sum kontoSumme(const QString& dataDir, const QString& key);
+
+// Writes an account's totals: B_BETR = the sum of its bookings, R_BETR = V_BETR - B_BETR and,
+// when `changed`, L_BUCH = `today` ("DD.MM.YYYY"). The account record is found in a server of its
+// own, so no window's filter can hide it, and written under its record lock.
+enum class Totals { Written, NotFound, Locked, Failed };
+Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today);
+
+// Moves the current booking of `bookings` to the account `target`: the booking is locked, the
+// target account found and locked, then KONTO is written and the target's totals with it. Any
+// failure leaves the booking and the accounts as they were.
+enum class Rebook { Done, BookingLocked, NotFound, AccountLocked, Failed };
+Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,
+                const QDate& today);
+
+// Renames an account: its record, its bookings and its standard bookings get the new key. The new
+// key is checked as for a new account; the account record is locked and both booking tables
+// under file locks before anything is written; every write is checked.
+struct Rename {
+  enum Status { Done, Blank, Exists, NotFound, Locked, Partly } status = Done;
+  int bookings = 0, bookingsDone = 0;
+  int standards = 0, standardsDone = 0;
+  bool accountDone = false;
+};
+Rename kontoUmbenennen(const QString& dataDir, const QString& oldKey, const QString& nummer,
+                       const QString& bezeichnung);
+// The user's message for a rename's outcome (caption "Info" for Done, "Hinweis" else).
+QString renameText(const Rename& r);
+
+// A new standard booking of an account in "STANDARD.DBF" (given the table's server): appended,
+// written and unlocked; a record that cannot be written is deleted again. False when nothing was
+// added.
+struct Vorlage {
+  QString empfaenger, leistung, kaeufer;
+  double betrag = 0;
+};
+bool standardAnlegen(db::DbServer& standard, const QString& key, const Vorlage& v);
+
+}  // namespace buchung
+}  // namespace vz

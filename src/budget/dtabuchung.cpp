@@ -1,0 +1,349 @@
+#include "budget/dtabuchung.h"
+
+#include <QPushButton>
+
+#include "budget/budgetyears.h"
+#include "budget/buchungen.h"
+#include "budget/dlgeditbuchung.h"
+#include "budget/dlgkontowahl.h"
+#include "budget/dlgneubuchung.h"
+#include "budget/dtaetat.h"
+#include "budget/etatkonten.h"
+#include "core/calltrace.h"
+#include "core/desktop.h"
+#include "core/globalstore.h"
+#include "core/messageboxes.h"
+#include "core/widgetplacement.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/picture.h"
+#include "platform/db/dbserver.h"
+#include "platform/grid/databrowser.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/helpdisplay.h"
+#include "platform/gui/shellwindow.h"
+#include "platform/gui/textbox.h"
+#include "printouts/printprotocol.h"
+
+namespace vz {
+
+namespace {
+
+const QString kSection = QStringLiteral("Buchung");
+
+QList<DtaBuchung*>& openWindows() {
+  static QList<DtaBuchung*> windows;
+  return windows;
+}
+
+// The sort cycle: tag, next tag, what the sort button shows then.
+struct SortStep {
+  const char* tag;
+  const char* next;
+  const char* text;
+};
+constexpr SortStep kSortCycle[] = {{"DATUM", "RDATUM", "Rechnungsdatum"},
+                                   {"RDATUM", "BETRAG", "Betrag"},
+                                   {"BETRAG", "LEISTUNG", "Leistung"},
+                                   {"LEISTUNG", "EMPF", "Empfänger"},
+                                   {"EMPF", "DATUM", "Buchungsdatum"}};
+
+// A button that opens a dialog or changes data is off while it works and keeps no default frame.
+class ButtonAtWork {
+ public:
+  explicit ButtonAtWork(QWidget* button) : m_button(qobject_cast<QPushButton*>(button)) {
+    if (m_button) m_button->setEnabled(false);
+  }
+  ~ButtonAtWork() {
+    if (!m_button) return;
+    m_button->setDefault(false);
+    m_button->setEnabled(true);
+  }
+  ButtonAtWork(const ButtonAtWork&) = delete;
+  ButtonAtWork& operator=(const ButtonAtWork&) = delete;
+
+ private:
+  QPointer<QPushButton> m_button;
+};
+
+QString amountText(double value) { return QString::number(value, 'f', 2).replace(u'.', u','); }
+
+int activeYear() { return getRechnungsJahr().trimmed().toInt(); }
+
+}  // namespace
+
+DtaBuchung::DtaBuchung(QWidget* owner, const db::Predicate& filter, DtaEtat* etat, const QString& key)
+    : DtaWindow(owner, u"DTABUCHUNG_VO"),
+      m_owner(owner),
+      m_key(key),
+      m_filter(filter),
+      m_etat(etat),
+      m_browser(new grid::DataBrowser(this, 103)) {
+  VZ_TRACE();
+  openWindows().append(this);
+  auto* help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("vuzire.chm"), this);
+  help->setObjectName(QStringLiteral("help"));
+  const QString dir = globalText("CDATPFAD");
+  m_server =
+      new db::DbServer(resolvePath(dir + QStringLiteral("ETAT2.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
+  if (!m_server->used()) {
+    utlMessageStop(QStringLiteral("Die Buchungen (ETAT2.DBF) lassen sich im Moment nicht öffnen."),
+                   QStringLiteral("Fehler"));
+    return;
+  }
+  m_server->setDeletedHidden(true);
+  m_server->setIndex(resolvePath(dir + QStringLiteral("ETAT2.CDX")));
+  m_server->setOrder(QStringLiteral("DATUM"));
+  m_server->setFilter(m_filter);
+  m_server->goTop();
+
+  m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
+  m_browser->use(m_server, {QStringLiteral("KONTO"), QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"),
+                            QStringLiteral("BETRAG"), QStringLiteral("B_DATUM"), QStringLiteral("R_DATUM"),
+                            QStringLiteral("RECHN_NR"), QStringLiteral("KAEUFER")});
+  m_browser->setRecordSelector(true);
+  m_browser->setFrozenColumns(1);
+  m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
+  m_browser->setCaptionHeight(30);
+  m_browser->setAlternatingBackgrounds({QBrush(QColor(197, 240, 255)), QBrush(Qt::white)});
+  const char* captions[] = {"Konto",          "Empfänger",       "Leistung",     "Rechnungsbetrag",
+                            "Buchungs-Datum", "Rechnungs-Datum", "Rechnungs-Nr", "Einkäufer"};
+  for (int n = 1; n <= 8; ++n) m_browser->setCaption(n, QString::fromUtf8(captions[n - 1]));
+  m_browser->setAlignment(5, Qt::AlignCenter);
+  m_browser->setAlignment(6, Qt::AlignCenter);
+  m_browser->refresh();
+}
+
+DtaBuchung::~DtaBuchung() { openWindows().removeAll(this); }
+
+bool DtaBuchung::isOpenFor(const QString& key) {
+  const QString wanted = buchung::fullKey(key);
+  for (DtaBuchung* w : openWindows())
+    if (!w->m_closing && buchung::fullKey(w->m_key) == wanted) return true;
+  return false;
+}
+
+QWidget* DtaBuchung::button(const char* name) const { return control(QString::fromLatin1(name))->asWidget(); }
+
+void DtaBuchung::hinweis(const QString& text) { utlMessageInfo(text, QStringLiteral("Hinweis")); }
+
+void DtaBuchung::postInit() {
+  setSystemMenu(false);
+  setMinimumSize(designSize());
+  restoreFenster(kSection, this);
+  // The transfer to the inventory joins with its dialog.
+  button("PSHINVENTAR")->setEnabled(false);
+  auto* shell = qobject_cast<gui::ShellWindow*>(getShell(this));
+  button("PSHLIEFERANTEN")->setEnabled(shell && shell->hasCommand(u"LIEFERANTEN"));
+  if (!m_server->used())
+    for (const char* name : {"PSHNEU", "PSHEDIT", "PSHKILL", "PSHSUMME", "PSHSORTIER", "PSHDRUCKEN", "PSHUMBUCHEN"})
+      button(name)->setEnabled(false);
+}
+
+void DtaBuchung::pshNeu() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHNEU"));
+  DlgNeuBuchung dialog(this, m_filter.text());
+  if (dialog.exec() != 1) return;
+  const QString bDatum = dialog.bDatum();
+  const QList<std::pair<int, Value>> values = {{m_server->fieldPos(u"KONTO"), buchung::fullKey(m_key)},
+                                               {m_server->fieldPos(u"EMPF"), dialog.lieferant()},
+                                               {m_server->fieldPos(u"LEISTUNG"), dialog.leistung()},
+                                               {m_server->fieldPos(u"BETRAG"), dialog.betrag()},
+                                               {m_server->fieldPos(u"B_DATUM"), bDatum},
+                                               {m_server->fieldPos(u"I_DATUM"), etat::sortierDatum(bDatum)},
+                                               {m_server->fieldPos(u"R_DATUM"), dialog.rDatum()},
+                                               {m_server->fieldPos(u"RECHN_NR"), dialog.rechnNr()},
+                                               {m_server->fieldPos(u"KAEUFER"), dialog.kaeufer()}};
+  m_server->suspendNotification();
+  bool ok = m_server->append();
+  if (ok) {
+    ok = m_server->putFields(values) && m_server->commit();
+    // No blank booking stays behind.
+    if (!ok) m_server->deleteRecord();
+    m_server->unlock();
+  }
+  const std::uint32_t recno = m_server->recNo();
+  m_server->resetNotification();
+  m_browser->refresh();
+  if (!ok) {
+    m_server->goTop();
+    hinweis(QStringLiteral("Buchung im Moment nicht möglich!"));
+    return;
+  }
+  m_server->goTo(recno);
+  m_changed = true;
+}
+
+void DtaBuchung::pshEdit() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHEDIT"));
+  if (m_server->eof()) return;
+  if (!m_server->rLock()) {
+    hinweis(QStringLiteral("Buchungs-Änderung im Moment nicht möglich!"));
+    return;
+  }
+  const QList<Value> werte = {m_server->fieldGet(u"EMPF"),    m_server->fieldGet(u"LEISTUNG"),
+                              m_server->fieldGet(u"BETRAG"),  m_server->fieldGet(u"B_DATUM"),
+                              m_server->fieldGet(u"R_DATUM"), m_server->fieldGet(u"RECHN_NR"),
+                              m_server->fieldGet(u"KAEUFER")};
+  DlgEditBuchung dialog(m_owner, werte);
+  if (dialog.exec() != 1) {
+    m_server->unlock();
+    return;
+  }
+  const QString bDatum = dialog.bDatum();
+  const bool ok = m_server->putFields({{m_server->fieldPos(u"EMPF"), dialog.lieferant()},
+                                       {m_server->fieldPos(u"LEISTUNG"), dialog.leistung()},
+                                       {m_server->fieldPos(u"BETRAG"), dialog.betrag()},
+                                       {m_server->fieldPos(u"B_DATUM"), bDatum},
+                                       {m_server->fieldPos(u"I_DATUM"), etat::sortierDatum(bDatum)},
+                                       {m_server->fieldPos(u"R_DATUM"), dialog.rDatum()},
+                                       {m_server->fieldPos(u"RECHN_NR"), dialog.rechnNr()},
+                                       {m_server->fieldPos(u"KAEUFER"), dialog.kaeufer()}}) &&
+                  m_server->commit();
+  m_server->unlock();
+  m_browser->refresh();
+  if (!ok) {
+    hinweis(QStringLiteral("Buchungs-Änderung im Moment nicht möglich!"));
+    return;
+  }
+  m_changed = true;
+}
+
+void DtaBuchung::pshKill() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHKILL"));
+  if (m_server->eof()) return;
+  const QString suffix = etat::waehrung(activeYear());
+  const QString text = QStringLiteral("Ausgewählte Buchung:\r\n\r\nLeistung      : ") +
+                       m_server->fieldGet(u"LEISTUNG").toString() + QStringLiteral("\r\nEmpfänger  : ") +
+                       m_server->fieldGet(u"EMPF").toString() + QStringLiteral("\r\nDatum          : ") +
+                       m_server->fieldGet(u"B_DATUM").toString() + QStringLiteral("\r\nBetrag          : ") +
+                       amountText(m_server->fieldGet(u"BETRAG").toNumber()) + suffix +
+                       QStringLiteral("\r\n\r\nDiese Buchung tatsächlich LÖSCHEN?");
+  gui::TextBox box(QStringLiteral("Abfrage"), text, MsgButtons::YesNo, MsgIcon::Exclamation);
+  box.setDefault(MsgAnswer::No);
+  if (box.show() != MsgAnswer::Yes) return;
+  if (!m_server->rLock()) {
+    hinweis(QStringLiteral("Löschen im Moment nicht möglich!"));
+    return;
+  }
+  const bool ok = m_server->deleteRecord() && m_server->commit();
+  m_server->unlock();
+  if (!ok) {
+    hinweis(QStringLiteral("Löschen im Moment nicht möglich!"));
+    return;
+  }
+  m_server->skip();
+  if (m_server->eof()) m_server->skip(-1);
+  m_browser->refresh();
+  m_changed = true;
+}
+
+void DtaBuchung::pshSumme() {
+  VZ_TRACE();
+  const std::uint32_t recno = m_server->recNo();
+  double sum = 0;
+  m_server->suspendNotification();
+  for (m_server->goTop(); !m_server->eof(); m_server->skip()) sum += m_server->fieldGet(u"BETRAG").toNumber();
+  m_server->goTo(recno);
+  m_server->resetNotification();
+  utlMessageInfo(transform(sum, QString::fromLatin1(etat::kBetragPicture)) + etat::waehrung(activeYear()),
+                 QStringLiteral("Gebuchte Summe:"));
+}
+
+QString DtaBuchung::sortText() const { return control(u"PSHSORTIER")->asWidget()->property("text").toString(); }
+
+void DtaBuchung::pshSortier() {
+  VZ_TRACE();
+  const QString tag = m_server->orderInfo(db::OrderInfoKind::Name).toString().trimmed().toUpper();
+  for (const SortStep& s : kSortCycle)
+    if (tag == QLatin1String(s.tag)) {
+      m_server->setOrder(QString::fromLatin1(s.next));
+      control(u"PSHSORTIER")->setText(QString::fromUtf8(s.text));
+      break;
+    }
+  m_server->goTop();
+  m_browser->refresh();
+  if (auto* b = qobject_cast<QPushButton*>(button("PSHSORTIER"))) {
+    b->setEnabled(false);
+    b->setDefault(false);
+    b->setEnabled(true);
+  }
+}
+
+void DtaBuchung::pshDrucken() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHDRUCKEN"));
+  PrintRequest request;
+  request.owner = this;
+  request.list = m_server;
+  printList(PrintList::Bookings, request);
+}
+
+void DtaBuchung::pshLieferanten() {
+  VZ_TRACE();
+  if (auto* shell = qobject_cast<gui::ShellWindow*>(getShell(this))) shell->runCommand(u"LIEFERANTEN");
+}
+
+void DtaBuchung::pshUmbuchen() {
+  VZ_TRACE();
+  ButtonAtWork work(button("PSHUMBUCHEN"));
+  if (m_server->eof()) return;
+  DlgKontoWahl picker(this);
+  if (picker.exec() != 1) return;
+  const QString keep = QStringLiteral("\r\nDie Buchung bleibt auf ihrem Konto.");
+  switch (buchung::umbuchen(*m_server, globalText("CDATPFAD"), picker.auswahl(), m_changed, QDate::currentDate())) {
+    case buchung::Rebook::Done:
+      break;
+    case buchung::Rebook::NotFound:
+      hinweis(QStringLiteral("Konto nicht gefunden!") + keep);
+      break;
+    case buchung::Rebook::AccountLocked:
+      hinweis(QStringLiteral("Umbuchungs-Eintrag im Moment nicht möglich!") + keep);
+      break;
+    case buchung::Rebook::BookingLocked:
+    case buchung::Rebook::Failed:
+      hinweis(QStringLiteral("Umbuchung im Moment nicht möglich!") + keep);
+      break;
+  }
+  m_browser->refresh();
+  if (m_etat) m_etat->makeNew();
+}
+
+void DtaBuchung::pshHilfe() {
+  if (auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("help"))) help->show(QStringLiteral("Buchungen"));
+}
+
+void DtaBuchung::closeSteps() {
+  if (m_closing) return;
+  m_closing = true;
+  switch (buchung::summenSchreiben(globalText("CDATPFAD"), m_key, m_changed, QDate::currentDate())) {
+    case buchung::Totals::Written:
+      break;
+    case buchung::Totals::NotFound:
+      hinweis(QStringLiteral("Konto nicht gefunden!"));
+      break;
+    case buchung::Totals::Locked:
+    case buchung::Totals::Failed:
+      hinweis(QStringLiteral("Eintrag im Moment nicht möglich!"));
+      break;
+  }
+  m_browser->use(nullptr);
+  m_server->close();
+  if (m_etat) m_etat->makeNew(this);
+  saveFenster(kSection, this);
+}
+
+void DtaBuchung::pshClose() {
+  VZ_TRACE();
+  closeSteps();
+  endWindow();
+}
+
+bool DtaBuchung::queryClose() {
+  closeSteps();
+  return true;
+}
+
+}  // namespace vz
