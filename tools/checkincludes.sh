@@ -12,7 +12,7 @@ order=(
   platform/base platform/db platform/desk platform/net platform/zipengine platform/gui platform/grid
   platform/report
   resources core
-  util data controls users budget inventory printouts zip backup update
+  util data controls users printouts budget inventory zip backup update
   shell app
 )
 
