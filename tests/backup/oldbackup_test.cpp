@@ -30,7 +30,8 @@ QStringList texts(const ScriptedUiService& ui) {
 
 QMap<QString, QList<QByteArray>> allTables(const QString& dir) {
   QMap<QString, QList<QByteArray>> tables;
-  for (const QString& name : QDir(dir).entryList({"*.dbf"}, QDir::Files)) tables[name.toUpper()] = test::tableRecords(dir + name);
+  for (const QString& name : QDir(dir).entryList({"*.dbf"}, QDir::Files))
+    tables[name.toUpper()] = test::tableRecords(dir + name);
   return tables;
 }
 
@@ -96,7 +97,8 @@ TEST_F(OldBackup, WeekdayFolderRestoresEveryRecordThroughTheStaging) {
   // A Tuesday backup of version 3 on the stick, folder names in another case.
   const QString slot = school.stick() + "qx-backups/VUZIRE/Dienstag.QXK/";
   QDir().mkpath(slot);
-  for (const QString& name : QDir(school.dataDir()).entryList(QDir::Files)) QFile::copy(school.dataDir() + name, slot + name);
+  for (const QString& name : QDir(school.dataDir()).entryList(QDir::Files))
+    QFile::copy(school.dataDir() + name, slot + name);
   test::writeFile(slot + "__BACKUP.QXK", "08.12.202610:11:12E");  // 19 bytes: the 20th is a blank
   const auto atBackup = allTables(slot);
   workOn(school);
@@ -249,8 +251,8 @@ TEST_F(OldBackup, ABadDisketteLeavesTheLiveDataByteForByte) {
          QFile::rename(s.folders[0] + QString("disk1_%1_.001").arg(s.total), s.folders[0] + "Disk1_12x4_.001");
        },
        -3, "Fehler beim Lesen der Quelldatei."},
-      {"the third diskette given for the second",
-       [](DisketteSet& s) { s.folders[1] = s.folders[2]; }, -2, "Kann Quelldatei nicht öffnen."},
+      {"the third diskette given for the second", [](DisketteSet& s) { s.folders[1] = s.folders[2]; }, -2,
+       "Kann Quelldatei nicht öffnen."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,8 +347,8 @@ QString make18(const School& school, bool withRaum = true) {
   const QString fach = to + "Inv_Fach.dbf";
   {
     db::DbServer cur(from + "INV_FACH.DBF", db::OpenOptions(db::ShareMode::Shared, true));
-    db::DbStructure old{db::FieldDef("FACH", 'C', 5), db::FieldDef("LAST_NUM", 'C', 20), db::FieldDef("NR_LAENGE", 'N', 2),
-                        db::FieldDef("TEXT", 'C', 25)};
+    db::DbStructure old{db::FieldDef("FACH", 'C', 5), db::FieldDef("LAST_NUM", 'C', 20),
+                        db::FieldDef("NR_LAENGE", 'N', 2), db::FieldDef("TEXT", 'C', 25)};
     EXPECT_TRUE(db::DbServer::create(fach, old));
     db::DbServer t(fach, db::OpenOptions(db::ShareMode::Exclusive));
     for (cur.goTop(); !cur.eof(); cur.skip()) {
@@ -375,12 +377,19 @@ TEST_F(OldBackup, Import18TakesOverEveryRecordWithItsKeysAndIndexes) {
   EXPECT_EQ(texts(ui).last(), "Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet.");
   EXPECT_EQ(ran, QStringList({"FILECHECK"}));
 
-  // Accounts and bookings come back with their current keys, record by record.
+  // Every record comes over; the accounts' keys (KONTO C27, the first field) in the current form:
+  // the four characters of the 1.8 position, twelve blanks, the description (deleted records keep
+  // theirs: the tables are read without them).
   const auto now = allTables(school.dataDir());
   for (const char* table : {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF", "INVENTAR.DBF", "INV_RAUM.DBF"}) {
     SCOPED_TRACE(table);
+    const bool keyed = QString(table).startsWith("ETAT1") || QString(table).startsWith("ETAT2");
     ASSERT_EQ(now[table].size(), original[table].size());
-    for (int r = 0; r < original[table].size(); ++r) ASSERT_EQ(now[table][r], original[table][r]) << "record " << r + 1;
+    for (int r = 0; r < original[table].size(); ++r) {
+      QByteArray want = original[table][r];
+      if (keyed && want[0] != '*') want = want.left(5) + QByteArray(12, ' ') + want.mid(17);
+      ASSERT_EQ(now[table][r], want) << "record " << r + 1;
+    }
   }
   // The subjects have their description in Bezeichn again.
   {
@@ -404,7 +413,8 @@ TEST_F(OldBackup, Import18TakesOverEveryRecordWithItsKeysAndIndexes) {
   EXPECT_FALSE(QFile::exists(school.dataDir() + "IN_FACH.DBF"));
   db::DbServer accounts(school.dataDir() + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared, true));
   ASSERT_TRUE(accounts.used());
-  EXPECT_EQ(accounts.orderInfo(db::OrderInfoKind::KeyCount, Value(1.0)).toNumber(), double(original["ETAT1.DBF"].size()));
+  EXPECT_EQ(accounts.orderInfo(db::OrderInfoKind::KeyCount, Value(1.0)).toNumber(),
+            double(original["ETAT1.DBF"].size()));
 }
 
 TEST_F(OldBackup, Import18WithATableMissingChangesNothing) {
@@ -473,7 +483,8 @@ TEST_F(OldBackup, CommandsAndHelpPages) {
   WinShell shell;
   MenShell* menu = shell.installMenu();
   EXPECT_TRUE(menu->action(25460)->isEnabled());
-  for (const char* name : {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP", "RESTORE_VERS3", "RESTORE_DISK", "RESTORE2"})
+  for (const char* name :
+       {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP", "RESTORE_VERS3", "RESTORE_DISK", "RESTORE2"})
     gui::commands().remove(QString::fromLatin1(name));
   gui::HelpDisplay::setHelpDirectory(VZ_SOURCE_DIR "/help");
   const gui::HelpDisplay help("vuzire.chm");
