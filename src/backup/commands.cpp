@@ -1,6 +1,7 @@
 #include "backup/commands.h"
 
 #include "backup/backup.h"
+#include "backup/backupwnd.h"
 #include "backup/dlgkopierziel.h"
 #include "backup/dlgrestore.h"
 #include "backup/oldbackup.h"
@@ -33,7 +34,9 @@ void registerBackupCommands(gui::CommandRegistry& r) {
   r.add(QStringLiteral("RESTORE_VERS3"), onMainWindow(&restoreVers3));
   r.add(QStringLiteral("RESTORE_DISK"), onMainWindow(&restoreDisk));
   r.add(QStringLiteral("RESTORE2"), onMainWindow(&restore2));
+  r.add(QStringLiteral("BACKUP_DISK"), onMainWindow(&backupDisk));
   r.addWindow(QStringLiteral("dlgTag_vo"), [](QWidget* o) { return new DlgTag(o); });
+  r.addWindow(QStringLiteral("BackupWnd"), [](QWidget* o) { return new BackupWnd(o); });
   r.addWindow(QStringLiteral("RestoreWnd"), [](QWidget* o) { return new RestoreWnd(o); });
   r.addWindow(QStringLiteral("dlgKopierziel_vo"), [](QWidget* o) { return new DlgKopierziel(o); });
   r.addWindow(QStringLiteral("dlgRestore_vo"), [](QWidget* o) { return new DlgRestore(o); });

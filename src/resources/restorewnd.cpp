@@ -17,6 +17,19 @@ const gui::DialogTemplate RestoreWnd{"RestoreWnd",
                                      }};
 VZ_REGISTER_TEMPLATE(RestoreWnd);
 
+const gui::DialogTemplate BackupWnd{"BackupWnd",
+                                    {0, 0, 174, 63},
+                                    "Backup",
+                                    {"MS Shell Dlg", 8},
+                                    NoSysMenu,
+                                    {
+                                        {100, FixedText, "WORK", "Processing", {7, 6, 160, 9}, AlignCenter},
+                                        {101, FixedText, "FILETEXT", "File", {7, 17, 160, 9}, AlignCenter},
+                                        {102, ProgressBar, "PROGRESSBAR1", "", {7, 28, 160, 10}},
+                                        {103, PushButton, "CANCELPB", "Abbruch", {62, 44, 50, 14}},
+                                    }};
+VZ_REGISTER_TEMPLATE(BackupWnd);
+
 const gui::DialogTemplate dlgTag_vo{"dlgTag_vo",
                                     {0, 0, 191, 159},
                                     "Dialogtitel",

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "backup/backup.h"
+#include "backup/backupwnd.h"
 #include "backup/commands.h"
 #include "backup/drives.h"
 #include "backup/oldbackup.h"
@@ -300,6 +301,51 @@ TEST_F(OldBackup, DeclinedQuestionOrMissingDisketteEndsWithAbbruch) {
   EXPECT_EQ(restoreDisk(shell), 0);
   EXPECT_TRUE(texts(ui).contains("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"));
   EXPECT_TRUE(texts(ui).contains("Falsche Diskette!\r\nBitte Diskette wechseln."));
+}
+
+TEST_F(OldBackup, DisketteSetWrittenOverThreeDiskettesReadsBack) {
+  School school;
+  WinShell shell;
+  const auto atBackup = allTables(school.dataDir());
+  QStringList folders;
+  for (int k = 1; k <= 3; ++k) {
+    folders << school.dir() + QString("Disk%1/").arg(k);
+    QDir().mkpath(folders.last());
+  }
+  // A file of someone else stays; the slices of an older set go.
+  test::writeFile(folders[1] + "Brief.txt", "bleibt");
+  test::writeFile(folders[1] + "QXK_20200101.002", "alt");
+  {
+    BackupWnd wnd(&shell);
+    wnd.folder = school.dataDir();
+    wnd.drive = folders[0];
+    wnd.target = "QXK_20261213";
+    qint64 archiveSize = 0;
+    wnd.freeSpaceProbe = [&](const QString&) {
+      if (archiveSize == 0) archiveSize = QFileInfo(wnd.tempFile).size();
+      return archiveSize / 3 + 1;
+    };
+    // The first diskette offered again for the second is refused.
+    ui.answerFiles({folders[0]});
+    ui.answerFiles({folders[1]});
+    ui.answerFiles({folders[2]});
+    const gui::DialogRunnerGuard runner(runWindow);
+    ASSERT_EQ(wnd.showBackup(), 1) << texts(ui).join("|").toStdString();
+    EXPECT_EQ(texts(ui),
+              QStringList({"Diskette #2\r\nin Laufwerk " + folders[0] + " einlegen.", "Bitte Diskette wechseln.",
+                           "Diskette #3\r\nin Laufwerk " + folders[1] + " einlegen."}));
+    EXPECT_FALSE(QFile::exists(wnd.tempFile));
+    EXPECT_TRUE(QFile::exists(folders[0] + QString("Disk1_%1_.001").arg(archiveSize)));
+  }
+  EXPECT_EQ(QDir(folders[1]).entryList(QDir::Files), QStringList({"Brief.txt", "QXK_20261213.002"}));
+  EXPECT_EQ(QDir(folders[2]).entryList(QDir::Files), QStringList({"QXK_20261213.003"}));
+
+  workOn(school);
+  ui.clear();
+  for (const QString& f : folders) ui.answerFiles({f});
+  const gui::DialogRunnerGuard runner(runWindow);
+  ASSERT_EQ(restoreDisk(shell), 1) << texts(ui).join("|").toStdString();
+  expectSameRecords(allTables(school.dataDir()), atBackup);
 }
 
 TEST(OldBackupHelpers, PercentFindAndCancel) {
