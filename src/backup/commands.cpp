@@ -35,6 +35,8 @@ void registerBackupCommands(gui::CommandRegistry& r) {
   r.add(QStringLiteral("RESTORE_DISK"), onMainWindow(&restoreDisk));
   r.add(QStringLiteral("RESTORE2"), onMainWindow(&restore2));
   r.add(QStringLiteral("BACKUP_DISK"), onMainWindow(&backupDisk));
+  r.add(QStringLiteral("BACKUP_VERS3"), onMainWindow(&backupVers3));
+  r.add(QStringLiteral("BACKUPDATUM"), onMainWindow(&backupDatum));
   r.addWindow(QStringLiteral("dlgTag_vo"), [](QWidget* o) { return new DlgTag(o); });
   r.addWindow(QStringLiteral("BackupWnd"), [](QWidget* o) { return new BackupWnd(o); });
   r.addWindow(QStringLiteral("RestoreWnd"), [](QWidget* o) { return new RestoreWnd(o); });

@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <memory>
 
 #include "backup/backup.h"
+#include "backup/backupwnd.h"
+#include "backup/tablesnapshot.h"
 #include "backup/dlgkopierziel.h"
 #include "backup/drives.h"
 #include "backup/restore.h"
@@ -258,23 +262,7 @@ int restoreDisk(WinShell& shell) {
   QString folder = chosen.first().trimmed();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
 
-  // What the diskette holds.
-  const QStringList found = findFiles(folder, QStringLiteral("QXK_*.*"));
-  if (found.isEmpty()) {
-    utlMessageAlert(QStringLiteral("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"), kHinweis);
-  } else {
-    const QDateTime stamp = QFileInfo(folder + found.first()).lastModified();
-    const QString fileDate = stamp.toString(QStringLiteral("dd.MM.yyyy"));
-    const QString datum = v3Setting("Datum");
-    gui::infoBox(QStringLiteral("Backup-Info"),
-                 QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + fileDate + QStringLiteral("  -  ") +
-                     stamp.toString(QStringLiteral("HH:mm:ss")) + kCrlf + QStringLiteral("(") +
-                     weekdayOfDateText(fileDate) + QStringLiteral(")") + kCrlf + kCrlf +
-                     QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum + QStringLiteral("  -  ") +
-                     v3Setting("Uhrzeit") + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) +
-                     QStringLiteral(")") + kCrlf + QStringLiteral("Laufwerk ") + v3Setting("Laufwerk") +
-                     QStringLiteral(":\\"));
-  }
+  backupDatumDisk(folder);
 
   RestoreWnd wnd(&shell);
   wnd.target = dataDirectory();
@@ -292,6 +280,181 @@ int restoreDisk(WinShell& shell) {
     shell.runCommand(u"REORGANISATION");
   }
   return result;
+}
+
+// ---- the version-3 backup side
+
+bool backupDatumDisk(const QString& folder, bool brief) {
+  const QStringList found = findFiles(folder, QStringLiteral("QXK_*.*"));
+  if (found.isEmpty()) {
+    utlMessageAlert(brief ? QStringLiteral("Auf der Diskette befindet sich kein Backup von VU-Zire!")
+                          : QStringLiteral("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"),
+                    kHinweis);
+    return false;
+  }
+  const QDateTime stamp = QFileInfo(folder + found.first()).lastModified();
+  const QString fileDate = stamp.toString(QStringLiteral("dd.MM.yyyy"));
+  const QString datum = v3Setting("Datum");
+  QString text = QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + fileDate + QStringLiteral("  -  ") +
+                 stamp.toString(QStringLiteral("HH:mm:ss")) + kCrlf + QStringLiteral("(") +
+                 weekdayOfDateText(fileDate) + QStringLiteral(")") + kCrlf + kCrlf +
+                 QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum + QStringLiteral("  -  ") +
+                 v3Setting("Uhrzeit") + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) + QStringLiteral(")");
+  if (!brief) text += kCrlf + QStringLiteral("Laufwerk ") + v3Setting("Laufwerk") + QStringLiteral(":\\");
+  gui::infoBox(brief ? QStringLiteral("Info") : QStringLiteral("Backup-Info"), text);
+  return true;
+}
+
+void backupVers3(WinShell& shell) {
+  if (getUserAnzahl() > 1) {
+    stopBox(QStringLiteral("Es sind noch andere Anwender aktiv.\r\nBackUp im Moment nicht möglich!"));
+    return;
+  }
+  const QString diskette = v3Setting("Diskette");
+  setGlobal(Symbol(QStringLiteral("ISBACKUP")), true);
+  QString drive = QStringLiteral("A");
+  if (diskette.trimmed().toUpper() != QLatin1String("JA")) {
+    drive = getKopierziel();
+    if (drive.isEmpty()) return;
+  }
+  if (drive.left(1).toUpper() == QLatin1String("A"))
+    backupDisk(shell);
+  else
+    backupZip(shell);
+}
+
+bool backupZipVers3(WinShell& shell, const QString& drive) {
+  Q_UNUSED(shell);
+  const QString letter = drive.left(1).toUpper();
+  if (!isDiskReady(letter)) {
+    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(letter, true) + QStringLiteral(" nicht gefunden!"),
+                    kFehler);
+    return false;
+  }
+  if (!isDiskWritable(letter)) {
+    utlMessageAlert(
+        QStringLiteral("Auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" kann nicht geschrieben werden!"),
+        kFehler);
+    return false;
+  }
+  const QString root = driveRoot(letter);
+  const QDateTime now = backupNow();
+  const QString date = now.toString(QStringLiteral("dd.MM.yyyy"));
+  const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+  const QString day = weekdayName(now.date().dayOfWeek()) + QStringLiteral(".QXK");
+  const QString dataDir = dataDirectory();
+  qint64 sum = 0;
+  for (const QString& name : zip::folderFiles(dataDir)) sum += QFileInfo(dataDir + name).size();
+
+  QString path = root;
+  QString shown;
+  for (const QString& part : {QStringLiteral("QX-Backups"), QStringLiteral("VUZire"), day}) {
+    path = resolvePath(path + part) + QLatin1Char('/');
+    shown += (shown.isEmpty() ? QString() : QStringLiteral("/")) + part.toUpper();
+    if (QFileInfo(path).isDir()) continue;
+    gui::infoBox(kHinweis, QStringLiteral("Verzeichnis ") + (part == day ? part.toUpper() : shown) +
+                               QStringLiteral(" wird angelegt!"));
+    if (!QDir().mkpath(path)) {
+      utlMessageAlert(
+          QStringLiteral("Auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" kann nicht geschrieben werden!"),
+          kFehler);
+      return false;
+    }
+  }
+  if (!hasFreeSpace(root, sum)) {
+    utlMessageAlert(
+        QStringLiteral("Nicht genügend Platz auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" vorhanden!"),
+        kHinweis);
+    return false;
+  }
+  // Whole tables copied beside the folder first; each copy then replaces the older one by rename.
+  std::unique_ptr<ProgressDialog> progress = MaintenanceUi::instance().dlgProgress();
+  QDir parent(QFileInfo(path.chopped(1)).absolutePath());
+  QTemporaryDir copies(parent.absolutePath() + QStringLiteral("/.sichern-XXXXXX"));
+  TableSnapshot snapshot;
+  if (copies.isValid()) snapshot = snapshotFolder(dataDir, copies.path());
+  bool ok = copies.isValid() && snapshot.ok;
+  if (progress && ok) {
+    progress->setCaption(QStringLiteral("Sicherheitskopie anlegen..."));
+    progress->setCancel(false);
+    progress->setCount(int(snapshot.files.size()));
+    progress->show();
+  }
+  int n = 0;
+  for (const zip::EntrySource& file : snapshot.files) {
+    if (!ok) break;
+    if (progress) progress->update(++n, file.name.toUpper());
+    const QString live = resolvePath(path + file.name);
+    ok = QFile::rename(file.path, live) || (QFile::remove(live) && QFile::rename(file.path, live));
+  }
+  if (progress) progress->endDialog();
+  QSaveFile info(resolvePath(path + QStringLiteral("__BACKUP.QXK")));
+  const QByteArray record = (date + time + letter).toLatin1();
+  ok = ok && info.open(QIODevice::WriteOnly) && info.write(record) == record.size() && info.commit();
+  if (!ok) {
+    utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht vollständig angelegt werden.\r\n") +
+                        (snapshot.error.isEmpty() ? path : snapshot.error),
+                    kFehler);
+    return false;
+  }
+  IniFile ini(globalText("CPRGPFAD") + QStringLiteral("VUZIRE.INI"));
+  ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Datum"), date);
+  ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Uhrzeit"), time);
+  ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Laufwerk"), letter);
+  utlMessageInfo(QStringLiteral("Backup erfolgreich beendet!\r\nLaufwerk ") + driveText(letter, true));
+  return true;
+}
+
+void backupDatum(WinShell& shell) {
+  const QString drive = getKopierziel();
+  if (drive.isEmpty()) return;
+  if (drive.left(1).toUpper() != QLatin1String("A")) {
+    backupDatumZip(shell, drive.left(1).toUpper());
+    return;
+  }
+  FileRequest request;
+  request.kind = FileDialogKind::Folder;
+  request.caption = QStringLiteral("Ordner der Sicherheitsdiskette wählen");
+  request.directory = driveRoot(QStringLiteral("A"));
+  const QStringList chosen = UiService::instance().chooseFiles(request);
+  if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) return;
+  QString folder = chosen.first().trimmed();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  backupDatumDisk(folder);
+}
+
+void backupDatumZip(WinShell& shell, const QString& drive) {
+  const QString laufwerk = v3Setting("Laufwerk");
+  const QString datum = v3Setting("Datum");
+  const QString uhrzeit = v3Setting("Uhrzeit");
+  // The drive looked at is the one chosen.
+  if (!isDiskReady(drive)) {
+    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(drive, true) + QStringLiteral(" nicht gefunden!"), kFehler);
+    return;
+  }
+  for (;;) {
+    DlgTag dlg(&shell);
+    dlg.setWindowTitle(QStringLiteral("Backup-Info"));
+    dlg.setAnzeige(QStringLiteral("Bitte gewünschter Tag auswählen:"));
+    const int day = dlg.exec();
+    if (day < 1 || day > 7) return;
+    const QString folder = v3SlotFolder(driveRoot(drive), day);
+    const QString infoFile = resolvePath(folder + QStringLiteral("__BACKUP.QXK"));
+    if (QFileInfo(infoFile).isFile()) {
+      const V3Info info = readV3Info(infoFile);
+      gui::infoBox(QStringLiteral("Backup-Info"),
+                   QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + info.date + QStringLiteral("  -  ") +
+                       info.time + kCrlf + QStringLiteral("(") + weekdayOfDateText(info.date) + QStringLiteral(")") +
+                       kCrlf + QStringLiteral("Laufwerk ") + info.letter + QStringLiteral(":\\") + kCrlf + kCrlf +
+                       QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum +
+                       QStringLiteral("  -  ") + uhrzeit + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) +
+                       QStringLiteral(")") + kCrlf + QStringLiteral("Laufwerk ") + laufwerk + QStringLiteral(":\\"));
+      return;
+    }
+    utlMessageAlert(QStringLiteral("Kein ") + weekdayName(day) + QStringLiteral("-Backup von VU-ZIRE") + kCrlf +
+                        QStringLiteral("auf Laufwerk ") + driveText(drive, true) + QStringLiteral(" vorhanden!"),
+                    kHinweis);
+  }
 }
 
 // ---- the 1.8 import

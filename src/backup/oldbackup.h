@@ -39,6 +39,16 @@ int restoreDisk(WinShell& shell);
 // The German text of a diskette-restore result below 0.
 QString restoreDiskErrorText(int code);
 
+// The version-3 backup side: BACKUP_VERS3 (the diskette set, or the current backup for a drive),
+// the weekday-folder writer and the displays of what a drive or diskette holds.
+void backupVers3(WinShell& shell);
+bool backupZipVers3(WinShell& shell, const QString& drive);
+void backupDatum(WinShell& shell);
+void backupDatumZip(WinShell& shell, const QString& drive);
+// What the diskette folder holds ("Backup-Info"); `brief` leaves out the drive line (the shorter
+// display). False when it holds no set.
+bool backupDatumDisk(const QString& folder, bool brief = false);
+
 // The import of release 1.8's data (command RESTORE2); true when the data were taken over.
 bool restore2(WinShell& shell);
 // A 1.8 account key in the current form: the first four characters padded to 15, a blank, the

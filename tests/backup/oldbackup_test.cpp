@@ -165,6 +165,60 @@ TEST_F(OldBackup, WeekdayRestoreRefusalsAndTheWayToTheDisketteSet) {
   EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
 }
 
+TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
+  School school;  // a Sunday
+  WinShell shell;
+  const auto atBackup = allTables(school.dataDir());
+  test::writeFile(school.stick() + "anderes.txt", "x");
+  ASSERT_TRUE(backupZipVers3(shell, "E")) << texts(ui).join("|").toStdString();
+  EXPECT_EQ(texts(ui),
+            QStringList({"Verzeichnis QX-BACKUPS wird angelegt!", "Verzeichnis QX-BACKUPS/VUZIRE wird angelegt!",
+                         "Verzeichnis SONNTAG.QXK wird angelegt!",
+                         "Backup erfolgreich beendet!\r\nLaufwerk " + driveText("E", true)}));
+  const QString slot = school.stick() + "QX-Backups/VUZire/Sonntag.QXK/";
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXK"), "13.12.202614:05:09E");
+  const IniFile v3(school.dir() + "VUZIRE.INI");
+  EXPECT_EQ(v3.getString("Sicherheitskopie", "Datum"), "13.12.2026");
+  EXPECT_EQ(v3.getString("Sicherheitskopie", "Laufwerk"), "E");
+  expectSameRecords(allTables(slot), atBackup);
+  EXPECT_TRUE(
+      QDir(school.stick() + "QX-Backups/VUZire").entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot) ==
+      QStringList({"Sonntag.QXK"}));
+
+  // A week later: the folder's files are replaced, others stay; no more folder notes.
+  test::writeFile(slot + "ALT.TXT", "bleibt");
+  workOn(school);
+  const auto atSecond = allTables(school.dataDir());
+  school.now = school.now.addDays(7);
+  ui.clear();
+  ASSERT_TRUE(backupZipVers3(shell, "E"));
+  EXPECT_EQ(texts(ui).size(), 1);
+  EXPECT_EQ(test::readFile(slot + "ALT.TXT"), "bleibt");
+  EXPECT_EQ(test::readFile(slot + "__BACKUP.QXK"), "20.12.202614:05:09E");
+
+  // Read back over other work, then the display of what the drive holds.
+  IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "8");
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  {
+    const gui::DialogRunnerGuard runner(pickDays({7}));
+    ASSERT_TRUE(restoreZipVers3(shell, "E"));
+  }
+  // The table gone since the first backup is still in the folder and comes back with the rest.
+  auto want = atSecond;
+  want["INV_ART.DBF"] = atBackup["INV_ART.DBF"];
+  expectSameRecords(allTables(school.dataDir()), want);
+  ui.clear();
+  {
+    const gui::DialogRunnerGuard runner(pickDays({7}));
+    backupDatumZip(shell, "E");
+  }
+  ASSERT_EQ(texts(ui).size(), 1);
+  EXPECT_EQ(texts(ui).first(),
+            "Diese Sicherheitskopie ist vom:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk E:\\\r\n\r\n"
+            "Letzte registrierte Sicherheitskopie:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk E:\\");
+}
+
 TEST(OldBackupInfo, ShortInfoFileLeavesBlanks) {
   QTemporaryDir dir;
   test::writeFile(dir.path() + "/i", "08.12.202610:11:12");
