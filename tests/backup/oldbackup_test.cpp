@@ -6,6 +6,7 @@
 #include "backup/backup.h"
 #include "backup/backupwnd.h"
 #include "backup/commands.h"
+#include "backup/diskette.h"
 #include "backup/drives.h"
 #include "backup/oldbackup.h"
 #include "backup/restorewnd.h"
@@ -594,6 +595,52 @@ TEST_F(OldBackup, CommandsAndHelpPages) {
     EXPECT_TRUE(test::readFile(VZ_SOURCE_DIR "/help/index.html").contains(QString(topic).toLower().toUtf8() + ".html"));
   }
   gui::HelpDisplay::setHelpDirectory({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OldBackup, DisketteChecksWaitAskAndCopy) {
+  School school;
+  const QString floppy = school.dir() + "floppy/";
+  // No diskette: two requests, then the last word.
+  {
+    Diskette d("", floppy);
+    EXPECT_FALSE(d.disketteOk());
+    EXPECT_EQ(texts(ui), QStringList({"Bitte Diskette in Laufwerk A einlegen", "Bitte Diskette in Laufwerk A einlegen",
+                                      "Zugriff auf Diskette NICHT möglich !"}));
+  }
+  QDir().mkpath(floppy);
+  ui.clear();
+  Diskette d("write", floppy);
+  EXPECT_TRUE(d.disketteOk());
+  EXPECT_TRUE(texts(ui).isEmpty());
+  EXPECT_FALSE(QFile::exists(floppy + "1112"));
+
+  d.vorhanden({});
+  EXPECT_TRUE(d.dateienDa());
+  d.vorhanden({"ETAT1.DBF"});
+  EXPECT_FALSE(d.dateienDa());
+  d.platz({"ETAT1.DBF", "FEHLT.DBF"});
+  EXPECT_TRUE(d.platzOk());
+
+  // The first existing file asks once; Yes replaces it and every later one.
+  test::writeFile(floppy + "ETAT1.DBF", "alt");
+  test::writeFile(floppy + "ETAT2.DBF", "alt");
+  ui.answer(MsgAnswer::Yes);
+  d.speichern({"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"});
+  EXPECT_TRUE(d.erfolg());
+  EXPECT_EQ(texts(ui).size(), 1);
+  EXPECT_EQ(ui.messages()[0].caption, "Warnung");
+  for (const char* f : {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"})
+    EXPECT_EQ(test::readFile(floppy + f), test::readFile(school.dataDir() + f)) << f;
+  // No leaves the rest uncopied.
+  ui.clear();
+  ui.answer(MsgAnswer::No);
+  d.speichern({"ETAT1.DBF", "JAHR.DBF"});
+  EXPECT_FALSE(d.erfolg());
+  EXPECT_FALSE(QFile::exists(floppy + "JAHR.DBF"));
 }
 
 }  // namespace
