@@ -522,6 +522,8 @@ bool convertKonten(const QString& table, QString& error) {
     return false;
   }
   const int width = t.dbStruct().at(pos - 1).length;
+  t.setDeletedHidden(false);  // a deleted record may be recalled: it gets the current key too
+  t.goTop();
   for (t.goTop(); !t.eof(); t.skip()) {
     const QString key = t.fieldGet(pos).toString();
     const QString converted = convertKonto18(key, width);

@@ -439,6 +439,7 @@ QString make18(const School& school, bool withRaum = true) {
   for (const char* table : {"Etat1.dbf", "etat2.DBF"}) {
     db::DbServer t(to + table, db::OpenOptions(db::ShareMode::Exclusive));
     EXPECT_TRUE(t.used());
+    t.setDeletedHidden(false);
     for (t.goTop(); !t.eof(); t.skip()) {
       const QString key = t.fieldGet(u"KONTO").toString();
       t.fieldPut(u"KONTO", key.left(4) + "-" + key.mid(16));
@@ -479,8 +480,7 @@ TEST_F(OldBackup, Import18TakesOverEveryRecordWithItsKeysAndIndexes) {
   EXPECT_EQ(ran, QStringList({"FILECHECK"}));
 
   // Every record comes over; the accounts' keys (KONTO C27, the first field) in the current form:
-  // the four characters of the 1.8 position, twelve blanks, the description (deleted records keep
-  // theirs: the tables are read without them).
+  // the four characters of the 1.8 position, twelve blanks, the description (deleted records too).
   const auto now = allTables(school.dataDir());
   for (const char* table : {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF", "INVENTAR.DBF", "INV_RAUM.DBF"}) {
     SCOPED_TRACE(table);
@@ -488,7 +488,7 @@ TEST_F(OldBackup, Import18TakesOverEveryRecordWithItsKeysAndIndexes) {
     ASSERT_EQ(now[table].size(), original[table].size());
     for (int r = 0; r < original[table].size(); ++r) {
       QByteArray want = original[table][r];
-      if (keyed && want[0] != '*') want = want.left(5) + QByteArray(12, ' ') + want.mid(17);
+      if (keyed) want = want.left(5) + QByteArray(12, ' ') + want.mid(17);
       ASSERT_EQ(now[table][r], want) << "record " << r + 1;
     }
   }
