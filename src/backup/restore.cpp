@@ -96,27 +96,12 @@ MsgAnswer utlMessageYesNoCancel(const QString& text, const QString& caption, int
   return UiService::instance().message(r);
 }
 
-RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, const QString& password,
-                              const RestoreHooks& hooks) {
+RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& fill, const RestoreHooks& hooks,
+                                     const QStringList& dropNames) {
   RestoreOutcome out;
   const QString dataDir = dataDirIn.endsWith(QLatin1Char('/')) ? dataDirIn : dataDirIn + QLatin1Char('/');
 
-  // 1. The archive as a whole.
-  std::vector<zip::ArchiveEntry> entries;
-  const zip::ZipOutcome tested = zip::testArchive(archive, password, &entries);
-  if (!tested.ok()) {
-    out.error = tested.text();
-    return out;
-  }
-  bool hasTable = false;
-  for (const zip::ArchiveEntry& e : entries)
-    hasTable = hasTable || QFileInfo(e.name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
-  if (!hasTable) {
-    out.error = QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
-    return out;
-  }
-
-  // 2. The live tables, held to the end.
+  // The live tables, held to the end.
   QuietTableErrors quiet;
   std::vector<std::unique_ptr<db::DbServer>> held;
   for (const QString& name : zip::folderFiles(dataDir)) {
@@ -133,7 +118,7 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
     }
   }
 
-  // 3. Unpacked beside the live data (staging folders an interrupted run left go first).
+  // The new files beside the live data (staging folders an interrupted run left go first).
   for (const QString& left : QDir(dataDir).entryList({QStringLiteral(".einlesen-*")}, QDir::Dirs | QDir::Hidden))
     QDir(dataDir + left).removeRecursively();
   const QString staging = makeFolder(dataDir, "einlesen");
@@ -142,23 +127,23 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
     return out;
   }
   auto dropStaging = [&staging] { QDir(staging).removeRecursively(); };
-  const zip::ZipOutcome unpacked = zip::folderUnzip(archive, staging, password, hooks.progress);
-  if (!unpacked.ok()) {
+  QStringList names;
+  if (!fill(staging, names, out.error)) {
     dropStaging();
-    out.error = unpacked.text();
+    if (out.error.isEmpty()) out.error = QStringLiteral("Die Daten können nicht übernommen werden.");
     return out;
   }
-  for (const zip::ArchiveEntry& e : entries)
-    if (e.name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0) {
+  for (const QString& name : names)
+    if (name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0) {
       const QString live = resolvePath(dataDir + QStringLiteral("QXuser.INI"));
-      if (QFileInfo::exists(live) && !keepLiveSections(staging + e.name, live)) {
+      if (QFileInfo::exists(live) && !keepLiveSections(staging + name, live)) {
         dropStaging();
         out.error = QStringLiteral("Die Datei QXuser.INI kann nicht übernommen werden.");
         return out;
       }
     }
 
-  // 4. The swap, undone on any failure.
+  // The swap, undone on any failure.
   const QString safety = makeFolder(dataDir, "vorher");
   if (safety.isEmpty()) {
     dropStaging();
@@ -166,34 +151,39 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
     return out;
   }
   std::vector<Step> steps;
-  for (const zip::ArchiveEntry& e : entries) {
+  auto fail = [&](const QString& what) {
+    rollBack(steps);
+    dropStaging();
+    QDir(safety).removeRecursively();
+    out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(what);
+    return out;
+  };
+  for (const QString& name : names) {
     Step step;
-    const QString live = resolvePath(dataDir + e.name);
+    const QString live = resolvePath(dataDir + name);
     if (QFileInfo::exists(live)) {
       step.live = live;
       step.safety = safety + QFileInfo(live).fileName();
-      if (!renameFile(live, step.safety)) {
-        rollBack(steps);
-        dropStaging();
-        QDir(safety).removeRecursively();
-        out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(live);
-        return out;
-      }
+      if (!renameFile(live, step.safety)) return fail(live);
     }
     steps.push_back(step);
-    const QString target = dataDir + e.name;
-    if ((hooks.beforeSwap && !hooks.beforeSwap(e.name)) || !renameFile(staging + e.name, target)) {
-      rollBack(steps);
-      dropStaging();
-      QDir(safety).removeRecursively();
-      out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(target);
-      return out;
-    }
+    const QString target = dataDir + name;
+    if ((hooks.beforeSwap && !hooks.beforeSwap(name)) || !renameFile(staging + name, target)) return fail(target);
     steps.back().placed = target;
+  }
+  // Files that must go with the new ones (stale indexes) wait in the safety copy.
+  for (const QString& name : dropNames) {
+    const QString live = resolvePath(dataDir + name);
+    if (!QFileInfo(live).isFile()) continue;
+    Step step;
+    step.live = live;
+    step.safety = safety + QFileInfo(live).fileName();
+    if (!renameFile(live, step.safety)) return fail(live);
+    steps.push_back(step);
   }
   syncDirectory(dataDir);
 
-  // 5. Tidy up: the safety copy stays under a name the user finds.
+  // Tidy up: the safety copy stays under a name the user finds.
   held.clear();
   dropStaging();
   const QString kept = dataDir + QLatin1String(kSafetyFolder);
@@ -202,6 +192,37 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDirIn, 
   syncDirectory(dataDir);
   out.ok = true;
   return out;
+}
+
+RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, const QString& password,
+                              const RestoreHooks& hooks) {
+  RestoreOutcome out;
+  // The archive as a whole, before anything else.
+  std::vector<zip::ArchiveEntry> entries;
+  const zip::ZipOutcome tested = zip::testArchive(archive, password, &entries);
+  if (!tested.ok()) {
+    out.error = tested.text();
+    return out;
+  }
+  bool hasTable = false;
+  for (const zip::ArchiveEntry& e : entries)
+    hasTable = hasTable || QFileInfo(e.name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
+  if (!hasTable) {
+    out.error = QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
+    return out;
+  }
+  return restoreThroughStaging(
+      dataDir,
+      [&](const QString& staging, QStringList& names, QString& error) {
+        const zip::ZipOutcome unpacked = zip::folderUnzip(archive, staging, password, hooks.progress);
+        if (!unpacked.ok()) {
+          error = unpacked.text();
+          return false;
+        }
+        for (const zip::ArchiveEntry& e : entries) names << e.name;
+        return true;
+      },
+      hooks);
 }
 
 RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QString& password,

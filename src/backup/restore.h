@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/base/uiservice.h"
@@ -37,6 +38,15 @@ struct RestoreHooks {
 
 RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, const QString& password,
                               const RestoreHooks& hooks = {});
+
+// Puts the new files into the (empty) staging folder and names them (plain file names); false
+// with a German error when they cannot all be had.
+using StageFill = std::function<bool(const QString& staging, QStringList& names, QString& error)>;
+// Steps 2 to 5 above for files that `fill` provides (an archive, a folder of copies, converted
+// tables). `dropNames` are live files that go into the safety copy without a successor (indexes
+// that no longer fit the new tables).
+RestoreOutcome restoreThroughStaging(const QString& dataDir, const StageFill& fill, const RestoreHooks& hooks = {},
+                                     const QStringList& dropNames = {});
 
 // The folder name the safety copy of the last restore keeps.
 inline constexpr const char* kSafetyFolder = "Vor_Einlesen";
