@@ -21,7 +21,7 @@ QList<std::uint32_t> recordsWith(db::DbServer& server, const QString& field, con
   server.scan([&](const db::RecordView& r) {
     if (r.deleted()) return true;
     const int i = r.fieldIndex(field);
-    if (i > 0 && r.fieldValue(i).toString() == value) found << r.recNo();
+    if (i >= 0 && r.fieldValue(i).toString() == value) found << r.recNo();
     return true;
   });
   return found;
@@ -81,7 +81,7 @@ std::unique_ptr<db::DbServer> openDataTable(const QString& file, const QString& 
 }
 
 bool lockFile(db::DbServer& server) {
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
     if (attempt > 0) QThread::msleep(25);
     if (server.fLock()) return true;
   }
@@ -95,7 +95,7 @@ bool nameTaken(db::DbServer& definitions, const QString& field, const QString& n
   definitions.scan([&](const db::RecordView& r) {
     if (r.deleted() || r.recNo() == self) return true;
     const int i = r.fieldIndex(field);
-    taken = i > 0 && r.fieldValue(i).toString().trimmed() == key;
+    taken = i >= 0 && r.fieldValue(i).toString().trimmed() == key;
     return !taken;
   });
   return taken;

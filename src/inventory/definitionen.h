@@ -59,7 +59,7 @@ DefResult setNumberLength(db::DbServer& subjects, int n);
 // compared trimmed and case-sensitive.
 bool nameTaken(db::DbServer& definitions, const QString& field, const QString& name);
 
-// Tries the file lock of a table a few times over about a second.
+// Tries the file lock of a table a few times over about half a second.
 bool lockFile(db::DbServer& server);
 
 }  // namespace vz::inventory
