@@ -25,6 +25,11 @@ Date toDate(const QDate& d) { return Date::fromYmd(d.year(), d.month(), d.day())
 
 }  // namespace
 
+QString inventarWert(const QString& wert) {
+  QString w = wert.trimmed().isEmpty() ? QStringLiteral("0") : wert.trimmed();
+  return w.replace(u',', u'.');
+}
+
 db::Predicate inventarEigenFilter(const db::Predicate& windowFilter) {
   return isEveryItem(windowFilter) ? db::Predicate::expression(kFachFach) : windowFilter;
 }
@@ -52,8 +57,7 @@ InventarDruckFilter inventarDruckFilter(const db::Predicate& windowFilter, const
       r.fachHinweis = true;
     }
   } else if (wahl == QLatin1String("4")) {
-    QString wert = c.wert.trimmed().isEmpty() ? QStringLiteral("0") : c.wert.trimmed();
-    wert.replace(u',', u'.');
+    const QString wert = inventarWert(c.wert);
     const double value = readNumber(QString(wert).replace(u'.', u',')).value_or(0);
     f = (f && db::Predicate::compare(QStringLiteral("Preis_Eu"), db::CompareOp::GreaterEqual, value))
             .withText(f.text() + QStringLiteral(".and. (Preis_Eu=") + wert + QStringLiteral(".or. preis_Eu>") + wert +
@@ -121,6 +125,8 @@ void inventarDrucken(QWidget* owner, db::DbServer& server) {
   if (f.fachHinweis)
     utlMessageInfo(QStringLiteral("Ausdruck erfolgt für das Fach ") + padded(fach, 5), QStringLiteral("Hinweis"));
   request.inventory = choice;
+  // The heading names the value as the filter compares it.
+  if (choice.druckwahl.trimmed() == QLatin1String("4")) request.inventory.wert = inventarWert(choice.wert);
   request.inventoryFilter = f.filter;
   const bool retired = choice.druckwahl.trimmed() == QLatin1String("5");
   // The items the printout shows, to delete exactly those afterwards.

@@ -25,6 +25,10 @@ struct InventarDruckFilter {
 InventarDruckFilter inventarDruckFilter(const db::Predicate& windowFilter, const InventoryChoice& choice,
                                         const QString& currentFach);
 
+// The threshold of the value printout as filter and heading name it: "0" when empty, points for
+// commas ("12,50" → "12.50").
+QString inventarWert(const QString& wert);
+
 // The filter of an own printout: the window's, or every item.
 db::Predicate inventarEigenFilter(const db::Predicate& windowFilter);
 
