@@ -209,9 +209,9 @@ TEST_F(InventoryPrint, NoDeletionOfferedWhenTheReportDidNotRun) {
   EXPECT_TRUE(m_print.jobs.empty());
   for (const MessageRequest& m : m_ui.messages())
     EXPECT_NE(m.text, "Soll das ausgedruckte Inventar in der Datei gelöscht werden?");
-  EXPECT_EQ(inventarAuswahl(db::Predicate::expression(QStringLiteral("raus<>'  .  .    ' .and. .not. empty(raus)")))
-                .size(),
-            273);
+  EXPECT_EQ(
+      inventarAuswahl(db::Predicate::expression(QStringLiteral("raus<>'  .  .    ' .and. .not. empty(raus)"))).size(),
+      273);
 }
 
 }  // namespace
