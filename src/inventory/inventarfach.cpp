@@ -187,7 +187,10 @@ DlgNummerNeu::DlgNummerNeu(QWidget* owner, db::DbServer* subjects)
   auto* neu = new Sle_Num(this, 104);
   neu->setLen(2, 0);
   QString alt;
-  if (subjects && subjects->goTop() && !subjects->eof()) alt = subjects->fieldGet(u"NR_LAENGE").toString().trimmed();
+  if (subjects) {
+    subjects->goTop();
+    if (!subjects->eof()) alt = QString::number(subjects->fieldGet(u"NR_LAENGE").toNumber());
+  }
   setTextOf(*this, "SLENRALT", alt);
   neu->setFocus();
 }
