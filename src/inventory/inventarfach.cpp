@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 #include "controls/sle_num.h"
 #include "controls/slestandard.h"
@@ -64,7 +65,6 @@ InventarFach::InventarFach(QWidget* owner)
     m_browser->setCaption(n, QString::fromUtf8(captions[n - 1]));
     m_browser->setWidth(n, widths[n - 1]);
   }
-  columnWidthAuto(QStringLiteral("BEZEICHN"));
   m_browser->refresh();
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &InventarFach::pshClose);
   escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -85,8 +85,16 @@ void InventarFach::columnWidthAuto(const QString& field) {
       others += qMax(0, m_browser->column(n).width);
   }
   if (!column) return;
-  const int area = m_browser->viewport()->width();
+  // The data area: the grid less its frame, record selector and vertical scroll bar.
+  const int area = m_browser->width() - 2 * m_browser->frameWidth() - m_browser->verticalHeader()->width() -
+                   m_browser->verticalScrollBar()->sizeHint().width();
   m_browser->setWidth(column, qMax(10, area - others - 1));
+}
+
+void InventarFach::postInit() {
+  DtaWindow::postInit();
+  // Once, at the size the window opens with: after the first layout has placed the grid.
+  QTimer::singleShot(0, this, [this] { columnWidthAuto(QStringLiteral("BEZEICHN")); });
 }
 
 void InventarFach::pshNeu() {

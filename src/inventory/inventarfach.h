@@ -30,6 +30,7 @@ class InventarFach : public DtaWindow {
   grid::DataBrowser* browser() const { return m_browser; }
   // The width of the name column: the grid's data area less the other columns, at least 10.
   void columnWidthAuto(const QString& field);
+  void postInit() override;
 
   Q_INVOKABLE void pshNeu();
   Q_INVOKABLE void pshAendern();
