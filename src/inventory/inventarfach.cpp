@@ -16,6 +16,7 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
+#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -23,7 +24,7 @@ namespace vz::inventory {
 namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
-const QString kTopic = QStringLiteral("Inventar - Fächerdefinitionen");
+const QString kTopic = QStringLiteral("inventar-faecher");
 
 QString textOf(const gui::Window& w, const char* name) {
   const gui::Control* c = w.control(QString::fromLatin1(name));
@@ -215,7 +216,7 @@ void DlgNummerNeu::pshOk() {
   endDialog(1);
 }
 
-void DlgNummerNeu::pshHilfe() { m_help->show(QStringLiteral("Inventar - Archivnummer")); }
+void DlgNummerNeu::pshHilfe() { m_help->show(QStringLiteral("inventar-faecher")); }
 
 // ---- rename
 
@@ -246,6 +247,7 @@ void DlgFachAendern::pshHilfe() { m_help->show(kTopic); }
 // ---- new subject
 
 DlgFachNeu::DlgFachNeu(QWidget* owner) : DlgWindow(owner, u"dlgFachNeu_vo") {
+  addHelpKey(this, kTopic);
   (new SleStandard(this, 102))->setTextLimit(5);
   (new SleStandard(this, 104))->setTextLimit(25);
   if (auto table = openDataTable(QStringLiteral("INV_FACH.DBF")))

@@ -13,6 +13,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/formwindow.h"
 #include "platform/gui/helpdisplay.h"
+#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -134,8 +135,7 @@ void InventarNamen::pshDrucken() {
 }
 
 void InventarNamen::pshHilfe() {
-  m_help->show(m_kind == Kind::Raum ? QStringLiteral("Inventar - Standortdefinitionen")
-                                    : QStringLiteral("Inventar - Artdefinitionen"));
+  m_help->show(m_kind == Kind::Raum ? QStringLiteral("inventar-standorte") : QStringLiteral("inventar-arten"));
 }
 
 void InventarNamen::pshClose() {
@@ -146,6 +146,7 @@ void InventarNamen::pshClose() {
 // ---- name dialogs
 
 DlgRaumNeu::DlgRaumNeu(QWidget* owner, int mode) : DlgWindow(owner, u"dlgRaumNeu_vo") {
+  addHelpKey(this, mode == 2 ? QStringLiteral("inventar-arten") : QStringLiteral("inventar-standorte"));
   (new SleStandard(this, 102))->setTextLimit(20);
   std::unique_ptr<db::DbServer> table;
   if (mode == 1) table = openDataTable(QStringLiteral("INV_RAUM.DBF"));
@@ -188,8 +189,8 @@ void DlgRaumAendern::pshOk() {
 }
 
 void DlgRaumAendern::pshHilfe() {
-  m_help->show(caption().contains(QStringLiteral("Art")) ? QStringLiteral("Inventar - Artdefinitionen")
-                                                         : QStringLiteral("Inventar - Standortdefinitionen"));
+  m_help->show(caption().contains(QStringLiteral("Art")) ? QStringLiteral("inventar-arten")
+                                                         : QStringLiteral("inventar-standorte"));
 }
 
 // ---- definition choice
@@ -200,6 +201,7 @@ DlgDefWahl::DlgDefWahl(QWidget* owner)
                       {QStringLiteral("RBD2"), QStringLiteral("2")},
                       {QStringLiteral("RBD3"), QStringLiteral("3")}});
   m_group->setValue(QStringLiteral("1"));
+  addHelpKey(this, QStringLiteral("inventar-definitionen"));
 }
 
 QString DlgDefWahl::auswahl() const { return m_group->value().toString(); }
