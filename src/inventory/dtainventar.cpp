@@ -363,7 +363,8 @@ void DtaInventar::pshNeu() {
   const std::uint32_t recno = m_server->eof() ? 0 : m_server->recNo();
   getDefFaecher();
   DlgFachWahl picker(this, fach);
-  if (picker.exec() == 2) return;
+  // Only a choice goes on: "&Abbruch", the frame and Escape cancel.
+  if (picker.exec() != 1) return;
   const QString chosen = picker.auswahl();
   const QString last = getLast(chosen);
   // Without a number length the item could not be saved; nothing is appended then.
