@@ -12,7 +12,12 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "budget/cmblieferant.h"
 #include "inventory/dlgfachwahl.h"
+#include "inventory/inventardruck.h"
+#include "inventory/inventarraum.h"
+#include "inventory/pickers.h"
+#include "inventory/suchen.h"
 #include "inventory/inventarliste.h"
 #include "inventory/mendata2.h"
 #include "inventory/numbering.h"
@@ -39,9 +44,8 @@ const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
 const char* const kEditFields[] = {"FACH",   "ART",  "KL_ST",    "ORT", "MENGE", "TITEL", "ARCH_NR",
                                    "LP_BER", "WANN", "PREIS_EU", "WO",  "RAUS",  "AUTOR"};
 
-// Buttons whose dialogs are not built yet (printouts, export, definitions, search, pickers).
-const char* const kNotBuilt[] = {"PSHDRUCKEN", "PSHEXCEL", "PSHDEFINITION", "PSHSUCHEN",
-                                 "PSHRAUM",    "PSHART",   "PSHLIEFERANT"};
+// Buttons whose work is not built yet (the export).
+const char* const kNotBuilt[] = {"PSHEXCEL"};
 
 bool built(QStringView name) {
   for (const char* n : kNotBuilt)
@@ -95,8 +99,6 @@ TabControl1_Formular::TabControl1_Formular(QWidget* owner) : DataWindow(owner, u
   new DateSle(this, 132);
   new Sle_Num(this, 127);
   if (auto* fach = control<SleStandard>(u"FACH")) fach->setFieldSpec(db::FieldSpec(QStringLiteral("FACH"), u'C', 5, 0));
-  for (const char* name : {"PSHRAUM", "PSHART", "PSHLIEFERANT"})
-    if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
 }
 
 DtaInventar* TabControl1_Formular::inventar() const { return qobject_cast<DtaInventar*>(owner()); }
@@ -135,6 +137,16 @@ QString TabControl1_Formular::menge() const { return textOf("MENGE"); }
 
 void TabControl1_Formular::pshEscape() {
   if (DtaInventar* w = inventar()) w->escape2();
+}
+
+void TabControl1_Formular::pshRaum() {
+  if (DtaInventar* w = inventar()) w->pshRaum();
+}
+void TabControl1_Formular::pshArt() {
+  if (DtaInventar* w = inventar()) w->pshArt();
+}
+void TabControl1_Formular::pshLieferant() {
+  if (DtaInventar* w = inventar()) w->pshLieferant();
 }
 
 void TabControl1_Formular::editChange(const gui::ControlEvent& event) {
@@ -294,6 +306,46 @@ void DtaInventar::pshClose() {
   endWindow();
 }
 
+void DtaInventar::pshDrucken() {
+  if (!m_server || m_bearbeitung) return;
+  inventarDrucken(this, *m_server);
+  refreshGrid();
+}
+
+void DtaInventar::pshSuchen() {
+  if (!m_server || m_bearbeitung) return;
+  inventarSuchen(this, *m_server);
+  refreshGrid();
+}
+
+void DtaInventar::pshDefinition() { openDefinitionen(owner()); }
+
+// A picked text goes into the form's field of the item being edited; outside an edit it is
+// dropped.
+void DtaInventar::pick(const char* field, const QString& text) {
+  if (!m_bearbeitung) return;
+  if (gui::Control* c = m_formular->control(QString::fromLatin1(field))) {
+    c->setText(text);
+    c->asWidget()->setFocus();
+  }
+}
+
+void DtaInventar::pshRaum() {
+  getDefRaum();
+  CmbRaum picker(this, m_formular->control(u"ORT") ? m_formular->control(u"ORT")->text() : QString());
+  if (picker.exec() == 1) pick("ORT", picker.raum());
+}
+
+void DtaInventar::pshArt() {
+  CmbArt picker(this);
+  if (picker.exec() == 1) pick("ART", picker.art());
+}
+
+void DtaInventar::pshLieferant() {
+  CmbLieferant picker(this);
+  if (picker.exec() == 1) pick("WO", picker.lieferant());
+}
+
 void DtaInventar::pshHilfe() {
   if (auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("help"))) help->show(QStringLiteral("Inventar"));
 }
@@ -311,7 +363,8 @@ void DtaInventar::pshNeu() {
   const std::uint32_t recno = m_server->eof() ? 0 : m_server->recNo();
   getDefFaecher();
   DlgFachWahl picker(this, fach);
-  if (picker.exec() == 2) return;
+  // Only a choice goes on: "&Abbruch", the frame and Escape cancel.
+  if (picker.exec() != 1) return;
   const QString chosen = picker.auswahl();
   const QString last = getLast(chosen);
   // Without a number length the item could not be saved; nothing is appended then.

@@ -49,6 +49,10 @@ class TabControl1_Formular : public gui::DataWindow {
   QString menge() const;
 
   Q_INVOKABLE void pshEscape();
+  // The pickers: the window fills the item being edited.
+  Q_INVOKABLE void pshRaum();
+  Q_INVOKABLE void pshArt();
+  Q_INVOKABLE void pshLieferant();
   void editChange(const gui::ControlEvent& event) override;
   void editFocusChange(const gui::ControlEvent& event) override;
 
@@ -86,6 +90,12 @@ class DtaInventar : public gui::DataWindow {
   Q_INVOKABLE void pshSortier();
   Q_INVOKABLE void pshFilter();
   Q_INVOKABLE void pshKill();
+  Q_INVOKABLE void pshDrucken();
+  Q_INVOKABLE void pshDefinition();
+  Q_INVOKABLE void pshSuchen();
+  Q_INVOKABLE void pshRaum();
+  Q_INVOKABLE void pshArt();
+  Q_INVOKABLE void pshLieferant();
   // The menu's moves.
   Q_INVOKABLE bool goTop();
   Q_INVOKABLE bool skipPrevious();
@@ -99,6 +109,7 @@ class DtaInventar : public gui::DataWindow {
 
  private:
   void enableButton(const char* name, bool on);
+  void pick(const char* field, const QString& text);
   void setButtonCaption(const char* name, const QString& caption);
   void beginEdit();
   void save(int length);

@@ -327,7 +327,10 @@ PrintRun printList(const PrintRow& row, const PrintRequest& request) {
 
   // 1. Standard printout or own one.
   int ergebnis = 1;
-  if (row.choice) {
+  if (row.choice && request.ergebnis != 0) {
+    ergebnis = request.ergebnis;
+    if (ergebnis != 1 && ergebnis != 2) return run;
+  } else if (row.choice) {
     DlgAusdruck choice(request.owner);
     if (choice.exec() == 2) return run;
     ergebnis = choice.ergebnis();
@@ -366,7 +369,9 @@ PrintRun printList(const PrintRow& row, const PrintRequest& request) {
     if (row.ownFilter) {
       plan.filterSet = true;
       plan.filter = listFilter;
-      if (row.list == PrintList::Inventory) {
+      if (row.list == PrintList::Inventory && !request.inventoryFilter.isEmpty()) {
+        plan.filter = request.inventoryFilter;
+      } else if (row.list == PrintList::Inventory) {
         const db::Predicate subject = db::Predicate::expression(QStringLiteral("fach=fach"));
         if (listFilter.isEmpty() || listFilter.text().trimmed() == QLatin1String("fach=fach")) plan.filter = subject;
       }

@@ -64,6 +64,8 @@ struct InventoryChoice {
 // What a print command hands to the sequence.
 struct PrintRequest {
   QWidget* owner = nullptr;
+  // The standard/own question already answered by the window (1 standard, 2 own); 0 asks it.
+  int ergebnis = 0;
   db::DbServer* list = nullptr;  // the list's table (filter, order); nullptr: none
   // The inventory window's filter for the printout (composed by the window); when empty, the
   // list's filter is taken.

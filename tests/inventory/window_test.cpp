@@ -72,9 +72,10 @@ TEST_F(InventoryWindow, OpensOnTheListAndSwitchesPagesByState) {
   EXPECT_FALSE(enabled("PSHEDIT"));
   EXPECT_FALSE(enabled("PSHNEU"));
   EXPECT_FALSE(formField("PSHESCAPE")->asWidget()->isVisible());
-  // The dialogs of these buttons are not built yet.
-  for (const char* name : {"PSHDRUCKEN", "PSHEXCEL", "PSHDEFINITION", "PSHSUCHEN"}) EXPECT_FALSE(enabled(name)) << name;
-  for (const char* name : {"PSHKILL", "PSHCLOSE", "PSHSORTIER", "PSHFILTER", "PSHHILFE"})
+  // The export is not built yet.
+  EXPECT_FALSE(enabled("PSHEXCEL"));
+  for (const char* name :
+       {"PSHKILL", "PSHCLOSE", "PSHSORTIER", "PSHFILTER", "PSHHILFE", "PSHDRUCKEN", "PSHDEFINITION", "PSHSUCHEN"})
     EXPECT_TRUE(enabled(name)) << name;
   grid::DataBrowser* grid = window->allgBrowser();
   ASSERT_EQ(grid->columnCount(), 13);

@@ -1,0 +1,202 @@
+#include "inventory/dtaetatinv.h"
+
+#include <cmath>
+
+#include "controls/datesle.h"
+#include "controls/sle_num.h"
+#include "controls/slestandard.h"
+#include "core/messageboxes.h"
+#include "inventory/definitionen.h"
+#include "inventory/dlgfachwahl.h"
+#include "inventory/inventarliste.h"
+#include "inventory/numbering.h"
+#include "inventory/pickers.h"
+#include "platform/base/picture.h"
+#include "platform/db/dbserver.h"
+#include "platform/gui/controls.h"
+#include "printouts/printhelp.h"
+
+namespace vz::inventory {
+
+namespace {
+
+const QString kHinweis = QStringLiteral("Hinweis");
+
+QString germanAmount(double value) {
+  QString t = QString::number(value, 'f', 2);
+  t.replace(QLatin1Char('.'), QLatin1Char(','));
+  return t;
+}
+
+}  // namespace
+
+InvResult inventarisieren(const InvEingabe& e) {
+  InvResult r;
+  r.laenge = nummerLaenge();
+  if (r.laenge == 0) return {InvStatus::NoLength, 0, 0};
+  const QString fach = e.fach.trimmed();
+  const QString nummer = e.archNr.trimmed();
+
+  const std::optional<double> preis = readPreis(e.preis);
+  if (!preis || *preis < 0 || roundHalfAway(*preis, 2) > kMaxPreisEu) return {InvStatus::BadPrice, 0, r.laenge};
+  const std::optional<double> menge = readNumber(e.menge.trimmed().isEmpty() ? QStringLiteral("0") : e.menge.trimmed());
+  if (!menge || *menge < 0 || *menge > kMaxMenge || *menge != std::floor(*menge))
+    return {InvStatus::BadMenge, 0, r.laenge};
+  const double einzel = roundHalfAway(*preis, 2);
+  const double wert = roundHalfAway(einzel * *menge, 2);
+  if (wert > kMaxWertEu) return {InvStatus::BadValue, 0, r.laenge};
+
+  NumberLock lock;
+  if (!lock.acquire()) return {InvStatus::Locked, 0, r.laenge};
+  if (!check_Nr2(nummer, fach)) return {InvStatus::Taken, 0, r.laenge};
+  if (nummer.size() != r.laenge) return {InvStatus::WrongLength, 0, r.laenge};
+
+  auto items = openDataTable(QStringLiteral("INVENTAR.DBF"));
+  if (!items || !items->append()) return {InvStatus::Locked, 0, r.laenge};
+  const QList<std::pair<const char*, Value>> fields = {
+      {"FACH", fach},     {"ART", e.art},      {"KL_ST", e.klSt},   {"ORT", e.ort},   {"MENGE", *menge},
+      {"TITEL", e.titel}, {"ARCH_NR", nummer}, {"LP_BER", e.lpBer}, {"WANN", e.wann}, {"PREIS_EU", einzel},
+      {"WO", e.wo},       {"AUTOR", e.autor},  {"WERT_EU", wert}};
+  bool ok = true;
+  for (const auto& [name, value] : fields) ok = ok && items->fieldPut(QString::fromLatin1(name), value);
+  r.recno = items->recNo();
+  if (!ok || !items->commit()) {
+    // A half-written item is taken back.
+    items->deleteRecord();
+    items->commit();
+    items->unlock();
+    return {InvStatus::Locked, 0, r.laenge};
+  }
+  items->unlock();
+  return r;
+}
+
+QString invMessage(const InvResult& r, const InvEingabe& e) {
+  switch (r.status) {
+    case InvStatus::Done:
+      return {};
+    case InvStatus::NoLength:
+      return QStringLiteral("Bitte zuerst die Länge der Inventarisierungs-Nummer\r\nim SETUP eintragen!");
+    case InvStatus::Taken:
+      return QStringLiteral("Archivnummer ") + e.archNr.trimmed() + QStringLiteral(" im Fach ") +
+             e.fach.trimmed().toUpper() + QStringLiteral(" bereits vergeben!");
+    case InvStatus::WrongLength:
+      return QStringLiteral("Die Länge der Archivnummer MUSS ") + QString::number(r.laenge) +
+             QStringLiteral(" Stellen betragen!");
+    case InvStatus::BadPrice:
+      return QStringLiteral("Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!");
+    case InvStatus::BadMenge:
+      return QStringLiteral("Bitte eine Menge von 0 bis 999 eingeben!");
+    case InvStatus::BadValue:
+      return QStringLiteral("Der Wert (Menge × Einzelpreis) ist zu groß:\r\nhöchstens 999.999,99 Euro!");
+    case InvStatus::Locked:
+      return QStringLiteral("Inventarisieren im Moment nicht möglich!");
+  }
+  return {};
+}
+
+DtaEtatInv::DtaEtatInv(QWidget* owner, const EtatBuchung& buchung, const QString& fach)
+    : DlgWindow(owner, u"dtaEtatInv_vo") {
+  struct Edit {
+    int id;
+    int limit;
+  };
+  for (const Edit& e : {Edit{102, 5}, Edit{105, 20}, Edit{108, 4}, Edit{110, 20}, Edit{115, 40}, Edit{117, 20},
+                        Edit{119, 20}, Edit{121, 40}, Edit{128, 25}})
+    (new SleStandard(this, e.id))->setTextLimit(e.limit);
+  auto* menge = new Sle_Num(this, 113);
+  menge->setLen(3, 0);
+  new DateSle(this, 124);
+  auto* preis = new Sle_Num(this, 126);
+  preis->setLen(10, 2);
+
+  setTextOf("TITEL", buchung.leistung);
+  setTextOf("PREIS", germanAmount(buchung.betrag));
+  setTextOf("WANN", buchung.bDatum);
+  setTextOf("WO", buchung.empf);
+  setTextOf("FACH", fach);
+  setTextOf("ARCH_NR", getLast(padded(fach, 5)));
+  if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
+  addHelpKey(this, QStringLiteral("etat-inventar"));
+}
+
+void DtaEtatInv::postInit() { setMinimumSize(size()); }
+
+QString DtaEtatInv::textOf(const char* name) const {
+  const gui::Control* c = control(QString::fromLatin1(name));
+  return c ? c->text() : QString();
+}
+
+void DtaEtatInv::setTextOf(const char* name, const QString& text) {
+  if (gui::Control* c = control(QString::fromLatin1(name))) c->setText(text);
+}
+
+InvEingabe DtaEtatInv::eingabe() const {
+  return {textOf("FACH"),    textOf("ART"),   textOf("KL_ST"),  textOf("ORT"),  textOf("MENGE"), textOf("TITEL"),
+          textOf("ARCH_NR"), textOf("AUTOR"), textOf("LP_BER"), textOf("WANN"), textOf("PREIS"), textOf("WO")};
+}
+
+void DtaEtatInv::focusNumber() {
+  if (auto* nr = control<gui::SingleLineEdit>(u"ARCH_NR")) {
+    nr->setFocus();
+    nr->selectAll();
+  }
+}
+
+void DtaEtatInv::pshOk() {
+  const InvEingabe e = eingabe();
+  const InvResult r = inventarisieren(e);
+  switch (r.status) {
+    case InvStatus::Done:
+      break;
+    case InvStatus::NoLength:
+      utlMessageAlert(invMessage(r, e), kHinweis);
+      return;
+    case InvStatus::Taken:
+    case InvStatus::WrongLength:
+      utlMessageInfo(invMessage(r, e), kHinweis);
+      focusNumber();
+      return;
+    default:
+      // The dialog stays open with the user's input.
+      utlMessageInfo(invMessage(r, e), kHinweis);
+      return;
+  }
+  m_written = true;
+  utlMessageInfo(QStringLiteral("Inventarisieren war erfolgreich!"), kHinweis);
+  const QString fach = e.fach.trimmed(), nummer = e.archNr.trimmed();
+  if (utlMessageYesNo(QStringLiteral("Soll die Nummer ") + nummer + QStringLiteral(" für das Fach ") + fach +
+                          QStringLiteral("\r\nals letzte Nummer eingetragen werden?"),
+                      QStringLiteral("Abfrage"), 1))
+    putLastNum(fach, nummer);
+  endDialog(1);
+}
+
+void DtaEtatInv::pshRaum() {
+  getDefRaum();
+  CmbRaum pick(this, QString());
+  if (pick.exec() != 1) return;
+  setTextOf("ORT", pick.raum());
+  if (gui::Control* c = control(u"ORT")) c->asWidget()->setFocus();
+}
+
+void DtaEtatInv::pshArt() {
+  CmbArt pick(this, QString());
+  if (pick.exec() != 1) return;
+  setTextOf("ART", pick.art());
+  if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
+  addHelpKey(this, QStringLiteral("etat-inventar"));
+}
+
+bool etatInventarisieren(QWidget* owner, const EtatBuchung& buchung) {
+  getDefFaecher();
+  DlgFachWahl wahl(owner);
+  // The frame and Escape cancel like "&Abbruch".
+  if (wahl.exec() != 1) return false;
+  DtaEtatInv dlg(owner, buchung, wahl.auswahl());
+  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kHinweis);
+  dlg.exec();
+  return dlg.written();
+}
+
+}  // namespace vz::inventory

@@ -1,0 +1,112 @@
+#include "inventory/suchen.h"
+
+#include "controls/dlganzeige.h"
+#include "core/messageboxes.h"
+#include "inventory/dlgfachwahl.h"
+#include "inventory/inventarliste.h"
+#include "inventory/numbering.h"
+#include "platform/db/dbserver.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/helpdisplay.h"
+#include "printouts/printhelp.h"
+
+namespace vz::inventory {
+
+DlgSuchWahl::DlgSuchWahl(QWidget* owner)
+    : DlgWindow(owner, u"dlgSuchWahl_vo"), m_group(control<gui::RadioButtonGroup>(u"RBGSUCHWAHL")) {
+  m_group->fillUsing({{QStringLiteral("RBD1"), QStringLiteral("1")},
+                      {QStringLiteral("RBD2"), QStringLiteral("2")},
+                      {QStringLiteral("RBD3"), QStringLiteral("3")}});
+  m_group->setValue(QStringLiteral("1"));
+  addHelpKey(this, QStringLiteral("inventarsuche"));
+}
+
+QString DlgSuchWahl::suchWahl() const { return m_group->value().toString(); }
+
+DlgInvSuchen::DlgInvSuchen(QWidget* owner)
+    : DlgWindow(owner, u"dlgInvSuchen_vo"), m_help(addHelpKey(this, QStringLiteral("inventarsuche"))) {}
+
+QString DlgInvSuchen::suchString() const { return control(u"SLESUCHE")->text(); }
+void DlgInvSuchen::pshHilfe() { m_help->show(QStringLiteral("inventarsuche")); }
+
+DlgText::DlgText(QWidget* owner) : DlgWindow(owner, u"dlgText_vo") {
+  addHelpKey(this, QStringLiteral("inventarsuche"));
+}
+void DlgText::setAnzeigeText(const QString& text) { control(u"TXTANZEIGE")->setText(text); }
+QString DlgText::cText() const { return control(u"SLETEXT")->text(); }
+void DlgText::setCText(const QString& text) { control(u"SLETEXT")->setText(text); }
+
+std::uint32_t titelSuche(db::DbServer& server, const QString& text, const std::function<bool()>& step) {
+  for (; !server.eof(); server.skip(1)) {
+    if (step && !step()) return 0;
+    if (server.fieldGet(u"TITEL").toString().contains(text, Qt::CaseSensitive)) return server.recNo();
+  }
+  return 0;
+}
+
+namespace {
+
+const QString kHinweis = QStringLiteral("Hinweis");
+
+void sucheTitel(QWidget* owner, db::DbServer& server) {
+  DlgInvSuchen dlg(owner);
+  if (dlg.exec() != 1) return;
+  const QString text = dlg.suchString().trimmed();
+  server.goTop();
+  QString busy = QStringLiteral("Es wird gesucht....");
+  while (true) {
+    DlgAnzeige box;
+    box.setCaption(QStringLiteral("Suche"));
+    box.show();
+    server.suspendNotification();
+    const std::uint32_t hit = titelSuche(server, text, [&] { return !box.anzeige(busy); });
+    const bool cancelled = box.ended() && !hit;
+    server.resetNotification();
+    box.endDialog(0);
+    if (cancelled) return;  // the item reached stays current
+    if (!hit) {
+      server.goTop();
+      utlMessageInfo(QString(), QStringLiteral("Nicht gefunden!"));
+      return;
+    }
+    server.goTo(hit);
+    if (utlMessageYesNo(QStringLiteral("Ist dies der gesuchte Datensatz?"), QStringLiteral("Abfrage"), 1)) return;
+    server.suspendNotification();
+    server.skip(1);
+    server.resetNotification();
+    busy = QStringLiteral("Es wird weiter gesucht....");
+  }
+}
+
+}  // namespace
+
+void inventarSuchen(QWidget* owner, db::DbServer& server) {
+  DlgSuchWahl wahl(owner);
+  if (wahl.exec() != 1) return;
+  const QString w = wahl.suchWahl();
+  if (w == QLatin1String("1")) {
+    sucheTitel(owner, server);
+  } else if (w == QLatin1String("2")) {
+    getDefFaecher();
+    DlgFachWahl fach(owner, QString());
+    // The frame and Escape cancel like "&Abbruch".
+    if (fach.exec() != 1) return;
+    const std::uint32_t recno = fachSuche(server, fach.auswahl());
+    if (recno)
+      server.goTo(recno);
+    else
+      utlMessageInfo(QStringLiteral("Fach nicht gefunden!"), kHinweis);
+  } else if (w == QLatin1String("3")) {
+    DlgText text(owner);
+    text.setCaption(QStringLiteral("Suche nach NUMMER"));
+    text.setAnzeigeText(QStringLiteral("Bitte die gesuchte Nummer eingeben..."));
+    if (text.exec() != 1) return;
+    const std::uint32_t recno = nrSuche(server, text.cText().trimmed());
+    if (recno)
+      server.goTo(recno);
+    else
+      utlMessageInfo(QStringLiteral("Nummer nicht gefunden!"), kHinweis);
+  }
+}
+
+}  // namespace vz::inventory

@@ -1,0 +1,139 @@
+#include "invtest.h"
+
+#include "inventory/dlgfachwahl.h"
+#include "inventory/dtaetatinv.h"
+#include "inventory/numbering.h"
+#include "platform/base/uiservice.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/guitest.h"
+
+namespace vz::test {
+namespace {
+
+using namespace vz::inventory;
+
+class EtatInv : public SchoolData {
+ protected:
+  std::uint32_t records() { return open("INVENTAR.DBF")->recCount(); }
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+};
+
+void setText(gui::Window& w, const char* name, const QString& text) {
+  w.control(QString::fromLatin1(name))->setText(text);
+}
+
+// The booking of a physics purchase: picked subject PH, the number typed after a first refusal.
+TEST_F(EtatInv, ABookingBecomesAnItemWithItsNumberAndTheSubjectsLastNumber) {
+  const EtatBuchung buchung{padded("Fadenstrahlrohr", 40), 1234.5, "14.03.2025", padded("Lehrmittel Huber", 25)};
+  const std::uint32_t before = records();
+  int dialogs = 0;
+  QString shownNumber;
+  bool stayedOpen = false;
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& d) {
+    if (++dialogs == 1) {
+      auto& wahl = dynamic_cast<DlgFachWahl&>(d);
+      return runModal(wahl, [&wahl] {
+        auto* list = wahl.control<gui::ListBox>(u"LSTFACH");
+        list->selectItem(list->findItem(QStringLiteral("PH   ")));
+        wahl.pshOk();
+      });
+    }
+    auto& dlg = dynamic_cast<DtaEtatInv&>(d);
+    return runModal(dlg, [&] {
+      shownNumber = dlg.control(u"ARCH_NR")->text();
+      dlg.pshOk();  // the last number is taken
+      stayedOpen = dlg.isVisible();
+      setText(dlg, "ARCH_NR", QStringLiteral(" 00260 "));
+      setText(dlg, "ART", QStringLiteral("Gerät"));
+      setText(dlg, "ORT", QStringLiteral("Physiksammlung"));
+      setText(dlg, "MENGE", QStringLiteral("3"));
+      dlg.pshOk();
+    });
+  });
+  ui.answer(MsgAnswer::Ok);   // the hint
+  ui.answer(MsgAnswer::Ok);   // taken
+  ui.answer(MsgAnswer::Ok);   // success
+  ui.answer(MsgAnswer::Yes);  // as last number
+  ASSERT_TRUE(etatInventarisieren(nullptr, buchung));
+  EXPECT_EQ(shownNumber.trimmed(), "00259");
+  EXPECT_TRUE(stayedOpen);
+  QStringList texts;
+  for (const MessageRequest& m : ui.messages()) texts << m.text;
+  EXPECT_EQ(texts, (QStringList{"Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!",
+                                "Archivnummer 00259 im Fach PH bereits vergeben!", "Inventarisieren war erfolgreich!",
+                                "Soll die Nummer 00260 für das Fach PH\r\nals letzte Nummer eingetragen werden?"}));
+
+  ASSERT_EQ(records(), before + 1);
+  auto inv = open("INVENTAR.DBF");
+  inv->goTo(before + 1);
+  const QList<std::pair<const char*, QString>> expected = {
+      {"FACH", "PH   "},
+      {"ARCH_NR", padded("00260", 20)},
+      {"TITEL", padded("Fadenstrahlrohr", 40)},
+      {"ART", padded("Gerät", 20)},
+      {"ORT", padded("Physiksammlung", 20)},
+      {"WANN", "14.03.2025"},
+      {"WO", padded("Lehrmittel Huber", 25)},
+      {"RAUS", QString(10, u' ')},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(field(*inv, name), value) << name;
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"MENGE").toNumber(), 3);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"PREIS_EU").toNumber(), 1234.5);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"WERT_EU").toNumber(), 3703.5);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"PREIS").toNumber(), 0);
+  EXPECT_EQ(getLast("PH   "), padded("00260", 20));
+}
+
+TEST_F(EtatInv, RefusalsWriteNothing) {
+  auto held = open("INV_FACH.DBF");
+  struct Case {
+    const char* what;
+    InvEingabe e;
+    InvStatus status;
+    const char* length = "5";
+    bool lock = false;
+  };
+  const auto item = [](const char* nr, const char* menge, const char* preis, const char* fach = "PH") {
+    InvEingabe e;
+    e.fach = QString::fromUtf8(fach);
+    e.archNr = QString::fromLatin1(nr);
+    e.menge = QString::fromLatin1(menge);
+    e.preis = QString::fromLatin1(preis);
+    return e;
+  };
+  const Case cases[] = {
+      {"no number length", item("00260", "1", "10"), InvStatus::NoLength, ""},
+      {"taken in the subject", item("00259", "1", "10"), InvStatus::Taken},
+      {"taken and too short: taken", item("00001", "1", "10"), InvStatus::Taken, "6"},
+      {"too short", item("0026", "1", "10"), InvStatus::WrongLength},
+      {"price beyond PREIS_EU", item("00260", "1", "100.000,00"), InvStatus::BadPrice},
+      {"price no number", item("00260", "1", "12a"), InvStatus::BadPrice},
+      {"quantity beyond MENGE", item("00260", "1000", "1"), InvStatus::BadMenge},
+      {"value beyond WERT_EU", item("00260", "11", "99.999,99"), InvStatus::BadValue},
+      {"subjects locked elsewhere", item("00260", "1", "10"), InvStatus::Locked, "5", true},
+  };
+  const std::uint32_t before = records();
+  for (const Case& c : cases) {
+    setNummerLaenge(QString::fromLatin1(c.length));
+    if (c.lock) {
+      ASSERT_TRUE(held->fLock());
+    }
+    const InvResult r = inventarisieren(c.e);
+    if (c.lock) held->unlock();
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_FALSE(invMessage(r, c.e).isEmpty()) << c.what;
+  }
+  EXPECT_EQ(records(), before);
+  // Accepted: the number of another subject, an empty quantity (value 0), a price at the limit.
+  setNummerLaenge("5");
+  const InvResult ok = inventarisieren(item("00400", "", "99.999,99"));
+  ASSERT_EQ(ok.status, InvStatus::Done);
+  auto inv = open("INVENTAR.DBF");
+  inv->goTo(ok.recno);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"WERT_EU").toNumber(), 0);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"PREIS_EU").toNumber(), 99999.99);
+}
+
+}  // namespace
+}  // namespace vz::test
