@@ -18,6 +18,8 @@ class QtUiService : public UiService {
   QStringList chooseFiles(const FileRequest& request) override;
   bool choosePrinter(const QString& caption) override;
   void setBusy(bool on) override;
+  // A QProgressDialog that shows at once; pending events run at each change.
+  std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
 
   // The printer the last confirmed print dialog set up.
   QPrinter& printer() { return *m_printer; }
