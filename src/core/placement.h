@@ -6,21 +6,13 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "platform/base/windowplacement.h"
+
 namespace vz {
 
 // Window placement kept in the school's VUZIRE.INI: section = the window's name, key
-// "Position", value = ten integers joined by "," in the order of the Windows placement record,
-// so that the files stay interchangeable with the Windows installations.
-
-struct WindowPlacement {
-  enum ShowCmd : quint32 { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3 };
-  quint32 flags = 0;
-  quint32 showCmd = kShowNormal;
-  qint32 minX = 0, minY = 0;                        // position when minimised
-  qint32 maxX = 0, maxY = 0;                        // position when maximised
-  qint32 left = 0, top = 0, right = 0, bottom = 0;  // restored frame (inside the shell: relative to its client area)
-  bool operator==(const WindowPlacement&) const = default;
-};
+// "Position", value = the ten integers of WindowPlacement (platform/base/windowplacement.h)
+// joined by ",", so that the files stay interchangeable with the Windows installations.
 
 // What a window offers the placement functions; the GUI layer's windows implement it.
 class PlacementWindow {

@@ -1,15 +1,12 @@
 #include "shell/winshellserver.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <climits>
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
-#include "platform/gui/application.h"
+#include "platform/base/uiservice.h"
 
 namespace vz {
 
@@ -21,34 +18,20 @@ QString bareClassName(const QObject* o) {
   return colons < 0 ? full : full.mid(colons + 2);
 }
 
-// The progress box of the server operations: no cancel button, pending events run at each step.
+// The progress box of the server operations (the UI service's), without a cancel button.
 class ShellProgress {
  public:
-  ShellProgress(QWidget* owner, const QString& caption, qint64 steps) : m_dialog(owner) {
-    m_dialog.setWindowTitle(caption);
-    m_dialog.setCancelButton(nullptr);
-    m_dialog.setMinimumDuration(0);
-    m_dialog.setRange(0, int(qMin<qint64>(steps, INT_MAX)));
-    m_dialog.setValue(0);
-    m_dialog.show();
-    gui::execWhileEvents();
-  }
+  ShellProgress(const QString& caption, qint64 steps)
+      : m_progress(UiService::instance().progress({caption, steps, false})) {}
   void update(qint64 step, const QString& text) {
-    updateText(text);
-    updateBar(step);
+    m_progress->setText(text);
+    m_progress->setValue(step);
   }
-  void updateText(const QString& text) {
-    m_dialog.setLabelText(text);
-    gui::execWhileEvents();
-  }
-  bool updateBar(qint64 step) {
-    m_dialog.setValue(int(qMin<qint64>(step, m_dialog.maximum())));
-    gui::execWhileEvents();
-    return true;  // cancelling is switched off
-  }
+  void updateText(const QString& text) { m_progress->setText(text); }
+  bool updateBar(qint64 step) { return m_progress->setValue(step); }
 
  private:
-  QProgressDialog m_dialog;
+  std::unique_ptr<Progress> m_progress;
 };
 
 }  // namespace
@@ -104,7 +87,7 @@ void WinShellServer::openServer() {
   if (!m_definitions) return;
   const QList<ServerDefinition> defs = *m_definitions;
   {
-    ShellProgress progress(this, QStringLiteral("Öffne %1 Datenbanken...").arg(defs.size()), defs.size());
+    ShellProgress progress(QStringLiteral("Öffne %1 Datenbanken...").arg(defs.size()), defs.size());
     for (qsizetype i = 0; i < defs.size(); ++i) {
       progress.update(i + 1, QStringLiteral("Öffne Datei ") + defs[i].displayName);
       DbShellServer* server = defs[i].create ? defs[i].create() : nullptr;
@@ -126,7 +109,7 @@ void WinShellServer::setupServer() {
       missing = true;
     }
   if (!missing) return;
-  ShellProgress progress(this, QStringLiteral("Erzeuge fehlende Indexe..."), total);
+  ShellProgress progress(QStringLiteral("Erzeuge fehlende Indexe..."), total);
   qint64 counter = 0;
   // Every record indexed is one step of the bar.
   const db::OrderCondition condition{
@@ -161,7 +144,7 @@ void WinShellServer::packServer() {
   const QList<ServerDefinition> defs = *m_definitions;
   {
     const qsizetype count = qMin(m_registry->size(), defs.size());
-    ShellProgress progress(this, QStringLiteral("Optimiere Datenbanken..."), count);
+    ShellProgress progress(QStringLiteral("Optimiere Datenbanken..."), count);
     for (qsizetype n = 0; n < count; ++n) {
       DbShellServer* server = (*m_registry)[n].server;
       if (!server || !server->used()) continue;

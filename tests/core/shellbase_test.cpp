@@ -138,6 +138,9 @@ TEST(ShellBase, OpenSetupAndPackServers) {
   EXPECT_TRUE(packed->indexOpened());
   EXPECT_EQ(rows(packed), QStringList({"Alpha|Notiz zu Alpha", "Gamma|Notiz zu Gamma"}));
   EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(' ').toStdString();
+  // The progress boxes come from the UI service.
+  EXPECT_TRUE(ui.progressLog().contains(QStringLiteral("Optimiere Datenbanken...")));
+  EXPECT_TRUE(ui.progressLog().contains(QStringLiteral("Datenbank Lieferer")));
   EXPECT_EQ(QDir(store.dataDir()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "table, memo and index only";
 }
 

@@ -22,6 +22,23 @@ MsgAnswer defaultAnswer(const MessageRequest& r) {
 }
 
 namespace {
+class SilentProgress : public Progress {
+ public:
+  void setText(const QString&) override {}
+  bool setValue(qint64) override { return true; }
+};
+
+class ScriptedProgress : public Progress {
+ public:
+  ScriptedProgress(QStringList& log, qint64 cancelAt) : m_log(log), m_cancelAt(cancelAt) {}
+  void setText(const QString& text) override { m_log << text; }
+  bool setValue(qint64 step) override { return m_cancelAt <= 0 || step < m_cancelAt; }
+
+ private:
+  QStringList& m_log;
+  qint64 m_cancelAt;
+};
+
 class DefaultUiService : public UiService {
  public:
   MsgAnswer message(const MessageRequest& r) override { return defaultAnswer(r); }
@@ -36,6 +53,13 @@ UiService* g_current = &g_default;
 std::optional<QString> UiService::askPassword(const QString&, const QString&) { return std::nullopt; }
 
 UiService& UiService::instance() { return *g_current; }
+
+std::unique_ptr<Progress> UiService::progress(const ProgressRequest&) { return std::make_unique<SilentProgress>(); }
+
+std::unique_ptr<Progress> ScriptedUiService::progress(const ProgressRequest& request) {
+  m_progressLog << request.caption;
+  return std::make_unique<ScriptedProgress>(m_progressLog, cancelAt);
+}
 
 UiService* UiService::install(UiService* service) {
   UiService* prev = g_current;

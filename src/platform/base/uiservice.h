@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <vector>
 
 namespace vz {
@@ -43,6 +45,21 @@ struct UiRequest {
   FileRequest file;
 };
 
+// A progress box over long work: a caption, a text that follows the work and a bar of `steps`.
+struct ProgressRequest {
+  QString caption;
+  qint64 steps = 0;
+  bool cancellable = false;
+};
+
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void setText(const QString& text) = 0;
+  // Moves the bar; false when the user cancelled.
+  virtual bool setValue(qint64 step) = 0;
+};
+
 class UiService {
  public:
   virtual ~UiService() = default;
@@ -57,6 +74,8 @@ class UiService {
   virtual std::optional<QString> askPassword(const QString& caption, const QString& prompt);
   // The busy (wait) cursor on or off; nothing where there is no screen.
   virtual void setBusy(bool) {}
+  // A progress box that stays until the object goes; without a screen nothing shows.
+  virtual std::unique_ptr<Progress> progress(const ProgressRequest& request);
 
   static UiService& instance();
   // Installs `service` (not owned) and returns the previous one. nullptr restores the default,
@@ -73,6 +92,11 @@ class ScriptedUiService : public UiService {
   std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
   void setBusy(bool on) override { m_busy = on; }
   bool busy() const { return m_busy; }
+  // Records each progress box: its caption, then every text it showed; `cancelAt` answers a
+  // cancel once the bar reaches that step (0: never).
+  std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
+  const QStringList& progressLog() const { return m_progressLog; }
+  qint64 cancelAt = 0;
 
   void answer(MsgAnswer a) { m_answers.push_back(a); }
   void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
@@ -98,6 +122,7 @@ class ScriptedUiService : public UiService {
   std::deque<bool> m_printer;
   std::deque<std::pair<bool, QString>> m_passwords;
   bool m_busy = false;
+  QStringList m_progressLog;
 };
 
 // Installs a service for the lifetime of the guard.

@@ -56,43 +56,18 @@ QRect intoView(QRect r, const QRect& area) {
 }
 }  // namespace
 
-std::array<int, 10> WindowPlacement::numbers() const {
-  return {int(flags),
-          int(showCmd),
-          minX,
-          minY,
-          maxX,
-          maxY,
-          normal.left(),
-          normal.top(),
-          normal.left() + normal.width(),
-          normal.top() + normal.height()};
-}
-
-WindowPlacement WindowPlacement::fromNumbers(const std::array<int, 10>& n) {
-  WindowPlacement p;
-  p.flags = unsigned(n[0]);
-  p.showCmd = unsigned(n[1]);
-  p.minX = n[2];
-  p.minY = n[3];
-  p.maxX = n[4];
-  p.maxY = n[5];
-  p.normal = QRect(QPoint(n[6], n[7]), QSize(n[8] - n[6], n[9] - n[7]));
-  return p;
-}
-
 std::optional<WindowPlacement> windowPlacement(QWidget* window) {
   QWidget* w = placed(window);
   if (!w) return std::nullopt;
   WindowPlacement p;
   if (auto* frame = qobject_cast<MdiFrame*>(w)) {
-    p.normal = frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry();
+    p.setNormal(frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry());
   } else if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-    p.normal = sub->geometry();
+    p.setNormal(sub->geometry());
   } else {
     // Frame rectangle of the restored window: the client geometry widened by the frame.
     const QRect client = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
-    p.normal = client.marginsAdded(frameMargins(w));
+    p.setNormal(client.marginsAdded(frameMargins(w)));
   }
   if (w->isMinimized()) {
     p.showCmd = kShowMinimized;
@@ -107,7 +82,7 @@ std::optional<WindowPlacement> windowPlacement(QWidget* window) {
 
 bool setWindowPlacement(QWidget* window, const WindowPlacement& placement) {
   QWidget* w = placed(window);
-  if (!w || !placement.normal.isValid()) return false;
+  if (!w || !placement.normal().isValid()) return false;
   Qt::WindowStates state = Qt::WindowNoState;
   // Hidden (0) is not restored: a window saved hidden would never be seen again.
   switch (placement.showCmd) {
@@ -122,7 +97,7 @@ bool setWindowPlacement(QWidget* window, const WindowPlacement& placement) {
     default:
       break;
   }
-  QRect r = placement.normal;
+  QRect r = placement.normal();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
     QMdiArea* area = sub->mdiArea();
     r = intoView(r, area ? area->viewport()->rect() : QRect());

@@ -1,6 +1,10 @@
 #include "platform/gui/qtuiservice.h"
 
+#include "platform/gui/application.h"
+
 #include <QCursor>
+#include <QProgressDialog>
+#include <climits>
 #include <QGuiApplication>
 
 #include <QApplication>
@@ -131,6 +135,37 @@ QStringList QtUiService::chooseFiles(const FileRequest& request) {
       return f.isEmpty() ? QStringList() : QStringList{f};
   }
   return {};
+}
+
+namespace {
+class DialogProgress : public Progress {
+ public:
+  explicit DialogProgress(const ProgressRequest& r) {
+    m_dialog.setWindowTitle(r.caption);
+    if (!r.cancellable) m_dialog.setCancelButton(nullptr);
+    m_dialog.setMinimumDuration(0);
+    m_dialog.setRange(0, int(qMin<qint64>(r.steps, INT_MAX)));
+    m_dialog.setValue(0);
+    m_dialog.show();
+    execWhileEvents();
+  }
+  void setText(const QString& text) override {
+    m_dialog.setLabelText(text);
+    execWhileEvents();
+  }
+  bool setValue(qint64 step) override {
+    m_dialog.setValue(int(qMin<qint64>(step, m_dialog.maximum())));
+    execWhileEvents();
+    return !m_dialog.wasCanceled();
+  }
+
+ private:
+  QProgressDialog m_dialog;
+};
+}  // namespace
+
+std::unique_ptr<Progress> QtUiService::progress(const ProgressRequest& request) {
+  return std::make_unique<DialogProgress>(request);
 }
 
 void QtUiService::setBusy(bool on) {

@@ -19,6 +19,8 @@ class QtUiService : public UiService {
   bool choosePrinter(const QString& caption) override;
   std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
   void setBusy(bool on) override;
+  // A QProgressDialog that shows at once; pending events run at each change.
+  std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
 
   // The printer the last confirmed print dialog set up.
   QPrinter& printer() { return *m_printer; }

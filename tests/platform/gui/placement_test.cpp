@@ -17,7 +17,7 @@ TEST(Placement, TenNumbersInTheOrderOfTheWindowsRecord) {
   const WindowPlacement p = WindowPlacement::fromNumbers({0, 3, -1, -1, -4, -4, 10, 20, 410, 320});
   EXPECT_EQ(p.showCmd, 3u);
   EXPECT_EQ(p.maxX, -4);
-  EXPECT_EQ(p.normal, QRect(10, 20, 400, 300));
+  EXPECT_EQ(p.normal(), QRect(10, 20, 400, 300));
   EXPECT_EQ(p.numbers(), (std::array<int, 10>{0, 3, -1, -1, -4, -4, 10, 20, 410, 320}));
 }
 
@@ -36,11 +36,11 @@ TEST_F(PlacementFixture, AnMdiChildComesBackWhereItWasMaximisedIncluded) {
   auto saved = gui::windowPlacement(first);
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->showCmd, 1u);
-  EXPECT_EQ(saved->normal, QRect(30, 40, 420, 300));
+  EXPECT_EQ(saved->normal(), QRect(30, 40, 420, 300));
   first->showWindow(gui::FormWindow::ShowState::Maximized);
   saved = gui::windowPlacement(first);
   EXPECT_EQ(saved->showCmd, 3u);
-  EXPECT_EQ(saved->normal, QRect(30, 40, 420, 300));  // the restored rectangle, not the maximised one
+  EXPECT_EQ(saved->normal(), QRect(30, 40, 420, 300));  // the restored rectangle, not the maximised one
   first->endWindow(false);
 
   // Restored before the window shows (as postInit does), it shows maximised and restores to the rectangle.
@@ -56,7 +56,7 @@ TEST_F(PlacementFixture, AnMdiChildComesBackWhereItWasMaximisedIncluded) {
 TEST_F(PlacementFixture, AShownStateAskedForWinsOverTheRestoredOne) {
   auto* w = new gui::FormWindow(&shell, u"testForm");
   WindowPlacement p;
-  p.normal = QRect(10, 10, 300, 200);
+  p.setNormal(QRect(10, 10, 300, 200));
   p.showCmd = 1;
   gui::setWindowPlacement(w, p);
   w->showWindow(gui::FormWindow::ShowState::Maximized);
@@ -67,7 +67,7 @@ TEST_F(PlacementFixture, AWindowOutsideTheAreaIsMovedBackIntoView) {
   auto* w = new gui::FormWindow(&shell, u"testForm");
   w->showWindow();
   WindowPlacement p;
-  p.normal = QRect(5000, -3000, 300, 200);
+  p.setNormal(QRect(5000, -3000, 300, 200));
   EXPECT_TRUE(gui::setWindowPlacement(w, p));
   EXPECT_TRUE(w->frame()->geometry().intersects(shell.mdiArea()->viewport()->rect()));
   EXPECT_EQ(w->frame()->size(), QSize(300, 200));
