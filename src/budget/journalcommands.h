@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace vz {
+namespace gui {
+class CommandRegistry;
+}
+namespace db {
+class DbServer;
+}
+namespace grid {
+class DataBrowser;
+}
+}  // namespace vz
+
+namespace vz::budget {
+
+// What the journal, the suppliers window and the year commands take from subsystems built
+// after the budget: the number of logged-on workstations, the print sequence of the two list
+// windows and the spreadsheet export. A missing one leaves its button or command off.
+struct JournalServices {
+  std::function<int()> userCount;
+  std::function<void(QWidget* window, db::DbServer* list)> printJournal;
+  std::function<void(QWidget* window, db::DbServer* list)> printSuppliers;
+  std::function<void(QWidget* window, grid::DataBrowser* grid)> exportList;
+};
+
+// The journal "DTAJOURNAL", the suppliers window "DTALIEFERANT", the year commands JAHRNEU,
+// JAHRWAHL, JAHRKILL, JAHRSETZEN and the year list "dlgKillJahr_vo".
+void registerJournalCommands(gui::CommandRegistry& registry, const JournalServices& services);
+
+}  // namespace vz::budget
