@@ -151,7 +151,7 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     etatCaption = shell->menu()->hyperLabel(menuid::kEtat)->caption;
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEtat));
-    EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kJournal));  // its window comes later
+    EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kJournal));
     // The table maintenance shows the real boxes.
     EXPECT_NE(dynamic_cast<MaintenanceBoxes*>(&MaintenanceUi::instance()), nullptr);
     EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Benutzer", "QX1"), "ANgemeldet");
