@@ -320,21 +320,31 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
       *error = QStringLiteral("Das aktive Rechnungsjahr kann nicht gelöscht werden.");
       return false;
     }
-    if (!jahr.rLock() || !jahr.deleteRecord()) {
-      *error = QStringLiteral("Löschen im Moment nicht möglich!");
+    // The copies move aside first, so that a copy that cannot go leaves the year as it was.
+    const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+    if (!removeTree(staging) || !QDir().mkpath(staging)) {
+      *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
       return false;
     }
-    jahr.unlock();
-    jahr.close();
-    QStringList left;
+    QList<std::pair<QString, QString>> moved;
+    const auto putBack = [&](const QString& why) {
+      for (const auto& [from, to] : moved) renameOver(to, from);
+      removeTree(staging);
+      *error = why;
+      return false;
+    };
     for (int n : {1, 2}) {
       const QString copy = yearCopy(dataDir, y, n);
-      if (QFileInfo::exists(copy) && !QFile::remove(copy)) left << QDir::toNativeSeparators(copy);
+      if (!QFileInfo::exists(copy)) continue;
+      const QString aside = staging + QFileInfo(copy).fileName();
+      if (!QFileInfo(copy).isFile() || !renameOver(copy, aside))
+        return putBack(say(QStringLiteral("%1 lässt sich nicht löschen."), copy));
+      moved << std::pair{copy, aside};
     }
-    if (!left.isEmpty()) {
-      *error = QStringLiteral("Nicht gelöscht: ") + left.join(QStringLiteral(", "));
-      return false;
-    }
+    if (!jahr.rLock() || !jahr.deleteRecord()) return putBack(QStringLiteral("Löschen im Moment nicht möglich!"));
+    jahr.unlock();
+    jahr.close();
+    removeTree(staging);
     return true;
   }
   *error = QStringLiteral("Das Rechnungsjahr %1 ist nicht vorhanden!").arg(y);

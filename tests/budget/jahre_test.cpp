@@ -144,6 +144,18 @@ TEST_F(Jahre, DeleteRefusesTheActiveYearAndOtherTexts) {
     EXPECT_TRUE(QFileInfo::exists(file("2024_1.DBF")));
     EXPECT_TRUE(QFileInfo::exists(file("2025_1.DBF")));
   }
+  {  // A copy that cannot go (a folder stands in its place) leaves the year whole.
+    const QByteArray copy = bytes("2024_2.DBF");
+    ASSERT_TRUE(QFile::rename(file("2024_2.DBF"), file("2024_2.keep")));
+    ASSERT_TRUE(QDir().mkdir(file("2024_2.DBF")));
+    EXPECT_FALSE(jahre::jahrLoeschen(dir(), "2024", &why));
+    EXPECT_TRUE(why.contains("2024_2")) << why.toStdString();
+    EXPECT_TRUE(QFileInfo(file("2024_1.DBF")).isFile());
+    EXPECT_EQ(jahre::inaktiveJahre(dir()), QStringList{"2024"});
+    ASSERT_TRUE(QDir().rmdir(file("2024_2.DBF")));
+    ASSERT_TRUE(QFile::rename(file("2024_2.keep"), file("2024_2.DBF")));
+    EXPECT_EQ(bytes("2024_2.DBF"), copy);
+  }
   ASSERT_TRUE(jahre::jahrLoeschen(dir(), " 2024", &why)) << why.toStdString();
   EXPECT_FALSE(QFileInfo::exists(file("2024_1.DBF")));
   EXPECT_FALSE(QFileInfo::exists(file("2024_2.DBF")));
@@ -183,6 +195,17 @@ TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
     }
   EXPECT_EQ(bytes("ETAT2.DBF"), etat2);
   EXPECT_EQ(bytes("JAHR.DBF"), jahr);
+}
+
+TEST_F(Jahre, NewYearNeedsItsTable) {
+  JahrUmgebung u;
+  u.userCount = [] { return 1; };
+  u.openWindows = [] { return 0; };
+  ASSERT_TRUE(QFile::rename(file("JAHR.DBF"), file("JAHR.keep")));
+  ASSERT_TRUE(QDir().mkdir(file("JAHR.DBF")));
+  jahrNeu(nullptr, u);
+  EXPECT_EQ(m_school.texts(), QStringList{"Zugang zu Rechnungsjahr nicht möglich!"});
+  EXPECT_FALSE(QFileInfo::exists(dir() + "2026_1.dbf"));
 }
 
 TEST_F(Jahre, SwitchThroughTheListAndBack) {
