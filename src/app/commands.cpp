@@ -2,11 +2,15 @@
 
 #include "backup/commands.h"
 #include "budget/commands.h"
+#include "budget/journalcommands.h"
 #include "controls/commands.h"
 #include "shell/shellcommands.h"
+#include "shell/winshell.h"
 #include "data/commands.h"
 #include "printouts/designercommands.h"
 #include "printouts/printoutcommands.h"
+#include "printouts/printprotocol.h"
+#include "printouts/spreadsheetexport.h"
 #include "inventory/commands.h"
 #include "update/commands.h"
 #include "util/commands.h"
@@ -14,6 +18,35 @@
 #include "users/workstation.h"
 
 namespace vz {
+
+namespace {
+
+// The journal's and the suppliers window's print and export come from the printouts.
+budget::JournalServices journalServices() {
+  const auto print = [](PrintList list) {
+    return [list](QWidget* window, db::DbServer* server) {
+      PrintRequest request;
+      request.owner = window;
+      request.list = server;
+      printList(list, request);
+    };
+  };
+  budget::JournalServices services;
+  services.userCount = getUserAnzahl;
+  services.printJournal = print(PrintList::Journal);
+  services.printSuppliers = print(PrintList::Suppliers);
+  services.exportList = exportList;
+  services.yearWindows = [](gui::ShellWindow& shell) {
+    auto* s = dynamic_cast<WinShell*>(&shell);
+    return s ? s->yearWindows() : 0;
+  };
+  services.putMenu = [](gui::ShellWindow& shell) {
+    if (auto* s = dynamic_cast<WinShell*>(&shell)) s->putMenu();
+  };
+  return services;
+}
+
+}  // namespace
 
 void registerCommands(gui::CommandRegistry& registry) {
   data::registerCommands(registry, getUserAnzahl);
@@ -26,6 +59,7 @@ void registerCommands(gui::CommandRegistry& registry) {
   inventory::registerCommands(registry);
   update::registerCommands(registry);
   budget::registerCommands(registry);
+  budget::registerJournalCommands(registry, journalServices());
   shell::registerCommands(registry);
 }
 

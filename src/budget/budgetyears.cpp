@@ -1,10 +1,15 @@
 #include "budget/budgetyears.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 
 #include "core/schooltree.h"
 #include "core/errorhandler.h"
 #include "core/messageboxes.h"
+#include "data/dbetat1.h"
+#include "data/dbetat2.h"
 #include "data/dbjahr.h"
 #include "data/tablerebuild.h"
 #include "platform/base/date.h"
@@ -71,5 +76,281 @@ void checkJahr() {
     }
   }
 }
+
+namespace jahre {
+
+namespace {
+
+const QString kEtat1 = QStringLiteral("Etat1.dbf");
+const QString kEtat2 = QStringLiteral("Etat2.dbf");
+
+QString say(const QString& what, const QString& file) { return what.arg(QDir::toNativeSeparators(file)); }
+
+bool renameOver(const QString& from, const QString& to) {
+  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The live table's file as it is spelled on disk, or the standard spelling when missing.
+QString live(const QString& dataDir, const QString& name) { return resolvePath(dataDir + name); }
+
+QString yearCopy(const QString& dataDir, const QString& year, int n) {
+  return resolvePath(dataDir + year + QStringLiteral("_%1.dbf").arg(n));
+}
+
+bool removeTree(const QString& dir) { return !QFileInfo::exists(dir) || QDir(dir).removeRecursively(); }
+
+// The index file that createIndex built beside a table in the staging folder.
+QString indexBeside(const QString& table) {
+  const QFileInfo f(table);
+  return resolvePath(f.path() + u'/' + f.completeBaseName() + QStringLiteral(".cdx"));
+}
+
+bool buildIndex(const QString& table, const IndexList& orders, QString* error) {
+  db::DbServer server(table, db::OpenOptions(db::ShareMode::Exclusive));
+  if (!server.used() || !createIndex(server, orders, nullptr)) {
+    *error = say(QStringLiteral("Der Index von %1 lässt sich nicht aufbauen."), table);
+    return false;
+  }
+  server.close();
+  return true;
+}
+
+// One file to be put into place: the prepared file, its target, and the kept original.
+struct Swap {
+  QString prepared, target, kept;
+  bool done = false;
+};
+
+}  // namespace
+
+QString jahrText(const QString& year) {
+  const QString t = year.trimmed();
+  if (t.size() != 4) return {};
+  for (QChar c : t)
+    if (!c.isDigit() || c.unicode() > 127) return {};
+  return t;
+}
+
+QStringList inaktiveJahre(const QString& dataDir) {
+  QStringList years;
+  db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
+  if (!jahr.used()) return years;
+  jahr.setDeletedHidden(true);
+  for (jahr.goTop(); !jahr.eof(); jahr.skip())
+    if (!jahr.fieldGet(kAktiv).toLogic()) years << jahr.fieldGet(kJahr).toString();
+  return years;
+}
+
+QString naechstesJahr(db::DbServer& jahr) {
+  jahr.setDeletedHidden(true);
+  jahr.goBottom();
+  const int last = jahr.eof() ? Date::today().year() - 1 : jahr.fieldGet(kJahr).toString().trimmed().toInt();
+  return QString::number(last + 1).rightJustified(4, u' ');
+}
+
+bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error) {
+  QString scratch;
+  if (!error) error = &scratch;
+  const QString y = jahrText(year);
+  if (y.isEmpty()) {
+    *error = QStringLiteral("Das Jahr muss vierstellig sein.");
+    return false;
+  }
+  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+  if (!removeTree(staging) || !QDir().mkpath(staging)) {
+    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
+    return false;
+  }
+  const QString accounts = staging + y + QStringLiteral("_1.dbf");
+  const QString bookings = staging + y + QStringLiteral("_2.dbf");
+  const auto fail = [&](const QString& why) {
+    *error = why;
+    removeTree(staging);
+    return false;
+  };
+  const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
+  {
+    db::DbServer etat1(live(dataDir, kEtat1), db::OpenOptions(db::ShareMode::Shared));
+    if (!etat1.used() || !etat1.copyStructure(accounts))
+      return fail(say(QStringLiteral("Die Konten lassen sich nicht nach %1 übernehmen."), accounts));
+    etat1.setDeletedHidden(true);
+    db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
+    if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
+    for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
+      if (!copy.append() || !copy.fieldPut(u"KONTO", etat1.fieldGet(u"KONTO")) || !copy.fieldPut(u"V_BETR", 0) ||
+          !copy.fieldPut(u"B_BETR", 0) || !copy.fieldPut(u"R_BETR", 0) || !copy.fieldPut(u"L_BUCH", QString()))
+        return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
+    }
+    if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));
+  }
+  {
+    db::DbServer etat2(live(dataDir, kEtat2), db::OpenOptions(db::ShareMode::Shared));
+    if (!etat2.used() || !etat2.copyStructure(bookings))
+      return fail(say(QStringLiteral("Die Buchungstabelle %1 lässt sich nicht anlegen."), bookings));
+  }
+  const QString target1 = yearCopy(dataDir, y, 1), target2 = yearCopy(dataDir, y, 2);
+  if (!renameOver(accounts, target1)) return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target1));
+  if (!renameOver(bookings, target2)) {
+    QFile::remove(target1);
+    return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target2));
+  }
+  removeTree(staging);
+  if (!jahr.append() || !jahr.fieldPut(kJahr, year.rightJustified(4, u' ')) || !jahr.fieldPut(kAktiv, false) ||
+      !jahr.commit()) {
+    if (!jahr.eof()) jahr.deleteRecord();
+    QFile::remove(target1);
+    QFile::remove(target2);
+    *error = QStringLiteral("Das Jahr lässt sich nicht in Jahr.dbf eintragen.");
+    return false;
+  }
+  jahr.unlock();
+  return true;
+}
+
+bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error) {
+  QString scratch;
+  if (!error) error = &scratch;
+  const QString from = jahrText(current), to = jahrText(chosen);
+  if (from.isEmpty() || to.isEmpty() || from == to) {
+    *error = QStringLiteral("Kein gültiges Rechnungsjahr.");
+    return false;
+  }
+  const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
+  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+  const QString kept = staging + QStringLiteral("alt/");
+  if (!removeTree(staging) || !QDir().mkpath(kept)) {
+    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
+    return false;
+  }
+  const auto fail = [&](const QString& why) {
+    *error = why;
+    removeTree(staging);
+    return false;
+  };
+  const QString etat1 = live(dataDir, kEtat1), etat2 = live(dataDir, kEtat2);
+  const QString cdx1 = live(dataDir, QStringLiteral("Etat1.cdx")), cdx2 = live(dataDir, QStringLiteral("Etat2.cdx"));
+  const QString chosen1 = yearCopy(dataDir, to, 1), chosen2 = yearCopy(dataDir, to, 2);
+  const QString current1 = yearCopy(dataDir, from, 1), current2 = yearCopy(dataDir, from, 2);
+  for (const QString& f : {etat1, etat2, chosen1, chosen2})
+    if (!QFileInfo(f).isFile()) return fail(say(QStringLiteral("Die Datei %1 fehlt."), f));
+
+  // The new live tables with their indexes, and the current year's copies, all in the staging
+  // folder first.
+  const QString new1 = staging + QFileInfo(etat1).fileName(), new2 = staging + QFileInfo(etat2).fileName();
+  const QString out1 = staging + QFileInfo(current1).fileName(), out2 = staging + QFileInfo(current2).fileName();
+  const std::pair<QString, QString> copies[] = {{etat1, out1}, {etat2, out2}, {chosen1, new1}, {chosen2, new2}};
+  for (const auto& [source, target] : copies) {
+    QString why;
+    if (!copyFileVerified(source, target, &why)) return fail(why);
+  }
+  if (!buildIndex(new1, DbEtat1_vo::indexDescription(), error) ||
+      !buildIndex(new2, DbEtat2_vo::indexDescription(), error))
+    return fail(*error);
+
+  QList<Swap> swaps = {{new1, etat1, {}},    {indexBeside(new1), cdx1, {}},
+                       {new2, etat2, {}},    {indexBeside(new2), cdx2, {}},
+                       {out1, current1, {}}, {out2, current2, {}}};
+  // What is replaced is kept until the switch is through.
+  for (Swap& s : swaps) {
+    if (!QFileInfo::exists(s.target)) continue;
+    s.kept = kept + QFileInfo(s.target).fileName();
+    QString why;
+    if (!QFileInfo(s.target).isFile() || !copyFileVerified(s.target, s.kept, &why))
+      return fail(why.isEmpty() ? say(QStringLiteral("%1 lässt sich nicht sichern."), s.target) : why);
+  }
+  const auto rollBack = [&](const QString& why) {
+    QStringList left;
+    for (Swap& s : swaps) {
+      if (!s.done) continue;
+      const bool back = s.kept.isEmpty() ? QFile::remove(s.target) : renameOver(s.kept, s.target);
+      if (!back) left << QDir::toNativeSeparators(s.target);
+    }
+    *error = why;
+    if (!left.isEmpty()) {
+      *error += QStringLiteral("\r\nNicht wiederhergestellt: ") + left.join(QStringLiteral(", "));
+      return false;  // the staging folder keeps the originals
+    }
+    removeTree(staging);
+    return false;
+  };
+  for (Swap& s : swaps) {
+    if (!renameOver(s.prepared, s.target))
+      return rollBack(say(QStringLiteral("%1 lässt sich nicht ersetzen."), s.target));
+    s.done = true;
+  }
+  {
+    db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
+    if (!jahr.used() || !jahr.fLock()) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
+    jahr.setDeletedHidden(true);
+    bool found = false;
+    for (jahr.goTop(); !jahr.eof() && !found; jahr.skip()) found = jahr.fieldGet(kJahr).toString().trimmed() == to;
+    if (!found) return rollBack(say(QStringLiteral("Das Jahr %1 fehlt in Jahr.dbf."), to));
+    bool written = true;
+    for (jahr.goTop(); written && !jahr.eof(); jahr.skip())
+      written = jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == to);
+    written = written && jahr.commit();
+    if (!written)  // the marks as they were
+      for (jahr.goTop(); !jahr.eof(); jahr.skip())
+        jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == from);
+    jahr.unlock();
+    if (!written) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
+  }
+  removeTree(staging);
+  return true;
+}
+
+bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
+  QString scratch;
+  if (!error) error = &scratch;
+  const QString y = jahrText(year);
+  if (y.isEmpty()) {
+    *error = QStringLiteral("Das Jahr muss vierstellig sein.");
+    return false;
+  }
+  const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
+  db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
+  if (!jahr.used()) {
+    *error = QStringLiteral("Zugang zu Rechnungsjahr nicht möglich!");
+    return false;
+  }
+  jahr.setDeletedHidden(true);
+  for (jahr.goTop(); !jahr.eof(); jahr.skip()) {
+    if (jahr.fieldGet(kJahr).toString().trimmed() != y) continue;
+    if (jahr.fieldGet(kAktiv).toLogic()) {
+      *error = QStringLiteral("Das aktive Rechnungsjahr kann nicht gelöscht werden.");
+      return false;
+    }
+    // The copies move aside first, so that a copy that cannot go leaves the year as it was.
+    const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+    if (!removeTree(staging) || !QDir().mkpath(staging)) {
+      *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
+      return false;
+    }
+    QList<std::pair<QString, QString>> moved;
+    const auto putBack = [&](const QString& why) {
+      for (const auto& [from, to] : moved) renameOver(to, from);
+      removeTree(staging);
+      *error = why;
+      return false;
+    };
+    for (int n : {1, 2}) {
+      const QString copy = yearCopy(dataDir, y, n);
+      if (!QFileInfo::exists(copy)) continue;
+      const QString aside = staging + QFileInfo(copy).fileName();
+      if (!QFileInfo(copy).isFile() || !renameOver(copy, aside))
+        return putBack(say(QStringLiteral("%1 lässt sich nicht löschen."), copy));
+      moved << std::pair{copy, aside};
+    }
+    if (!jahr.rLock() || !jahr.deleteRecord()) return putBack(QStringLiteral("Löschen im Moment nicht möglich!"));
+    jahr.unlock();
+    jahr.close();
+    removeTree(staging);
+    return true;
+  }
+  *error = QStringLiteral("Das Rechnungsjahr %1 ist nicht vorhanden!").arg(y);
+  return false;
+}
+
+}  // namespace jahre
 
 }  // namespace vz

@@ -156,8 +156,8 @@ TEST_F(GuiStartTest, FreshStartToTheMainWindowAndOut) {
     etatCaption = shell->menu()->hyperLabel(menuid::kEtat)->caption;
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEnde));
     EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kEtat));
-    EXPECT_FALSE(shell->menu()->isItemEnabled(menuid::kJournal));  // its window comes later
-    EXPECT_TRUE(shell->menu()->isItemEnabled(25456));              // "Extras" holds working entries
+    EXPECT_TRUE(shell->menu()->isItemEnabled(menuid::kJournal));
+    EXPECT_TRUE(shell->menu()->isItemEnabled(25456));  // "Extras" holds working entries
     // Every menu path the first-start notice names leads to an entry that works.
     const QString notice = QString::fromUtf8(test::readFile(root() + "VUZire_Hinweis_Version_4_1_001.html"));
     const QRegularExpression path(QStringLiteral("Menü ((?:„[^“]+“(?:,\\s*)?)+)"));

@@ -1,0 +1,54 @@
+// Screenshots of the booking journal (selected by a week that spans the turn of the year) and of
+// the suppliers window over the school's tables: vuzire-journalshot SCHOOLDIR OUTDIR. Run it under
+// Xvfb (tools/journalshots.sh).
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "budget/dtajournal.h"
+#include "budget/dtalieferant.h"
+#include "budget/journal.h"
+#include "core/globalstore.h"
+#include "platform/db/dbserver.h"
+
+using namespace vz;
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: vuzire-journalshot SCHOOLDIR OUTDIR\n");
+    return 2;
+  }
+  const QDir school(QString::fromLocal8Bit(argv[1]));
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(out);
+  QTemporaryDir dir;
+  for (const QString& name : school.entryList(QDir::Files)) QFile::copy(school.filePath(name), dir.filePath(name));
+  const QString data = dir.path() + QStringLiteral("/");
+  setGlobal(Symbol("CDATPFAD"), data);
+  setGlobal(Symbol("CPRGPFAD"), data);
+  setGlobal(Symbol("CINIPFAD"), data);
+  setGlobal(Symbol("CRECHNUNGSJAHR"), QStringLiteral("2025"));
+
+  DtaJournal journal(nullptr);
+  journal.setWindowTitle(QStringLiteral("Buchungs-Journal  Jahr 2025"));
+  journal.resize(1000, 560);
+  journal.show();
+  db::DbServer* s = journal.server();
+  s->goTop();
+  const journal::Selektion week = journal::datumSelektion(QStringLiteral("2"), s->fieldGet(u"B_DATUM").toString());
+  s->setFilter(week.filter);
+  journal.textAnzeige(week.text);
+  s->goTop();
+  QApplication::processEvents();
+  const bool ok1 = journal.grab().save(out + QStringLiteral("/dtajournal.png"));
+
+  DtaLieferant suppliers(nullptr);
+  suppliers.resize(1000, 500);
+  suppliers.show();
+  QApplication::processEvents();
+  const bool ok2 = suppliers.grab().save(out + QStringLiteral("/dtalieferant.png"));
+  std::printf("%s\n", qPrintable(out));
+  return ok1 && ok2 ? 0 : 1;
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include "budget/dtajournal.h"
+#include "budgettest.h"
+#include "platform/desk/registry.h"
+#include "platform/desk/shellopen.h"
+#include "platform/grid/databrowser.h"
+#include "printouts/spreadsheetexport.h"
+
+using namespace vz;
+
+namespace {
+
+// Reads a spreadsheet with openpyxl: sheet names, frozen cell, header boldness, widths and every
+// cell as [type, value] (numbers keep their number format).
+const char* const kReader = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+rows = []
+for row in ws.iter_rows():
+    rows.append([[c.data_type, c.value, c.number_format] for c in row])
+print(json.dumps({"sheets": wb.sheetnames, "freeze": ws.freeze_panes,
+                  "bold": [c.font.bold for c in ws[1]],
+                  "widths": [ws.column_dimensions[openpyxl.utils.get_column_letter(i + 1)].width
+                             for i in range(ws.max_column)],
+                  "rows": rows}, default=lambda o: o.isoformat()))
+)";
+
+// The Debian python first: the one on the path may lack the distribution's modules.
+QString pythonWithOpenpyxl() {
+  static const QString found = [] {
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty()) candidates << onPath;
+    for (const QString& py : candidates)
+      if (QFile::exists(py) && test::runProgram(py, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}).ok)
+        return py;
+    return QString();
+  }();
+  return found;
+}
+
+QJsonObject readBack(const QString& path) {
+  const test::ProgramRun run =
+      test::runProgram(pythonWithOpenpyxl(), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+  EXPECT_TRUE(run.ok) << run.errors.toStdString();
+  return QJsonDocument::fromJson(run.output).object();
+}
+
+class JournalExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_registry.createKey(desk::kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"));
+    m_registry.setValue(desk::kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"), {},
+                        desk::RegValue::sz(QStringLiteral("calc.desktop")));
+    m_previousOpener = desk::setDesktopOpener([this](const QUrl& url) {
+      m_opened << url.toLocalFile();
+      return true;
+    });
+    DtaJournal::setExporter(exportList);
+    m_window = std::make_unique<DtaJournal>(nullptr);
+    m_window->show();
+  }
+  void TearDown() override {
+    m_window.reset();
+    DtaJournal::setExporter({});
+    desk::setDesktopOpener(m_previousOpener);
+  }
+  QString xlsx() const { return m_school.data() + kExportSpreadsheet; }
+
+  test::SchoolData m_school;
+  desk::MemoryRegistry m_registry;
+  desk::RegistryBackendGuard m_guard{&m_registry};
+  desk::DesktopOpener m_previousOpener;
+  QStringList m_opened;
+  std::unique_ptr<DtaJournal> m_window;
+};
+
+TEST_F(JournalExport, SpreadsheetHoldsTheListedRows) {
+  if (pythonWithOpenpyxl().isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  db::DbServer& s = *m_window->server();
+  // A payee that a spreadsheet would take for a formula, with an umlaut and a euro sign.
+  s.goTop();
+  ASSERT_TRUE(s.rLock());
+  s.fieldPut(u"EMPF", QStringLiteral("  =SUM(A1:A2)"));
+  s.fieldPut(u"LEISTUNG", QStringLiteral("Bücher 5 €"));
+  s.unlock();
+  m_window->pshExcel();
+  ASSERT_EQ(m_opened, QStringList{xlsx()}) << m_school.texts().join(u'\n').toStdString();
+  EXPECT_FALSE(QFile::exists(xlsx() + ".tmp"));
+
+  // The export table: the eight fields, OEM, the texts trimmed; "€" has no OEM form.
+  db::DbServer exp(m_school.data() + kExportTable);
+  ASSERT_TRUE(exp.used());
+  EXPECT_EQ(exp.codePage(), CodePage::Oem);
+  const db::DbStructure expected = {{"KONTO", u'C', 27},     {"EMPF", u'C', 16},    {"LEISTUNG", u'C', 20},
+                                    {"BETRAG", u'N', 10, 2}, {"B_DATUM", u'C', 10}, {"R_DATUM", u'C', 10},
+                                    {"RECHN_NR", u'C', 15},  {"KAEUFER", u'C', 4}};
+  EXPECT_EQ(exp.dbStruct(), expected);
+  exp.goTop();
+  EXPECT_EQ(exp.fieldGet(u"EMPF").toString().trimmed(), "=SUM(A1:A2)");
+  EXPECT_EQ(exp.fieldGet(u"LEISTUNG").toString().trimmed(), "Bücher 5 ?");
+
+  const QJsonObject book = readBack(xlsx());
+  EXPECT_EQ(book["sheets"].toArray(), QJsonArray{"QX-Export"});
+  EXPECT_EQ(book["freeze"].toString(), "A2");
+  for (const QJsonValue b : book["bold"].toArray()) EXPECT_TRUE(b.toBool());
+  EXPECT_NEAR(book["widths"].toArray().at(0).toDouble(), 29, 1);  // KONTO: 27 characters and a margin
+  const QJsonArray rows = book["rows"].toArray();
+  ASSERT_EQ(rows.size(), int(exp.recCount()) + 1);
+  const QStringList header = {"KONTO", "EMPF", "LEISTUNG", "BETRAG", "B_DATUM", "R_DATUM", "RECHN_NR", "KAEUFER"};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(rows[0].toArray()[c].toArray()[1].toString(), header[c]);
+
+  // Row by row against the journal's list in its order, through an independent reader.
+  int r = 1;
+  for (s.goTop(); !s.eof(); s.skip(), ++r) {
+    const QJsonArray row = rows[r].toArray();
+    for (int c = 0; c < 8; ++c) {
+      const QJsonArray cell = row[c].toArray();
+      const Value v = s.fieldGet(header[c]);
+      if (c == 3) {
+        EXPECT_EQ(cell[0].toString(), "n");
+        EXPECT_NEAR(cell[1].toDouble(), v.toNumber(), 1e-9);
+        EXPECT_EQ(cell[2].toString(), "0.00");
+      } else if (v.toString().trimmed().isEmpty()) {
+        EXPECT_TRUE(cell[1].isNull()) << r << "/" << c;
+      } else {
+        EXPECT_EQ(cell[0].toString(), "s") << r << "/" << c;
+        EXPECT_EQ(cell[1].toString(), v.toString().trimmed()) << r << "/" << c;
+      }
+    }
+  }
+  EXPECT_EQ(rows[1].toArray()[1].toArray()[1].toString(), "=SUM(A1:A2)");
+  EXPECT_EQ(rows[1].toArray()[2].toArray()[1].toString(), "Bücher 5 €");
+}
+
+TEST_F(JournalExport, FailuresLeaveNoPartialFile) {
+  // Nothing passes the filter: the table stays, empty, and no spreadsheet is made.
+  m_window->server()->setFilter(db::Predicate::equals(QStringLiteral("empf"), QStringLiteral("niemand")));
+  m_window->pshExcel();
+  EXPECT_EQ(m_school.texts().last(), "Es sind keine zu exportierenden Daten vorhanden.");
+  EXPECT_TRUE(QFile::exists(m_school.data() + kExportTable));
+  EXPECT_FALSE(QFile::exists(xlsx()));
+  m_window->server()->clearFilter();
+
+  // No spreadsheet program on the desktop.
+  m_registry.deleteKey(desk::kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"));
+  m_window->pshExcel();
+  EXPECT_EQ(m_school.texts().last(), "Excel konnte nicht gestartet werden!");
+  EXPECT_TRUE(m_opened.isEmpty());
+
+  // The spreadsheet cannot take its name (a folder is there): said so, nothing half-written.
+  ExportTable table;
+  table.fields = {{"A", u'C', 5}};
+  table.rows = {{Value("x")}};
+  ASSERT_TRUE(QDir().mkdir(xlsx()));
+  QString why;
+  EXPECT_FALSE(writeSpreadsheet(xlsx(), table, &why));
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_FALSE(QFile::exists(xlsx() + ".tmp"));
+  // A folder that does not exist.
+  EXPECT_FALSE(writeSpreadsheet(m_school.data() + "fehlt/x.xlsx", table, &why));
+  EXPECT_FALSE(QFile::exists(m_school.data() + "fehlt/x.xlsx.tmp"));
+
+  // The export table held by a folder of its name cannot be made.
+  QFile::remove(m_school.data() + kExportTable);
+  ASSERT_TRUE(QDir().mkdir(m_school.data() + kExportTable));
+  m_window->pshExcel();
+  EXPECT_EQ(m_school.texts().last(), "EXPORT-Datei konnte nicht angelegt werden!");
+  EXPECT_TRUE(m_window->isEnabled());
+}
+
+TEST(SpreadsheetExport, ExcelColumn) {
+  const std::pair<std::uint32_t, const char*> cases[] = {{1, "A"},   {26, "Z"},   {27, "AA"}, {52, "AZ"},
+                                                         {53, "BA"}, {702, "ZZ"}, {0, ""},    {703, ""}};
+  for (const auto& [n, letters] : cases) EXPECT_EQ(excelColumn(n), letters) << n;
+}
+
+TEST(SpreadsheetExport, DatesNumbersAndLogicals) {
+  if (pythonWithOpenpyxl().isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  QTemporaryDir dir;
+  ExportTable table;
+  table.fields = {{"WANN", u'D', 8}, {"MENGE", u'N', 3}, {"OK", u'L', 1}, {"NOTIZ", u'M', 10}};
+  table.rows = {{Value(Date::fromYmd(2025, 12, 29)), Value(7), Value(true), Value("  Rand  ")}};
+  const QString path = dir.path() + "/t.xlsx";
+  ASSERT_TRUE(writeSpreadsheet(path, table));
+  const QJsonArray row = readBack(path)["rows"].toArray()[1].toArray();
+  EXPECT_EQ(row[0].toArray()[1].toString(), "2025-12-29T00:00:00");
+  EXPECT_EQ(row[0].toArray()[2].toString(), "dd.mm.yyyy");
+  EXPECT_EQ(row[1].toArray()[2].toString(), "0");
+  EXPECT_EQ(row[2].toArray()[0].toString(), "b");
+  EXPECT_EQ(row[3].toArray()[1].toString(), "  Rand  ");
+}
+
+}  // namespace
