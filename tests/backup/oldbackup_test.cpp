@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "backup/backup.h"
 #include "backup/backupwnd.h"
@@ -258,6 +260,16 @@ DisketteSet makeSet(const School& school) {
 }
 
 TEST_F(OldBackup, DisketteSetOfThreeVolumesRestoresEveryRecord) {
+  // A temporary folder of this test's own, so that other tests' files do not count.
+  QTemporaryDir tmp;
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toLocal8Bit());
+  const auto restoreTmp = qScopeGuard([&] {
+    if (oldTmp.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", oldTmp);
+  });
   School school;
   WinShell shell;
   const auto atBackup = allTables(school.dataDir());
