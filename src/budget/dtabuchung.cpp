@@ -69,6 +69,11 @@ QString amountText(double value) { return QString::number(value, 'f', 2).replace
 
 int activeYear() { return getRechnungsJahr().trimmed().toInt(); }
 
+DtaBuchung::InventoryTransfer& inventoryTransfer() {
+  static DtaBuchung::InventoryTransfer transfer;
+  return transfer;
+}
+
 }  // namespace
 
 DtaBuchung::DtaBuchung(QWidget* owner, const db::Predicate& filter, DtaEtat* etat, const QString& key)
@@ -115,6 +120,8 @@ DtaBuchung::DtaBuchung(QWidget* owner, const db::Predicate& filter, DtaEtat* eta
 
 DtaBuchung::~DtaBuchung() { openWindows().removeAll(this); }
 
+void DtaBuchung::setInventoryTransfer(InventoryTransfer transfer) { inventoryTransfer() = std::move(transfer); }
+
 bool DtaBuchung::isOpenFor(const QString& key) {
   const QString wanted = buchung::fullKey(key);
   for (DtaBuchung* w : openWindows())
@@ -130,12 +137,12 @@ void DtaBuchung::postInit() {
   setSystemMenu(false);
   setMinimumSize(designSize());
   restoreFenster(kSection, this);
-  // The transfer to the inventory joins with its dialog.
-  button("PSHINVENTAR")->setEnabled(false);
+  button("PSHINVENTAR")->setEnabled(bool(inventoryTransfer()));
   auto* shell = qobject_cast<gui::ShellWindow*>(getShell(this));
   button("PSHLIEFERANTEN")->setEnabled(shell && shell->hasCommand(u"LIEFERANTEN"));
   if (!m_server->used())
-    for (const char* name : {"PSHNEU", "PSHEDIT", "PSHKILL", "PSHSUMME", "PSHSORTIER", "PSHDRUCKEN", "PSHUMBUCHEN"})
+    for (const char* name :
+         {"PSHNEU", "PSHEDIT", "PSHKILL", "PSHSUMME", "PSHSORTIER", "PSHDRUCKEN", "PSHUMBUCHEN", "PSHINVENTAR"})
       button(name)->setEnabled(false);
 }
 
@@ -279,6 +286,16 @@ void DtaBuchung::pshDrucken() {
   request.owner = this;
   request.list = m_server;
   printList(PrintList::Bookings, request);
+}
+
+void DtaBuchung::pshInventar() {
+  VZ_TRACE();
+  if (!inventoryTransfer() || !m_server->used() || m_server->eof()) return;
+  ButtonAtWork work(button("PSHINVENTAR"));
+  const Uebergabe buchung{m_server->fieldGet(u"LEISTUNG").toString(), m_server->fieldGet(u"BETRAG").toNumber(),
+                          m_server->fieldGet(u"B_DATUM").toString(), m_server->fieldGet(u"EMPF").toString()};
+  // The inventory writes the item; this window's bookings and changed mark stay as they are.
+  inventoryTransfer()(this, buchung);
 }
 
 void DtaBuchung::pshLieferanten() {

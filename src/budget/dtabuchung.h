@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 #include "controls/dtawindow.h"
 #include "platform/db/predicate.h"
@@ -36,13 +37,25 @@ class DtaBuchung : public DtaWindow {
   // Whether a bookings window of this process shows the account.
   static bool isOpenFor(const QString& key);
 
+  // The current booking as "&Inventarisieren" hands it over, fields as stored.
+  struct Uebergabe {
+    QString leistung;
+    double betrag = 0;
+    QString bDatum;
+    QString empf;
+  };
+  // Turns a booking into an inventory item (the inventory lends it); unset, "&Inventarisieren"
+  // stays disabled.
+  using InventoryTransfer = std::function<void(QWidget* owner, const Uebergabe& buchung)>;
+  static void setInventoryTransfer(InventoryTransfer transfer);
+
   Q_INVOKABLE void pshNeu();
   Q_INVOKABLE void pshEdit();
   Q_INVOKABLE void pshKill();
   Q_INVOKABLE void pshSumme();
   Q_INVOKABLE void pshSortier();
   Q_INVOKABLE void pshDrucken();
-  Q_INVOKABLE void pshInventar() {}
+  Q_INVOKABLE void pshInventar();
   Q_INVOKABLE void pshLieferanten();
   Q_INVOKABLE void pshUmbuchen();
   Q_INVOKABLE void pshClose();

@@ -1,5 +1,6 @@
 #include "inventory/commands.h"
 
+#include "budget/dtabuchung.h"
 #include "controls/desktop.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/dtaetatinv.h"
@@ -46,6 +47,10 @@ void registerCommands(gui::CommandRegistry& r) {
   r.addWindow(QStringLiteral("dlgInvSuchen_vo"), [](QWidget* o) { return new DlgInvSuchen(o); });
   r.addWindow(QStringLiteral("dlgText_vo"), [](QWidget* o) { return new DlgText(o); });
   r.addWindow(QStringLiteral("dtaEtatInv_vo"), [](QWidget* o) { return new DtaEtatInv(o, {}, {}); });
+  // "&Inventarisieren" of the bookings window.
+  DtaBuchung::setInventoryTransfer([](QWidget* owner, const DtaBuchung::Uebergabe& b) {
+    etatInventarisieren(owner, EtatBuchung{b.leistung, b.betrag, b.bDatum, b.empf});
+  });
 }
 
 }  // namespace vz::inventory

@@ -29,6 +29,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/tabcontrol.h"
+#include "printouts/spreadsheetexport.h"
 
 namespace vz::inventory {
 
@@ -43,15 +44,6 @@ const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
 // The thirteen fields of the form page, in the order they are enabled (focus ends in "Autor").
 const char* const kEditFields[] = {"FACH",   "ART",  "KL_ST",    "ORT", "MENGE", "TITEL", "ARCH_NR",
                                    "LP_BER", "WANN", "PREIS_EU", "WO",  "RAUS",  "AUTOR"};
-
-// Buttons whose work is not built yet (the export).
-const char* const kNotBuilt[] = {"PSHEXCEL"};
-
-bool built(QStringView name) {
-  for (const char* n : kNotBuilt)
-    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return false;
-  return true;
-}
 
 struct Column {
   const char* field;
@@ -210,7 +202,6 @@ DtaInventar::DtaInventar(QWidget* owner) : DataWindow(owner, u"dtaInventar_vo") 
 
   enableButton("PSHEDIT", false);
   enableButton("PSHNEU", false);
-  for (const char* name : kNotBuilt) enableButton(name, false);
   if (m_server) m_server->goTop();
   m_formular->setCEscape(false);
 
@@ -247,8 +238,7 @@ void DtaInventar::postInit() {
 }
 
 void DtaInventar::enableButton(const char* name, bool on) {
-  if (gui::Control* c = control(QString::fromLatin1(name)))
-    c->asWidget()->setEnabled(on && built(QString::fromLatin1(name)));
+  if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(on);
 }
 
 void DtaInventar::setButtonCaption(const char* name, const QString& caption) {
@@ -309,6 +299,14 @@ void DtaInventar::pshClose() {
 void DtaInventar::pshDrucken() {
   if (!m_server || m_bearbeitung) return;
   inventarDrucken(this, *m_server);
+  refreshGrid();
+}
+
+// The export walks the whole view, so it waits while an item is edited; it leaves the server on
+// the view's first item.
+void DtaInventar::pshExcel() {
+  if (!m_server || m_bearbeitung) return;
+  exportList(this, allgBrowser());
   refreshGrid();
 }
 

@@ -91,6 +91,7 @@ class DtaInventar : public gui::DataWindow {
   Q_INVOKABLE void pshFilter();
   Q_INVOKABLE void pshKill();
   Q_INVOKABLE void pshDrucken();
+  Q_INVOKABLE void pshExcel();
   Q_INVOKABLE void pshDefinition();
   Q_INVOKABLE void pshSuchen();
   Q_INVOKABLE void pshRaum();

@@ -1,9 +1,13 @@
 #include "invtest.h"
 
+#include "budget/dtabuchung.h"
+#include "budget/etatkonten.h"
+#include "inventory/commands.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/dtaetatinv.h"
 #include "inventory/numbering.h"
 #include "platform/base/uiservice.h"
+#include "platform/gui/commandregistry.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 
@@ -133,6 +137,98 @@ TEST_F(EtatInv, RefusalsWriteNothing) {
   inv->goTo(ok.recno);
   EXPECT_DOUBLE_EQ(inv->fieldGet(u"WERT_EU").toNumber(), 0);
   EXPECT_DOUBLE_EQ(inv->fieldGet(u"PREIS_EU").toNumber(), 99999.99);
+}
+
+// "&Inventarisieren" of the bookings window: off until the inventory lends its dialog; then the
+// current booking becomes an item, and the bookings stay as they are.
+TEST_F(EtatInv, TheBookingsWindowHandsItsBookingToTheInventory) {
+  const QString sport = QStringLiteral("2300.5204       Sport      ");
+  const auto inventarisieren = [](DtaBuchung& w) { return w.control(u"PSHINVENTAR")->asWidget()->isEnabled(); };
+  DtaBuchung::setInventoryTransfer({});
+  {
+    DtaBuchung w(nullptr, etat::buchungsFilter(sport), nullptr, sport);
+    w.show();
+    EXPECT_FALSE(inventarisieren(w));
+  }
+  gui::CommandRegistry registry;
+  registerCommands(registry);
+  DtaBuchung w(nullptr, etat::buchungsFilter(sport), nullptr, sport);
+  w.show();
+  ASSERT_TRUE(inventarisieren(w));
+  db::DbServer* bookings = w.buchungen();
+  bookings->goTop();
+  ASSERT_FALSE(bookings->eof());
+  bookings->skip();
+  const std::uint32_t booking = bookings->recNo();
+  const QString leistung = field(*bookings, "LEISTUNG"), bDatum = field(*bookings, "B_DATUM"),
+                empf = field(*bookings, "EMPF");
+  const double betrag = bookings->fieldGet(u"BETRAG").toNumber();
+  ASSERT_GT(betrag, 0);
+  QByteArray etat2;
+  {
+    QFile f(data() + "ETAT2.DBF");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    etat2 = f.readAll();
+  }
+
+  // Cancelled at the subject picker: nothing asked, nothing written.
+  const std::uint32_t before = records();
+  {
+    const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
+      auto& wahl = dynamic_cast<DlgFachWahl&>(d);
+      return runModal(wahl, [&wahl] { wahl.pshCancel(); });
+    });
+    w.pshInventar();
+  }
+  EXPECT_EQ(records(), before);
+  EXPECT_TRUE(ui.messages().empty());
+
+  QWidget* dialogOwner = nullptr;
+  int dialogs = 0;
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& d) {
+    if (++dialogs == 1) {
+      auto& wahl = dynamic_cast<DlgFachWahl&>(d);
+      return runModal(wahl, [&wahl] {
+        auto* list = wahl.control<gui::ListBox>(u"LSTFACH");
+        list->selectItem(list->findItem(QStringLiteral("SP   ")));
+        wahl.pshOk();
+      });
+    }
+    auto& dlg = dynamic_cast<DtaEtatInv&>(d);
+    dialogOwner = dlg.parentWidget();
+    return runModal(dlg, [&] {
+      setText(dlg, "ARCH_NR", QStringLiteral("77777"));
+      setText(dlg, "ART", QStringLiteral("Gerät"));
+      setText(dlg, "ORT", QStringLiteral("Turnhalle"));
+      setText(dlg, "MENGE", QStringLiteral("2"));
+      dlg.pshOk();
+    });
+  });
+  ui.answer(MsgAnswer::Ok);  // the hint
+  ui.answer(MsgAnswer::Ok);  // success
+  ui.answer(MsgAnswer::No);  // not as the last number
+  w.pshInventar();
+  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(dialogOwner, &w);
+  ASSERT_EQ(records(), before + 1);
+  auto inv = open("INVENTAR.DBF");
+  inv->goTo(before + 1);
+  EXPECT_EQ(field(*inv, "FACH"), "SP   ");
+  EXPECT_EQ(field(*inv, "ARCH_NR").trimmed(), "77777");
+  EXPECT_EQ(field(*inv, "TITEL").trimmed(), leistung.trimmed());
+  EXPECT_EQ(field(*inv, "WANN"), bDatum);
+  EXPECT_EQ(field(*inv, "WO").trimmed(), empf.trimmed());
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"PREIS_EU").toNumber(), betrag);
+  EXPECT_DOUBLE_EQ(inv->fieldGet(u"MENGE").toNumber(), 2);
+
+  // The bookings window wrote nothing and stays on its booking.
+  EXPECT_FALSE(w.changed());
+  EXPECT_EQ(bookings->recNo(), booking);
+  EXPECT_TRUE(inventarisieren(w));
+  QFile f(data() + "ETAT2.DBF");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), etat2);
+  DtaBuchung::setInventoryTransfer({});
 }
 
 }  // namespace

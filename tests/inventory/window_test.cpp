@@ -10,11 +10,14 @@
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"
 #include "platform/base/uiservice.h"
+#include "platform/desk/registry.h"
+#include "platform/desk/shellopen.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/tabcontrol.h"
+#include "printouts/spreadsheetexport.h"
 
 namespace vz::test {
 namespace {
@@ -72,10 +75,8 @@ TEST_F(InventoryWindow, OpensOnTheListAndSwitchesPagesByState) {
   EXPECT_FALSE(enabled("PSHEDIT"));
   EXPECT_FALSE(enabled("PSHNEU"));
   EXPECT_FALSE(formField("PSHESCAPE")->asWidget()->isVisible());
-  // The export is not built yet.
-  EXPECT_FALSE(enabled("PSHEXCEL"));
-  for (const char* name :
-       {"PSHKILL", "PSHCLOSE", "PSHSORTIER", "PSHFILTER", "PSHHILFE", "PSHDRUCKEN", "PSHDEFINITION", "PSHSUCHEN"})
+  for (const char* name : {"PSHEXCEL", "PSHKILL", "PSHCLOSE", "PSHSORTIER", "PSHFILTER", "PSHHILFE", "PSHDRUCKEN",
+                           "PSHDEFINITION", "PSHSUCHEN"})
     EXPECT_TRUE(enabled(name)) << name;
   grid::DataBrowser* grid = window->allgBrowser();
   ASSERT_EQ(grid->columnCount(), 13);
@@ -102,7 +103,8 @@ TEST_F(InventoryWindow, AnEditHoldsTheFormAndTheRecord) {
   ASSERT_TRUE(window->bearbeitung());
   EXPECT_EQ(window->caption(), QStringLiteral("Datensatz in Bearbeitung..."));
   EXPECT_EQ(window->control(u"PSHEDIT")->text(), QStringLiteral("S&peichern"));
-  for (const char* name : {"PSHCLOSE", "PSHNEU", "PSHKILL", "PSHSORTIER"}) EXPECT_FALSE(enabled(name)) << name;
+  for (const char* name : {"PSHCLOSE", "PSHNEU", "PSHKILL", "PSHSORTIER", "PSHEXCEL"})
+    EXPECT_FALSE(enabled(name)) << name;
   EXPECT_TRUE(formField("TITEL")->asWidget()->isEnabled());
   for (const gui::Menu::Registration& r : window->menu2()->items())
     EXPECT_FALSE(window->menu2()->isItemEnabled(r.id)) << r.id;
@@ -135,6 +137,7 @@ TEST_F(InventoryWindow, AnEditHoldsTheFormAndTheRecord) {
   EXPECT_EQ(window->caption(), QStringLiteral("Inventar"));
   for (const gui::Menu::Registration& r : window->menu2()->items())
     EXPECT_EQ(window->menu2()->isItemEnabled(r.id), r.id != 21469) << r.id;
+  EXPECT_TRUE(enabled("PSHEXCEL"));
   EXPECT_TRUE(window->queryClose());
 }
 
@@ -285,6 +288,79 @@ TEST_F(InventoryWindow, SortFilterDeleteAndTheMenuMoves) {
   ui.answer(MsgAnswer::Yes);
   window->pshKill();
   EXPECT_EQ(texts().last(), QStringLiteral("Es wurden 273 Datensätze gelöscht!"));
+}
+
+// "Excel-Export" writes the items of the view (one room, in the window's order) with the
+// thirteen columns into the export table and hands it to the spreadsheet program; during an
+// edit it writes nothing.
+TEST_F(InventoryWindow, ExportWritesTheViewIntoTheExportTable) {
+  desk::MemoryRegistry registry;
+  const desk::RegistryBackendGuard registryGuard(&registry);
+  const QString curVer = QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer");
+  registry.createKey(desk::kHkeyLocalMachine, curVer);
+  registry.setValue(desk::kHkeyLocalMachine, curVer, {}, desk::RegValue::sz(QStringLiteral("calc.desktop")));
+  QStringList opened;
+  const desk::DesktopOpener previous = desk::setDesktopOpener([&opened](const QUrl& url) {
+    opened << url.toLocalFile();
+    return true;
+  });
+  const QString table = data() + QLatin1String(kExportTable);
+
+  // An edit holds the item: the export waits.
+  toForm();
+  window->pshEdit();
+  ASSERT_TRUE(window->bearbeitung());
+  window->pshExcel();
+  EXPECT_FALSE(QFile::exists(table));
+  ui.answer(MsgAnswer::No);  // not as the subject's last number
+  window->pshEdit();         // saves
+  ASSERT_FALSE(window->bearbeitung());
+  window->tabs()->selectTab(u"TABCONTROL1_TABELLE");
+
+  db::DbServer* inv = window->inventar();
+  inv->goTop();
+  inv->skip(5);
+  const QString ort = field(*inv, "ORT");
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  window->doubleClick(4);
+  ASSERT_EQ(inv->filterText(), QStringLiteral("Ort=='") + ort + QStringLiteral("'"));
+  ui.clear();
+  // The view as the window lists it.
+  QList<std::uint32_t> view;
+  for (inv->goTop(); !inv->eof(); inv->skip()) view << inv->recNo();
+  ASSERT_GT(view.size(), 1);
+  inv->goBottom();
+
+  ASSERT_TRUE(enabled("PSHEXCEL"));
+  window->pshExcel();
+  EXPECT_EQ(texts(), QStringList());
+  EXPECT_EQ(opened, QStringList({data() + QLatin1String(kExportSpreadsheet)}));
+  EXPECT_EQ(inv->recNo(), view.first());
+  EXPECT_TRUE(window->isEnabled());
+
+  db::DbServer exp(table);
+  ASSERT_TRUE(exp.used());
+  QStringList fields;
+  for (const db::FieldDef& f : exp.dbStruct()) fields << f.name;
+  EXPECT_EQ(fields, QStringList({"FACH", "ART", "KL_ST", "ORT", "MENGE", "AUTOR", "ARCH_NR", "LP_BER", "TITEL", "WANN",
+                                 "PREIS_EU", "WO", "RAUS"}));
+  ASSERT_EQ(exp.recCount(), std::uint32_t(view.size()));
+  auto items = open("INVENTAR.DBF");
+  for (std::uint32_t r = 1; r <= exp.recCount(); ++r) {
+    SCOPED_TRACE(r);
+    exp.goTo(r);
+    items->goTo(view[int(r) - 1]);
+    for (const QString& name : fields) {
+      const Value want = items->fieldGet(name);
+      if (name == "MENGE" || name == "PREIS_EU")
+        EXPECT_DOUBLE_EQ(exp.fieldGet(name).toNumber(), want.toNumber()) << name.toStdString();
+      else
+        EXPECT_EQ(exp.fieldGet(name).toString().trimmed(), want.toString().trimmed()) << name.toStdString();
+    }
+    EXPECT_EQ(exp.fieldGet(u"ORT").toString().trimmed(), ort.trimmed());
+  }
+  desk::setDesktopOpener(previous);
 }
 
 }  // namespace
