@@ -155,11 +155,13 @@ void HelpDisplay::attachTo(QWidget* modal) {
 }
 
 bool HelpDisplay::eventFilter(QObject* watched, QEvent* event) {
+  // The event type comes first: a window being destroyed is no longer of its own class, and
+  // comparing it with a QPointer of that class would cast it.
   // Open before the dialog came: it follows the dialog once the event is handled.
-  if (watched == m_viewer && event->type() == QEvent::WindowBlocked)
+  if (event->type() == QEvent::WindowBlocked && watched == m_viewer)
     QTimer::singleShot(0, this, [this] { attachTo(QApplication::activeModalWidget()); });
-  if (watched == m_modal && m_viewer && m_viewer->parentWidget() == m_modal &&
-      (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+  if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched == m_modal && m_viewer &&
+      m_viewer->parentWidget() == m_modal) {
     const bool visible = m_viewer->isVisible();
     const QRect geometry = m_viewer->geometry();
     m_modal->removeEventFilter(this);
