@@ -13,9 +13,9 @@
 #include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
 #include "budget/etatkonten.h"
-#include "core/globalstore.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
+#include "schoolcopy.h"
 
 using namespace vz;
 
@@ -25,16 +25,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vuzire-etatshot SCHOOLDIR OUTDIR\n");
     return 2;
   }
-  const QDir school(QString::fromLocal8Bit(argv[1]));
   const QString out = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out);
   QTemporaryDir dir;
-  for (const QString& name : school.entryList(QDir::Files)) QFile::copy(school.filePath(name), dir.filePath(name));
-  const QString data = dir.path() + QStringLiteral("/");
-  setGlobal(Symbol("CDATPFAD"), data);
-  setGlobal(Symbol("CPRGPFAD"), data);
-  setGlobal(Symbol("CINIPFAD"), data);
-  setGlobal(Symbol("CRECHNUNGSJAHR"), QStringLiteral("2025"));
+  useSchoolCopy(QString::fromLocal8Bit(argv[1]), dir);
 
   DtaEtat etat(nullptr);
   etat.setWindowTitle(QStringLiteral("Etat-Verwaltung  Jahr 2025"));

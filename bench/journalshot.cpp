@@ -9,8 +9,8 @@
 #include "budget/dtajournal.h"
 #include "budget/dtalieferant.h"
 #include "budget/journal.h"
-#include "core/globalstore.h"
 #include "platform/db/dbserver.h"
+#include "schoolcopy.h"
 
 using namespace vz;
 
@@ -20,16 +20,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vuzire-journalshot SCHOOLDIR OUTDIR\n");
     return 2;
   }
-  const QDir school(QString::fromLocal8Bit(argv[1]));
   const QString out = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(out);
   QTemporaryDir dir;
-  for (const QString& name : school.entryList(QDir::Files)) QFile::copy(school.filePath(name), dir.filePath(name));
-  const QString data = dir.path() + QStringLiteral("/");
-  setGlobal(Symbol("CDATPFAD"), data);
-  setGlobal(Symbol("CPRGPFAD"), data);
-  setGlobal(Symbol("CINIPFAD"), data);
-  setGlobal(Symbol("CRECHNUNGSJAHR"), QStringLiteral("2025"));
+  useSchoolCopy(QString::fromLocal8Bit(argv[1]), dir);
 
   DtaJournal journal(nullptr);
   journal.setWindowTitle(QStringLiteral("Buchungs-Journal  Jahr 2025"));

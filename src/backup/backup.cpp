@@ -124,14 +124,19 @@ void backup(gui::ShellWindow& shell) {
   backupZip(shell);
 }
 
-zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password,
-                       const QString& busyText) {
+std::unique_ptr<BusyBox> showBackupBusy(const QString& busyText) {
   std::unique_ptr<BusyBox> busy = MaintenanceUi::instance().dlgAnzeige();
   if (busy) {
     busy->setCaption(QStringLiteral("Sicherheitskopie"));
     busy->show();
     busy->anzeige(busyText + QStringLiteral(" Bitte warten..."));
   }
+  return busy;
+}
+
+zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password,
+                       const QString& busyText) {
+  std::unique_ptr<BusyBox> busy = showBackupBusy(busyText);
   WaitCursor hourglass;
   zip::ZipOutcome outcome;
   QTemporaryDir copies;

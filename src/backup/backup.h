@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "platform/zipengine/folderzip.h"
 
 namespace vz {
 
+class BusyBox;
 namespace gui {
 class ShellWindow;
 }
@@ -42,6 +44,9 @@ bool backupZip(gui::ShellWindow& shell);
 // Zips the folder into the archive under the busy box ("<busyText> Bitte warten..."); an empty
 // password takes the school's archive password. Tables are copied whole under their locks first.
 zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText);
+// Opens the busy box of the backup and restore runs ("<busyText> Bitte warten..."); null when the
+// user interface has none.
+std::unique_ptr<BusyBox> showBackupBusy(const QString& busyText);
 
 // The clock of the runs (tests set a fixed one; empty: the system clock).
 void setBackupClock(std::function<QDateTime()> clock);

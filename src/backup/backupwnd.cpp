@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "backup/backup.h"
+#include "backup/diskette.h"
 #include "backup/oldbackup.h"
 #include "backup/tablesnapshot.h"
 #include "core/globalstore.h"
@@ -73,17 +74,7 @@ void BackupWnd::cancelPb() {
     endDialog(0);
 }
 
-bool BackupWnd::chooseDiskFolder(int disk) {
-  FileRequest request;
-  request.kind = FileDialogKind::Folder;
-  request.caption = QStringLiteral("Ordner der Diskette #%1 wählen").arg(disk);
-  request.directory = drive;
-  const QStringList chosen = UiService::instance().chooseFiles(request);
-  if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) return false;
-  drive = chosen.first().trimmed();
-  if (!drive.endsWith(QLatin1Char('/'))) drive += QLatin1Char('/');
-  return true;
-}
+bool BackupWnd::chooseDiskFolder(int disk) { return vz::chooseDiskFolder(drive, disk); }
 
 int BackupWnd::compressPhase() {
   m_compressing = true;

@@ -8,6 +8,7 @@
 #include "backup/drives.h"
 #include "core/globalstore.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/uiservice.h"
 #include "platform/gui/textbox.h"
 #include "zip/utlzipfile.h"
 
@@ -104,6 +105,18 @@ void Diskette::speichern(const QStringList& files) {
     last = copyOver(resolvePath(dataDirectory() + name), target);
   }
   m_erfolg = last;
+}
+
+bool chooseDiskFolder(QString& folder, int disk) {
+  FileRequest request;
+  request.kind = FileDialogKind::Folder;
+  request.caption = QStringLiteral("Ordner der Diskette #%1 wählen").arg(disk);
+  request.directory = folder;
+  const QStringList chosen = UiService::instance().chooseFiles(request);
+  if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) return false;
+  folder = chosen.first().trimmed();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return true;
 }
 
 }  // namespace vz

@@ -37,5 +37,8 @@ bool diskOk(const QString& folder, const QString& mode);
 bool driveOk(const QString& folder);
 // True when the test file "1112" can be created in the folder (it is removed again).
 bool driveWrite(const QString& folder);
+// Asks for the folder of diskette number `disk`, starting in `folder`; on a choice `folder` becomes
+// it (ending with "/") and the answer is true.
+bool chooseDiskFolder(QString& folder, int disk);
 
 }  // namespace vz

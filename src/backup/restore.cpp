@@ -227,12 +227,7 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, co
 
 RestoreOutcome unzippen(const QString& archive, const QString& dataDir, const QString& password,
                         const QString& busyText) {
-  std::unique_ptr<BusyBox> busy = MaintenanceUi::instance().dlgAnzeige();
-  if (busy) {
-    busy->setCaption(QStringLiteral("Sicherheitskopie"));
-    busy->show();
-    busy->anzeige(busyText + QStringLiteral(" Bitte warten..."));
-  }
+  std::unique_ptr<BusyBox> busy = showBackupBusy(busyText);
   WaitCursor hourglass;
   RestoreHooks hooks;
   hooks.progress = [](double) { MaintenanceUi::instance().processEvents(); };

@@ -8,11 +8,11 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "backup/diskette.h"
 #include "backup/oldbackup.h"
 #include "backup/restore.h"
 #include "core/messageboxes.h"
 #include "platform/base/pathresolver.h"
-#include "platform/base/uiservice.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/zipengine/folderzip.h"
 
@@ -88,17 +88,7 @@ void RestoreWnd::cancelPb() {
     endDialog(0);
 }
 
-bool RestoreWnd::chooseDiskFolder(int disk) {
-  FileRequest request;
-  request.kind = FileDialogKind::Folder;
-  request.caption = QStringLiteral("Ordner der Diskette #%1 wählen").arg(disk);
-  request.directory = drive;
-  const QStringList chosen = UiService::instance().chooseFiles(request);
-  if (chosen.isEmpty() || chosen.first().trimmed().isEmpty()) return false;
-  drive = chosen.first().trimmed();
-  if (!drive.endsWith(QLatin1Char('/'))) drive += QLatin1Char('/');
-  return true;
-}
+bool RestoreWnd::chooseDiskFolder(int disk) { return vz::chooseDiskFolder(drive, disk); }
 
 int RestoreWnd::copyPhase() {
   m_copying = true;

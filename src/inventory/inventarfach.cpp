@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 
 #include "controls/sle_num.h"
@@ -10,6 +9,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "inventory/definitionen.h"
+#include "inventory/defwindow.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -53,13 +53,7 @@ InventarFach::InventarFach(QWidget* owner)
     m_browser->use(m_server, {QStringLiteral("FACH"), QStringLiteral("BEZEICHN"), QStringLiteral("LAST_NUM"),
                               QStringLiteral("NR_LAENGE")});
   }
-  m_browser->setCellMode(false);
-  // Codes and names change only through the buttons, which carry them into the items.
-  m_browser->setReadOnly(true);
-  m_browser->setRecordSelector(true);
-  m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
-  m_browser->setCaptionHeight(30);
-  m_browser->setAlternatingBackgrounds({QBrush(Qt::cyan)});
+  styleDefinitionGrid(*m_browser);
   const char* captions[] = {"Fach", "Bezeichnung", "Letzte Nummer", "Nummern-Länge"};
   const int widths[] = {100, 150, 130, 130};
   for (int n = 1; n <= m_browser->columnCount() && n <= 4; ++n) {
@@ -67,10 +61,8 @@ InventarFach::InventarFach(QWidget* owner)
     m_browser->setWidth(n, widths[n - 1]);
   }
   m_browser->refresh();
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &InventarFach::pshClose);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, this, &InventarFach::pshHilfe);
-  f1->setContext(Qt::WidgetWithChildrenShortcut);
+  addDefinitionKeys(
+      this, [this] { pshClose(); }, [this] { pshHilfe(); });
   if (!m_server)
     for (const char* name : {"PSHNEU", "PSHAENDERN", "PSHNUMMER", "PSHKILL", "PSHDRUCKEN"})
       if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
@@ -118,25 +110,7 @@ void InventarFach::pshAendern() {
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  switch (r.status) {
-    case DefStatus::Done:
-      utlMessageInfo(QStringLiteral("Änderungen wurden durchgeführt!"), kHinweis);
-      break;
-    case DefStatus::Blank:
-      utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
-      break;
-    case DefStatus::Duplicate:
-      utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kHinweis);
-      break;
-    case DefStatus::Locked:
-      utlMessageInfo(QStringLiteral("Änderung in Inventardaten im Moment nicht möglich!"), kHinweis);
-      break;
-    case DefStatus::Failed:
-      utlMessageAlert(QStringLiteral("Die Änderung konnte nicht vollständig geschrieben werden!\r\nBitte die "
-                                     "Tabellen prüfen lassen."),
-                      kHinweis);
-      break;
-  }
+  reportRename(r);
 }
 
 void InventarFach::pshKill() {
@@ -148,18 +122,8 @@ void InventarFach::pshKill() {
                    kHinweis);
     return;
   }
-  if (!m_server->rLock()) {
-    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
-    return;
-  }
-  if (utlMessageYesNo(
-          QStringLiteral("Soll die Fachdefinition ") + fach + QStringLiteral(" tatsächlich gelöscht werden?"),
-          QStringLiteral("Abfrage"), 2)) {
-    m_server->deleteRecord();
-    m_server->commit();
-    m_server->goTop();
-  }
-  m_server->unlock();
+  deleteDefinition(*m_server,
+                   QStringLiteral("Soll die Fachdefinition ") + fach + QStringLiteral(" tatsächlich gelöscht werden?"));
   m_browser->refresh();
 }
 

@@ -1,10 +1,9 @@
 #include "inventory/inventarraum.h"
 
-#include <QShortcut>
-
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
 #include "inventory/definitionen.h"
+#include "inventory/defwindow.h"
 #include "inventory/inventarfach.h"
 #include "inventory/numbering.h"
 #include "platform/db/dbserver.h"
@@ -49,18 +48,10 @@ InventarNamen::InventarNamen(QWidget* owner, Kind kind)
     m_browser->setCaption(1, kind == Kind::Raum ? QStringLiteral("Raum") : QStringLiteral("ART"));
     m_browser->setWidth(1, 200);
   }
-  m_browser->setCellMode(false);
-  // Names change only through the buttons, which carry them into the items.
-  m_browser->setReadOnly(true);
-  m_browser->setRecordSelector(true);
-  m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
-  m_browser->setCaptionHeight(30);
-  m_browser->setAlternatingBackgrounds({QBrush(Qt::cyan)});
+  styleDefinitionGrid(*m_browser);
   m_browser->refresh();
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &InventarNamen::pshClose);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this, this, &InventarNamen::pshHilfe);
-  f1->setContext(Qt::WidgetWithChildrenShortcut);
+  addDefinitionKeys(
+      this, [this] { pshClose(); }, [this] { pshHilfe(); });
   if (!m_server)
     for (const char* name : {"PSHNEU", "PSHAENDERN", "PSHKILL", "PSHDRUCKEN"})
       if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
@@ -87,43 +78,15 @@ void InventarNamen::pshAendern() {
   const DefResult r =
       renameName(*m_server, field(), m_kind == Kind::Raum ? QStringLiteral("ORT") : QStringLiteral("ART"), dlg.raum());
   m_browser->refresh();
-  switch (r.status) {
-    case DefStatus::Done:
-      utlMessageInfo(QStringLiteral("Änderungen wurden durchgeführt!"), kHinweis);
-      break;
-    case DefStatus::Blank:
-      utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
-      break;
-    case DefStatus::Duplicate:
-      utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kHinweis);
-      break;
-    case DefStatus::Locked:
-      utlMessageInfo(QStringLiteral("Änderung in Inventardaten im Moment nicht möglich!"), kHinweis);
-      break;
-    case DefStatus::Failed:
-      utlMessageAlert(QStringLiteral("Die Änderung konnte nicht vollständig geschrieben werden!\r\nBitte die "
-                                     "Tabellen prüfen lassen."),
-                      kHinweis);
-      break;
-  }
+  reportRename(r);
 }
 
 void InventarNamen::pshKill() {
   if (m_server->eof()) return;
   const QString name = m_server->fieldGet(field()).toString();
-  if (!m_server->rLock()) {
-    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
-    return;
-  }
   const QString what = m_kind == Kind::Raum ? QStringLiteral("Standortdefinition ") : QStringLiteral("Artdefinition ");
-  if (utlMessageYesNo(QStringLiteral("Soll die ") + what + name.trimmed().toUpper() +
-                          QStringLiteral(" tatsächlich gelöscht werden?"),
-                      QStringLiteral("Abfrage"), 2)) {
-    m_server->deleteRecord();
-    m_server->commit();
-    m_server->goTop();
-  }
-  m_server->unlock();
+  deleteDefinition(*m_server, QStringLiteral("Soll die ") + what + name.trimmed().toUpper() +
+                                  QStringLiteral(" tatsächlich gelöscht werden?"));
   m_browser->refresh();
 }
 

@@ -2,8 +2,7 @@
 
 #include <QThread>
 
-#include "core/globalstore.h"
-#include "platform/base/pathresolver.h"
+#include "inventory/definitionen.h"
 #include "platform/db/dbserver.h"
 
 namespace vz::inventory {
@@ -23,24 +22,13 @@ QStringList& listExist() {
   return list;
 }
 
-// A shared server on a table of the data directory, deleted records hidden; nullptr when the
-// table cannot be opened.
-std::unique_ptr<db::DbServer> openTable(const QString& file, const QString& index = {}) {
-  const QString dir = globalText("CDATPFAD");
-  auto server = std::make_unique<db::DbServer>(resolvePath(dir + file), db::OpenOptions(db::ShareMode::Shared));
-  if (!server->used()) return nullptr;
-  server->setDeletedHidden(true);
-  if (!index.isEmpty()) server->setIndex(resolvePath(dir + index));
-  return server;
-}
-
 QString fieldText(const db::DbServer& server, const char* field) {
   return server.fieldGet(QString::fromLatin1(field)).toString();
 }
 
 void fillList(QStringList& list, const QString& file, const QString& index, const char* field) {
   list.clear();
-  auto server = openTable(file, index);
+  auto server = openDataTable(file, index);
   if (!server) return;
   server->goTop();
   while (!server->eof()) {
@@ -52,7 +40,7 @@ void fillList(QStringList& list, const QString& file, const QString& index, cons
 // Walks the items of one subject in order INVENT3 (FACH+ARCH_NR); `visit` returns false to stop.
 template <class Visit>
 void walkSubject(const QString& fach5, Visit&& visit) {
-  auto server = openTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
+  auto server = openDataTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
   if (!server) return;
   server->setOrder(Value(3));
   server->seek(Value(fach5), true);
@@ -88,7 +76,7 @@ void getDefRaum() { fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QString
 void getExistFaecher() {
   QStringList& list = listExist();
   list.clear();
-  auto server = openTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
+  auto server = openDataTable(QStringLiteral("INVENTAR.DBF"), QStringLiteral("Inventar.cdx"));
   if (!server) return;
   server->setOrder(Value(QStringLiteral("INVENT1")));
   server->goTop();
@@ -104,7 +92,7 @@ const QStringList& defRaum() { return listRaum(); }
 const QStringList& existFaecher() { return listExist(); }
 
 QString getLast(const QString& fach) {
-  auto server = openTable(QStringLiteral("INV_FACH.DBF"));
+  auto server = openDataTable(QStringLiteral("INV_FACH.DBF"));
   if (!server) return {};
   server->goTop();
   while (!server->eof()) {
@@ -139,11 +127,11 @@ bool check_Nr2(const QString& archNr, const QString& fach) {
 }
 
 void putLastNum(const QString& fach, const QString& archNr) {
-  auto server = openTable(QStringLiteral("INV_FACH.DBF"));
+  auto server = openDataTable(QStringLiteral("INV_FACH.DBF"));
   if (server) writeLastNum(*server, fach, archNr);
 }
 
-NumberLock::NumberLock() : m_server(openTable(QStringLiteral("INV_FACH.DBF"))) {}
+NumberLock::NumberLock() : m_server(openDataTable(QStringLiteral("INV_FACH.DBF"))) {}
 
 NumberLock::~NumberLock() { release(); }
 

@@ -144,6 +144,8 @@ class UtlZipFile {
   bool dispatchCallback(const zipengine::CallbackRecord& r);
   // Join and split helpers.
   void writeJoin(const char* buffer, int64_t length, int message);
+  // Inside a catch of a span run: shows what went wrong; -7 for a zip error, -9 for anything else.
+  int32_t spanFailure();
   void writeSplit(const char* buffer, int64_t length, int64_t needed);
   void rwSplitData(char* buffer, int64_t length, int message);
   void finishVolume();

@@ -33,6 +33,18 @@ int volumeNumberInName(const QString& path) {
 
 }  // namespace
 
+int32_t UtlZipFile::spanFailure() {
+  try {
+    throw;
+  } catch (const UtlZipFileError& e) {
+    showExceptionError(e);
+    return -7;
+  } catch (...) {
+    showZipMessage(11024);
+    return -9;
+  }
+}
+
 int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
   int32_t result = 0;
   m_unzBusy = true;
@@ -195,12 +207,8 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
     }
     const QByteArray tail = joined.raw() + end.comment;
     writeJoin(tail.constData(), tail.size(), 11030);
-  } catch (const UtlZipFileError& e) {
-    showExceptionError(e);
-    result = -7;
   } catch (...) {
-    showZipMessage(11024);
-    result = -9;
+    result = spanFailure();
   }
   sendProgress(ZipAction::End, {}, 0);
   m_spanMem.clear();
@@ -461,12 +469,8 @@ int32_t UtlZipFile::writeSpan(const QString& input, const QString& output) {
     m_writtenVolumes.last() = m_spanName;
     m_lastWritten = m_spanName;
     m_lastDisk = static_cast<uint16_t>(m_diskNumber);
-  } catch (const UtlZipFileError& e) {
-    showExceptionError(e);
-    result = -7;
   } catch (...) {
-    showZipMessage(11024);
-    result = -9;
+    result = spanFailure();
   }
   sendProgress(ZipAction::End, {}, 0);
   m_spanMem.clear();

@@ -38,6 +38,81 @@ QBrush brushOf(std::optional<int> style, const QColor& color) {
   if (*style >= 0 && *style <= 5) return QBrush(color, hatches[*style]);
   return QBrush(color, Qt::HorPattern);
 }
+
+// One direction of the page: its device pixels per inch (asked only when needed) and the size of a
+// text cell along it.
+struct Axis {
+  const RpPrinter& printer;
+  bool horizontal;
+  double cell;
+  double perInch() const { return horizontal ? printer.logPixelsPerInchX() : printer.logPixelsPerInchY(); }
+};
+
+int unitToLogical(int unit, Axis a, double x) {
+  const double p = a.perInch();
+  switch (unit) {
+    case RpPrinter::Inch:
+      return roundAway(x * p);
+    case RpPrinter::Centimetre:
+      return roundAway(x * p / kCmPerInch);
+    case RpPrinter::Millimetre:
+      return roundAway(x * p / kMmPerInch);
+    case RpPrinter::TextCell:
+      return roundAway(x * a.cell);
+    default:
+      return roundAway(x);
+  }
+}
+
+double logicalToUnit(int unit, Axis a, double d) {
+  const double p = a.perInch();
+  switch (unit) {
+    case RpPrinter::Inch:
+      return d / p;
+    case RpPrinter::Centimetre:
+      return d / p * kCmPerInch;
+    case RpPrinter::Millimetre:
+      return d / p * kMmPerInch;
+    case RpPrinter::TextCell:
+      return a.cell ? d / a.cell : 0;
+    default:
+      return d;
+  }
+}
+
+double inchesToUnit(int unit, Axis a, double i) {
+  switch (unit) {
+    case RpPrinter::Inch:
+      return i;
+    case RpPrinter::Centimetre:
+      return i * kCmPerInch;
+    case RpPrinter::Millimetre:
+      return i * kMmPerInch;
+    case RpPrinter::TextCell:
+      return a.cell ? i * a.perInch() / a.cell : 0;
+    case RpPrinter::DeviceUnit:
+      return roundAway(i * a.perInch());
+    default:
+      return i;
+  }
+}
+
+double unitToInches(int unit, Axis a, double x) {
+  switch (unit) {
+    case RpPrinter::Inch:
+      return x;
+    case RpPrinter::Centimetre:
+      return x / kCmPerInch;
+    case RpPrinter::Millimetre:
+      return x / kMmPerInch;
+    case RpPrinter::TextCell:
+      return x * a.cell / a.perInch();
+    case RpPrinter::DeviceUnit:
+      return x / a.perInch();
+    default:
+      return x;
+  }
+}
 }  // namespace
 
 RpPrinter::RpPrinter(QWidget* windowOwner, ReportOwner* reportOwner) : PtrDevice(windowOwner, reportOwner) {
@@ -51,136 +126,21 @@ void RpPrinter::axit() { PtrDevice::axit(); }
 
 // ---- conversions
 
-int RpPrinter::unitToLogicalH(double x) const {
-  const double p = logPixelsPerInchX();
-  switch (m_unit) {
-    case Inch:
-      return roundAway(x * p);
-    case Centimetre:
-      return roundAway(x * p / kCmPerInch);
-    case Millimetre:
-      return roundAway(x * p / kMmPerInch);
-    case TextCell:
-      return roundAway(x * m_charWidth);
-    default:
-      return roundAway(x);
-  }
-}
-
-int RpPrinter::unitToLogicalV(double x) const {
-  const double p = logPixelsPerInchY();
-  switch (m_unit) {
-    case Inch:
-      return roundAway(x * p);
-    case Centimetre:
-      return roundAway(x * p / kCmPerInch);
-    case Millimetre:
-      return roundAway(x * p / kMmPerInch);
-    case TextCell:
-      return roundAway(x * m_lineHeight);
-    default:
-      return roundAway(x);
-  }
-}
-
+int RpPrinter::unitToLogicalH(double x) const { return unitToLogical(m_unit, {*this, true, double(m_charWidth)}, x); }
+int RpPrinter::unitToLogicalV(double x) const { return unitToLogical(m_unit, {*this, false, double(m_lineHeight)}, x); }
 double RpPrinter::logicalToUnitH(double d) const {
-  const double p = logPixelsPerInchX();
-  switch (m_unit) {
-    case Inch:
-      return d / p;
-    case Centimetre:
-      return d / p * kCmPerInch;
-    case Millimetre:
-      return d / p * kMmPerInch;
-    case TextCell:
-      return m_charWidth ? d / m_charWidth : 0;
-    default:
-      return d;
-  }
+  return logicalToUnit(m_unit, {*this, true, double(m_charWidth)}, d);
 }
-
 double RpPrinter::logicalToUnitV(double d) const {
-  const double p = logPixelsPerInchY();
-  switch (m_unit) {
-    case Inch:
-      return d / p;
-    case Centimetre:
-      return d / p * kCmPerInch;
-    case Millimetre:
-      return d / p * kMmPerInch;
-    case TextCell:
-      return m_lineHeight ? d / m_lineHeight : 0;
-    default:
-      return d;
-  }
+  return logicalToUnit(m_unit, {*this, false, double(m_lineHeight)}, d);
 }
-
-double RpPrinter::inchesToUnitH(double i) const {
-  switch (m_unit) {
-    case Inch:
-      return i;
-    case Centimetre:
-      return i * kCmPerInch;
-    case Millimetre:
-      return i * kMmPerInch;
-    case TextCell:
-      return m_charWidth ? i * logPixelsPerInchX() / m_charWidth : 0;
-    case DeviceUnit:
-      return roundAway(i * logPixelsPerInchX());
-    default:
-      return i;
-  }
-}
-
+double RpPrinter::inchesToUnitH(double i) const { return inchesToUnit(m_unit, {*this, true, double(m_charWidth)}, i); }
 double RpPrinter::inchesToUnitV(double i) const {
-  switch (m_unit) {
-    case Inch:
-      return i;
-    case Centimetre:
-      return i * kCmPerInch;
-    case Millimetre:
-      return i * kMmPerInch;
-    case TextCell:
-      return m_lineHeight ? i * logPixelsPerInchY() / m_lineHeight : 0;
-    case DeviceUnit:
-      return roundAway(i * logPixelsPerInchY());
-    default:
-      return i;
-  }
+  return inchesToUnit(m_unit, {*this, false, double(m_lineHeight)}, i);
 }
-
-double RpPrinter::unitToInchesH(double x) const {
-  switch (m_unit) {
-    case Inch:
-      return x;
-    case Centimetre:
-      return x / kCmPerInch;
-    case Millimetre:
-      return x / kMmPerInch;
-    case TextCell:
-      return x * m_charWidth / logPixelsPerInchX();
-    case DeviceUnit:
-      return x / logPixelsPerInchX();
-    default:
-      return x;
-  }
-}
-
+double RpPrinter::unitToInchesH(double x) const { return unitToInches(m_unit, {*this, true, double(m_charWidth)}, x); }
 double RpPrinter::unitToInchesV(double x) const {
-  switch (m_unit) {
-    case Inch:
-      return x;
-    case Centimetre:
-      return x / kCmPerInch;
-    case Millimetre:
-      return x / kMmPerInch;
-    case TextCell:
-      return x * m_lineHeight / logPixelsPerInchY();
-    case DeviceUnit:
-      return x / logPixelsPerInchY();
-    default:
-      return x;
-  }
+  return unitToInches(m_unit, {*this, false, double(m_lineHeight)}, x);
 }
 
 // ---- font

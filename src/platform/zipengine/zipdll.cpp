@@ -26,14 +26,7 @@ struct Job {
   const ZipParams& p;
   int failures = 0;
   bool report(int action, int code, int64_t number, const QString& text) {
-    if (!p.callback) return false;
-    CallbackRecord r;
-    r.callerTag = p.callerTag;
-    r.action = action;
-    r.code = code;
-    r.number = number;
-    r.text = text;
-    return p.callback(r);
+    return sendCallback(p.callback, p.callerTag, action, code, number, text);
   }
   void error(const QString& text) {
     ++failures;

@@ -11,6 +11,18 @@ constexpr uint32_t kCallbackToken = 0xCA11;
 void set(QByteArray& r, int off, uint32_t v) { put32(r.data() + off, v); }
 }  // namespace
 
+bool sendCallback(const Callback& callback, uint32_t callerTag, int action, int32_t code, int64_t number,
+                  const QString& text) {
+  if (!callback) return false;
+  CallbackRecord r;
+  r.callerTag = callerTag;
+  r.action = action;
+  r.code = code;
+  r.number = number;
+  r.text = text;
+  return callback(r);
+}
+
 QByteArray serializeZipParams(const ZipParams& p, uint32_t dllVersion) {
   const bool newer = dllVersion >= kZipNewLayoutFrom;
   if (!newer && p.fileSpecs.size() > kOldLayoutSlots) return {};

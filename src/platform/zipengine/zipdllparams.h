@@ -19,6 +19,9 @@ struct CallbackRecord {
 };
 // Returns true to ask the engine to cancel.
 using Callback = std::function<bool(const CallbackRecord&)>;
+// Hands one record to the callback; false (go on) when there is none.
+bool sendCallback(const Callback& callback, uint32_t callerTag, int action, int32_t code, int64_t number,
+                  const QString& text);
 
 // Interface versions the records declare.
 inline constexpr uint32_t kZipInterfaceVersion = 154;
