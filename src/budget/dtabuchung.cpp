@@ -9,6 +9,7 @@
 #include "budget/dlgneubuchung.h"
 #include "budget/dtaetat.h"
 #include "budget/etatkonten.h"
+#include "budget/windowparts.h"
 #include "core/calltrace.h"
 #include "controls/desktop.h"
 #include "core/globalstore.h"
@@ -47,24 +48,6 @@ constexpr SortStep kSortCycle[] = {{"DATUM", "RDATUM", "Rechnungsdatum"},
                                    {"LEISTUNG", "EMPF", "Empfänger"},
                                    {"EMPF", "DATUM", "Buchungsdatum"}};
 
-// A button that opens a dialog or changes data is off while it works and keeps no default frame.
-class ButtonAtWork {
- public:
-  explicit ButtonAtWork(QWidget* button) : m_button(qobject_cast<QPushButton*>(button)) {
-    if (m_button) m_button->setEnabled(false);
-  }
-  ~ButtonAtWork() {
-    if (!m_button) return;
-    m_button->setDefault(false);
-    m_button->setEnabled(true);
-  }
-  ButtonAtWork(const ButtonAtWork&) = delete;
-  ButtonAtWork& operator=(const ButtonAtWork&) = delete;
-
- private:
-  QPointer<QPushButton> m_button;
-};
-
 QString amountText(double value) { return QString::number(value, 'f', 2).replace(u'.', u','); }
 
 int activeYear() { return getRechnungsJahr().trimmed().toInt(); }
@@ -87,17 +70,8 @@ DtaBuchung::DtaBuchung(QWidget* owner, const db::Predicate& filter, DtaEtat* eta
   openWindows().append(this);
   auto* help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("vuzire.chm"), this);
   help->setObjectName(QStringLiteral("help"));
-  const QString dir = globalText("CDATPFAD");
-  m_server =
-      new db::DbServer(resolvePath(dir + QStringLiteral("ETAT2.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
-  if (!m_server->used()) {
-    utlMessageStop(QStringLiteral("Die Buchungen (ETAT2.DBF) lassen sich im Moment nicht öffnen."),
-                   QStringLiteral("Fehler"));
-    return;
-  }
-  m_server->setDeletedHidden(true);
-  m_server->setIndex(resolvePath(dir + QStringLiteral("ETAT2.CDX")));
-  m_server->setOrder(QStringLiteral("DATUM"));
+  m_server = openBookingsTable(this);
+  if (!m_server->used()) return;
   m_server->setFilter(m_filter);
   m_server->goTop();
 

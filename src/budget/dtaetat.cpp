@@ -8,6 +8,7 @@
 #include "budget/dlgselekt.h"
 #include "budget/dlgsuchen.h"
 #include "budget/etatkonten.h"
+#include "budget/windowparts.h"
 #include "core/calltrace.h"
 #include "controls/desktop.h"
 #include "core/globalstore.h"
@@ -31,24 +32,6 @@ DtaEtat::BookingsOpener& bookingsOpener() {
   static DtaEtat::BookingsOpener opener;
   return opener;
 }
-
-// A button that opens a dialog or changes data is off while it works and keeps no default frame.
-class ButtonAtWork {
- public:
-  explicit ButtonAtWork(QWidget* button) : m_button(qobject_cast<QPushButton*>(button)) {
-    if (m_button) m_button->setEnabled(false);
-  }
-  ~ButtonAtWork() {
-    if (!m_button) return;
-    m_button->setDefault(false);
-    m_button->setEnabled(true);
-  }
-  ButtonAtWork(const ButtonAtWork&) = delete;
-  ButtonAtWork& operator=(const ButtonAtWork&) = delete;
-
- private:
-  QPointer<QPushButton> m_button;
-};
 
 }  // namespace
 

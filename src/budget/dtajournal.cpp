@@ -1,4 +1,5 @@
 #include "budget/dtajournal.h"
+#include "budget/windowparts.h"
 
 #include <QPushButton>
 
@@ -45,17 +46,8 @@ DtaJournal::DtaJournal(QWidget* owner)
   auto* help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("vuzire.chm"), this);
   help->setObjectName(QStringLiteral("help"));
 
-  const QString dir = globalText("CDATPFAD");
-  m_server =
-      new db::DbServer(resolvePath(dir + QStringLiteral("ETAT2.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
-  if (!m_server->used()) {
-    utlMessageStop(QStringLiteral("Die Buchungen (ETAT2.DBF) lassen sich im Moment nicht öffnen."),
-                   QStringLiteral("Fehler"));
-    return;
-  }
-  m_server->setDeletedHidden(true);
-  m_server->setIndex(resolvePath(dir + QStringLiteral("ETAT2.CDX")));
-  m_server->setOrder(Value(QStringLiteral("DATUM")));
+  m_server = openBookingsTable(this);
+  if (!m_server->used()) return;
   m_server->goTop();
 
   m_browser->use(m_server, {QStringLiteral("KONTO"), QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"),
