@@ -304,11 +304,19 @@ void CdxFile::sync() {
   m_syncedEpoch = epoch;
 }
 
-void CdxFile::prepareChange(int tags) {
+namespace {
+// A new entry splits at most one page on each level and adds a root.
+constexpr int kPagesPerTag = 10;
+}  // namespace
+
+void CdxFile::prepareChange(int tags, bool reserve) {
   checkWritable();
   sync();
-  // A new entry splits at most one page on each level and adds a root.
-  constexpr int kPagesPerTag = 10;
+  if (reserve) m_store->reserve(tags * kPagesPerTag + 1);
+}
+
+void CdxFile::reserveFor(int tags) {
+  checkWritable();
   m_store->reserve(tags * kPagesPerTag + 1);
 }
 

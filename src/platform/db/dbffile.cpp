@@ -237,8 +237,10 @@ bool DbfFile::open(const QString& path, bool exclusive, bool readOnly, std::opti
     }
     struct stat byFd = {}, byName = {};
     if (::fstat(m_fd, &byFd) == 0 && ::stat(native.constData(), &byName) == 0 && byFd.st_ino == byName.st_ino &&
-        byFd.st_dev == byName.st_dev)
+        byFd.st_dev == byName.st_dev) {
+      m_fileId = {std::uint64_t(byFd.st_dev), std::uint64_t(byFd.st_ino)};
       break;
+    }
     ::close(m_fd);
     m_fd = -1;
   }

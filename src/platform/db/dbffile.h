@@ -62,6 +62,8 @@ class DbfFile {
   CodePage codePage() const { return m_codePage; }
   // Identity of this open table's field layout (unique per open, never reused).
   std::uint64_t layoutKey() const { return m_layoutKey; }
+  // Device and inode of the open file: two servers of one table have the same.
+  std::pair<std::uint64_t, std::uint64_t> fileId() const { return m_fileId; }
   const QList<Field>& fields() const { return m_fields; }
   int fieldIndex(QStringView name) const;  // 0-based, -1 when missing
   int recordLength() const { return m_recordLength; }
@@ -164,6 +166,7 @@ class DbfFile {
   bool m_modified = false;
   CodePage m_codePage = CodePage::Ansi;
   std::uint64_t m_layoutKey = 0;
+  std::pair<std::uint64_t, std::uint64_t> m_fileId;
   unsigned char m_version = 0x03;
   unsigned char m_tableFlags = 0;
   int m_headerLength = 0;

@@ -544,19 +544,36 @@ void IndexSet::unlock() {
   }
 }
 
-bool IndexSet::beginChange(DbServer&, ErrorInfo& error) {
+bool IndexSet::beginChange(DbServer&, ChangeStage stage, ErrorInfo& error) {
   if (m_bags.empty()) return true;
+  // An append the server holds: the entries come when it lets the record go, under the lock
+  // then. Space is set aside now, so that a full disk still refuses the append.
+  if (stage == ChangeStage::HeldAppend) {
+    for (int b = 0; b < bagCount(); ++b) {
+      try {
+        CdxFile& file = bagFile(b);
+        file.reserveFor(file.tagCount());
+      } catch (const VzError& e) {
+        error = e.info();
+        if (error.fileName.isEmpty()) error.fileName = bagPath(b);
+        return false;
+      }
+    }
+    m_holding = true;
+    return true;
+  }
   try {
     lock(true);
   } catch (const VzError& e) {
     error = e.info();
     return false;
   }
-  // A change the index files cannot take (a full disk) is refused before the record is written.
+  // A change the index files cannot take (a full disk) is refused before the record is written;
+  // a released append had its space set aside when it was appended.
   for (int b = 0; b < bagCount(); ++b) {
     try {
       CdxFile& file = bagFile(b);
-      file.prepareChange(file.tagCount());
+      file.prepareChange(file.tagCount(), stage != ChangeStage::Release);
     } catch (const VzError& e) {
       error = e.info();
       if (error.fileName.isEmpty()) error.fileName = bagPath(b);
@@ -569,6 +586,7 @@ bool IndexSet::beginChange(DbServer&, ErrorInfo& error) {
 }
 
 void IndexSet::endChange(DbServer&) {
+  m_holding = false;
   if (!m_changeLocked) return;
   m_changeLocked = false;
   unlock();
@@ -579,6 +597,7 @@ bool IndexSet::recordChanged(DbServer& server, const RecordChange& change, Error
   // In exclusive use appended records wait in memory: the file and its count get them before an
   // index names them, so that a crash never leaves entries behind the last record.
   if (m_file.appendsPending() && !m_file.writePending(error)) return false;
+  if (m_holding) return true;
   // The bytes that changed; entries whose key and condition read none of them stay as they are.
   int first = 0;
   int last = m_file.recordLength() - 1;

@@ -111,7 +111,8 @@ class IndexSet : public RecordHook {
   };
 
   // RecordHook
-  bool beginChange(DbServer& server, ErrorInfo& error) override;
+  bool beginChange(DbServer& server, ChangeStage stage, ErrorInfo& error) override;
+  bool collectsAppends() const override { return true; }
   void endChange(DbServer& server) override;
   bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) override;
   bool tableRebuilt(DbServer& server, ErrorInfo& error) override;
@@ -167,6 +168,7 @@ class IndexSet : public RecordHook {
   DbfFile& m_file;
   bool m_lockFreeReads = false;
   bool m_changeLocked = false;
+  bool m_holding = false;  // the change under way is an append the server holds (HeldAppend)
   std::vector<Bag> m_bags;
   std::unordered_map<const CdxTag*, Compiled> m_compiled;
   std::shared_ptr<TagOrder> m_order;

@@ -19,6 +19,11 @@ namespace vz::db {
 namespace {
 constexpr int kAppendLockTimeoutMs = 5000;
 
+// The servers of this thread that hold an appended record back from their orders: before a
+// server of the same table uses an order, they let it go, so that within the program every
+// server sees every other's records in the orders.
+thread_local std::vector<DbServer*> t_holding;
+
 QString op(const char* name) { return QString::fromLatin1(name); }
 }  // namespace
 
@@ -72,6 +77,7 @@ DbServer::DbServer(const QString& file, const OpenOptions& options, QObject* par
 
 DbServer::~DbServer() {
   closeIndexes();
+  releaseHeld();
   if (m_file) {
     m_file->unlockAll();
     m_file->close();
@@ -174,6 +180,7 @@ bool DbServer::open(const QString& file, const OpenOptions& options) {
 
 void DbServer::closeIndexes() {
   if (!m_index) return;
+  releaseHeld();
   m_order = m_recordOrder;
   m_hooks.removeAll(m_index.get());
   m_index->closeAll();
@@ -480,6 +487,7 @@ bool DbServer::indexFailure(const VzError& error, const char* operation) {
 
 bool DbServer::goTop() {
   if (!requireOpen("GOTOP")) return false;
+  releaseHeldOnFile();
   const bool ok = navigate("GOTOP", [&] {
     const std::uint32_t r = seekVisible(m_order->first(), true);
     if (r == 0) {
@@ -495,6 +503,7 @@ bool DbServer::goTop() {
 
 bool DbServer::goBottom() {
   if (!requireOpen("GOBOTTOM")) return false;
+  releaseHeldOnFile();
   const bool ok = navigate("GOBOTTOM", [&] {
     const std::uint32_t r = seekVisible(m_order->last(), false);
     if (r == 0) {
@@ -510,6 +519,7 @@ bool DbServer::goBottom() {
 
 bool DbServer::skip(qint64 count) {
   if (!requireOpen("SKIP")) return false;
+  releaseHeldOnFile();
   if (count == 0) {
     const bool ok = reloadCurrent();
     emitNotify(Notify::RecordChange);
@@ -559,6 +569,7 @@ bool DbServer::skip(qint64 count) {
 
 bool DbServer::goTo(std::uint32_t recno) {
   if (!requireOpen("GOTO")) return false;
+  releaseHeld();
   if (recno == 0 || recno > m_file->refreshCount()) {
     positionEnd();
     m_bof = false;
@@ -629,16 +640,19 @@ bool DbServer::setFilter(const QString& expression) {
 // -------------------------------------------------------------------------------------------
 // Changes
 
-// Keeps the hooks' beginChange/endChange in pairs on every way out.
+// Keeps the hooks' beginChange/endChange in pairs on every way out. `which` picks the hooks:
+// all, those that follow every change (Plain) or those that collect appends (Collecting);
+// `stage` is what the collecting ones are told.
 class DbServer::HookScope {
  public:
-  explicit HookScope(DbServer& server) : m_server(server) {}
+  HookScope(DbServer& server, Hooks which, ChangeStage stage) : m_server(server), m_which(which), m_stage(stage) {}
   ~HookScope() { end(); }
   HookScope(const HookScope&) = delete;
   HookScope& operator=(const HookScope&) = delete;
   bool begin(ErrorInfo& failure) {
     for (RecordHook* hook : m_server.m_hooks) {
-      if (!hook->beginChange(m_server, failure)) {
+      if (!picks(m_which, hook)) continue;
+      if (!hook->beginChange(m_server, hook->collectsAppends() ? m_stage : ChangeStage::Change, failure)) {
         end();
         return false;
       }
@@ -653,18 +667,24 @@ class DbServer::HookScope {
       hook->endChange(m_server);
     }
   }
+  static bool picks(Hooks which, const RecordHook* hook) {
+    return which == Hooks::All || hook->collectsAppends() == (which == Hooks::Collecting);
+  }
 
  private:
   DbServer& m_server;
+  Hooks m_which;
+  ChangeStage m_stage;
   QVarLengthArray<RecordHook*, 4> m_begun;
 };
 
 // Tells the hooks; the first failure is raised, or handed back in *failure when the caller
 // still holds locks that must go before the error callback runs.
-bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
+bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure, Hooks which) {
   // One error record kept for the hooks, so that a change builds none when all goes well.
   ErrorInfo& e = m_hookError;
   for (RecordHook* hook : m_hooks) {
+    if (!HookScope::picks(which, hook)) continue;
     if (!hook->recordChanged(*this, change, e)) {
       if (failure)
         *failure = e;
@@ -674,6 +694,38 @@ bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure) {
     }
   }
   return true;
+}
+
+void DbServer::hold(std::uint32_t recno) {
+  if (m_held == 0) t_holding.push_back(this);
+  m_held = recno;
+}
+
+// The hooks that collect appends get the held record now, as it stands, as one append.
+bool DbServer::releaseHeld() {
+  if (m_held == 0) return true;
+  const std::uint32_t recno = m_held;
+  m_held = 0;
+  t_holding.erase(std::remove(t_holding.begin(), t_holding.end(), this), t_holding.end());
+  if (!m_file) return true;
+  QByteArray image;
+  ErrorInfo& e = m_changeError;
+  if (recno == m_recno && !m_eof) {
+    image = m_record;
+  } else if (!m_file->readRecord(recno, image, e)) {
+    raise(e);
+    return false;
+  }
+  for (;;) {
+    HookScope hooks(*this, Hooks::Collecting, ChangeStage::Release);
+    if (hooks.begin(e) &&
+        runHooks(RecordChange{RecordChange::Kind::Append, recno, QByteArrayView(), image}, &e, Hooks::Collecting))
+      return true;
+    hooks.end();
+    e.canDefault = true;
+    e.canRetry = e.genCode == gencode::kWrite || e.genCode == gencode::kLock;
+    if (!raise(e)) return false;
+  }
 }
 
 bool DbServer::recordFresh() const {
@@ -722,13 +774,16 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
     if (!indexed && !reloadCurrent()) return false;
   }
   ErrorInfo& e = m_changeError;
+  // The record this server appended and holds: the collecting hooks get it when it is let go.
+  const Hooks which = m_held == recno ? Hooks::Plain : Hooks::All;
+  if (which == Hooks::All && indexed && !releaseHeldOnFile()) return false;
   for (;;) {
-    HookScope hooks(*this);
+    HookScope hooks(*this, which, ChangeStage::Change);
     if (hooks.begin(e)) {
       // Under the index lock the table and its indexes agree: read the record as it is now, so
       // that its old keys are the ones the index holds even when others wrote it meanwhile
       // (unless this server has held the record's lock since it last read or wrote it).
-      if (indexed && shared && !recordFresh() && !reloadCurrent()) return false;
+      if (indexed && shared && which == Hooks::All && !recordFresh() && !reloadCurrent()) return false;
       const int size = m_file->recordLength();
       if (m_spare.size() != size) m_spare.resize(size);
       std::memcpy(m_spare.data(), m_record.constData(), size_t(size));
@@ -736,7 +791,7 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
       if (edit(m_spare, offset, length, e) && m_file->writeRange(recno, m_spare.constData(), offset, length, e)) {
         std::swap(m_record, m_spare);
         markFresh();
-        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &m_hookError);
+        const bool ok = runHooks(RecordChange{kind, recno, m_spare, m_record}, &m_hookError, which);
         hooks.end();
         if (!ok) raise(m_hookError);
         return ok;
@@ -750,8 +805,19 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
   }
 }
 
+bool DbServer::releaseHeldOnFile() {
+  bool ok = releaseHeld();
+  if (t_holding.empty() || !m_file) return ok;
+  const auto id = m_file->fileId();
+  const std::vector<DbServer*> holding = t_holding;
+  for (DbServer* other : holding)
+    if (other->m_file && other->m_file->fileId() == id) ok = other->releaseHeld() && ok;
+  return ok;
+}
+
 bool DbServer::append(bool releaseLocks) {
   if (!requireWritable("APPEND")) return false;
+  if (!releaseHeld()) return false;
   for (;;) {
     ErrorInfo e;
     std::uint32_t recno = 0;
@@ -766,7 +832,8 @@ bool DbServer::append(bool releaseLocks) {
         e = m_file->error(gencode::kAppendLock, oscode::kLockViolation,
                           QStringLiteral("Die Tabelle ist von einem anderen Benutzer gesperrt"), op("APPEND"));
       }
-      HookScope hooks(*this);
+      // The hooks that collect appends take the record when the server lets it go.
+      HookScope hooks(*this, Hooks::All, ChangeStage::HeldAppend);
       if (ok && !hooks.begin(e)) {
         m_file->unlockRecord(recno);
         ok = false;
@@ -790,6 +857,7 @@ bool DbServer::append(bool releaseLocks) {
         m_record = image;
         m_recno = recno;
         m_eof = m_bof = false;
+        hold(recno);
         markFresh();
         emitNotify(Notify::Append);
         return true;
@@ -835,6 +903,7 @@ bool DbServer::zap() {
 bool DbServer::rebuildFile(const char* operation, const QString& needsExclusive,
                            const std::function<bool(ErrorInfo&)>& rebuild) {
   if (!requireWritable(operation)) return false;
+  releaseHeld();
   if (!m_file->exclusive()) {
     raise(m_file->error(dbcode::kShared, 0, needsExclusive, op(operation)));
     return false;
@@ -859,6 +928,7 @@ bool DbServer::rebuildFile(const char* operation, const QString& needsExclusive,
 
 bool DbServer::renameFile(const QString& newPath) {
   if (!requireWritable("RENAME")) return false;
+  releaseHeld();
   ErrorInfo e;
   if (m_file->rename(newPath, e)) return true;
   raise(e);
@@ -867,6 +937,7 @@ bool DbServer::renameFile(const QString& newPath) {
 
 bool DbServer::commit() {
   if (!requireOpen("COMMIT")) return false;
+  if (!releaseHeld()) return false;
   ErrorInfo e;
   if (m_file->flush(e)) return true;
   raise(e);
@@ -910,12 +981,14 @@ bool DbServer::fLock() {
 
 bool DbServer::unlock() {
   if (!requireOpen("UNLOCK")) return false;
+  releaseHeld();
   m_file->unlockAll();
   return true;
 }
 
 bool DbServer::unlock(std::uint32_t recno) {
   if (!requireOpen("UNLOCK")) return false;
+  if (recno == m_held) releaseHeld();
   m_file->unlockRecord(recno);
   return true;
 }
@@ -1010,6 +1083,7 @@ CdxTag* DbServer::findOrder(const Value& order, const QString& indexFile) const 
 
 bool DbServer::setIndex(const QString& indexFile) {
   if (!requireOpen("SETINDEX")) return false;
+  releaseHeld();
   const QString path = indexPath(indexFile);
   if (!QFileInfo::exists(path))
     return fail(makeError(gencode::kOpen, oscode::kFileNotFound, QStringLiteral("Die Indexdatei wurde nicht gefunden"),
@@ -1035,6 +1109,7 @@ bool DbServer::setIndex(const QString& indexFile) {
 
 bool DbServer::clearIndex() {
   if (!requireOpen("CLEARINDEX")) return false;
+  releaseHeld();
   m_order = m_recordOrder;
   m_index->closeAll();
   emitNotify(Notify::FileChange);
@@ -1043,6 +1118,7 @@ bool DbServer::clearIndex() {
 
 bool DbServer::setOrder(const Value& order, const QString& indexFile) {
   if (!requireOpen("SETORDER")) return false;
+  releaseHeldOnFile();
   if (order.isNumber() && int(order.toNumber()) == 0) {
     m_index->forgetOrder();
     setNavigationOrder(nullptr);
@@ -1084,6 +1160,7 @@ int DbServer::indexOrd() const {
 
 Value DbServer::orderInfo(OrderInfoKind kind, const Value& order) const {
   if (!m_index) return Value();
+  const_cast<DbServer*>(this)->releaseHeldOnFile();  // counts and keys include held records
   try {
     IndexSet::ReadGuard guard(*m_index);
     CdxTag* tag = findOrder(order);
@@ -1166,6 +1243,7 @@ bool DbServer::setOrderCondition(const OrderCondition& condition) {
 
 bool DbServer::createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique) {
   if (!requireWritable("CREATEORDER")) return false;
+  releaseHeldOnFile();
   const QString path = indexPath(indexFile);
   const bool production = isProductionIndex(path);
   IndexSet::Build build;
@@ -1205,6 +1283,7 @@ bool DbServer::createOrder(const QString& tag, const QString& indexFile, const Q
 
 bool DbServer::reindex() {
   if (!requireWritable("REINDEX")) return false;
+  releaseHeldOnFile();
   try {
     IndexSet::WriteGuard guard(*m_index);
     m_index->rebuildAll();
@@ -1218,6 +1297,7 @@ bool DbServer::reindex() {
 
 bool DbServer::checkOrder(const Value& order) {
   if (!requireOpen("CHECKORDER")) return false;
+  releaseHeldOnFile();
   try {
     IndexSet::ReadGuard guard(*m_index);
     CdxTag* tag = findOrder(order);
@@ -1248,6 +1328,7 @@ bool DbServer::checkOrder(const Value& order) {
 
 bool DbServer::seek(const Value& key, bool softSeek) {
   if (!requireOpen("SEEK")) return false;
+  releaseHeldOnFile();
   m_found = false;
   if (!indexOrderActive()) {
     raise(m_file->error(gencode::kBadArgument, 0, QStringLiteral("Suchen braucht eine Ordnung"), op("SEEK")));
@@ -1282,6 +1363,11 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   m_found = ok && found;
   emitNotify(Notify::RecordChange);
   return m_found;
+}
+
+NavigationOrder& DbServer::navigationOrder() const {
+  const_cast<DbServer*>(this)->releaseHeldOnFile();
+  return *m_order;
 }
 
 void DbServer::setNavigationOrder(std::shared_ptr<NavigationOrder> order) {

@@ -286,7 +286,8 @@ class DbServer : public QObject, public RecordContext {
   // Index support: the order in which navigation visits records (null: record order), and the
   // hooks that see every change (not owned; remove a hook before deleting it).
   void setNavigationOrder(std::shared_ptr<NavigationOrder> order);
-  NavigationOrder& navigationOrder() const { return *m_order; }
+  // Held appends of this table go into the orders first, so that the order has every record.
+  NavigationOrder& navigationOrder() const;
   void addRecordHook(RecordHook* hook);
   void removeRecordHook(RecordHook* hook);
 
@@ -326,7 +327,14 @@ class DbServer : public QObject, public RecordContext {
   // Pack and zap: the exclusive open, the file's own rebuild, then every hook's tableRebuilt.
   bool rebuildFile(const char* operation, const QString& needsExclusive,
                    const std::function<bool(ErrorInfo&)>& rebuild);
-  bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr);
+  enum class Hooks { All, Plain, Collecting };
+  bool runHooks(const RecordChange& change, ErrorInfo* failure = nullptr, Hooks which = Hooks::All);
+  // Hands the appended record this server holds to the hooks that collect appends (see
+  // recordhook.h); every move, append, commit, unlock, close and use of an order calls it first.
+  bool releaseHeld();
+  // The same for every server of this thread that holds an appended record of this table.
+  bool releaseHeldOnFile();
+  void hold(std::uint32_t recno);
   bool indexOrderActive() const;
   template <class F>
   bool navigate(const char* operation, F&& body, bool locked = false);
@@ -358,6 +366,7 @@ class DbServer : public QObject, public RecordContext {
   // Connections to notified(), so that an unwatched server skips the signal; -1: ask Qt.
   int m_notifyReceivers = 0;
   std::uint32_t m_recno = 0;
+  std::uint32_t m_held = 0;  // the appended record the collecting hooks have not got yet
   bool m_eof = true;
   bool m_bof = true;
   bool m_deletedHidden = true;

@@ -28,15 +28,26 @@ struct RecordChange {
 // beginChange runs before the record is written (after the record's own locks are taken) and
 // endChange after recordChanged, on every way out: a hook takes the locks its own files need
 // there, so that a change it cannot follow is refused before anything is written.
+//
+// A hook that collects appends (collectsAppends) follows a record the server appended as one
+// change: the append itself reaches it as HeldAppend (it sets aside what it will need, so that
+// a change it could not take is still refused before anything is written, and does nothing
+// else); the record's writes while the server holds it (locked, in shared use) pass it by; when
+// the server lets the record go (moves, appends, commits, unlocks, closes, or uses an order),
+// it begins again (Release) and gets the record as it is then as one append.
+enum class ChangeStage { Change, HeldAppend, Release };
+
 class RecordHook {
  public:
   virtual ~RecordHook() = default;
   // Returning false refuses the change; nothing is written and the server raises `error`.
-  virtual bool beginChange(DbServer& server, ErrorInfo& error) {
+  virtual bool beginChange(DbServer& server, ChangeStage stage, ErrorInfo& error) {
     (void)server;
+    (void)stage;
     (void)error;
     return true;
   }
+  virtual bool collectsAppends() const { return false; }
   virtual void endChange(DbServer& server) { (void)server; }
   // Returning false reports a failure (the index could not be written); the server raises
   // `error`. An update stays; an appended record is taken away again, so the hook must undo
