@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "cdxtestdata.h"
 #include "platform/base/date.h"
@@ -427,4 +429,42 @@ TEST(DbServerOrder, AnotherServersChangeIsSeenByTheNextSeekAndSkip) {
   EXPECT_TRUE(reader.eof());
   reader.goTop();
   EXPECT_EQ(reader.recNo(), last);
+}
+
+// A record a server appends joins the orders in the file once, when the server lets it go:
+// committed, unlocked, left for another record, closed. A server of another thread (or process)
+// finds it from then on; servers of the same thread at once (above).
+TEST(DbServerOrder, AnAppendedRecordReachesTheOrdersWhenItsServerLetsItGo) {
+  QTemporaryDir dir;
+  const QString path = copyReference("inv_fach", dir);
+  const auto foundElsewhere = [&](const QString& key) {
+    bool found = false;
+    std::thread other([&] {
+      DbServer reader(path);
+      found = reader.setIndex(QStringLiteral("inv_fach")) && reader.seek(key);
+    });
+    other.join();
+    return found;
+  };
+  const std::vector<std::pair<const char*, std::function<void(DbServer&)>>> letGo = {
+      {"commit", [](DbServer& s) { s.commit(); }}, {"unlock", [](DbServer& s) { s.unlock(); }},
+      {"goTo", [](DbServer& s) { s.goTo(1); }},    {"append", [](DbServer& s) { s.append(); }},
+      {"close", [](DbServer& s) { s.close(); }},
+  };
+  int n = 0;
+  for (const auto& [how, go] : letGo) {
+    SCOPED_TRACE(how);
+    const QString key = QStringLiteral("Q%1").arg(++n);
+    DbServer writer(path);
+    ASSERT_TRUE(writer.setIndex(QStringLiteral("inv_fach")));
+    ASSERT_TRUE(writer.append());
+    ASSERT_TRUE(writer.fieldPut(u"FACH", QStringLiteral("ZZ")));
+    ASSERT_TRUE(writer.fieldPut(u"FACH", key));
+    EXPECT_FALSE(foundElsewhere(key));
+    go(writer);
+    EXPECT_TRUE(foundElsewhere(key));
+    EXPECT_FALSE(foundElsewhere(QStringLiteral("ZZ")));
+  }
+  // Every record has its one entry in every tag.
+  expectIndexMatchesTable(path, dir.filePath(QStringLiteral("inv_fach.cdx")), invFachTags());
 }
