@@ -73,6 +73,18 @@ struct Node {
   QByteArray keys;  // count * keyLength bytes, full keys
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;  // interior nodes only
+  // Leaves read from a page: per entry the bytes shared with the previous key and the fill
+  // bytes at its end, kept up to date by insert and remove so that writing the leaf again need
+  // not compare every key anew. Empty (or of another size) when not known.
+  std::vector<std::uint8_t> dups;
+  std::vector<std::uint8_t> trails;
+  char fill = 0;
+  // A leaf's page as read or last written (kPageSize bytes, or empty), and the one insert or
+  // remove made since: patchLeaf writes the page anew from it by moving bytes.
+  QByteArray page;
+  enum class Edit : std::uint8_t { None, Insert, Remove };
+  Edit edit = Edit::None;
+  int editAt = 0;
 
   bool isLeaf() const { return attributes & kAttrLeaf; }
   bool isRoot() const { return attributes & kAttrRoot; }
@@ -81,6 +93,9 @@ struct Node {
   void remove(int at);
   // Keeps items [from, to).
   Node slice(int from, int to) const;
+
+ private:
+  void noteEdit(Edit kind, int at);
 };
 
 // Decodes a page; `fill` is the byte that stands for the compressed tail of leaf keys.
@@ -95,6 +110,11 @@ void encodeLeaf(const Node& leaf, char fill, char* page);
 // The same for any leaf: false (the page unusable) when it does not fit.
 bool encodeLeafIfFits(const Node& leaf, char fill, char* page);
 void encodeInterior(const Node& node, char* page);
+// The page of a leaf after its one edit (see Node::page), built from the page before it: the
+// same bytes encodeLeafIfFits writes, at the cost of moving the keys behind the edit. False when
+// that does not apply (no page, more than one edit, another entry width) or does not fit; the
+// caller then encodes the leaf in full.
+bool patchLeaf(const Node& leaf, char fill, char* page);
 
 // Where to split items [0, count) of an overfull leaf so that both halves fit: the first index
 // of the right half.

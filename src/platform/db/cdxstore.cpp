@@ -171,12 +171,15 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
   return n;
 }
 
-bool Store::writeLeafIfFits(const Node& node, char fill) {
+bool Store::writeLeafIfFits(Node& node, char fill) {
   char page[kPageSize];
-  if (!encodeLeafIfFits(node, fill, page)) return false;
+  if (!patchLeaf(node, fill, page) && !encodeLeafIfFits(node, fill, page)) return false;
   writeAt(node.offset, page, kPageSize);
+  node.page = QByteArray(page, kPageSize);
+  node.edit = Node::Edit::None;
   if (m_cache.size() >= kCacheLimit) m_cache.clear();
-  m_cache[node.offset] = std::make_shared<const Node>(node);
+  const std::uint32_t offset = node.offset;
+  m_cache[offset] = std::make_shared<const Node>(std::move(node));
   return true;
 }
 
@@ -524,11 +527,12 @@ void Tree::commit(Path& path, Node leaf) {
 
 std::vector<Tree::Item> Tree::writeSplitting(Node node) {
   node.attributes &= static_cast<std::uint16_t>(~kAttrRoot);
+  const int last = node.count - 1;
+  Item item{QByteArray(node.key(last), m_keyLength), node.recnos[static_cast<std::size_t>(last)], node.offset};
   const bool fits = node.isLeaf() ? m_store.writeLeafIfFits(node, fill()) : node.count <= interiorCapacity(m_keyLength);
   if (fits) {
     if (!node.isLeaf()) m_store.writeNode(node, fill());
-    const int last = node.count - 1;
-    return {Item{QByteArray(node.key(last), m_keyLength), node.recnos[static_cast<std::size_t>(last)], node.offset}};
+    return {std::move(item)};
   }
   const int k = node.isLeaf() ? leafSplitPoint(node, fill()) : node.count / 2;
   Node left = node.slice(0, k);

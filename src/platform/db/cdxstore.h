@@ -52,8 +52,9 @@ class Store {
   void checkPage(std::uint32_t offset, int pages = 1) const;
   std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill);
   void writeNode(const Node& node, char fill);
-  // Writes a leaf when it fits in a page; false (nothing written) when it does not.
-  bool writeLeafIfFits(const Node& node, char fill);
+  // Writes a leaf when it fits in a page (the node then moves into the cache); false (nothing
+  // written, the node as it was) when it does not.
+  bool writeLeafIfFits(Node& node, char fill);
   // Overwrites one 4-byte little-endian field of a page (sibling pointers).
   void patchPointer(std::uint32_t offset, int at, std::uint32_t value);
   std::uint32_t allocPage();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "cdxtestdata.h"
 #include "platform/base/error.h"
 #include "platform/db/cdxfile.h"
+#include "platform/db/cdxpage.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -266,4 +269,58 @@ TEST(CdxShared, AnotherOpeningSeesEveryChange) {
   EXPECT_EQ(exclusive->tagCount(), 1);
   EXPECT_TRUE(exclusive->refresh());
   EXPECT_EQ(exclusive->tagCount(), 2);
+}
+
+// A leaf changed by one insert or remove is written by moving the bytes behind the edit: the
+// page is byte for byte the one the full encoding gives; an edit that needs another entry width
+// or more room than the page has is left to the full encoding.
+TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
+  namespace page = vz::db::cdxpage;
+  std::mt19937 rng(11);
+  for (const auto& [fill, length] : {std::pair<char, int>{' ', 12}, std::pair<char, int>{'\0', 8}}) {
+    SCOPED_TRACE(length);
+    page::Node leaf;
+    leaf.attributes = page::kAttrLeaf;
+    leaf.keyLength = length;
+    char bytes[page::kPageSize];
+    ASSERT_TRUE(page::encodeLeafIfFits(leaf, fill, bytes));
+    leaf = page::decodeNode(bytes, 1024, length, fill);
+    int patched = 0;
+    int fallbacks = 0;
+    for (int step = 0; step < 4000; ++step) {
+      page::Node next = leaf;
+      if (next.count == 0 || rng() % 3 != 0) {
+        // Keys with long shared prefixes and fill at the end; record numbers that later need
+        // a wider entry.
+        QByteArray key(length, fill);
+        const int used = int(rng() % std::uint32_t(length + 1));
+        for (int i = 0; i < used; ++i) key[i] = "AAB\x01"[rng() % 4];
+        const std::uint32_t recno = 1 + rng() % (step < 2000 ? 200u : 70000u);
+        next.insert(int(rng() % std::uint32_t(next.count + 1)), key.constData(), recno);
+      } else {
+        next.remove(int(rng() % std::uint32_t(next.count)));
+      }
+      char full[page::kPageSize];
+      char patch[page::kPageSize];
+      const bool fits = page::encodeLeafIfFits(next, fill, full);
+      if (page::patchLeaf(next, fill, patch)) {
+        ++patched;
+        ASSERT_TRUE(fits) << step;
+        ASSERT_EQ(QByteArray(patch, page::kPageSize), QByteArray(full, page::kPageSize)) << step;
+      } else {
+        ++fallbacks;
+      }
+      if (!fits) continue;
+      // As the store keeps it after a write, or read back from the page.
+      if (step % 2 == 0) {
+        next.page = QByteArray(full, page::kPageSize);
+        next.edit = page::Node::Edit::None;
+        leaf = next;
+      } else {
+        leaf = page::decodeNode(full, 1024, length, fill);
+      }
+    }
+    EXPECT_GT(patched, 2000);
+    EXPECT_GT(fallbacks, 10);
+  }
 }
