@@ -5,7 +5,10 @@
 #include <QMetaMethod>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/base/pathresolver.h"
 #include "platform/db/cdxfile.h"
@@ -19,10 +22,17 @@ namespace vz::db {
 namespace {
 constexpr int kAppendLockTimeoutMs = 5000;
 
-// The servers of this thread that hold an appended record back from their orders: before a
-// server of the same table uses an order, they let it go, so that within the program every
-// server sees every other's records in the orders.
-thread_local std::vector<DbServer*> t_holding;
+// The servers that hold an appended record back from their orders, with their threads: before
+// a server uses an order of a table, the servers of its thread let theirs go, so that within a
+// thread every server sees every other's records in the orders. One list for all threads, so
+// that a server ended in another thread than it appended in still leaves it.
+struct Holding {
+  DbServer* server;
+  std::thread::id thread;
+};
+std::mutex g_holdingMutex;
+std::vector<Holding> g_holding;
+std::atomic<int> g_holdingCount{0};
 
 QString op(const char* name) { return QString::fromLatin1(name); }
 }  // namespace
@@ -697,7 +707,11 @@ bool DbServer::runHooks(const RecordChange& change, ErrorInfo* failure, Hooks wh
 }
 
 void DbServer::hold(std::uint32_t recno) {
-  if (m_held == 0) t_holding.push_back(this);
+  if (m_held == 0) {
+    const std::lock_guard<std::mutex> guard(g_holdingMutex);
+    g_holding.push_back({this, std::this_thread::get_id()});
+    ++g_holdingCount;
+  }
   m_held = recno;
 }
 
@@ -706,7 +720,13 @@ bool DbServer::releaseHeld() {
   if (m_held == 0) return true;
   const std::uint32_t recno = m_held;
   m_held = 0;
-  t_holding.erase(std::remove(t_holding.begin(), t_holding.end(), this), t_holding.end());
+  {
+    const std::lock_guard<std::mutex> guard(g_holdingMutex);
+    g_holding.erase(
+        std::remove_if(g_holding.begin(), g_holding.end(), [this](const Holding& h) { return h.server == this; }),
+        g_holding.end());
+    --g_holdingCount;
+  }
   if (!m_file) return true;
   QByteArray image;
   ErrorInfo& e = m_changeError;
@@ -807,11 +827,16 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
 
 bool DbServer::releaseHeldOnFile() {
   bool ok = releaseHeld();
-  if (t_holding.empty() || !m_file) return ok;
+  if (g_holdingCount.load(std::memory_order_relaxed) == 0 || !m_file) return ok;
   const auto id = m_file->fileId();
-  const std::vector<DbServer*> holding = t_holding;
-  for (DbServer* other : holding)
-    if (other->m_file && other->m_file->fileId() == id) ok = other->releaseHeld() && ok;
+  std::vector<DbServer*> others;
+  {
+    const std::lock_guard<std::mutex> guard(g_holdingMutex);
+    for (const Holding& h : g_holding)
+      if (h.thread == std::this_thread::get_id() && h.server->m_file && h.server->m_file->fileId() == id)
+        others.push_back(h.server);
+  }
+  for (DbServer* other : others) ok = other->releaseHeld() && ok;
   return ok;
 }
 
@@ -857,7 +882,11 @@ bool DbServer::append(bool releaseLocks) {
         m_record = image;
         m_recno = recno;
         m_eof = m_bof = false;
-        hold(recno);
+        // Only where a hook has something to collect (a table without orders has nothing).
+        if (std::any_of(m_hooks.begin(), m_hooks.end(), [this](const RecordHook* h) {
+              return h->collectsAppends() && (h != m_index.get() || !m_index->empty());
+            }))
+          hold(recno);
         markFresh();
         emitNotify(Notify::Append);
         return true;
