@@ -308,6 +308,32 @@ TEST(FileCheck, TableOpenElsewhereStopsTheWholeCheck) {
   }
 }
 
+// A workstation that ends while it holds a new record back from the orders leaves the record
+// without keys: the check finds the orders short and builds them anew.
+TEST(FileCheck, ARecordAWorkstationLeftOutOfTheOrdersIsIndexed) {
+  DataDir dir;
+  createAllTables(dir.path());
+  const QString path = dir.path(QStringLiteral("Etat2.dbf"));
+  fillTable(path, 10);
+  auto child = startChild(QStringLiteral("append-held"), path);
+  ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  child->kill();
+  child->waitForFinished();
+  // The record count, then the key count of every order.
+  const auto counts = [&] {
+    db::DbServer s(path, db::OpenOptions(db::ShareMode::Shared, true));
+    QList<double> n{double(s.recCount())};
+    for (int o = 1; o <= s.orderCount(); ++o) n.append(s.orderInfo(db::OrderInfoKind::KeyCount, Value(o)).toNumber());
+    return n;
+  };
+  const QList<double> before = counts();
+  ASSERT_GT(before.size(), 1);
+  ASSERT_EQ(before.front(), 11.0);
+  EXPECT_EQ(before.count(10.0), before.size() - 1);
+  ASSERT_TRUE(fileCheck());
+  EXPECT_EQ(counts(), QList<double>(before.size(), 11.0));
+}
+
 TEST(FileCheck, WhatAnInterruptedRunLeftIsSettled) {
   DataDir dir;
   createAllTables(dir.path());
@@ -427,6 +453,13 @@ TEST(DataChild, Helper) {
   if (mode == "hold") {
     db::DbServer s(dir, db::OpenOptions(db::ShareMode::Shared));
     ASSERT_TRUE(s.used());
+    say("ready\n");
+    QThread::sleep(30);  // until the parent kills us
+  } else if (mode == "append-held") {
+    db::DbServer s(dir, db::OpenOptions(db::ShareMode::Shared));
+    ASSERT_TRUE(s.used());
+    ASSERT_TRUE(s.append());
+    ASSERT_TRUE(s.fieldPut(1, QStringLiteral("1059.2")));
     say("ready\n");
     QThread::sleep(30);  // until the parent kills us
   } else if (mode == "check" || mode == "reorg") {
