@@ -65,15 +65,9 @@ int dupCount(const char* prev, const char* key, int length, int trail) {
   return n;
 }
 
-bool compressionKnown(const Node& n) {
-  return n.isLeaf() && n.trails.size() == static_cast<std::size_t>(n.count) && n.dups.size() == n.trails.size();
-}
-
 // Stored key bytes of item i given its predecessor.
 int storedBytes(const Node& leaf, int i, char fill) {
   const int len = leaf.keyLength;
-  if (compressionKnown(leaf) && leaf.fill == fill)
-    return len - (i == 0 ? 0 : leaf.dups[static_cast<std::size_t>(i)]) - leaf.trails[static_cast<std::size_t>(i)];
   const char* key = leaf.key(i);
   const int trail = trailCount(key, len, fill);
   const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
@@ -180,18 +174,7 @@ QByteArray buildHeader(const Header& h, bool directory) {
   return data;
 }
 
-namespace {
-
-// The shared bytes of entry i with its predecessor (none for the first).
-void setDup(Node& n, int i) {
-  const auto at = static_cast<std::size_t>(i);
-  n.dups[at] = i == 0 ? 0 : static_cast<std::uint8_t>(dupCount(n.key(i - 1), n.key(i), n.keyLength, n.trails[at]));
-}
-
-}  // namespace
-
 void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t child) {
-  const bool known = compressionKnown(*this);
   if (at == count) {
     keys.append(key, keyLength);
     recnos.push_back(recno);
@@ -202,16 +185,6 @@ void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t ch
     if (!isLeaf()) children.insert(children.begin() + at, child);
   }
   ++count;
-  if (!known) {
-    dups.clear();
-    trails.clear();
-    page.clear();
-    return;
-  }
-  trails.insert(trails.begin() + at, static_cast<std::uint8_t>(trailCount(key, keyLength, fill)));
-  dups.insert(dups.begin() + at, 0);
-  setDup(*this, at);
-  if (at + 1 < count) setDup(*this, at + 1);
   noteEdit(Edit::Insert, at);
 }
 
@@ -226,20 +199,10 @@ void Node::noteEdit(Edit kind, int at) {
 }
 
 void Node::remove(int at) {
-  const bool known = compressionKnown(*this);
   keys.remove(static_cast<qsizetype>(at) * keyLength, keyLength);
   recnos.erase(recnos.begin() + at);
   if (!isLeaf()) children.erase(children.begin() + at);
   --count;
-  if (!known) {
-    dups.clear();
-    trails.clear();
-    page.clear();
-    return;
-  }
-  trails.erase(trails.begin() + at);
-  dups.erase(dups.begin() + at);
-  if (at < count) setDup(*this, at);
   noteEdit(Edit::Remove, at);
 }
 
@@ -251,14 +214,6 @@ Node Node::slice(int from, int to) const {
   if (!isLeaf()) n.children.assign(children.begin() + from, children.begin() + to);
   n.page.clear();
   n.edit = Edit::None;
-  if (compressionKnown(*this)) {
-    n.trails.assign(trails.begin() + from, trails.begin() + to);
-    n.dups.assign(dups.begin() + from, dups.begin() + to);
-    if (n.count > 0) n.dups[0] = 0;
-  } else {
-    n.trails.clear();
-    n.dups.clear();
-  }
   return n;
 }
 
@@ -299,10 +254,6 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
   n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
-  n.fill = fill;
-  n.page = QByteArray(page, kPageSize);
-  n.dups.resize(static_cast<std::size_t>(n.count));
-  n.trails.resize(static_cast<std::size_t>(n.count));
   int pos = kPageSize;
   for (int i = 0; i < n.count; ++i) {
     std::uint64_t v = 0;
@@ -320,8 +271,6 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
     std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
     n.recnos.push_back(recno);
-    n.dups[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(dup);
-    n.trails[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(trail);
   }
   return n;
 }
@@ -355,18 +304,10 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
   page[22] = static_cast<char>(l.countBits);
   page[23] = static_cast<char>(l.bytes);
   int pos = kPageSize;
-  const bool known = compressionKnown(leaf) && leaf.fill == fill;
   for (int i = 0; i < leaf.count; ++i) {
     const char* key = leaf.key(i);
-    int trail;
-    int dup;
-    if (known) {
-      trail = leaf.trails[static_cast<size_t>(i)];
-      dup = leaf.dups[static_cast<size_t>(i)];
-    } else {
-      trail = trailCount(key, len, fill);
-      dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
-    }
+    const int trail = trailCount(key, len, fill);
+    const int dup = i == 0 ? 0 : dupCount(leaf.key(i - 1), key, len, trail);
     const int stored = len - dup - trail;
     if (pos - stored < entriesEnd) return false;
     pos -= stored;
@@ -382,9 +323,13 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
   return true;
 }
 
+void keepPage(Node& leaf, const char* page) {
+  leaf.page = QByteArray(page, kPageSize);
+  leaf.edit = Node::Edit::None;
+}
+
 bool patchLeaf(const Node& leaf, char fill, char* page) {
-  if (leaf.edit == Node::Edit::None || leaf.page.size() != kPageSize || !compressionKnown(leaf) || leaf.fill != fill)
-    return false;
+  if (leaf.edit == Node::Edit::None || leaf.page.size() != kPageSize) return false;
   const char* old = leaf.page.constData();
   const int len = leaf.keyLength;
   const int n = leaf.count;
@@ -396,9 +341,6 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
   if (static_cast<std::uint8_t>(old[23]) != w || static_cast<std::uint8_t>(old[20]) != l.recBits ||
       static_cast<std::uint8_t>(old[21]) != l.countBits || static_cast<std::uint8_t>(old[22]) != l.countBits)
     return false;
-  const auto newStored = [&](int i) {
-    return len - (i == 0 ? 0 : leaf.dups[static_cast<std::size_t>(i)]) - leaf.trails[static_cast<std::size_t>(i)];
-  };
   const std::uint64_t countMask = (std::uint64_t{1} << l.countBits) - 1;
   const auto oldStored = [&](int i) {
     std::uint64_t v = 0;
@@ -411,12 +353,21 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
   const int a = leaf.editAt;
   const int b = inserted ? std::min(a + 1, n - 1) : std::min(a, n - 1);
   const int ob = inserted ? std::min(a, oldCount - 1) : std::min(a + 1, oldCount - 1);
+  // Entries before the edit are the same in both pages.
   int before = 0;
-  for (int i = 0; i < a; ++i) before += newStored(i);
+  for (int i = 0; i < a; ++i) before += oldStored(i);
   int oldSpan = 0;
   for (int i = a; i <= ob; ++i) oldSpan += oldStored(i);
+  int trails[2] = {0, 0};
+  int dups[2] = {0, 0};
   int newSpan = 0;
-  for (int i = a; i <= b; ++i) newSpan += newStored(i);
+  for (int i = a; i <= b; ++i) {
+    const int t = trailCount(leaf.key(i), len, fill);
+    const int d = i == 0 ? 0 : dupCount(leaf.key(i - 1), leaf.key(i), len, t);
+    trails[i - a] = t;
+    dups[i - a] = d;
+    newSpan += len - d - t;
+  }
   const int oldKeysStart = kLeafHeaderSize + oldCount * w + getLe16(old + 12);
   const int tailEnd = kPageSize - before - oldSpan;
   if (oldKeysStart > tailEnd || oldKeysStart < kLeafHeaderSize) return false;
@@ -431,8 +382,8 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
   int pos = kPageSize - before;
   for (int i = a; i <= b; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    const int dup = i == 0 ? 0 : leaf.dups[at];
-    const int trail = leaf.trails[at];
+    const int dup = dups[i - a];
+    const int trail = trails[i - a];
     const int stored = len - dup - trail;
     pos -= stored;
     std::memcpy(page + pos, leaf.key(i) + dup, static_cast<std::size_t>(stored));
@@ -481,9 +432,7 @@ int leafSplitPoint(const Node& leaf, char fill) {
   for (int k = 1; k < n; ++k) {
     left += stored[static_cast<size_t>(k - 1)];
     // The first entry of the right half loses its shared prefix.
-    const int trail = compressionKnown(leaf) && leaf.fill == fill ? leaf.trails[static_cast<size_t>(k)]
-                                                                  : trailCount(leaf.key(k), leaf.keyLength, fill);
-    const int first = width + leaf.keyLength - trail;
+    const int first = width + leaf.keyLength - trailCount(leaf.key(k), leaf.keyLength, fill);
     const int right = total - left - stored[static_cast<size_t>(k)] + first;
     if (left > kLeafArea || right > kLeafArea) continue;
     const int diff = std::abs(left - right);

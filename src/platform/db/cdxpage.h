@@ -73,14 +73,8 @@ struct Node {
   QByteArray keys;  // count * keyLength bytes, full keys
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;  // interior nodes only
-  // Leaves read from a page: per entry the bytes shared with the previous key and the fill
-  // bytes at its end, kept up to date by insert and remove so that writing the leaf again need
-  // not compare every key anew. Empty (or of another size) when not known.
-  std::vector<std::uint8_t> dups;
-  std::vector<std::uint8_t> trails;
-  char fill = 0;
-  // A leaf's page as read or last written (kPageSize bytes, or empty), and the one insert or
-  // remove made since: patchLeaf writes the page anew from it by moving bytes.
+  // A leaf's page as last written (kPageSize bytes, or empty), and the one insert or remove made
+  // since: patchLeaf writes the page anew from it by moving bytes.
   QByteArray page;
   enum class Edit : std::uint8_t { None, Insert, Remove };
   Edit edit = Edit::None;
@@ -115,6 +109,8 @@ void encodeInterior(const Node& node, char* page);
 // that does not apply (no page, more than one edit, another entry width) or does not fit; the
 // caller then encodes the leaf in full.
 bool patchLeaf(const Node& leaf, char fill, char* page);
+// Keeps the page a leaf was written to, for the next patch.
+void keepPage(Node& leaf, const char* page);
 
 // Where to split items [0, count) of an overfull leaf so that both halves fit: the first index
 // of the right half.

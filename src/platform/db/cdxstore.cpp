@@ -175,8 +175,7 @@ bool Store::writeLeafIfFits(Node& node, char fill) {
   char page[kPageSize];
   if (!patchLeaf(node, fill, page) && !encodeLeafIfFits(node, fill, page)) return false;
   writeAt(node.offset, page, kPageSize);
-  node.page = QByteArray(page, kPageSize);
-  node.edit = Node::Edit::None;
+  keepPage(node, page);
   if (m_cache.size() >= kCacheLimit) m_cache.clear();
   const std::uint32_t offset = node.offset;
   m_cache[offset] = std::make_shared<const Node>(std::move(node));

@@ -284,7 +284,7 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
     leaf.keyLength = length;
     char bytes[page::kPageSize];
     ASSERT_TRUE(page::encodeLeafIfFits(leaf, fill, bytes));
-    leaf = page::decodeNode(bytes, 1024, length, fill);
+    page::keepPage(leaf, bytes);
     int patched = 0;
     int fallbacks = 0;
     for (int step = 0; step < 4000; ++step) {
@@ -311,13 +311,12 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
         ++fallbacks;
       }
       if (!fits) continue;
-      // As the store keeps it after a write, or read back from the page.
-      if (step % 2 == 0) {
-        next.page = QByteArray(full, page::kPageSize);
-        next.edit = page::Node::Edit::None;
-        leaf = next;
-      } else {
+      // As the store keeps it after a write, or as read back from the file (no page kept).
+      if (step % 5 == 0) {
         leaf = page::decodeNode(full, 1024, length, fill);
+      } else {
+        page::keepPage(next, full);
+        leaf = next;
       }
     }
     EXPECT_GT(patched, 2000);
