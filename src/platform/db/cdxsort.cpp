@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 
 #include "platform/base/error.h"
 #include "platform/db/fileio.h"
@@ -71,8 +70,6 @@ struct KeySorter::Run {
   std::vector<char> buffer;
   std::size_t pos = 0;
   std::size_t avail = 0;
-  std::uint64_t first = 0;  // bytes 0..7 and 8..15 of the current entry
-  std::uint64_t second = 0;
   const char* current(std::size_t entrySize) const { return buffer.data() + pos * entrySize; }
 };
 
@@ -159,9 +156,9 @@ void KeySorter::spill() {
     m_fd = openTemporary(m_tempDirectory);
     if (m_fd < 0) fail(errno);
   }
-  auto run = std::make_unique<Run>();
-  run->offset = m_written;
-  run->remaining = m_count;
+  Run run;
+  run.offset = m_written;
+  run.remaining = m_count;
   std::vector<char> chunk;
   chunk.reserve(kReadChunk);
   const auto flush = [&] {
@@ -190,28 +187,52 @@ void KeySorter::finish() {
   // The run buffer gives way to one read buffer per run.
   std::vector<char>().swap(m_buffer);
   std::vector<Slot>().swap(m_order);
-  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, (m_capacity * m_entrySize) / m_runs.size()) / m_entrySize);
-  m_heap.clear();
-  for (std::size_t i = 0; i < m_runs.size(); ++i) {
-    refill(*m_runs[i]);
-    if (m_runs[i]->avail > 0) m_heap.push_back(static_cast<int>(i));
+  const std::size_t k = m_runs.size();
+  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, (m_capacity * m_entrySize) / k) / m_entrySize);
+  m_heads.resize(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    refill(m_runs[i]);
+    setHead(i);
   }
-  for (int r : m_heap) setWords(*m_runs[static_cast<std::size_t>(r)]);
-  std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return runAfter(a, b); });
+  // The first tournament, from the leaves up: each inner node keeps the loser of its two
+  // children's winners.
+  std::vector<std::uint32_t> winners(2 * k);
+  for (std::size_t i = 0; i < k; ++i) winners[k + i] = static_cast<std::uint32_t>(i);
+  m_losers.assign(k, 0);
+  for (std::size_t n = k - 1; n >= 1; --n) {
+    const std::uint32_t a = winners[2 * n];
+    const std::uint32_t b = winners[2 * n + 1];
+    const bool aWins = before(a, b);
+    winners[n] = aWins ? a : b;
+    m_losers[n] = aWins ? b : a;
+  }
+  m_losers[0] = winners[1];
 }
 
-void KeySorter::setWords(Run& run) const {
+void KeySorter::setHead(std::size_t r) {
+  const Run& run = m_runs[r];
+  Head& h = m_heads[r];
+  if (run.pos == run.avail) {
+    h = {~std::uint64_t{0}, ~std::uint64_t{0}, nullptr};
+    return;
+  }
   const char* e = run.current(m_entrySize);
-  run.first = prefixOf(e, m_entrySize);
-  run.second = m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0;
+  h = {prefixOf(e, m_entrySize), m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0, e};
 }
 
-bool KeySorter::runAfter(int a, int b) const {
-  const Run& ra = *m_runs[static_cast<std::size_t>(a)];
-  const Run& rb = *m_runs[static_cast<std::size_t>(b)];
-  if (ra.first != rb.first) return ra.first > rb.first;
-  if (ra.second != rb.second) return ra.second > rb.second;
-  return tailLess(rb.current(m_entrySize), ra.current(m_entrySize), 16, m_entrySize);
+inline bool KeySorter::before(std::uint32_t a, std::uint32_t b) const {
+  const Head& x = m_heads[a];
+  const Head& y = m_heads[b];
+  if (x.first != y.first) return x.first < y.first;
+  if (x.second != y.second) return x.second < y.second;
+  if (!x.entry || !y.entry) return x.entry != nullptr;  // a used-up run comes last
+  return tailLess(x.entry, y.entry, 16, m_entrySize);
+}
+
+inline void KeySorter::replay(std::uint32_t w) {
+  for (std::size_t n = (m_losers.size() + w) / 2; n > 0; n /= 2)
+    if (before(m_losers[n], w)) std::swap(m_losers[n], w);
+  m_losers[0] = w;
 }
 
 void KeySorter::refill(Run& run) {
@@ -231,18 +252,14 @@ const char* KeySorter::next() {
     decode(m_buffer.data() + m_order[m_next++].index * m_entrySize);
     return m_out.data();
   }
-  if (m_heap.empty()) return nullptr;
-  const auto greater = [this](int a, int b) { return runAfter(a, b); };
-  std::pop_heap(m_heap.begin(), m_heap.end(), greater);
-  Run& run = *m_runs[static_cast<std::size_t>(m_heap.back())];
-  decode(run.current(m_entrySize));
+  const std::uint32_t w = m_losers[0];
+  const Head& h = m_heads[w];
+  if (!h.entry) return nullptr;
+  decode(h.entry);
+  Run& run = m_runs[w];
   if (++run.pos == run.avail && run.remaining > 0) refill(run);
-  if (run.pos < run.avail) {
-    setWords(run);
-    std::push_heap(m_heap.begin(), m_heap.end(), greater);
-  } else {
-    m_heap.pop_back();
-  }
+  setHead(w);
+  replay(w);
   return m_out.data();
 }
 

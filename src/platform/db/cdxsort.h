@@ -40,14 +40,23 @@ class KeySorter {
     std::uint64_t second;  // bytes 8..15
     std::uint32_t index;
   };
+  // The current entry of a run in the merge: its first 16 bytes as two numbers, and where it
+  // lies (nullptr once the run is used up; both numbers are then the largest).
+  struct Head {
+    std::uint64_t first;
+    std::uint64_t second;
+    const char* entry;
+  };
   void encode(const char* key, std::uint32_t recno, char* out) const;
   void decode(const char* in);
   void sortBuffer();
   void spill();
   void refill(Run& run);
-  // Whether run a's current entry comes after run b's (the heap keeps the smallest on top).
-  bool runAfter(int a, int b) const;
-  void setWords(Run& run) const;
+  void setHead(std::size_t run);
+  // Whether run a's current entry comes before run b's.
+  bool before(std::uint32_t a, std::uint32_t b) const;
+  // Plays the run that gave the last entry up the tree of losers to find the next winner.
+  void replay(std::uint32_t run);
   [[noreturn]] void fail(int err) const;
 
   int m_keyLength;
@@ -61,10 +70,13 @@ class KeySorter {
   std::size_t m_next = 0;  // reading the single in-memory run
   int m_fd = -1;           // temporary file of the runs
   std::uint64_t m_written = 0;
-  std::vector<std::unique_ptr<Run>> m_runs;
+  std::vector<Run> m_runs;
   std::size_t m_perRun = 0;  // entries a run reads at a time while merging
-  std::vector<int> m_heap;   // indexes into m_runs, smallest current entry first
-  std::vector<char> m_out;   // the entry handed out by next(), in key form
+  std::vector<Head> m_heads;
+  // Tournament tree of the merge: node n (1 ≤ n < runs) holds the run that lost there, node 0
+  // the overall winner; run r plays from leaf runs + r.
+  std::vector<std::uint32_t> m_losers;
+  std::vector<char> m_out;  // the entry handed out by next(), in key form
   bool m_finished = false;
 };
 

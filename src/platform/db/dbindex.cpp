@@ -159,15 +159,20 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
       return true;
     }
     case DirectKey::Kind::Number:
-      key = cdxNumericKey(parseNumber(image + plan.offset, plan.length));
+      key.resize(kCdxNumericKeyLength);  // written in place: no allocation per key
+      cdxPutNumericKey(parseNumber(image + plan.offset, plan.length), key.data());
       return true;
     case DirectKey::Kind::Ctod: {
-      // The field's text as the expression would see it, without building a string.
+      // The field's text as the expression would see it, without building a string (both code
+      // pages keep ASCII as it is).
       QChar text[64];
       const char* p = image + plan.offset;
-      for (int i = 0; i < plan.length; ++i)
-        text[i] = QChar(toUnicode(m_file.codePage(), static_cast<unsigned char>(p[i])));
-      key = cdxDateKey(ctod(QStringView(text, plan.length)));
+      for (int i = 0; i < plan.length; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        text[i] = b < 0x80 ? QChar(b) : QChar(toUnicode(m_file.codePage(), b));
+      }
+      key.resize(kCdxNumericKeyLength);
+      cdxPutNumericKey(static_cast<double>(ctod(QStringView(text, plan.length)).julian()), key.data());
       return true;
     }
   }
