@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/codepage.h"
 #include "platform/base/date.h"
@@ -95,20 +95,74 @@ const std::array<bool, 256>& roundTrips(CodePage cp) {
   return cp == CodePage::Oem ? oem : ansi;
 }
 
+// Reads the few key expression forms that planDirectKey serves, without a regular expression
+// (building a key stays clear of the regular expression engine and its memory).
+class KeyTextReader {
+ public:
+  explicit KeyTextReader(QStringView text) : m_text(text) {}
+  void blanks() {
+    while (m_pos < m_text.size() && isBlank(m_text[m_pos].unicode())) ++m_pos;
+  }
+  // A name: a letter or "_", then letters, digits and "_" (ASCII).
+  bool name(QStringView& out) {
+    blanks();
+    const qsizetype start = m_pos;
+    while (m_pos < m_text.size()) {
+      const char16_t c = m_text[m_pos].unicode();
+      const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+      if (!letter && !(m_pos > start && c >= u'0' && c <= u'9')) break;
+      ++m_pos;
+    }
+    out = m_text.sliced(start, m_pos - start);
+    return m_pos > start;
+  }
+  // A word in any case, such as a function name.
+  bool word(QLatin1StringView w) {
+    QStringView n;
+    const qsizetype start = m_pos;
+    if (name(n) && n.compare(w, Qt::CaseInsensitive) == 0) return true;
+    m_pos = start;
+    return false;
+  }
+  bool symbol(char16_t c) {
+    blanks();
+    if (m_pos >= m_text.size() || m_text[m_pos].unicode() != c) return false;
+    ++m_pos;
+    return true;
+  }
+  // Decimal digits; a number too large for an int reads as 0.
+  bool number(int& out) {
+    blanks();
+    const qsizetype start = m_pos;
+    long long v = 0;
+    while (m_pos < m_text.size() && m_text[m_pos].unicode() >= u'0' && m_text[m_pos].unicode() <= u'9') {
+      v = std::min<long long>(v * 10 + (m_text[m_pos].unicode() - u'0'), 1LL << 40);
+      ++m_pos;
+    }
+    out = v > std::numeric_limits<int>::max() ? 0 : static_cast<int>(v);
+    return m_pos > start;
+  }
+  bool end() {
+    blanks();
+    return m_pos == m_text.size();
+  }
+
+ private:
+  static bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+  QStringView m_text;
+  qsizetype m_pos = 0;
+};
+
 }  // namespace
 
 // Key expressions that are a field, or SUBSTR of a character field, are read straight from the
 // record image: the same key the expression gives, without decoding and encoding the text.
 IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const {
-  static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
-  static const QRegularExpression substr(
-      QStringLiteral("^\\s*SUBSTR\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression date(QStringLiteral("^\\s*CTOD\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
   DirectKey plan;
-  if (const QRegularExpressionMatch d = date.match(keyText); d.hasMatch()) {
-    const int field = m_file.fieldIndex(d.captured(1));
+  QStringView name;
+  if (KeyTextReader r(keyText); r.word(QLatin1StringView("CTOD")) && r.symbol(u'(')) {
+    if (!r.name(name) || !r.symbol(u')') || !r.end()) return plan;
+    const int field = m_file.fieldIndex(name);
     if (type == CdxKeyType::Date && field >= 0 && m_file.fields()[field].def.type == QLatin1Char('C') &&
         m_file.fields()[field].def.length <= 64) {
       plan.kind = DirectKey::Kind::Ctod;
@@ -117,16 +171,16 @@ IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType t
     }
     return plan;
   }
-  QRegularExpressionMatch m = plain.match(keyText);
   int start = 1;
   int length = -1;
-  if (!m.hasMatch()) {
-    m = substr.match(keyText);
-    if (!m.hasMatch()) return plan;
-    start = m.captured(2).toInt();
-    length = m.captured(3).toInt();
+  if (KeyTextReader r(keyText); r.word(QLatin1StringView("SUBSTR")) && r.symbol(u'(')) {
+    if (!r.name(name) || !r.symbol(u',') || !r.number(start) || !r.symbol(u',') || !r.number(length) ||
+        !r.symbol(u')') || !r.end())
+      return plan;
+  } else if (KeyTextReader p(keyText); !p.name(name) || !p.end()) {
+    return plan;
   }
-  const int field = m_file.fieldIndex(m.captured(1));
+  const int field = m_file.fieldIndex(name);
   if (field < 0) return plan;
   const DbfFile::Field& f = m_file.fields()[field];
   const QChar ftype = f.def.type;
