@@ -77,8 +77,9 @@ KeySorter::KeySorter(int keyLength, CdxKeyType type, QString tempDirectory, std:
     : m_keyLength(keyLength),
       m_type(type),
       m_tempDirectory(std::move(tempDirectory)),
-      m_entrySize(static_cast<std::size_t>(keyLength) + 4) {
-  m_capacity = std::max<std::size_t>(64, memory / (m_entrySize + sizeof(Slot)));
+      m_entrySize(static_cast<std::size_t>(keyLength) + 4),
+      m_memory(memory) {
+  m_capacity = std::max<std::size_t>(64, memory / (packed() ? sizeof(Packed) : m_entrySize + sizeof(Slot)));
   m_out.resize(m_entrySize);
 }
 
@@ -125,19 +126,33 @@ void KeySorter::decode(const char* in) {
 }
 
 void KeySorter::add(const char* key, std::uint32_t recno) {
-  if (m_buffer.empty()) m_buffer.resize(m_capacity * m_entrySize);
   if (m_count == m_capacity) spill();
-  encode(key, recno, m_buffer.data() + m_count * m_entrySize);
+  if (packed()) {
+    char e[16] = {};
+    encode(key, recno, e);
+    if (m_packed.capacity() < m_capacity) m_packed.reserve(m_capacity);
+    if (m_packed.size() <= m_count) m_packed.resize(m_count + 1);
+    m_packed[m_count] = Packed{prefixOf(e, 8), prefixOf(e + 8, 8)};
+  } else {
+    if (!m_buffer) m_buffer.reset(new char[m_capacity * m_entrySize]);
+    encode(key, recno, m_buffer.get() + m_count * m_entrySize);
+  }
   ++m_count;
 }
 
 void KeySorter::sortBuffer() {
+  if (packed()) {
+    // The sort form holds the record number, so the two numbers settle every comparison.
+    std::sort(m_packed.begin(), m_packed.begin() + static_cast<std::ptrdiff_t>(m_count),
+              [](const Packed& a, const Packed& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    return;
+  }
   m_order.resize(m_count);
-  const char* base = m_buffer.data();
+  const char* base = m_buffer.get();
   const std::size_t size = m_entrySize;
   for (std::size_t i = 0; i < m_count; ++i) {
     const char* e = base + i * size;
-    m_order[i] = Slot{prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, static_cast<std::uint32_t>(i)};
+    m_order[i] = Slot{prefixOf(e, size), prefixOf(e + 8, size - 8), static_cast<std::uint32_t>(i)};
   }
   // Entries come in record number order, so among equal keys the earlier slot comes first:
   // a key of up to 16 bytes is settled by the two words and the slot's place.
@@ -159,19 +174,44 @@ void KeySorter::spill() {
   Run run;
   run.offset = m_written;
   run.remaining = m_count;
-  std::vector<char> chunk;
-  chunk.reserve(kReadChunk);
-  const auto flush = [&] {
-    if (!pwriteFull(m_fd, chunk.data(), chunk.size(), static_cast<off_t>(m_written))) fail(errno);
-    m_written += chunk.size();
-    chunk.clear();
+  const std::size_t size = m_entrySize;
+  const auto write = [this](const char* data, std::size_t bytes) {
+    if (!pwriteFull(m_fd, data, bytes, static_cast<off_t>(m_written))) fail(errno);
+    m_written += bytes;
   };
-  for (const Slot& slot : m_order) {
-    if (chunk.size() + m_entrySize > kReadChunk) flush();
-    const char* e = m_buffer.data() + slot.index * m_entrySize;
-    chunk.insert(chunk.end(), e, e + m_entrySize);
+  if (packed()) {
+    // The entries in sort form, one after the other, in the memory of the sort: entry i goes
+    // to bytes [i * size, (i + 1) * size), which only overlaps items up to i.
+    char* out = reinterpret_cast<char*>(m_packed.data());
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const Packed p = m_packed[i];
+      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
+      char e[16];
+      std::memcpy(e, words, sizeof e);
+      std::memcpy(out + i * size, e, size);
+    }
+    write(out, m_count * size);
+  } else if (size <= sizeof(Slot)) {
+    // The same over the slots, each read before its place is written.
+    char* out = reinterpret_cast<char*>(m_order.data());
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const std::uint32_t index = m_order[i].index;
+      std::memcpy(out + i * size, m_buffer.get() + index * size, size);
+    }
+    write(out, m_count * size);
+  } else {
+    std::vector<char> chunk;
+    chunk.reserve(kReadChunk);
+    for (const Slot& slot : m_order) {
+      if (chunk.size() + size > kReadChunk) {
+        write(chunk.data(), chunk.size());
+        chunk.clear();
+      }
+      const char* e = m_buffer.get() + slot.index * size;
+      chunk.insert(chunk.end(), e, e + size);
+    }
+    write(chunk.data(), chunk.size());
   }
-  flush();
   m_runs.push_back(std::move(run));
   m_count = 0;
 }
@@ -184,11 +224,14 @@ void KeySorter::finish() {
     return;
   }
   if (m_count > 0) spill();
-  // The run buffer gives way to one read buffer per run.
-  std::vector<char>().swap(m_buffer);
+  // The memory of the sort gives way to one read buffer per run.
+  m_buffer.reset();
   std::vector<Slot>().swap(m_order);
+  std::vector<Packed>().swap(m_packed);
   const std::size_t k = m_runs.size();
-  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, (m_capacity * m_entrySize) / k) / m_entrySize);
+  // Three quarters of the memory read the runs; the pages of the new tree are collected in
+  // the rest.
+  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, m_memory / 4 * 3 / k) / m_entrySize);
   m_heads.resize(k);
   for (std::size_t i = 0; i < k; ++i) {
     refill(m_runs[i]);
@@ -249,7 +292,15 @@ void KeySorter::refill(Run& run) {
 const char* KeySorter::next() {
   if (m_fd < 0) {
     if (m_next >= m_count) return nullptr;
-    decode(m_buffer.data() + m_order[m_next++].index * m_entrySize);
+    if (packed()) {
+      const Packed& p = m_packed[m_next++];
+      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
+      char e[16];
+      std::memcpy(e, words, sizeof e);
+      decode(e);
+    } else {
+      decode(m_buffer.get() + m_order[m_next++].index * m_entrySize);
+    }
     return m_out.data();
   }
   const std::uint32_t w = m_losers[0];

@@ -35,9 +35,16 @@ class KeySorter {
 
  private:
   struct Run;
-  struct Slot {
-    std::uint64_t first;   // bytes 0..7 of the sort form, for quick comparisons
+  // A short entry (at most 16 bytes in sort form) as two big-endian numbers: it is sorted as it
+  // stands, without the entry bytes beside it.
+  struct Packed {
+    std::uint64_t first;   // bytes 0..7 of the sort form (zero-padded)
     std::uint64_t second;  // bytes 8..15
+  };
+  // A longer entry: its first 16 bytes for quick comparisons and its place in the buffer.
+  struct Slot {
+    std::uint64_t first;
+    std::uint64_t second;
     std::uint32_t index;
   };
   // The current entry of a run in the merge: its first 16 bytes as two numbers, and where it
@@ -47,6 +54,7 @@ class KeySorter {
     std::uint64_t second;
     const char* entry;
   };
+  bool packed() const { return m_entrySize <= 16; }
   void encode(const char* key, std::uint32_t recno, char* out) const;
   void decode(const char* in);
   void sortBuffer();
@@ -64,8 +72,10 @@ class KeySorter {
   QString m_tempDirectory;
   std::size_t m_entrySize;  // sort form: weighted key bytes and big-endian record number
   std::size_t m_capacity;   // entries per run
-  std::vector<char> m_buffer;
+  std::size_t m_memory;
+  std::unique_ptr<char[]> m_buffer;  // entries in sort form (long entries), not zero-filled
   std::vector<Slot> m_order;
+  std::vector<Packed> m_packed;
   std::size_t m_count = 0;
   std::size_t m_next = 0;  // reading the single in-memory run
   int m_fd = -1;           // temporary file of the runs
