@@ -79,7 +79,8 @@ KeySorter::KeySorter(int keyLength, CdxKeyType type, QString tempDirectory, std:
       m_tempDirectory(std::move(tempDirectory)),
       m_entrySize(static_cast<std::size_t>(keyLength) + 4),
       m_memory(memory) {
-  m_capacity = std::max<std::size_t>(64, memory / (packed() ? sizeof(Packed) : m_entrySize + sizeof(Slot)));
+  // Short entries need twice their size (the radix sort moves them to a second array and back).
+  m_capacity = std::max<std::size_t>(64, memory / (packed() ? 2 * sizeof(Packed) : m_entrySize + sizeof(Slot)));
   m_out.resize(m_entrySize);
 }
 
@@ -140,11 +141,40 @@ void KeySorter::add(const char* key, std::uint32_t recno) {
   ++m_count;
 }
 
+// Least significant byte first over the key bytes only: each pass is stable and the entries
+// come in record number order, so equal keys stay in that order. Bytes that are the same in
+// every entry are passed over.
+void KeySorter::sortPacked() {
+  const std::size_t n = m_count;
+  if (n < 2) return;
+  const int keyBytes = m_keyLength;
+  const auto byteAt = [](const Packed& p, int b) -> unsigned {
+    return b < 8 ? unsigned(p.first >> (56 - 8 * b)) & 0xFFu : unsigned(p.second >> (56 - 8 * (b - 8))) & 0xFFu;
+  };
+  std::array<std::array<std::uint32_t, 256>, 12> counts{};
+  for (std::size_t i = 0; i < n; ++i)
+    for (int b = 0; b < keyBytes; ++b) ++counts[static_cast<std::size_t>(b)][byteAt(m_packed[i], b)];
+  m_spare.resize(n);
+  Packed* from = m_packed.data();
+  Packed* to = m_spare.data();
+  for (int b = keyBytes - 1; b >= 0; --b) {
+    auto& c = counts[static_cast<std::size_t>(b)];
+    if (c[byteAt(from[0], b)] == n) continue;
+    std::array<std::uint32_t, 256> place;
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      place[static_cast<std::size_t>(v)] = sum;
+      sum += c[static_cast<std::size_t>(v)];
+    }
+    for (std::size_t i = 0; i < n; ++i) to[place[byteAt(from[i], b)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != m_packed.data()) std::memcpy(m_packed.data(), from, n * sizeof(Packed));
+}
+
 void KeySorter::sortBuffer() {
   if (packed()) {
-    // The sort form holds the record number, so the two numbers settle every comparison.
-    std::sort(m_packed.begin(), m_packed.begin() + static_cast<std::ptrdiff_t>(m_count),
-              [](const Packed& a, const Packed& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+    sortPacked();
     return;
   }
   m_order.resize(m_count);
@@ -228,6 +258,7 @@ void KeySorter::finish() {
   m_buffer.reset();
   std::vector<Slot>().swap(m_order);
   std::vector<Packed>().swap(m_packed);
+  std::vector<Packed>().swap(m_spare);
   const std::size_t k = m_runs.size();
   // Three quarters of the memory read the runs; the pages of the new tree are collected in
   // the rest.

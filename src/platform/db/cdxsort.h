@@ -58,6 +58,7 @@ class KeySorter {
   void encode(const char* key, std::uint32_t recno, char* out) const;
   void decode(const char* in);
   void sortBuffer();
+  void sortPacked();
   void spill();
   void refill(Run& run);
   void setHead(std::size_t run);
@@ -76,6 +77,7 @@ class KeySorter {
   std::unique_ptr<char[]> m_buffer;  // entries in sort form (long entries), not zero-filled
   std::vector<Slot> m_order;
   std::vector<Packed> m_packed;
+  std::vector<Packed> m_spare;  // the second array of the radix sort
   std::size_t m_count = 0;
   std::size_t m_next = 0;  // reading the single in-memory run
   int m_fd = -1;           // temporary file of the runs
