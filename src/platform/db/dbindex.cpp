@@ -248,7 +248,7 @@ class TableKeySource : public CdxKeySource {
         m_count(set.table().refreshCount()) {}
   std::uint32_t recordCount() override { return m_count; }
   bool keyOf(std::uint32_t recno, QByteArray& key) override {
-    const char* image = m_set.table().record(recno, DbfFile::Access::Forward);
+    const char* image = m_set.table().record(recno, DbfFile::Access::Sweep);
     if (!image)
       fail(gencode::kRead, 0, QStringLiteral("Datensatz %1 kann nicht gelesen werden").arg(recno),
            m_set.table().path());
@@ -259,6 +259,7 @@ class TableKeySource : public CdxKeySource {
         keyFromValue(evaluate(m_key, record), m_info.keyType, m_info.keyLength, m_set.table().codePage(), m_info.name);
     return true;
   }
+  void scanned() override { m_set.table().releaseBlock(); }
 
  private:
   IndexSet& m_set;
