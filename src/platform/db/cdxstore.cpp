@@ -42,7 +42,8 @@ class PageWriter {
       std::memcpy(m_buffer.data() + (offset - m_start), page, kPageSize);
       return;
     }
-    if (!m_buffer.empty() && offset < m_start) {
+    // A late page whose place has gone out already (as a gap, or behind pages written since).
+    if (offset < m_frontier) {
       m_store.writeAt(offset, page, kPageSize);
       return;
     }
@@ -51,6 +52,7 @@ class PageWriter {
     if (m_buffer.empty()) m_start = offset;
     m_buffer.resize(offset - m_start, '\0');  // the gap of pages still to come
     m_buffer.insert(m_buffer.end(), page, page + kPageSize);
+    m_frontier = static_cast<std::uint64_t>(offset) + kPageSize;
     if (m_buffer.size() + kPageSize > kWriteBuffer) flush();
   }
   void flush() {
@@ -64,6 +66,7 @@ class PageWriter {
   Store& m_store;
   std::vector<char> m_buffer;
   std::uint64_t m_start = 0;
+  std::uint64_t m_frontier = 0;  // the end of the highest page put so far: gaps lie behind it
 };
 
 }  // namespace
