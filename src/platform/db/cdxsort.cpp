@@ -287,11 +287,12 @@ void KeySorter::setHead(std::size_t r) {
   const Run& run = m_runs[r];
   Head& h = m_heads[r];
   if (run.pos == run.avail) {
-    h = {~std::uint64_t{0}, ~std::uint64_t{0}, nullptr};
+    h = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, nullptr};
     return;
   }
   const char* e = run.current(m_entrySize);
-  h = {prefixOf(e, m_entrySize), m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0, e};
+  const std::size_t size = m_entrySize;
+  h = {prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, size > 16 ? prefixOf(e + 16, size - 16) : 0, e};
 }
 
 inline bool KeySorter::before(std::uint32_t a, std::uint32_t b) const {
@@ -299,8 +300,9 @@ inline bool KeySorter::before(std::uint32_t a, std::uint32_t b) const {
   const Head& y = m_heads[b];
   if (x.first != y.first) return x.first < y.first;
   if (x.second != y.second) return x.second < y.second;
+  if (x.third != y.third) return x.third < y.third;
   if (!x.entry || !y.entry) return x.entry != nullptr;  // a used-up run comes last
-  return tailLess(x.entry, y.entry, 16, m_entrySize);
+  return tailLess(x.entry, y.entry, 24, m_entrySize);
 }
 
 inline void KeySorter::replay(std::uint32_t w) {

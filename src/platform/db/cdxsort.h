@@ -47,11 +47,13 @@ class KeySorter {
     std::uint64_t second;
     std::uint32_t index;
   };
-  // The current entry of a run in the merge: its first 16 bytes as two numbers, and where it
-  // lies (nullptr once the run is used up; both numbers are then the largest).
+  // The current entry of a run in the merge: its first 24 bytes as three numbers (enough for
+  // keys of up to 20 bytes with their record number), and where it lies (nullptr once the run
+  // is used up; the numbers are then the largest).
   struct Head {
     std::uint64_t first;
     std::uint64_t second;
+    std::uint64_t third;
     const char* entry;
   };
   bool packed() const { return m_entrySize <= 16; }
