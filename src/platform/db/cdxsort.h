@@ -23,7 +23,7 @@ class KeySorter {
   KeySorter(const KeySorter&) = delete;
   KeySorter& operator=(const KeySorter&) = delete;
 
-  static constexpr std::size_t kDefaultMemory = std::size_t(512) << 10;
+  static constexpr std::size_t kDefaultMemory = std::size_t(384) << 10;
 
   // A key of exactly keyLength bytes; record numbers must come in increasing order.
   void add(const char* key, std::uint32_t recno);
