@@ -95,6 +95,17 @@ const std::array<bool, 256>& roundTrips(CodePage cp) {
   return cp == CodePage::Oem ? oem : ansi;
 }
 
+// Whether every byte of the code page comes back as itself (then keys need no check).
+bool everyByteRoundTrips(CodePage cp) {
+  static const auto all = [](CodePage c) {
+    const auto& ok = roundTrips(c);
+    return std::all_of(ok.begin(), ok.end(), [](bool b) { return b; });
+  };
+  static const bool ansi = all(CodePage::Ansi);
+  static const bool oem = all(CodePage::Oem);
+  return cp == CodePage::Oem ? oem : ansi;
+}
+
 // Reads the few key expression forms that planDirectKey serves, without a regular expression
 // (building a key stays clear of the regular expression engine and its memory).
 class KeyTextReader {
@@ -204,10 +215,12 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
     case DirectKey::Kind::None:
       return false;
     case DirectKey::Kind::Bytes: {
-      const auto& ok = roundTrips(m_file.codePage());
       const char* p = image + plan.offset;
-      for (int i = 0; i < plan.length; ++i)
-        if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      if (!everyByteRoundTrips(m_file.codePage())) {
+        const auto& ok = roundTrips(m_file.codePage());
+        for (int i = 0; i < plan.length; ++i)
+          if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      }
       key.resize(plan.length);  // the caller's buffer, kept from key to key
       std::memcpy(key.data(), p, static_cast<std::size_t>(plan.length));
       return true;
@@ -219,11 +232,11 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
     case DirectKey::Kind::Ctod: {
       // The field's text as the expression would see it, without building a string (both code
       // pages keep ASCII as it is).
-      QChar text[64];
+      char16_t text[64];  // not zero-filled: every character used is written
       const char* p = image + plan.offset;
       for (int i = 0; i < plan.length; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
-        text[i] = b < 0x80 ? QChar(b) : QChar(toUnicode(m_file.codePage(), b));
+        text[i] = b < 0x80 ? char16_t(b) : toUnicode(m_file.codePage(), b);
       }
       key.resize(kCdxNumericKeyLength);
       cdxPutNumericKey(static_cast<double>(ctod(QStringView(text, plan.length)).julian()), key.data());
