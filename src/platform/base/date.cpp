@@ -72,7 +72,8 @@ int number(QStringView t, qsizetype& pos, int maxDigits) {
   while (pos < t.size() && t[pos] == QLatin1Char(' ')) ++pos;
   int value = 0, n = 0;
   while (pos < t.size() && n < maxDigits && t[pos].isDigit()) {
-    value = value * 10 + t[pos].digitValue();
+    const char16_t c = t[pos].unicode();
+    value = value * 10 + (c <= u'9' ? c - u'0' : t[pos].digitValue());
     ++pos;
     ++n;
   }

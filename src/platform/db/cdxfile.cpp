@@ -490,6 +490,7 @@ CdxTag* CdxFile::createTag(const CdxTagInfo& definition, CdxKeySource& source, c
     if (progress.callback && progress.step > 0 && recno % progress.step == 0 && !progress.callback(recno, total))
       return nullptr;
   }
+  source.scanned();
   sorter.finish();
   // A unique tag keeps the first record of each key.
   class Entries : public Tree::EntrySource {

@@ -44,6 +44,8 @@ class CdxKeySource {
   // The key of record `recno` (1-based) in the tag's key length, or false when the FOR
   // condition leaves the record out.
   virtual bool keyOf(std::uint32_t recno, QByteArray& key) = 0;
+  // Every key has been read (memory kept for reading can go before the keys are merged).
+  virtual void scanned() {}
 };
 
 // A key source over a function, for small callers and tests.

@@ -68,7 +68,7 @@ QByteArray cdxCharacterKey(QStringView text, int length, CodePage cp) {
   return cdxCharacterKey(QByteArrayView(encode(cp, text)), length);
 }
 
-QByteArray cdxNumericKey(double value) {
+void cdxPutNumericKey(double value, char* out) {
   if (value == 0.0) value = 0.0;  // -0.0 and 0.0 are one key
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
@@ -76,8 +76,12 @@ QByteArray cdxNumericKey(double value) {
     bits = ~bits;
   else
     bits |= std::uint64_t{1} << 63;
-  QByteArray key(kCdxNumericKeyLength, '\0');
-  putBigEndian(key.data(), bits);
+  putBigEndian(out, bits);
+}
+
+QByteArray cdxNumericKey(double value) {
+  QByteArray key(kCdxNumericKeyLength, Qt::Uninitialized);
+  cdxPutNumericKey(value, key.data());
   return key;
 }
 

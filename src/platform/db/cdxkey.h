@@ -40,6 +40,8 @@ QByteArray cdxCharacterKey(QStringView text, int length, CodePage cp = CodePage:
 // Numeric key: the IEEE double in big-endian order with the sign bit set for values >= 0 and
 // every bit inverted for negative values, so that byte order is numeric order.
 QByteArray cdxNumericKey(double value);
+// The same key written to `out` (kCdxNumericKeyLength bytes).
+void cdxPutNumericKey(double value, char* out);
 double cdxNumericValue(QByteArrayView key);
 
 // Date key: the Julian day number encoded as a numeric key; the empty date is 0 and sorts first.

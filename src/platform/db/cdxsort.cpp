@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
 
 #include "platform/base/error.h"
 #include "platform/db/fileio.h"
@@ -71,8 +70,6 @@ struct KeySorter::Run {
   std::vector<char> buffer;
   std::size_t pos = 0;
   std::size_t avail = 0;
-  std::uint64_t first = 0;  // bytes 0..7 and 8..15 of the current entry
-  std::uint64_t second = 0;
   const char* current(std::size_t entrySize) const { return buffer.data() + pos * entrySize; }
 };
 
@@ -80,8 +77,10 @@ KeySorter::KeySorter(int keyLength, CdxKeyType type, QString tempDirectory, std:
     : m_keyLength(keyLength),
       m_type(type),
       m_tempDirectory(std::move(tempDirectory)),
-      m_entrySize(static_cast<std::size_t>(keyLength) + 4) {
-  m_capacity = std::max<std::size_t>(64, memory / (m_entrySize + sizeof(Slot)));
+      m_entrySize(static_cast<std::size_t>(keyLength) + 4),
+      m_memory(memory) {
+  // Short entries need twice their size (the radix sort moves them to a second array and back).
+  m_capacity = std::max<std::size_t>(64, memory / (packed() ? 2 * sizeof(Packed) : m_entrySize + sizeof(Slot)));
   m_out.resize(m_entrySize);
 }
 
@@ -128,19 +127,62 @@ void KeySorter::decode(const char* in) {
 }
 
 void KeySorter::add(const char* key, std::uint32_t recno) {
-  if (m_buffer.empty()) m_buffer.resize(m_capacity * m_entrySize);
   if (m_count == m_capacity) spill();
-  encode(key, recno, m_buffer.data() + m_count * m_entrySize);
+  if (packed()) {
+    char e[16] = {};
+    encode(key, recno, e);
+    if (m_packed.capacity() < m_capacity) m_packed.reserve(m_capacity);
+    if (m_packed.size() <= m_count) m_packed.resize(m_count + 1);
+    m_packed[m_count] = Packed{prefixOf(e, 8), prefixOf(e + 8, 8)};
+  } else {
+    if (!m_buffer) m_buffer.reset(new char[m_capacity * m_entrySize]);
+    encode(key, recno, m_buffer.get() + m_count * m_entrySize);
+  }
   ++m_count;
 }
 
+// Least significant byte first over the key bytes only: each pass is stable and the entries
+// come in record number order, so equal keys stay in that order. Bytes that are the same in
+// every entry are passed over.
+void KeySorter::sortPacked() {
+  const std::size_t n = m_count;
+  if (n < 2) return;
+  const int keyBytes = m_keyLength;
+  const auto byteAt = [](const Packed& p, int b) -> unsigned {
+    return b < 8 ? unsigned(p.first >> (56 - 8 * b)) & 0xFFu : unsigned(p.second >> (56 - 8 * (b - 8))) & 0xFFu;
+  };
+  std::array<std::array<std::uint32_t, 256>, 12> counts{};
+  for (std::size_t i = 0; i < n; ++i)
+    for (int b = 0; b < keyBytes; ++b) ++counts[static_cast<std::size_t>(b)][byteAt(m_packed[i], b)];
+  m_spare.resize(n);
+  Packed* from = m_packed.data();
+  Packed* to = m_spare.data();
+  for (int b = keyBytes - 1; b >= 0; --b) {
+    auto& c = counts[static_cast<std::size_t>(b)];
+    if (c[byteAt(from[0], b)] == n) continue;
+    std::array<std::uint32_t, 256> place;
+    std::uint32_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      place[static_cast<std::size_t>(v)] = sum;
+      sum += c[static_cast<std::size_t>(v)];
+    }
+    for (std::size_t i = 0; i < n; ++i) to[place[byteAt(from[i], b)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != m_packed.data()) std::memcpy(m_packed.data(), from, n * sizeof(Packed));
+}
+
 void KeySorter::sortBuffer() {
+  if (packed()) {
+    sortPacked();
+    return;
+  }
   m_order.resize(m_count);
-  const char* base = m_buffer.data();
+  const char* base = m_buffer.get();
   const std::size_t size = m_entrySize;
   for (std::size_t i = 0; i < m_count; ++i) {
     const char* e = base + i * size;
-    m_order[i] = Slot{prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, static_cast<std::uint32_t>(i)};
+    m_order[i] = Slot{prefixOf(e, size), prefixOf(e + 8, size - 8), static_cast<std::uint32_t>(i)};
   }
   // Entries come in record number order, so among equal keys the earlier slot comes first:
   // a key of up to 16 bytes is settled by the two words and the slot's place.
@@ -159,22 +201,47 @@ void KeySorter::spill() {
     m_fd = openTemporary(m_tempDirectory);
     if (m_fd < 0) fail(errno);
   }
-  auto run = std::make_unique<Run>();
-  run->offset = m_written;
-  run->remaining = m_count;
-  std::vector<char> chunk;
-  chunk.reserve(kReadChunk);
-  const auto flush = [&] {
-    if (!pwriteFull(m_fd, chunk.data(), chunk.size(), static_cast<off_t>(m_written))) fail(errno);
-    m_written += chunk.size();
-    chunk.clear();
+  Run run;
+  run.offset = m_written;
+  run.remaining = m_count;
+  const std::size_t size = m_entrySize;
+  const auto write = [this](const char* data, std::size_t bytes) {
+    if (!pwriteFull(m_fd, data, bytes, static_cast<off_t>(m_written))) fail(errno);
+    m_written += bytes;
   };
-  for (const Slot& slot : m_order) {
-    if (chunk.size() + m_entrySize > kReadChunk) flush();
-    const char* e = m_buffer.data() + slot.index * m_entrySize;
-    chunk.insert(chunk.end(), e, e + m_entrySize);
+  if (packed()) {
+    // The entries in sort form, one after the other, in the memory of the sort: entry i goes
+    // to bytes [i * size, (i + 1) * size), which only overlaps items up to i.
+    char* out = reinterpret_cast<char*>(m_packed.data());
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const Packed p = m_packed[i];
+      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
+      char e[16];
+      std::memcpy(e, words, sizeof e);
+      std::memcpy(out + i * size, e, size);
+    }
+    write(out, m_count * size);
+  } else if (size <= sizeof(Slot)) {
+    // The same over the slots, each read before its place is written.
+    char* out = reinterpret_cast<char*>(m_order.data());
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const std::uint32_t index = m_order[i].index;
+      std::memcpy(out + i * size, m_buffer.get() + index * size, size);
+    }
+    write(out, m_count * size);
+  } else {
+    std::vector<char> chunk;
+    chunk.reserve(kReadChunk);
+    for (const Slot& slot : m_order) {
+      if (chunk.size() + size > kReadChunk) {
+        write(chunk.data(), chunk.size());
+        chunk.clear();
+      }
+      const char* e = m_buffer.get() + slot.index * size;
+      chunk.insert(chunk.end(), e, e + size);
+    }
+    write(chunk.data(), chunk.size());
   }
-  flush();
   m_runs.push_back(std::move(run));
   m_count = 0;
 }
@@ -187,31 +254,61 @@ void KeySorter::finish() {
     return;
   }
   if (m_count > 0) spill();
-  // The run buffer gives way to one read buffer per run.
-  std::vector<char>().swap(m_buffer);
+  // The memory of the sort gives way to one read buffer per run.
+  m_buffer.reset();
   std::vector<Slot>().swap(m_order);
-  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, (m_capacity * m_entrySize) / m_runs.size()) / m_entrySize);
-  m_heap.clear();
-  for (std::size_t i = 0; i < m_runs.size(); ++i) {
-    refill(*m_runs[i]);
-    if (m_runs[i]->avail > 0) m_heap.push_back(static_cast<int>(i));
+  std::vector<Packed>().swap(m_packed);
+  std::vector<Packed>().swap(m_spare);
+  const std::size_t k = m_runs.size();
+  // Three quarters of the memory read the runs; the pages of the new tree are collected in
+  // the rest.
+  m_perRun = std::max<std::size_t>(1, std::min(kReadChunk, m_memory / 4 * 3 / k) / m_entrySize);
+  m_heads.resize(k);
+  for (std::size_t i = 0; i < k; ++i) {
+    refill(m_runs[i]);
+    setHead(i);
   }
-  for (int r : m_heap) setWords(*m_runs[static_cast<std::size_t>(r)]);
-  std::make_heap(m_heap.begin(), m_heap.end(), [this](int a, int b) { return runAfter(a, b); });
+  // The first tournament, from the leaves up: each inner node keeps the loser of its two
+  // children's winners.
+  std::vector<std::uint32_t> winners(2 * k);
+  for (std::size_t i = 0; i < k; ++i) winners[k + i] = static_cast<std::uint32_t>(i);
+  m_losers.assign(k, 0);
+  for (std::size_t n = k - 1; n >= 1; --n) {
+    const std::uint32_t a = winners[2 * n];
+    const std::uint32_t b = winners[2 * n + 1];
+    const bool aWins = before(a, b);
+    winners[n] = aWins ? a : b;
+    m_losers[n] = aWins ? b : a;
+  }
+  m_losers[0] = winners[1];
 }
 
-void KeySorter::setWords(Run& run) const {
+void KeySorter::setHead(std::size_t r) {
+  const Run& run = m_runs[r];
+  Head& h = m_heads[r];
+  if (run.pos == run.avail) {
+    h = {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, nullptr};
+    return;
+  }
   const char* e = run.current(m_entrySize);
-  run.first = prefixOf(e, m_entrySize);
-  run.second = m_entrySize > 8 ? prefixOf(e + 8, m_entrySize - 8) : 0;
+  const std::size_t size = m_entrySize;
+  h = {prefixOf(e, size), size > 8 ? prefixOf(e + 8, size - 8) : 0, size > 16 ? prefixOf(e + 16, size - 16) : 0, e};
 }
 
-bool KeySorter::runAfter(int a, int b) const {
-  const Run& ra = *m_runs[static_cast<std::size_t>(a)];
-  const Run& rb = *m_runs[static_cast<std::size_t>(b)];
-  if (ra.first != rb.first) return ra.first > rb.first;
-  if (ra.second != rb.second) return ra.second > rb.second;
-  return tailLess(rb.current(m_entrySize), ra.current(m_entrySize), 16, m_entrySize);
+inline bool KeySorter::before(std::uint32_t a, std::uint32_t b) const {
+  const Head& x = m_heads[a];
+  const Head& y = m_heads[b];
+  if (x.first != y.first) return x.first < y.first;
+  if (x.second != y.second) return x.second < y.second;
+  if (x.third != y.third) return x.third < y.third;
+  if (!x.entry || !y.entry) return x.entry != nullptr;  // a used-up run comes last
+  return tailLess(x.entry, y.entry, 24, m_entrySize);
+}
+
+inline void KeySorter::replay(std::uint32_t w) {
+  for (std::size_t n = (m_losers.size() + w) / 2; n > 0; n /= 2)
+    if (before(m_losers[n], w)) std::swap(m_losers[n], w);
+  m_losers[0] = w;
 }
 
 void KeySorter::refill(Run& run) {
@@ -228,21 +325,25 @@ void KeySorter::refill(Run& run) {
 const char* KeySorter::next() {
   if (m_fd < 0) {
     if (m_next >= m_count) return nullptr;
-    decode(m_buffer.data() + m_order[m_next++].index * m_entrySize);
+    if (packed()) {
+      const Packed& p = m_packed[m_next++];
+      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
+      char e[16];
+      std::memcpy(e, words, sizeof e);
+      decode(e);
+    } else {
+      decode(m_buffer.get() + m_order[m_next++].index * m_entrySize);
+    }
     return m_out.data();
   }
-  if (m_heap.empty()) return nullptr;
-  const auto greater = [this](int a, int b) { return runAfter(a, b); };
-  std::pop_heap(m_heap.begin(), m_heap.end(), greater);
-  Run& run = *m_runs[static_cast<std::size_t>(m_heap.back())];
-  decode(run.current(m_entrySize));
+  const std::uint32_t w = m_losers[0];
+  const Head& h = m_heads[w];
+  if (!h.entry) return nullptr;
+  decode(h.entry);
+  Run& run = m_runs[w];
   if (++run.pos == run.avail && run.remaining > 0) refill(run);
-  if (run.pos < run.avail) {
-    setWords(run);
-    std::push_heap(m_heap.begin(), m_heap.end(), greater);
-  } else {
-    m_heap.pop_back();
-  }
+  setHead(w);
+  replay(w);
   return m_out.data();
 }
 

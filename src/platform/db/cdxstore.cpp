@@ -29,26 +29,44 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
 
-// Collects consecutive pages of a build and writes them in large blocks.
+// Collects the pages of a build and writes them in large blocks. The pages come mostly in file
+// order; an interior node's page is taken when the node is opened and written when it is full,
+// so it arrives late: a gap is held for it in the block (or it is written alone when the block
+// has gone out already).
 class PageWriter {
  public:
-  explicit PageWriter(Store& store) : m_store(store) {}
+  explicit PageWriter(Store& store) : m_store(store) { m_buffer.reserve(kWriteBuffer); }
   void put(std::uint32_t offset, const char* page) {
-    if (!m_buffer.isEmpty() && offset != m_start + static_cast<std::uint64_t>(m_buffer.size())) flush();
-    if (m_buffer.isEmpty()) m_start = offset;
-    m_buffer.append(page, kPageSize);
-    if (static_cast<std::size_t>(m_buffer.size()) >= kWriteBuffer) flush();
+    const std::uint64_t end = m_start + m_buffer.size();
+    if (!m_buffer.empty() && offset >= m_start && offset < end) {
+      std::memcpy(m_buffer.data() + (offset - m_start), page, kPageSize);
+      return;
+    }
+    // A late page whose place has gone out already (as a gap, or behind pages written since).
+    if (offset < m_frontier) {
+      m_store.writeAt(offset, page, kPageSize);
+      return;
+    }
+    if (!m_buffer.empty() && (offset - end > kMaxGap || offset - end + kPageSize > kWriteBuffer - m_buffer.size()))
+      flush();
+    if (m_buffer.empty()) m_start = offset;
+    m_buffer.resize(offset - m_start, '\0');  // the gap of pages still to come
+    m_buffer.insert(m_buffer.end(), page, page + kPageSize);
+    m_frontier = static_cast<std::uint64_t>(offset) + kPageSize;
+    if (m_buffer.size() + kPageSize > kWriteBuffer) flush();
   }
   void flush() {
-    if (m_buffer.isEmpty()) return;
-    m_store.writeAt(m_start, m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
+    if (m_buffer.empty()) return;
+    m_store.writeAt(m_start, m_buffer.data(), m_buffer.size());
     m_buffer.clear();
   }
 
  private:
+  static constexpr std::uint64_t kMaxGap = 16 * kPageSize;
   Store& m_store;
-  QByteArray m_buffer;
+  std::vector<char> m_buffer;
   std::uint64_t m_start = 0;
+  std::uint64_t m_frontier = 0;  // the end of the highest page put so far: gaps lie behind it
 };
 
 }  // namespace
@@ -703,19 +721,36 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
   const char fill = cdxFillByte(type);
   PageWriter writer(store);
   char page[kPageSize];
-  // The last entry and page of each node of the level being built, for the level above.
-  struct Level {
-    std::vector<char> keys;
-    std::vector<std::uint32_t> recnos;
-    std::vector<std::uint32_t> children;
-    std::size_t size() const { return children.size(); }
-    void add(const char* key, int length, std::uint32_t recno, std::uint32_t child) {
-      keys.insert(keys.end(), key, key + length);
-      recnos.push_back(recno);
-      children.push_back(child);
-    }
+  // The open interior node of each level above the leaves (levels[0] right above them): a
+  // node is written as soon as it is full, so the build holds one node per level, whatever
+  // the number of entries.
+  std::vector<Node> levels;
+  const int capacity = interiorCapacity(keyLength);
+  const auto openNode = [&](std::uint32_t offset, std::uint32_t left) {
+    Node n;
+    n.offset = offset;
+    n.keyLength = keyLength;
+    n.left = left;
+    return n;
   };
-  Level upper;
+  // Adds the last entry and page of a node of the level below to level `at`.
+  const auto addUp = [&](auto& self, std::size_t at, const char* key, std::uint32_t recno,
+                         std::uint32_t child) -> void {
+    if (at == levels.size()) levels.push_back(openNode(store.appendPages(1), kNoPage));
+    if (levels[at].count == capacity) {
+      const std::uint32_t next = store.appendPages(1);
+      Node& full = levels[at];
+      full.right = next;
+      encodeInterior(full, page);
+      writer.put(full.offset, page);
+      const std::uint32_t fullOffset = full.offset;
+      const std::uint32_t lastRecno = full.recnos.back();
+      const QByteArray lastKey(full.key(full.count - 1), keyLength);
+      levels[at] = openNode(next, fullOffset);
+      self(self, at + 1, lastKey.constData(), lastRecno, fullOffset);
+    }
+    levels[at].insert(levels[at].count, key, recno, child);
+  };
 
   Node leaf;
   leaf.attributes = kAttrLeaf;
@@ -733,10 +768,12 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
   setWidth(0);
   auto closeLeaf = [&](std::uint32_t right) {
     leaf.right = right;
-    if (right == kNoPage && upper.size() == 0) leaf.attributes |= kAttrRoot;
+    const bool root = right == kNoPage && leaf.left == kNoPage;
+    if (root) leaf.attributes |= kAttrRoot;
     encodeLeaf(leaf, fill, page);
     writer.put(leaf.offset, page);
-    upper.add(leaf.key(leaf.count - 1), keyLength, leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset);
+    if (!root)
+      addUp(addUp, 0, leaf.key(leaf.count - 1), leaf.recnos[static_cast<std::size_t>(leaf.count - 1)], leaf.offset);
   };
   for (; entry; entry = entries.next()) {
     std::uint32_t recno = 0;
@@ -764,32 +801,29 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     maxRecno = newMax;
   }
   closeLeaf(kNoPage);
+  if (levels.empty()) {
+    writer.flush();
+    return leaf.offset;
+  }
 
-  const std::size_t capacity = static_cast<std::size_t>(interiorCapacity(keyLength));
-  while (upper.size() > 1) {
-    const std::size_t nodes = (upper.size() + capacity - 1) / capacity;
-    const std::uint32_t first = store.appendPages(static_cast<int>(nodes));
-    Level next;
-    for (std::size_t j = 0; j < nodes; ++j) {
-      Node n;
-      n.offset = first + static_cast<std::uint32_t>(j * kPageSize);
-      n.attributes = nodes == 1 ? kAttrRoot : 0;
-      n.keyLength = keyLength;
-      n.left = j > 0 ? n.offset - kPageSize : kNoPage;
-      n.right = j + 1 < nodes ? n.offset + kPageSize : kNoPage;
-      const std::size_t end = std::min(upper.size(), (j + 1) * capacity);
-      for (std::size_t i = j * capacity; i < end; ++i)
-        n.insert(n.count, upper.keys.data() + i * static_cast<std::size_t>(keyLength), upper.recnos[i],
-                 upper.children[i]);
-      encodeInterior(n, page);
-      writer.put(n.offset, page);
-      next.add(upper.keys.data() + (end - 1) * static_cast<std::size_t>(keyLength), keyLength, upper.recnos[end - 1],
-               n.offset);
+  // The last node of each level; the first level that has a single node holds the root.
+  std::uint32_t root = kNoPage;
+  for (std::size_t at = 0; root == kNoPage; ++at) {
+    Node& n = levels[at];
+    n.right = kNoPage;
+    if (n.left == kNoPage) {
+      n.attributes = kAttrRoot;
+      root = n.offset;
     }
-    upper = std::move(next);
+    encodeInterior(n, page);
+    writer.put(n.offset, page);
+    if (root == kNoPage) {
+      const QByteArray lastKey(n.key(n.count - 1), keyLength);
+      addUp(addUp, at + 1, lastKey.constData(), n.recnos.back(), n.offset);
+    }
   }
   writer.flush();
-  return upper.children.front();
+  return root;
 }
 
 }  // namespace vz::db::cdxstore

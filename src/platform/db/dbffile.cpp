@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kSmallBlock = 2 * 1024;
 constexpr int kLargeBlock = 256 * 1024;
+constexpr int kSweepBlock = 64 * 1024;
 constexpr auto kFreshness = std::chrono::milliseconds(200);
 constexpr int kHeaderLockTimeoutMs = 5000;
 // Exclusive use collects appended records up to this many bytes before they go to the file.
@@ -454,9 +455,10 @@ const char* DbfFile::record(std::uint32_t recno, Access access) {
     return m_block.constData() + qsizetype(recno - m_blockFirst) * m_recordLength;
 
   // A forward read right behind the previous block is a scan: read far ahead.
-  const bool sequential = access == Access::Forward && m_blockCount > 0 && recno == m_blockFirst + m_blockCount;
+  const bool sequential = (access == Access::Forward || access == Access::Sweep) && m_blockCount > 0 &&
+                          recno == m_blockFirst + m_blockCount;
   const bool backward = access == Access::Backward && m_blockCount > 0 && recno + 1 == m_blockFirst;
-  const int bytes = (sequential || backward) ? kLargeBlock : kSmallBlock;
+  const int bytes = (sequential || backward) ? (access == Access::Sweep ? kSweepBlock : kLargeBlock) : kSmallBlock;
   std::uint32_t n = std::max<std::uint32_t>(1, std::uint32_t(bytes / m_recordLength));
   std::uint32_t first = recno;
   if (access == Access::Backward) first = recno > n ? recno - n + 1 : 1;

@@ -40,7 +40,9 @@ class DbfFile {
     FieldDef def;
     int offset = 0;  // within the record, after the deletion flag byte
   };
-  enum class Access { Forward, Backward, Random };
+  // Sweep: every record once, in order (an index build): read ahead in smaller blocks, since
+  // nothing is read twice.
+  enum class Access { Forward, Backward, Random, Sweep };
 
   DbfFile() = default;
   ~DbfFile();
@@ -79,6 +81,11 @@ class DbfFile {
   // The record's image (deletion flag + fields) from the cache; nullptr when recno is not a
   // record of the table or cannot be read.
   const char* record(std::uint32_t recno, Access access);
+  // Gives the memory of the read-ahead block back (after a sweep).
+  void releaseBlock() {
+    dropCache();
+    m_block = QByteArray();
+  }
   // The record's image read from disk now.
   bool readRecord(std::uint32_t recno, QByteArray& image, ErrorInfo& error);
   QByteArray blankRecord() const;

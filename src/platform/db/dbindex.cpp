@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/codepage.h"
 #include "platform/base/date.h"
@@ -95,20 +95,85 @@ const std::array<bool, 256>& roundTrips(CodePage cp) {
   return cp == CodePage::Oem ? oem : ansi;
 }
 
+// Whether every byte of the code page comes back as itself (then keys need no check).
+bool everyByteRoundTrips(CodePage cp) {
+  static const auto all = [](CodePage c) {
+    const auto& ok = roundTrips(c);
+    return std::all_of(ok.begin(), ok.end(), [](bool b) { return b; });
+  };
+  static const bool ansi = all(CodePage::Ansi);
+  static const bool oem = all(CodePage::Oem);
+  return cp == CodePage::Oem ? oem : ansi;
+}
+
+// Reads the few key expression forms that planDirectKey serves, without a regular expression
+// (building a key stays clear of the regular expression engine and its memory).
+class KeyTextReader {
+ public:
+  explicit KeyTextReader(QStringView text) : m_text(text) {}
+  void blanks() {
+    while (m_pos < m_text.size() && isBlank(m_text[m_pos].unicode())) ++m_pos;
+  }
+  // A name: a letter or "_", then letters, digits and "_" (ASCII).
+  bool name(QStringView& out) {
+    blanks();
+    const qsizetype start = m_pos;
+    while (m_pos < m_text.size()) {
+      const char16_t c = m_text[m_pos].unicode();
+      const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+      if (!letter && !(m_pos > start && c >= u'0' && c <= u'9')) break;
+      ++m_pos;
+    }
+    out = m_text.sliced(start, m_pos - start);
+    return m_pos > start;
+  }
+  // A word in any case, such as a function name.
+  bool word(QLatin1StringView w) {
+    QStringView n;
+    const qsizetype start = m_pos;
+    if (name(n) && n.compare(w, Qt::CaseInsensitive) == 0) return true;
+    m_pos = start;
+    return false;
+  }
+  bool symbol(char16_t c) {
+    blanks();
+    if (m_pos >= m_text.size() || m_text[m_pos].unicode() != c) return false;
+    ++m_pos;
+    return true;
+  }
+  // Decimal digits; a number too large for an int reads as 0.
+  bool number(int& out) {
+    blanks();
+    const qsizetype start = m_pos;
+    long long v = 0;
+    while (m_pos < m_text.size() && m_text[m_pos].unicode() >= u'0' && m_text[m_pos].unicode() <= u'9') {
+      v = std::min<long long>(v * 10 + (m_text[m_pos].unicode() - u'0'), 1LL << 40);
+      ++m_pos;
+    }
+    out = v > std::numeric_limits<int>::max() ? 0 : static_cast<int>(v);
+    return m_pos > start;
+  }
+  bool end() {
+    blanks();
+    return m_pos == m_text.size();
+  }
+
+ private:
+  static bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+  QStringView m_text;
+  qsizetype m_pos = 0;
+};
+
 }  // namespace
 
 // Key expressions that are a field, or SUBSTR of a character field, are read straight from the
 // record image: the same key the expression gives, without decoding and encoding the text.
 IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType type, int keyLength) const {
-  static const QRegularExpression plain(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
-  static const QRegularExpression substr(
-      QStringLiteral("^\\s*SUBSTR\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression date(QStringLiteral("^\\s*CTOD\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
   DirectKey plan;
-  if (const QRegularExpressionMatch d = date.match(keyText); d.hasMatch()) {
-    const int field = m_file.fieldIndex(d.captured(1));
+  QStringView name;
+  if (KeyTextReader r(keyText); r.word(QLatin1StringView("CTOD")) && r.symbol(u'(')) {
+    if (!r.name(name) || !r.symbol(u')') || !r.end()) return plan;
+    const int field = m_file.fieldIndex(name);
     if (type == CdxKeyType::Date && field >= 0 && m_file.fields()[field].def.type == QLatin1Char('C') &&
         m_file.fields()[field].def.length <= 64) {
       plan.kind = DirectKey::Kind::Ctod;
@@ -117,16 +182,16 @@ IndexSet::DirectKey IndexSet::planDirectKey(const QString& keyText, CdxKeyType t
     }
     return plan;
   }
-  QRegularExpressionMatch m = plain.match(keyText);
   int start = 1;
   int length = -1;
-  if (!m.hasMatch()) {
-    m = substr.match(keyText);
-    if (!m.hasMatch()) return plan;
-    start = m.captured(2).toInt();
-    length = m.captured(3).toInt();
+  if (KeyTextReader r(keyText); r.word(QLatin1StringView("SUBSTR")) && r.symbol(u'(')) {
+    if (!r.name(name) || !r.symbol(u',') || !r.number(start) || !r.symbol(u',') || !r.number(length) ||
+        !r.symbol(u')') || !r.end())
+      return plan;
+  } else if (KeyTextReader p(keyText); !p.name(name) || !p.end()) {
+    return plan;
   }
-  const int field = m_file.fieldIndex(m.captured(1));
+  const int field = m_file.fieldIndex(name);
   if (field < 0) return plan;
   const DbfFile::Field& f = m_file.fields()[field];
   const QChar ftype = f.def.type;
@@ -150,24 +215,31 @@ bool IndexSet::directKey(const DirectKey& plan, const char* image, QByteArray& k
     case DirectKey::Kind::None:
       return false;
     case DirectKey::Kind::Bytes: {
-      const auto& ok = roundTrips(m_file.codePage());
       const char* p = image + plan.offset;
-      for (int i = 0; i < plan.length; ++i)
-        if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      if (!everyByteRoundTrips(m_file.codePage())) {
+        const auto& ok = roundTrips(m_file.codePage());
+        for (int i = 0; i < plan.length; ++i)
+          if (!ok[static_cast<unsigned char>(p[i])]) return false;
+      }
       key.resize(plan.length);  // the caller's buffer, kept from key to key
       std::memcpy(key.data(), p, static_cast<std::size_t>(plan.length));
       return true;
     }
     case DirectKey::Kind::Number:
-      key = cdxNumericKey(parseNumber(image + plan.offset, plan.length));
+      key.resize(kCdxNumericKeyLength);  // written in place: no allocation per key
+      cdxPutNumericKey(parseNumber(image + plan.offset, plan.length), key.data());
       return true;
     case DirectKey::Kind::Ctod: {
-      // The field's text as the expression would see it, without building a string.
-      QChar text[64];
+      // The field's text as the expression would see it, without building a string (both code
+      // pages keep ASCII as it is).
+      char16_t text[64];  // not zero-filled: every character used is written
       const char* p = image + plan.offset;
-      for (int i = 0; i < plan.length; ++i)
-        text[i] = QChar(toUnicode(m_file.codePage(), static_cast<unsigned char>(p[i])));
-      key = cdxDateKey(ctod(QStringView(text, plan.length)));
+      for (int i = 0; i < plan.length; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        text[i] = b < 0x80 ? char16_t(b) : toUnicode(m_file.codePage(), b);
+      }
+      key.resize(kCdxNumericKeyLength);
+      cdxPutNumericKey(static_cast<double>(ctod(QStringView(text, plan.length)).julian()), key.data());
       return true;
     }
   }
@@ -189,7 +261,7 @@ class TableKeySource : public CdxKeySource {
         m_count(set.table().refreshCount()) {}
   std::uint32_t recordCount() override { return m_count; }
   bool keyOf(std::uint32_t recno, QByteArray& key) override {
-    const char* image = m_set.table().record(recno, DbfFile::Access::Forward);
+    const char* image = m_set.table().record(recno, DbfFile::Access::Sweep);
     if (!image)
       fail(gencode::kRead, 0, QStringLiteral("Datensatz %1 kann nicht gelesen werden").arg(recno),
            m_set.table().path());
@@ -200,6 +272,7 @@ class TableKeySource : public CdxKeySource {
         keyFromValue(evaluate(m_key, record), m_info.keyType, m_info.keyLength, m_set.table().codePage(), m_info.name);
     return true;
   }
+  void scanned() override { m_set.table().releaseBlock(); }
 
  private:
   IndexSet& m_set;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include "cdxtestdata.h"
@@ -144,6 +145,41 @@ TEST(CdxBuild, UniqueTagsHoldTheFirstRecordOfEachKey) {
   CdxCursor c(*tag);
   ASSERT_TRUE(c.seek("5"));
   EXPECT_EQ(c.recno(), 15u);
+}
+
+// Long keys give a deep tree whose interior pages are written after many leaves: every entry
+// is found in order by a walk, also after the file is opened again.
+TEST(CdxBuild, DeepTreesOfLongKeysHoldEveryEntry) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("deep.cdx");
+  constexpr int kLength = 100;
+  constexpr std::uint32_t kCount = 12000;
+  const auto keyOf = [](std::uint32_t r) {
+    QByteArray key(kLength, ' ');
+    std::uint32_t x = r * 2654435761u;
+    for (int i = 0; i < kLength; ++i, x = x * 1103515245u + 12345u) key[i] = char('A' + (x >> 16) % 26);
+    return key;
+  };
+  Entries want;
+  {
+    auto file = CdxFile::create(path);
+    CdxFunctionKeySource source(kCount, [&](std::uint32_t r, QByteArray& key) {
+      key = keyOf(r);
+      return true;
+    });
+    CdxTag* tag = file->createTag(charTag("DEEP", kLength), source);
+    ASSERT_NE(tag, nullptr);
+    for (std::uint32_t r = 1; r <= kCount; ++r) want.emplace_back(keyOf(r), r);
+    std::sort(want.begin(), want.end(), [](const Entry& a, const Entry& b) {
+      const int c = cdxCompareKeys(CdxKeyType::Character, a.first.constData(), b.first.constData(), kLength);
+      return c != 0 ? c < 0 : a.second < b.second;
+    });
+    EXPECT_EQ(walkTag(*tag), want);
+  }
+  auto file = CdxFile::open(path, CdxFile::Access::ReadOnly, [](const CdxTagInfo&) { return CdxKeyType::Character; });
+  file->verify();
+  ASSERT_NE(file->tag(u"DEEP"), nullptr);
+  EXPECT_EQ(walkTag(*file->tag(u"DEEP")), want);
 }
 
 TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {

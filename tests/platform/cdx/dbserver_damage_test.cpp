@@ -194,7 +194,7 @@ TEST(CdxSort, RunsMergedFromATemporaryFileKeepTheTagsOrder) {
   std::mt19937 rng(7);
   const char letters[] = {'A', 'a', 'O', '\xD6', '\xF6', 'U', '\xDC', 'z', ' ', 's', '\xDF', '0'};
   const std::pair<CdxKeyType, int> kinds[] = {
-      {CdxKeyType::Character, 3}, {CdxKeyType::Character, 20}, {CdxKeyType::Numeric, 8}};
+      {CdxKeyType::Character, 3}, {CdxKeyType::Character, 20}, {CdxKeyType::Character, 40}, {CdxKeyType::Numeric, 8}};
   for (const auto& [type, length] : kinds) {
     SCOPED_TRACE(length);
     std::vector<std::pair<QByteArray, std::uint32_t>> entries;
