@@ -189,7 +189,8 @@ void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t ch
 }
 
 void Node::noteEdit(Edit kind, int at) {
-  if (page.isEmpty() || edit != Edit::None) {
+  if (page.isEmpty()) return;  // nothing to patch (a node being built, or read from the file)
+  if (edit != Edit::None) {
     page.clear();
     edit = Edit::None;
     return;
@@ -312,12 +313,13 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
     if (pos - stored < entriesEnd) return false;
     pos -= stored;
     std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
-    const std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
-                            (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
-    // Little-endian: the entry's bytes are the low bytes of the value.
-    char bytes[8];
-    for (int b = 0; b < 8; ++b) bytes[b] = static_cast<char>((v >> (8 * b)) & 0xFF);
-    std::memcpy(page + kLeafHeaderSize + i * l.bytes, bytes, static_cast<size_t>(l.bytes));
+    std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
+                      (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
+    char* e = page + kLeafHeaderSize + i * l.bytes;
+    for (int b = 0; b < l.bytes; ++b) {
+      e[b] = static_cast<char>(v & 0xFF);
+      v >>= 8;
+    }
   }
   putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
   return true;
@@ -387,11 +389,13 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
     const int stored = len - dup - trail;
     pos -= stored;
     std::memcpy(page + pos, leaf.key(i) + dup, static_cast<std::size_t>(stored));
-    const std::uint64_t v = leaf.recnos[at] | (static_cast<std::uint64_t>(dup) << l.recBits) |
-                            (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
-    char bytes[8];
-    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-    std::memcpy(page + kLeafHeaderSize + i * w, bytes, static_cast<std::size_t>(w));
+    std::uint64_t v = leaf.recnos[at] | (static_cast<std::uint64_t>(dup) << l.recBits) |
+                      (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
+    char* e = page + kLeafHeaderSize + i * w;
+    for (int k = 0; k < w; ++k) {
+      e[k] = static_cast<char>(v & 0xFF);
+      v >>= 8;
+    }
   }
   std::memset(page + entriesEnd, 0, static_cast<std::size_t>(keysStart - entriesEnd));
   putLe16(page, leaf.attributes);
