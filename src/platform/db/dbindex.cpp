@@ -619,19 +619,23 @@ void IndexSet::unlock() {
 
 bool IndexSet::beginChange(DbServer&, ChangeStage stage, ErrorInfo& error) {
   if (m_bags.empty()) return true;
-  // An append the server holds: the entries come when it lets the record go, under the lock
-  // then. Space is set aside now, so that a full disk still refuses the append.
-  if (stage == ChangeStage::HeldAppend) {
+  // One step on every index file; the first failure is handed back with its file's name.
+  const auto eachFile = [&](auto&& step) {
     for (int b = 0; b < bagCount(); ++b) {
       try {
-        CdxFile& file = bagFile(b);
-        file.reserveFor(file.tagCount());
+        step(bagFile(b));
       } catch (const VzError& e) {
         error = e.info();
         if (error.fileName.isEmpty()) error.fileName = bagPath(b);
         return false;
       }
     }
+    return true;
+  };
+  // An append the server holds: the entries come when it lets the record go, under the lock
+  // then. Space is set aside now, so that a full disk still refuses the append.
+  if (stage == ChangeStage::HeldAppend) {
+    if (!eachFile([](CdxFile& file) { file.reserveFor(file.tagCount()); })) return false;
     m_holding = true;
     return true;
   }
@@ -643,16 +647,9 @@ bool IndexSet::beginChange(DbServer&, ChangeStage stage, ErrorInfo& error) {
   }
   // A change the index files cannot take (a full disk) is refused before the record is written;
   // a released append had its space set aside when it was appended.
-  for (int b = 0; b < bagCount(); ++b) {
-    try {
-      CdxFile& file = bagFile(b);
-      file.prepareChange(file.tagCount(), stage != ChangeStage::Release);
-    } catch (const VzError& e) {
-      error = e.info();
-      if (error.fileName.isEmpty()) error.fileName = bagPath(b);
-      unlock();
-      return false;
-    }
+  if (!eachFile([&](CdxFile& file) { file.prepareChange(file.tagCount(), stage != ChangeStage::Release); })) {
+    unlock();
+    return false;
   }
   m_changeLocked = true;
   return true;

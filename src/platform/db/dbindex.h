@@ -112,7 +112,8 @@ class IndexSet : public RecordHook {
 
   // RecordHook
   bool beginChange(DbServer& server, ChangeStage stage, ErrorInfo& error) override;
-  bool collectsAppends() const override { return true; }
+  // Only with an index file open: a table without orders has nothing to collect.
+  bool collectsAppends() const override { return !m_bags.empty(); }
   void endChange(DbServer& server) override;
   bool recordChanged(DbServer& server, const RecordChange& change, ErrorInfo& error) override;
   bool tableRebuilt(DbServer& server, ErrorInfo& error) override;

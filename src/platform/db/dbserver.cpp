@@ -87,7 +87,6 @@ DbServer::DbServer(const QString& file, const OpenOptions& options, QObject* par
 
 DbServer::~DbServer() {
   closeIndexes();
-  releaseHeld();
   if (m_file) {
     m_file->unlockAll();
     m_file->close();
@@ -189,8 +188,8 @@ bool DbServer::open(const QString& file, const OpenOptions& options) {
 }
 
 void DbServer::closeIndexes() {
-  if (!m_index) return;
   releaseHeld();
+  if (!m_index) return;
   m_order = m_recordOrder;
   m_hooks.removeAll(m_index.get());
   m_index->closeAll();
@@ -882,10 +881,7 @@ bool DbServer::append(bool releaseLocks) {
         m_record = image;
         m_recno = recno;
         m_eof = m_bof = false;
-        // Only where a hook has something to collect (a table without orders has nothing).
-        if (std::any_of(m_hooks.begin(), m_hooks.end(), [this](const RecordHook* h) {
-              return h->collectsAppends() && (h != m_index.get() || !m_index->empty());
-            }))
+        if (std::any_of(m_hooks.begin(), m_hooks.end(), [](const RecordHook* h) { return h->collectsAppends(); }))
           hold(recno);
         markFresh();
         emitNotify(Notify::Append);

@@ -47,6 +47,7 @@ class RecordHook {
     (void)error;
     return true;
   }
+  // Whether the hook collects appends now (the server holds an appended record only then).
   virtual bool collectsAppends() const { return false; }
   virtual void endChange(DbServer& server) { (void)server; }
   // Returning false reports a failure (the index could not be written); the server raises
