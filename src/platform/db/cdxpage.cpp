@@ -20,6 +20,16 @@ struct LeafLayout {
   int bytes = 0;
 };
 
+// Writes one leaf entry: record number, duplicate and trailing count, little-endian.
+void putLeafEntry(char* e, const LeafLayout& l, std::uint32_t recno, int dup, int trail) {
+  std::uint64_t v = recno | (static_cast<std::uint64_t>(dup) << l.recBits) |
+                    (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
+  for (int b = 0; b < l.bytes; ++b) {
+    e[b] = static_cast<char>(v & 0xFF);
+    v >>= 8;
+  }
+}
+
 LeafLayout leafLayout(int keyLength, std::uint32_t maxRecno) {
   LeafLayout l;
   l.countBits = bitsFor(static_cast<std::uint64_t>(keyLength));
@@ -313,13 +323,7 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
     if (pos - stored < entriesEnd) return false;
     pos -= stored;
     std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
-    std::uint64_t v = leaf.recnos[static_cast<size_t>(i)] | (static_cast<std::uint64_t>(dup) << l.recBits) |
-                      (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
-    char* e = page + kLeafHeaderSize + i * l.bytes;
-    for (int b = 0; b < l.bytes; ++b) {
-      e[b] = static_cast<char>(v & 0xFF);
-      v >>= 8;
-    }
+    putLeafEntry(page + kLeafHeaderSize + i * l.bytes, l, leaf.recnos[static_cast<size_t>(i)], dup, trail);
   }
   putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
   return true;
@@ -389,13 +393,7 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
     const int stored = len - dup - trail;
     pos -= stored;
     std::memcpy(page + pos, leaf.key(i) + dup, static_cast<std::size_t>(stored));
-    std::uint64_t v = leaf.recnos[at] | (static_cast<std::uint64_t>(dup) << l.recBits) |
-                      (static_cast<std::uint64_t>(trail) << (l.recBits + l.countBits));
-    char* e = page + kLeafHeaderSize + i * w;
-    for (int k = 0; k < w; ++k) {
-      e[k] = static_cast<char>(v & 0xFF);
-      v >>= 8;
-    }
+    putLeafEntry(page + kLeafHeaderSize + i * w, l, leaf.recnos[at], dup, trail);
   }
   std::memset(page + entriesEnd, 0, static_cast<std::size_t>(keysStart - entriesEnd));
   putLe16(page, leaf.attributes);

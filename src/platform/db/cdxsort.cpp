@@ -64,6 +64,11 @@ inline bool tailLess(const char* a, const char* b, std::size_t from, std::size_t
 
 }  // namespace
 
+void KeySorter::unpack(const Packed& p, char* e) {
+  const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
+  std::memcpy(e, words, sizeof words);
+}
+
 struct KeySorter::Run {
   std::uint64_t offset = 0;  // of the next entry not yet read
   std::size_t remaining = 0;
@@ -214,10 +219,8 @@ void KeySorter::spill() {
     // to bytes [i * size, (i + 1) * size), which only overlaps items up to i.
     char* out = reinterpret_cast<char*>(m_packed.data());
     for (std::size_t i = 0; i < m_count; ++i) {
-      const Packed p = m_packed[i];
-      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
       char e[16];
-      std::memcpy(e, words, sizeof e);
+      unpack(m_packed[i], e);
       std::memcpy(out + i * size, e, size);
     }
     write(out, m_count * size);
@@ -326,10 +329,8 @@ const char* KeySorter::next() {
   if (m_fd < 0) {
     if (m_next >= m_count) return nullptr;
     if (packed()) {
-      const Packed& p = m_packed[m_next++];
-      const std::uint64_t words[2] = {__builtin_bswap64(p.first), __builtin_bswap64(p.second)};
       char e[16];
-      std::memcpy(e, words, sizeof e);
+      unpack(m_packed[m_next++], e);
       decode(e);
     } else {
       decode(m_buffer.get() + m_order[m_next++].index * m_entrySize);

@@ -57,6 +57,8 @@ class KeySorter {
     const char* entry;
   };
   bool packed() const { return m_entrySize <= 16; }
+  // The 16 bytes of a short entry's sort form.
+  static void unpack(const Packed& p, char* e);
   void encode(const char* key, std::uint32_t recno, char* out) const;
   void decode(const char* in);
   void sortBuffer();
