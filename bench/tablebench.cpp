@@ -113,16 +113,17 @@ int create(const QString& dir, long long n, std::uint64_t seed) {
     if (i % 17 == 0) amount = 0;
     const Date booked = i % 29 == 0 ? Date() : Date::fromYmd(2024 + rng.below(2), 1 + rng.below(12), 1 + rng.below(28));
     const Date invoice = i % 7 == 0 ? Date() : booked.addDays(rng.below(60));
-    s.fieldPut(1, account.leftJustified(15) + QLatin1Char(' ') + desc);
-    s.fieldPut(2, payee);
-    s.fieldPut(3, QString::fromUtf8(kServices[rng.below(5)]) + QLatin1Char(' ') + QString::number(i));
-    s.fieldPut(4, amount);
-    s.fieldPut(5, dtoc(booked));
-    s.fieldPut(6, booked.isEmpty() ? QString() : dtos(booked));
-    s.fieldPut(7, dtoc(invoice));
-    s.fieldPut(8, QStringLiteral("R-%1").arg(i, 6, 10, QLatin1Char('0')));
-    s.fieldPut(9, payee.left(3));
-    if (i % 13 == 0) s.deleteRecord();
+    if (!s.fieldPut(1, account.leftJustified(15) + QLatin1Char(' ') + desc)) return failed(s, "fieldPut");
+    if (!s.fieldPut(2, payee)) return failed(s, "fieldPut");
+    if (!s.fieldPut(3, QString::fromUtf8(kServices[rng.below(5)]) + QLatin1Char(' ') + QString::number(i)))
+      return failed(s, "fieldPut");
+    if (!s.fieldPut(4, amount)) return failed(s, "fieldPut");
+    if (!s.fieldPut(5, dtoc(booked))) return failed(s, "fieldPut");
+    if (!s.fieldPut(6, booked.isEmpty() ? QString() : dtos(booked))) return failed(s, "fieldPut");
+    if (!s.fieldPut(7, dtoc(invoice))) return failed(s, "fieldPut");
+    if (!s.fieldPut(8, QStringLiteral("R-%1").arg(i, 6, 10, QLatin1Char('0')))) return failed(s, "fieldPut");
+    if (!s.fieldPut(9, payee.left(3))) return failed(s, "fieldPut");
+    if (i % 13 == 0 && !s.deleteRecord()) return failed(s, "deleteRecord");
   }
   const double fill = seconds(t);
   t.restart();
@@ -323,13 +324,13 @@ int time(const QString& dir) {
   t.restart();
   for (int i = 0; i < appends; ++i) {
     if (!w.append()) return failed(w, "append");
-    w.fieldPut(1, QStringLiteral("1059.2          Bücher"));
-    w.fieldPut(2, QStringLiteral("Müller"));
-    w.fieldPut(3, QStringLiteral("Bälle %1").arg(i));
-    w.fieldPut(4, 12.5 + i);
-    w.fieldPut(5, QStringLiteral("01.02.2025"));
-    w.fieldPut(6, QStringLiteral("20250201"));
-    w.fieldPut(7, QStringLiteral("03.02.2025"));
+    if (!w.fieldPut(1, QStringLiteral("1059.2          Bücher"))) return failed(w, "fieldPut");
+    if (!w.fieldPut(2, QStringLiteral("Müller"))) return failed(w, "fieldPut");
+    if (!w.fieldPut(3, QStringLiteral("Bälle %1").arg(i))) return failed(w, "fieldPut");
+    if (!w.fieldPut(4, 12.5 + i)) return failed(w, "fieldPut");
+    if (!w.fieldPut(5, QStringLiteral("01.02.2025"))) return failed(w, "fieldPut");
+    if (!w.fieldPut(6, QStringLiteral("20250201"))) return failed(w, "fieldPut");
+    if (!w.fieldPut(7, QStringLiteral("03.02.2025"))) return failed(w, "fieldPut");
   }
   figure(QStringLiteral("append_write_7_orders"), QStringLiteral("append + 7 fieldPut, 7 orders"), appends, seconds(t));
   w.close();

@@ -841,6 +841,43 @@ bool DbServer::releaseHeldOnFile() {
 
 bool DbServer::append(bool releaseLocks) {
   if (!requireWritable("APPEND")) return false;
+  return appendImage(m_file->blankRecord(), releaseLocks);
+}
+
+bool DbServer::appendRecord(const QList<std::pair<int, Value>>& values, AppendOptions options) {
+  if (!requireWritable("APPEND")) return false;
+  for (const auto& [pos, value] : values)
+    if (!requireField(pos, "APPEND")) return false;
+  // The fields go into the image before it reaches the file, so that a value that does not fit
+  // leaves no record behind and other workstations never see a blank one.
+  QByteArray image = m_file->blankRecord();
+  for (const auto& [pos, value] : values) {
+    ErrorInfo e;
+    if (!m_file->encode(pos - 1, value, image.data(), e)) {
+      raise(e);
+      return false;
+    }
+  }
+  if (!appendImage(image, true)) return false;
+  const std::uint32_t recno = m_recno;
+  // The new record's lock goes again on every way out unless the caller keeps it, also when the
+  // error callback aborts by throwing.
+  struct Unlock {
+    DbServer* server;
+    std::uint32_t recno;
+    ~Unlock() {
+      if (server && server->m_file) server->m_file->unlockRecord(recno);
+    }
+  } unlock{options.keepLock ? nullptr : this, recno};
+  if (!options.commit || commit()) return true;
+  // Not on disk for sure: the record goes again, so that a failure leaves nothing behind. The
+  // status tells the commit's failure, or the undo's when that failed too.
+  const std::optional<ErrorInfo> why = m_status;
+  if ((m_recno == recno || goTo(recno)) && deleteRecord()) m_status = why;
+  return false;
+}
+
+bool DbServer::appendImage(const QByteArray& image, bool releaseLocks) {
   if (!releaseHeld()) return false;
   for (;;) {
     ErrorInfo e;
@@ -862,7 +899,6 @@ bool DbServer::append(bool releaseLocks) {
         m_file->unlockRecord(recno);
         ok = false;
       }
-      const QByteArray image = m_file->blankRecord();
       if (ok && !m_file->writeAppend(recno, image, e)) {
         m_file->unlockRecord(recno);
         ok = false;

@@ -177,8 +177,8 @@ TEST(DbServerDamage, AppendsRefusedOnAFullDiskLeaveTableAndOrdersAsBefore) {
           continue;
         }
         ++records;
-        s.fieldPut(1, QStringLiteral("R%1").arg(i, 8, 10, QLatin1Char('0')));
-        s.fieldPut(2, i);
+        EXPECT_TRUE(s.fieldPut(1, QStringLiteral("R%1").arg(i, 8, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(s.fieldPut(2, i));
       }
       EXPECT_EQ(refused, 3) << "the disk never filled";
       EXPECT_EQ(s.recCount(), records);
