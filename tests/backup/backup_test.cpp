@@ -282,15 +282,15 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.skip();
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     bookings.skip(5);
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     ASSERT_TRUE(bookings.append());
-    bookings.fieldPut(u"LEISTUNG", QString("NEU"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("NEU")));
     bookings.unlock();
   }
   ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
@@ -562,9 +562,9 @@ TEST(BackupChild, AppendsBookings) {
   std::fflush(stdout);
   for (int n = 1; n <= 150; ++n) {
     while (!bookings.append()) QThread::usleep(200);
-    bookings.fieldPut(u"KONTO", QString("APPEND"));
-    bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0')));
-    bookings.fieldPut(u"BETRAG", double(n));
+    EXPECT_TRUE(bookings.fieldPut(u"KONTO", QString("APPEND")));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0'))));
+    EXPECT_TRUE(bookings.fieldPut(u"BETRAG", double(n)));
     bookings.unlock();
     QThread::usleep(300);
   }
