@@ -1,5 +1,4 @@
 #include "budget/budgetyears.h"
-#include "data/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
 #include "data/dbjahr.h"
+#include "data/records.h"
 #include "data/tablerebuild.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
@@ -179,12 +179,9 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
     for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      if (!copy.appendRecord({{copy.fieldPos(KontoRecord::KONTO), etat1.fieldGet(KontoRecord::KONTO)},
-                              {copy.fieldPos(KontoRecord::V_BETR), 0},
-                              {copy.fieldPos(KontoRecord::B_BETR), 0},
-                              {copy.fieldPos(KontoRecord::R_BETR), 0},
-                              {copy.fieldPos(KontoRecord::L_BUCH), QString()}},
-                             {.keepLock = false, .commit = false}))
+      // The account with its amounts at 0 and no booking yet.
+      const KontoRecord konto{.konto = KontoRecord::read(etat1).konto};
+      if (!copy.appendRecord(konto.values(copy), {.keepLock = false, .commit = false}))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));

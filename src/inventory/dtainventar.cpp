@@ -478,15 +478,16 @@ void DtaInventar::save(int length) {
   }
   // Refused or failed (also when the error box was answered with "Ignorieren"): the item stays
   // in the edit, so nothing is shown as saved that is not on disk.
-  const bool saved = m_server->putFields({{m_server->fieldPos(I::FACH), fach},
-                                          {m_server->fieldPos(I::ARCH_NR), archNr},
-                                          {m_server->fieldPos(I::PREIS_EU), roundHalfAway(*preis, 2)},
-                                          {m_server->fieldPos(I::PREIS), roundHalfAway(euro2Dm(*preis), 2)},
-                                          {m_server->fieldPos(I::WANN), m_formular->datum1()},
-                                          {m_server->fieldPos(I::RAUS), m_formular->datum2()},
-                                          {m_server->fieldPos(I::MENGE), *menge},
-                                          {m_server->fieldPos(I::WERT_EU), wert}}) &&
-                     m_server->commit();
+  InventarRecord item = InventarRecord::read(*m_server);
+  item.fach = fach;
+  item.archNr = archNr;
+  item.preisEu = roundHalfAway(*preis, 2);
+  item.preis = roundHalfAway(euro2Dm(*preis), 2);
+  item.wann = m_formular->datum1();
+  item.raus = m_formular->datum2();
+  item.menge = *menge;
+  item.wertEu = wert;
+  const bool saved = m_server->putFields(item.values(*m_server)) && m_server->commit();
   if (!saved) {
     lock.release();
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);

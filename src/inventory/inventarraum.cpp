@@ -1,8 +1,8 @@
 #include "inventory/inventarraum.h"
-#include "data/records.h"
 
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/inventarfach.h"

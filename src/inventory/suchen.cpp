@@ -1,8 +1,8 @@
 #include "inventory/suchen.h"
-#include "data/records.h"
 
 #include "controls/dlganzeige.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"
