@@ -6,7 +6,9 @@
 //                                           --tsv: one "name<TAB>seconds<TAB>count" line per
 //                                           figure and "peak_memory_kib<TAB>KiB" at the end
 //   vuzire-tablebench dump FILE [TAG]       one line per record: recno|D or blank|field|…, in
-//                                           record order or in the order of TAG
+//                                           record order or in the order of TAG; then the
+//                                           table's and every order's state on stderr (exit 1
+//                                           when an order is damaged)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -277,6 +279,13 @@ int time(const QString& dir) {
     for (x.goTop(); !x.eof(); x.skip()) ++n;
     secs = seconds(t);
     figure(QStringLiteral("walk_empf_exclusive"), QStringLiteral("walk in EMPF, exclusive"), n, secs, scans(secs));
+    // The order check of the start-up check: every entry against the key of its record.
+    t.restart();
+    for (const Order& o : kOrders)
+      if (!x.checkOrder(QString::fromLatin1(o.tag))) return failed(x, "checkOrder");
+    secs = seconds(t);
+    figure(QStringLiteral("check_7_orders"), QStringLiteral("check 7 orders, exclusive"), 7LL * records, secs,
+           QStringLiteral(" entries") + scans(secs));
   }
 
   // Writes go to a copy, so the table stays as created.
@@ -401,18 +410,43 @@ QString text(const Value& v, const FieldDef& f) {
   }
 }
 
+// The table's and every order's state on stderr, after the walk (which may find damage too):
+// false when the index could not be used or an order is damaged.
+bool reportState(DbServer& s, const QString& file) {
+  std::fprintf(stderr, "table %s: %u records, readable\n", file.toUtf8().constData(), unsigned(s.recCount()));
+  bool sound = true;
+  if (const std::optional<ErrorInfo> status = s.indexStatus()) {
+    std::fprintf(stderr, "index: %s\n", status->description.toUtf8().constData());
+    sound = false;
+  }
+  for (int order = 1; order <= s.orderCount(); ++order) {
+    const QString name = s.orderInfo(OrderInfoKind::Name, Value(order)).toString();
+    if (s.checkOrder(Value(order))) {
+      std::fprintf(stderr, "order %s: sound\n", name.toUtf8().constData());
+      continue;
+    }
+    const QString why = s.status() ? s.status()->description : QStringLiteral("?");
+    std::fprintf(stderr, "order %s: damaged: %s\n", name.toUtf8().constData(), why.toUtf8().constData());
+    sound = false;
+  }
+  return sound;
+}
+
 int dump(const QString& file, const QString& tag) {
   DbServer s(file, {ShareMode::Shared, true});
   if (!s.used()) return failed(s, "open");
   s.setDeletedHidden(false);
-  if (!tag.isEmpty() && !s.setOrder(tag)) return failed(s, "setOrder");
+  if (!tag.isEmpty() && !s.setOrder(tag)) {
+    reportState(s, file);
+    return failed(s, "setOrder");
+  }
   const DbStructure fields = s.dbStruct();
   for (s.goTop(); !s.eof(); s.skip()) {
     QStringList parts{QString::number(s.recNo()), s.deleted() ? QStringLiteral("D") : QStringLiteral(" ")};
     for (int i = 0; i < fields.size(); ++i) parts << text(s.fieldGet(i + 1), fields[i]);
     out(parts.join(QLatin1Char('|')));
   }
-  return 0;
+  return reportState(s, file) ? 0 : 1;
 }
 
 }  // namespace

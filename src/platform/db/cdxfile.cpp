@@ -93,7 +93,9 @@ void CdxTag::replace(std::uint32_t recno, const std::optional<QByteArray>& oldKe
 
 std::uint64_t CdxTag::keyCount() { return tree(false).count(); }
 
-std::uint32_t CdxTag::maxRecno() { return tree(false).maxRecno(); }
+void CdxTag::forEachEntry(const std::function<bool(const char* key, std::uint32_t recno)>& visit) {
+  tree(false).forEachEntry(visit);
+}
 
 // ---- CdxCursor ----
 

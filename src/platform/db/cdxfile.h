@@ -93,8 +93,9 @@ class CdxTag {
   void replace(std::uint32_t recno, const std::optional<QByteArray>& oldKey, const std::optional<QByteArray>& newKey);
   // Number of entries (walks the leaves).
   std::uint64_t keyCount();
-  // The highest record number an entry names, 0 for none (walks the leaves).
-  std::uint32_t maxRecno();
+  // Calls visit(key, recno) for every entry in ascending key order (also in a descending tag)
+  // until it returns false; the key has the tag's key length.
+  void forEachEntry(const std::function<bool(const char* key, std::uint32_t recno)>& visit);
 
  private:
   friend class CdxFile;
