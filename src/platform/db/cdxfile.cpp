@@ -317,9 +317,9 @@ void CdxFile::prepareChange(int tags, bool reserve) {
   if (reserve) m_store->reserve(tags * kPagesPerTag + 1);
 }
 
-void CdxFile::reserveFor(int tags) {
+void CdxFile::reserveForAllTags() {
   checkWritable();
-  m_store->reserve(tags * kPagesPerTag + 1);
+  m_store->reserve(static_cast<int>(m_tags.size()) * kPagesPerTag + 1);
 }
 
 CdxFile::ChangeGroup::ChangeGroup(CdxFile& file) : m_file(file) { m_file.m_store->beginChange(); }

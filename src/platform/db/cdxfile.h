@@ -216,10 +216,10 @@ class CdxFile {
 
   // Before a change of up to `tags` tags: brings the file up to date and makes sure the pages the
   // change may add can be written (a full disk refuses the change here, before anything is
-  // written); without `reserve` only the first (the space was set aside by reserveFor).
+  // written); without `reserve` only the first (the space was set aside by reserveForAllTags).
   void prepareChange(int tags, bool reserve = true);
-  // Sets aside the pages a change of up to `tags` tags may add, without reading the file.
-  void reserveFor(int tags);
+  // Sets aside the pages a change of every tag known may add, without reading the file.
+  void reserveForAllTags();
 
   // Groups the changes of several tags into one: the header's change counter is written once,
   // when the outermost group ends.

@@ -715,7 +715,7 @@ bool IndexSet::beginChange(DbServer&, ChangeStage stage, ErrorInfo& error) {
   // An append the server holds: the entries come when it lets the record go, under the lock
   // then. Space is set aside now, so that a full disk still refuses the append.
   if (stage == ChangeStage::HeldAppend) {
-    if (!eachFile([](CdxFile& file) { file.reserveFor(file.tagCount()); })) return false;
+    if (!eachFile([](CdxFile& file) { file.reserveForAllTags(); })) return false;
     m_holding = true;
     return true;
   }

@@ -575,7 +575,9 @@ bool DbServer::skip(qint64 count) {
 bool DbServer::goTo(std::uint32_t recno) {
   if (!requireOpen("GOTO")) return false;
   releaseHeld();
-  if (recno == 0 || recno > m_file->refreshCount()) {
+  // Records never go while the table is open (pack and zap need it exclusively): the header is
+  // read again only for a number behind the count known.
+  if (recno == 0 || (recno > m_file->count() && recno > m_file->refreshCount())) {
     positionEnd();
     m_bof = false;
     emitNotify(Notify::RecordChange);
@@ -784,7 +786,9 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
       e.canDefault = true;
       if (!raise(e)) return false;
     }
-    autoLock = {m_file.get(), recno};
+    // Set member by member: a temporary AutoLock would give the lock back at once.
+    autoLock.file = m_file.get();
+    autoLock.recno = recno;
     // With orders the record is read again under the index lock below anyway.
     if (!indexed && !reloadCurrent()) return false;
   }
