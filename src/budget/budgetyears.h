@@ -48,9 +48,10 @@ QString naechstesJahr(db::DbServer& jahr);
 
 // The switch from `current` to `chosen`. Everything is prepared in a staging folder of the data
 // directory: the live tables as the current year's copies, the chosen year's copies as the new
-// live tables with their indexes built there; then the files are renamed into place and
-// "Jahr.dbf" marks the chosen year active. Any failure puts back the files already replaced, so
-// the active year stays as it was; true when the chosen year is active.
+// live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the chosen year
+// active; then all of them take their places in one journalled swap (core/fileswap.h). Any
+// failure, and a switch cut off by a crash (at the next start), puts back the files already
+// replaced, so the active year stays as it was; true when the chosen year is active.
 [[nodiscard]] bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error);
 
 // Deletes an inactive year: its record is marked deleted, then both copies are erased. The

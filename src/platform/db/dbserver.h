@@ -285,9 +285,11 @@ class DbServer : public QObject, public RecordContext {
                                  bool unique = false);
   // Builds every order of every open index file anew.
   [[nodiscard]] bool reindex();
-  // Walks the entries of an order (nil: the controlling one): false, with the reason in
-  // status() and indexStatus(), when its file is damaged or an entry names a record behind the
-  // last one (what a crash mid-build can leave; such entries are skipped by navigation).
+  // Checks an order (nil: the controlling one) against the table: false, with the reason in
+  // status() and indexStatus(), when its file is damaged, an entry names no record (0, behind
+  // the last one: such entries are skipped by navigation) or one named before, the entries are
+  // out of order, an entry's key is not the key of the record it names, or (exclusive use) a
+  // record lacks its entry. Reads every entry and every record once.
   bool checkOrder(const Value& order = {});
   // Looks for a key in the controlling order: a string finds the first key that starts with
   // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of

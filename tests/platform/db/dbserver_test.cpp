@@ -286,6 +286,36 @@ TEST(DbServer, EveryChangePassesTheRecordHook) {
   EXPECT_EQ(hook.seen.size(), 5);
 }
 
+// A write in shared use that takes the record lock itself keeps it until the change is done:
+// another server (as another workstation) cannot lock the record while it is written, and can
+// afterwards.
+TEST(DbServer, AWriteHoldsTheRecordLockItTookUntilItIsDone) {
+  QTemporaryDir dir;
+  const QString path = bookings(dir, 3);
+  DbServer writer(path);
+  DbServer other(path);
+  ASSERT_TRUE(writer.used() && other.used());
+  struct Probe : RecordHook {
+    DbServer* other = nullptr;
+    QList<bool> lockedElsewhere;
+    bool recordChanged(DbServer&, const RecordChange& c, ErrorInfo&) override {
+      const bool got = other->rLock(c.recno);
+      if (got) other->unlock(c.recno);
+      lockedElsewhere << !got;
+      return true;
+    }
+    bool tableRebuilt(DbServer&, ErrorInfo&) override { return true; }
+  } probe;
+  probe.other = &other;
+  writer.addRecordHook(&probe);
+  ASSERT_TRUE(writer.goTo(2));
+  ASSERT_TRUE(writer.fieldPut(2, QStringLiteral("Neu")));
+  ASSERT_TRUE(writer.deleteRecord());
+  EXPECT_EQ(probe.lockedElsewhere, (QList<bool>{true, true}));
+  writer.removeRecordHook(&probe);
+  EXPECT_TRUE(other.rLock(2));
+}
+
 TEST(DbServer, NavigationFollowsAnInstalledOrder) {
   QTemporaryDir dir;
   DbServer s(bookings(dir, 7));
