@@ -14,7 +14,7 @@
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz::inventory {
 
@@ -117,7 +117,7 @@ DtaEtatInv::DtaEtatInv(QWidget* owner, const EtatBuchung& buchung, const QString
   setTextOf("FACH", fach);
   setTextOf("ARCH_NR", getLast(padded(fach, 5)));
   if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
+  gui::addHelpKey(this, QStringLiteral("etat-inventar"));
 }
 
 void DtaEtatInv::postInit() { setMinimumSize(size()); }
@@ -185,7 +185,7 @@ void DtaEtatInv::pshArt() {
   if (pick.exec() != 1) return;
   setTextOf("ART", pick.art());
   if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
+  gui::addHelpKey(this, QStringLiteral("etat-inventar"));
 }
 
 bool etatInventarisieren(QWidget* owner, const EtatBuchung& buchung) {
