@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/crashlog.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/instanceguard.h"
@@ -160,6 +161,7 @@ void MyApp::useDataDirectory() {
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
   installChangeHistory(globalText("CUPDATEPFAD"));
+  armCrashLog();
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }
