@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/crashlog.h"
 #include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
@@ -165,6 +166,7 @@ void MyApp::useDataDirectory() {
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
   installChangeHistory(globalText("CUPDATEPFAD"));
+  armCrashLog();
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }

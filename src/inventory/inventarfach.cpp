@@ -17,7 +17,6 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -213,7 +212,7 @@ void DlgFachAendern::pshHilfe() { m_help->show(kTopic); }
 // ---- new subject
 
 DlgFachNeu::DlgFachNeu(QWidget* owner) : DlgWindow(owner, u"dlgFachNeu_vo") {
-  addHelpKey(this, kTopic);
+  gui::addHelpKey(this, kTopic);
   (new SleStandard(this, 102))->setTextLimit(5);
   (new SleStandard(this, 104))->setTextLimit(25);
   if (auto table = openDataTable(QStringLiteral("INV_FACH.DBF")))

@@ -9,7 +9,6 @@
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 
 namespace vz::inventory {
 
@@ -19,19 +18,19 @@ DlgSuchWahl::DlgSuchWahl(QWidget* owner)
                       {QStringLiteral("RBD2"), QStringLiteral("2")},
                       {QStringLiteral("RBD3"), QStringLiteral("3")}});
   m_group->setValue(QStringLiteral("1"));
-  addHelpKey(this, QStringLiteral("inventarsuche"));
+  gui::addHelpKey(this, QStringLiteral("inventarsuche"));
 }
 
 QString DlgSuchWahl::suchWahl() const { return m_group->value().toString(); }
 
 DlgInvSuchen::DlgInvSuchen(QWidget* owner)
-    : DlgWindow(owner, u"dlgInvSuchen_vo"), m_help(addHelpKey(this, QStringLiteral("inventarsuche"))) {}
+    : DlgWindow(owner, u"dlgInvSuchen_vo"), m_help(gui::addHelpKey(this, QStringLiteral("inventarsuche"))) {}
 
 QString DlgInvSuchen::suchString() const { return control(u"SLESUCHE")->text(); }
 void DlgInvSuchen::pshHilfe() { m_help->show(QStringLiteral("inventarsuche")); }
 
 DlgText::DlgText(QWidget* owner) : DlgWindow(owner, u"dlgText_vo") {
-  addHelpKey(this, QStringLiteral("inventarsuche"));
+  gui::addHelpKey(this, QStringLiteral("inventarsuche"));
 }
 void DlgText::setAnzeigeText(const QString& text) { control(u"TXTANZEIGE")->setText(text); }
 QString DlgText::cText() const { return control(u"SLETEXT")->text(); }

@@ -192,11 +192,11 @@ int UtlZipFile::eraseFile(const QString& path) const {
   return QFile::remove(path) ? 0 : 1;
 }
 
-WaitCursor::WaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+UtlWaitCursor::UtlWaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
   if (m_set) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-WaitCursor::~WaitCursor() {
+UtlWaitCursor::~UtlWaitCursor() {
   if (m_set) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -276,7 +276,7 @@ UtlZipFile& UtlZipFile::updateContents() {
     return *this;
   }
   bool failed = false;
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   int64_t start = 0;
   uint32_t stored = 0;
   try {
