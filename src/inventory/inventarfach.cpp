@@ -110,7 +110,7 @@ void InventarFach::pshAendern() {
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarFach::pshKill() {
