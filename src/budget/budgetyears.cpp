@@ -9,6 +9,8 @@
 #include "core/errorhandler.h"
 #include "core/fileswap.h"
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
+#include "data/filecheck.h"
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
 #include "data/dbjahr.h"
@@ -29,6 +31,7 @@ QString jahrPath() { return dataDirectory() + QLatin1String(kJahrTable); }
 // The year table as its table class states it, with its index.
 bool createJahr(const QString& path) {
   if (!createDb(DbJahr_vo::info(), path)) return false;
+  noteCreatedTable(path);
   db::DbServer jahr(path, db::OpenOptions(db::ShareMode::Exclusive));
   return jahr.used() && createIndex(jahr, DbJahr_vo::indexDescription(), nullptr);
 }
@@ -46,6 +49,10 @@ QString getRechnungsJahr() {
 
 void checkJahr() {
   const QString path = jahrPath();
+  // A data directory without the school's tables stays empty: the check of the start asked
+  // before creating any, and a "Nein" there means nothing is made (the school's files may be
+  // copied in next).
+  if (!pathExists(path) && coreTablesMissing(dataDirectory())) return;
   db::DbServer jahr;
   {
     // A table that cannot be made or opened is answered by the box below.

@@ -335,9 +335,7 @@ void MyApp::updateAndNews() {
   if (global("IEVERSION").toNumber() > 6)
     run(m_hooks.getFeed);
   else
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\n"
-                                  "installiertem Internet Explorer ab Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
 }
 
 int MyApp::mainLoop() {

@@ -111,7 +111,7 @@ void InventarFach::pshAendern() {
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarFach::pshKill() {

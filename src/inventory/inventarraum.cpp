@@ -78,7 +78,7 @@ void InventarNamen::pshAendern() {
   const DefResult r = renameName(
       *m_server, field(), (m_kind == Kind::Raum ? InventarRecord::ORT : InventarRecord::ART).toString(), dlg.raum());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarNamen::pshKill() {

@@ -48,7 +48,7 @@ namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
 
-void sucheTitel(QWidget* owner, db::DbServer& server) {
+void sucheTitel(QWidget* owner, db::DbServer& server, const std::function<void(const QString&)>& showField) {
   DlgInvSuchen dlg(owner);
   if (dlg.exec() != 1) return;
   const QString text = dlg.suchString().trimmed();
@@ -70,6 +70,7 @@ void sucheTitel(QWidget* owner, db::DbServer& server) {
       return;
     }
     server.goTo(hit);
+    if (showField) showField(QStringLiteral("TITEL"));
     if (utlMessageYesNo(QStringLiteral("Ist dies der gesuchte Datensatz?"), QStringLiteral("Abfrage"), 1)) return;
     server.suspendNotification();
     server.skip(1);
@@ -80,21 +81,22 @@ void sucheTitel(QWidget* owner, db::DbServer& server) {
 
 }  // namespace
 
-void inventarSuchen(QWidget* owner, db::DbServer& server) {
+void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<void(const QString&)>& showField) {
   DlgSuchWahl wahl(owner);
   if (wahl.exec() != 1) return;
   const QString w = wahl.suchWahl();
   if (w == QLatin1String("1")) {
-    sucheTitel(owner, server);
+    sucheTitel(owner, server, showField);
   } else if (w == QLatin1String("2")) {
     getDefFaecher();
     DlgFachWahl fach(owner, QString());
     // The frame and Escape cancel like "&Abbruch".
     if (fach.exec() != 1) return;
     const std::uint32_t recno = fachSuche(server, fach.auswahl());
-    if (recno)
+    if (recno) {
       server.goTo(recno);
-    else
+      if (showField) showField(QStringLiteral("FACH"));
+    } else
       utlMessageInfo(QStringLiteral("Fach nicht gefunden!"), kHinweis);
   } else if (w == QLatin1String("3")) {
     DlgText text(owner);
@@ -102,9 +104,10 @@ void inventarSuchen(QWidget* owner, db::DbServer& server) {
     text.setAnzeigeText(QStringLiteral("Bitte die gesuchte Nummer eingeben..."));
     if (text.exec() != 1) return;
     const std::uint32_t recno = nrSuche(server, text.cText().trimmed());
-    if (recno)
+    if (recno) {
       server.goTo(recno);
-    else
+      if (showField) showField(QStringLiteral("ARCH_NR"));
+    } else
       utlMessageInfo(QStringLiteral("Nummer nicht gefunden!"), kHinweis);
   }
 }
