@@ -192,11 +192,11 @@ int UtlZipFile::eraseFile(const QString& path) const {
   return QFile::remove(path) ? 0 : 1;
 }
 
-WaitCursor::WaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+UtlCursorWait::UtlCursorWait() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
   if (m_set) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-WaitCursor::~WaitCursor() {
+UtlCursorWait::~UtlCursorWait() {
   if (m_set) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -274,7 +274,7 @@ UtlZipFile& UtlZipFile::updateContents() {
     return *this;
   }
   bool failed = false;
-  const WaitCursor wait;
+  const UtlCursorWait wait;
   int64_t start = 0;
   uint32_t stored = 0;
   try {

@@ -208,12 +208,12 @@ class UtlZipFile {
 };
 
 // The hourglass for the duration of a long step (only where a window system runs).
-class WaitCursor {
+class UtlCursorWait {
  public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+  UtlCursorWait();
+  ~UtlCursorWait();
+  UtlCursorWait(const UtlCursorWait&) = delete;
+  UtlCursorWait& operator=(const UtlCursorWait&) = delete;
 
  private:
   bool m_set;

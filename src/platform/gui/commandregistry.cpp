@@ -32,14 +32,14 @@ CommandRegistry::State CommandRegistry::state(QStringView name) const {
   return State::Planned;
 }
 
-bool CommandRegistry::run(QStringView name, ShellWindow& shell) const {
+bool CommandRegistry::run(QStringView name, ShellWindow& shell, QWidget* owner) const {
   if (state(name) != State::Ready) return false;
   const Entry entry = m_entries.value(key(name));  // a command may change the registry while it runs
   if (entry.run) {
     entry.run(shell);
     return true;
   }
-  QWidget* w = WindowClasses::create(entry.windowClass, &shell);
+  QWidget* w = WindowClasses::create(entry.windowClass, owner && !entry.show ? owner : &shell);
   if (!w) return false;
   if (entry.show)
     entry.show(shell, w);
