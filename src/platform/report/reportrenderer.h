@@ -55,6 +55,11 @@ class ReportContext : public db::RecordContext {
 // definition shows the page count, a first pass counts the pages without painting.
 class ReportRenderer {
  public:
+  // Bounds of what one report may produce: far beyond any school's printout (a million
+  // bookings fill some 17,000 pages), and reached in seconds by a definition that runs away.
+  static constexpr int kMaxPages = 100000;
+  static constexpr std::size_t kMaxCrossTabColumns = 1000;
+
   ReportRenderer(const ReportDefinition& definition, db::DbServer& main, const db::Predicate& filter,
                  std::vector<ReportContext::Relation> relations, const QHash<QString, QString>& variables);
   ~ReportRenderer();
@@ -64,6 +69,8 @@ class ReportRenderer {
   // Paints every page; sets the device's page layout. False when cancelled or the device failed.
   bool render(QPagedPaintDevice& device, const PrintProgress& progress = {});
   int pageCount() const { return m_pages; }
+  // Why the last render stopped (German; empty when it ran through or was cancelled).
+  const QString& errorText() const { return m_error; }
   qint64 recordsRead() const { return m_records; }
 
   // Moves the related tables to the records that belong to the main table's current record.
@@ -85,6 +92,8 @@ class ReportRenderer {
   bool runCrossTab(Pass& pass);
   // Looks one record ahead and comes back.
   bool lastOf(bool group);
+  // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
+  Value value(const db::Expression& expression);
 
   const ReportDefinition& m_def;
   db::DbServer& m_main;
@@ -95,6 +104,7 @@ class ReportRenderer {
   int m_pages = 0;
   qint64 m_records = 0;
   qint64 m_members = 0;
+  QString m_error;
 };
 
 // Registers PGNO(), PGCOUNT(), RPEOF(), RPSECTIONEOF() and GROUPMEMBERS() for report expressions
