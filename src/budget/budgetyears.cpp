@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "controls/mydbserver.h"
 #include "core/schooltree.h"
 #include "core/errorhandler.h"
 #include "core/fileswap.h"
@@ -178,12 +179,14 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     if (!etat1.used() || !etat1.copyStructure(accounts))
       return fail(say(QStringLiteral("Die Konten lassen sich nicht nach %1 übernehmen."), accounts));
     etat1.setDeletedHidden(true);
-    db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
+    // The accounts come over in one bulk copy (with its "Lese Daten ein..." progress); then every
+    // amount and the last-booking date of the new year are cleared.
+    MyDbServer copy(accounts, false);
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
-    for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      // The account with its amounts at 0 and no booking yet.
-      const KontoRecord konto{.konto = KontoRecord::read(etat1).konto};
-      if (!copy.appendRecord(konto.values(copy), {.keepLock = false, .commit = false}))
+    if (!copy.myAppendDb(etat1)) return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
+    for (copy.goTop(); !copy.eof(); copy.skip()) {
+      if (!copy.fieldPut(KontoRecord::V_BETR, 0) || !copy.fieldPut(KontoRecord::B_BETR, 0) ||
+          !copy.fieldPut(KontoRecord::R_BETR, 0) || !copy.fieldPut(KontoRecord::L_BUCH, QString()))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));

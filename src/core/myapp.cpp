@@ -59,7 +59,6 @@ StartEnd MyApp::start() {
   setPaths();
   if (refuseNetworkPath()) return StartEnd::NetworkPath;
   prepareSettings();
-  readConstants();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
   if (!noOtherInstance()) return StartEnd::SecondInstance;
@@ -146,14 +145,6 @@ void MyApp::prepareSettings() {
   generateGlobals(true);
   iniDatei();
   checkIe();
-}
-
-void MyApp::readConstants() {
-  // The school's name is the title addition of its settings; its place is not kept anywhere yet.
-  if (global("CNS").isNil())
-    store("CNS", IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
-                     .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel")));
-  if (global("CSO").isNil()) store("CSO", QString());
 }
 
 void MyApp::useDataDirectory() {

@@ -112,7 +112,8 @@ void TabControl1_Formular::editModus(bool on) {
 void TabControl1_Formular::numerisch() {
   if (auto* menge = control<RightSle>(I::MENGE)) {
     menge->setFieldSpec(NumMenge());
-    menge->setMaxLength(3);
+    menge->setMaxLength(5);
+    menge->setFocusSelect(0);  // the whole quantity is selected on entry
   }
   if (auto* preis = control<Sle_Num>(I::PREIS_EU)) preis->setLen(8, 2);
 }

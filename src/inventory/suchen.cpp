@@ -1,6 +1,7 @@
 #include "inventory/suchen.h"
 
 #include "controls/dlganzeige.h"
+#include "controls/dlgprogress.h"
 #include "core/messageboxes.h"
 #include "data/records.h"
 #include "inventory/dlgfachwahl.h"
@@ -9,6 +10,7 @@
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
+#include "platform/gui/shellwindow.h"
 
 namespace vz::inventory {
 
@@ -103,7 +105,15 @@ void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<vo
     text.setCaption(QStringLiteral("Suche nach NUMMER"));
     text.setAnzeigeText(QStringLiteral("Bitte die gesuchte Nummer eingeben..."));
     if (text.exec() != 1) return;
-    const std::uint32_t recno = nrSuche(server, text.cText().trimmed());
+    // The scan shows its progress and can be cancelled (then nothing counts as found).
+    gui::ShellWindow* shell = gui::ShellWindow::of(owner);
+    DlgProgress progress(shell ? static_cast<QWidget*>(shell) : owner);
+    progress.setCount(server.recCount());
+    progress.setCaption(QStringLiteral("Es wird gesucht..."));
+    progress.show();
+    const std::uint32_t recno =
+        nrSuche(server, text.cText().trimmed(), [&progress](int n) { return progress.update(n, QString()); });
+    progress.endDialog();
     if (recno) {
       server.goTo(recno);
       if (showField) showField(QStringLiteral("ARCH_NR"));
