@@ -117,6 +117,14 @@ bool buildIndex(const QString& table, const IndexList& orders, QString* error) {
   return true;
 }
 
+// The staging folder of the year commands, emptied; empty with the reason when it cannot be made.
+QString freshStaging(const QString& dataDir, QString* error) {
+  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+  if (removeTree(staging) && QDir().mkpath(staging)) return staging;
+  *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
+  return {};
+}
+
 // "Jahr.dbf" and its index copied into the staging folder, the copy changed by `edit`; `files`
 // gets the swap entries that put them in place. False with the reason.
 bool stageJahr(const QString& dataDir, const QString& staging, const std::function<bool(db::DbServer&)>& edit,
@@ -173,11 +181,8 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     *error = QStringLiteral("Das Jahr muss vierstellig sein.");
     return false;
   }
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  if (!removeTree(staging) || !QDir().mkpath(staging)) {
-    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-    return false;
-  }
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
   const QString accounts = staging + y + QStringLiteral("_1.dbf");
   const QString bookings = staging + y + QStringLiteral("_2.dbf");
   const auto fail = [&](const QString& why) {
@@ -233,11 +238,8 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
     return false;
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  if (!removeTree(staging) || !QDir().mkpath(staging)) {
-    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-    return false;
-  }
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
   const auto fail = [&](const QString& why) {
     *error = why;
     removeTree(staging);
@@ -338,11 +340,8 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
 
   // "Jahr.dbf" without the year is prepared beside the live one; it takes its place and the
   // year's copies go in one journalled swap, so a deletion cut off leaves the year whole or gone.
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  if (!removeTree(staging) || !QDir().mkpath(staging)) {
-    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-    return false;
-  }
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
   const auto fail = [&](const QString& why) {
     *error = why;
     removeTree(staging);
