@@ -1,4 +1,5 @@
 #include "budget/budgetyears.h"
+#include "data/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,9 +62,10 @@ void checkJahr() {
   jahr.goTop();
   if (!jahr.eof()) return;
   const QString year = QString::number(Date::today().year()).rightJustified(4, QLatin1Char(' '));
-  if (jahr.append()) {
-    jahr.fieldPut(kJahr, year);
-    jahr.fieldPut(kAktiv, true);
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year}, {jahr.fieldPos(kAktiv), true}})) {
+    utlMessageAlert(QStringLiteral("Das Rechnungsjahr %1 lässt sich nicht in Jahr.dbf eintragen!").arg(year.trimmed()),
+                    QStringLiteral("Hinweis"));
+    return;
   }
   jahr.close();
 
@@ -199,8 +201,12 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
     for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      if (!copy.append() || !copy.fieldPut(u"KONTO", etat1.fieldGet(u"KONTO")) || !copy.fieldPut(u"V_BETR", 0) ||
-          !copy.fieldPut(u"B_BETR", 0) || !copy.fieldPut(u"R_BETR", 0) || !copy.fieldPut(u"L_BUCH", QString()))
+      if (!copy.appendRecord({{copy.fieldPos(KontoRecord::KONTO), etat1.fieldGet(KontoRecord::KONTO)},
+                              {copy.fieldPos(KontoRecord::V_BETR), 0},
+                              {copy.fieldPos(KontoRecord::B_BETR), 0},
+                              {copy.fieldPos(KontoRecord::R_BETR), 0},
+                              {copy.fieldPos(KontoRecord::L_BUCH), QString()}},
+                             {.keepLock = false, .commit = false}))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));
@@ -217,15 +223,12 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target2));
   }
   removeTree(staging);
-  if (!jahr.append() || !jahr.fieldPut(kJahr, year.rightJustified(4, u' ')) || !jahr.fieldPut(kAktiv, false) ||
-      !jahr.commit()) {
-    if (!jahr.eof()) jahr.deleteRecord();
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year.rightJustified(4, u' ')}, {jahr.fieldPos(kAktiv), false}})) {
     QFile::remove(target1);
     QFile::remove(target2);
     *error = QStringLiteral("Das Jahr lässt sich nicht in Jahr.dbf eintragen.");
     return false;
   }
-  jahr.unlock();
   return true;
 }
 

@@ -220,7 +220,9 @@ void UtlZipFile::getNewDisk(int n) {
   m_inFile.close();
   m_diskNumber = n;
   m_volumeName = volumeName(n);
-  if (!m_inFile.openRead(m_volumeName)) throw UtlZipFileError(11001);
+  if (!m_inFile.openRead(m_volumeName))
+    throw UtlZipFileError::withText(
+        11001, QStringLiteral("Teil %1 des Archivs fehlt: %2").arg(n + 1).arg(QDir::toNativeSeparators(m_volumeName)));
 }
 
 bool UtlZipFile::checkIfLastDisk(EndRecord& record, bool report) {

@@ -55,6 +55,11 @@ class ReportContext : public db::RecordContext {
 // definition shows the page count, a first pass counts the pages without painting.
 class ReportRenderer {
  public:
+  // Bounds of what one report may produce: far beyond any school's printout (a million
+  // bookings fill some 17,000 pages), and reached in seconds by a definition that runs away.
+  static constexpr int kMaxPages = 100000;
+  static constexpr std::size_t kMaxCrossTabColumns = 1000;
+
   ReportRenderer(const ReportDefinition& definition, db::DbServer& main, const db::Predicate& filter,
                  std::vector<ReportContext::Relation> relations, const QHash<QString, QString>& variables);
   ~ReportRenderer();
@@ -64,6 +69,8 @@ class ReportRenderer {
   // Paints every page; sets the device's page layout. False when cancelled or the device failed.
   bool render(QPagedPaintDevice& device, const PrintProgress& progress = {});
   int pageCount() const { return m_pages; }
+  // Why the last render stopped (German; empty when it ran through or was cancelled).
+  const QString& errorText() const { return m_error; }
   qint64 recordsRead() const { return m_records; }
 
   // Moves the related tables to the records that belong to the main table's current record.
@@ -75,6 +82,8 @@ class ReportRenderer {
   bool runList(Pass& pass);
   bool runLabels(Pass& pass);
   bool runCrossTab(Pass& pass);
+  // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
+  Value value(const db::Expression& expression);
 
   const ReportDefinition& m_def;
   db::DbServer& m_main;
@@ -84,6 +93,7 @@ class ReportRenderer {
   std::unique_ptr<ReportContext> m_context;
   int m_pages = 0;
   qint64 m_records = 0;
+  QString m_error;
 };
 
 // Registers PGNO() and PGCOUNT() for report expressions (once per program).

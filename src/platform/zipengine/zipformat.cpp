@@ -118,6 +118,18 @@ std::optional<Directory> readDirectory(BinFile& file, QString* error) {
     if (!readCentralHeader(file, h) || file.pos() > e.position) return fail("damaged central directory");
     d.entries.push_back(std::move(h));
   }
+  // Several directory records naming one local record, or a local record inside another entry's
+  // data, are how a small archive claims gigabytes: each entry must have its bytes to itself.
+  // An entry takes at least its fixed local header and its compressed data.
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  spans.reserve(d.entries.size());
+  for (const CentralHeader& h : d.entries) {
+    const int64_t start = static_cast<int64_t>(h.localOffset()) + d.shift;
+    spans.emplace_back(start, start + kLocalSize + h.compressedSize());
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < spans[i - 1].second) return fail("overlapping entries");
   return d;
 }
 
