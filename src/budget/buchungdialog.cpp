@@ -54,6 +54,18 @@ QString BuchungDialog::rDatum() const { return m_rechnDatum->text(); }
 QString BuchungDialog::kaeufer() const { return m_kaeufer->text(); }
 QString BuchungDialog::rechnNr() const { return m_rechnNr->text(); }
 
+BuchungRecord BuchungDialog::buchung(BuchungRecord base) const {
+  base.empf = lieferant();
+  base.leistung = leistung();
+  base.betrag = betrag();
+  base.bDatum = bDatum();
+  base.iDatum = etat::sortierDatum(base.bDatum);
+  base.rDatum = rDatum();
+  base.rechnNr = rechnNr();
+  base.kaeufer = kaeufer();
+  return base;
+}
+
 bool BuchungDialog::checkDate(DateSle* field) {
   const etat::DatumsPruefung p = etat::datumPruefen(field->text());
   if (p.message.isEmpty()) return true;

@@ -1,4 +1,5 @@
 #include "budget/budgetyears.h"
+#include "data/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 #include "core/schooltree.h"
 #include "core/errorhandler.h"
+#include "core/fileswap.h"
 #include "core/messageboxes.h"
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
@@ -59,9 +61,10 @@ void checkJahr() {
   jahr.goTop();
   if (!jahr.eof()) return;
   const QString year = QString::number(Date::today().year()).rightJustified(4, QLatin1Char(' '));
-  if (jahr.append()) {
-    jahr.fieldPut(kJahr, year);
-    jahr.fieldPut(kAktiv, true);
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year}, {jahr.fieldPos(kAktiv), true}})) {
+    utlMessageAlert(QStringLiteral("Das Rechnungsjahr %1 lässt sich nicht in Jahr.dbf eintragen!").arg(year.trimmed()),
+                    QStringLiteral("Hinweis"));
+    return;
   }
   jahr.close();
 
@@ -114,12 +117,6 @@ bool buildIndex(const QString& table, const IndexList& orders, QString* error) {
   server.close();
   return true;
 }
-
-// One file to be put into place: the prepared file, its target, and the kept original.
-struct Swap {
-  QString prepared, target, kept;
-  bool done = false;
-};
 
 }  // namespace
 
@@ -177,8 +174,12 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
     for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      if (!copy.append() || !copy.fieldPut(u"KONTO", etat1.fieldGet(u"KONTO")) || !copy.fieldPut(u"V_BETR", 0) ||
-          !copy.fieldPut(u"B_BETR", 0) || !copy.fieldPut(u"R_BETR", 0) || !copy.fieldPut(u"L_BUCH", QString()))
+      if (!copy.appendRecord({{copy.fieldPos(KontoRecord::KONTO), etat1.fieldGet(KontoRecord::KONTO)},
+                              {copy.fieldPos(KontoRecord::V_BETR), 0},
+                              {copy.fieldPos(KontoRecord::B_BETR), 0},
+                              {copy.fieldPos(KontoRecord::R_BETR), 0},
+                              {copy.fieldPos(KontoRecord::L_BUCH), QString()}},
+                             {.keepLock = false, .commit = false}))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));
@@ -195,15 +196,12 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target2));
   }
   removeTree(staging);
-  if (!jahr.append() || !jahr.fieldPut(kJahr, year.rightJustified(4, u' ')) || !jahr.fieldPut(kAktiv, false) ||
-      !jahr.commit()) {
-    if (!jahr.eof()) jahr.deleteRecord();
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year.rightJustified(4, u' ')}, {jahr.fieldPos(kAktiv), false}})) {
     QFile::remove(target1);
     QFile::remove(target2);
     *error = QStringLiteral("Das Jahr lässt sich nicht in Jahr.dbf eintragen.");
     return false;
   }
-  jahr.unlock();
   return true;
 }
 
@@ -217,8 +215,7 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
   const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  const QString kept = staging + QStringLiteral("alt/");
-  if (!removeTree(staging) || !QDir().mkpath(kept)) {
+  if (!removeTree(staging) || !QDir().mkpath(staging)) {
     *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
     return false;
   }
@@ -247,55 +244,43 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
       !buildIndex(new2, DbEtat2_vo::indexDescription(), error))
     return fail(*error);
 
-  QList<Swap> swaps = {{new1, etat1, {}},    {indexBeside(new1), cdx1, {}},
-                       {new2, etat2, {}},    {indexBeside(new2), cdx2, {}},
-                       {out1, current1, {}}, {out2, current2, {}}};
-  // What is replaced is kept until the switch is through.
-  for (Swap& s : swaps) {
-    if (!QFileInfo::exists(s.target)) continue;
-    s.kept = kept + QFileInfo(s.target).fileName();
-    QString why;
-    if (!QFileInfo(s.target).isFile() || !copyFileVerified(s.target, s.kept, &why))
-      return fail(why.isEmpty() ? say(QStringLiteral("%1 lässt sich nicht sichern."), s.target) : why);
-  }
-  const auto rollBack = [&](const QString& why) {
-    QStringList left;
-    for (Swap& s : swaps) {
-      if (!s.done) continue;
-      const bool back = s.kept.isEmpty() ? QFile::remove(s.target) : renameOver(s.kept, s.target);
-      if (!back) left << QDir::toNativeSeparators(s.target);
-    }
-    *error = why;
-    if (!left.isEmpty()) {
-      *error += QStringLiteral("\r\nNicht wiederhergestellt: ") + left.join(QStringLiteral(", "));
-      return false;  // the staging folder keeps the originals
-    }
-    removeTree(staging);
-    return false;
-  };
-  for (Swap& s : swaps) {
-    if (!renameOver(s.prepared, s.target))
-      return rollBack(say(QStringLiteral("%1 lässt sich nicht ersetzen."), s.target));
-    s.done = true;
-  }
+  // "Jahr.dbf" (and its index) with the chosen year marked active, beside the others.
+  const QString jahrLive = live(dataDir, QLatin1String(kJahrTable));
+  const QString jahrIndex = live(dataDir, QStringLiteral("Jahr.cdx"));
+  const QString newJahr = staging + QFileInfo(jahrLive).fileName();
+  const QString newJahrIndex = staging + QFileInfo(jahrIndex).fileName();
   {
-    db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
-    if (!jahr.used() || !jahr.fLock()) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
+    QString why;
+    if (!copyFileVerified(jahrLive, newJahr, &why) ||
+        (QFileInfo(jahrIndex).isFile() && !copyFileVerified(jahrIndex, newJahrIndex, &why)))
+      return fail(why);
+    db::DbServer jahr(newJahr, db::OpenOptions(db::ShareMode::Exclusive));
+    if (!jahr.used()) return fail(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
     jahr.setDeletedHidden(true);
     bool found = false;
     for (jahr.goTop(); !jahr.eof() && !found; jahr.skip()) found = jahr.fieldGet(kJahr).toString().trimmed() == to;
-    if (!found) return rollBack(say(QStringLiteral("Das Jahr %1 fehlt in Jahr.dbf."), to));
+    if (!found) return fail(say(QStringLiteral("Das Jahr %1 fehlt in Jahr.dbf."), to));
     bool written = true;
     for (jahr.goTop(); written && !jahr.eof(); jahr.skip())
       written = jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == to);
-    written = written && jahr.commit();
-    if (!written)  // the marks as they were
-      for (jahr.goTop(); !jahr.eof(); jahr.skip())
-        jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == from);
-    jahr.unlock();
-    if (!written) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
+    if (!written || !jahr.commit() || !jahr.close()) return fail(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
   }
-  removeTree(staging);
+
+  // All of it takes its place in one journalled swap: a switch cut off is finished or undone at
+  // the next start, so the live tables, the copies and the mark always belong to one year.
+  const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
+  const QString rel = QLatin1String(kStaging) + u'/';
+  SwapPlan plan;
+  plan.job = QStringLiteral("Der Wechsel des Rechnungsjahres");
+  plan.staging = rel;
+  plan.safety = rel + QStringLiteral("alt/");
+  const std::pair<QString, QString> files[] = {
+      {etat1, new1},    {cdx1, indexBeside(new1)}, {etat2, new2},      {cdx2, indexBeside(new2)},
+      {current1, out1}, {current2, out2},          {jahrLive, newJahr}};
+  for (const auto& [target, prepared] : files) plan.files << SwapFile{name(target), rel + name(prepared)};
+  if (QFileInfo(newJahrIndex).isFile()) plan.files << SwapFile{name(jahrIndex), rel + name(newJahrIndex)};
+  const SwapOutcome swapped = swapFiles(dataDir, plan);
+  if (!swapped.ok) return fail(swapped.error);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "budget/dlgeditkonto.h"
+#include "data/records.h"
 
 #include "budget/buchungen.h"
 #include "budget/dlgkontowahl.h"
@@ -41,7 +42,7 @@ void DlgEditKonto::editChange(const gui::ControlEvent& event) {
 void DlgEditKonto::pshDoIt() {
   VZ_TRACE();
   if (!m_server->used() || m_server->eof()) return;
-  const QString oldKey = m_server->fieldGet(u"KONTO").toString();
+  const QString oldKey = m_server->fieldGet(KontoRecord::KONTO).toString();
   const QString newKey = etat::kontoKey(m_neu1->text(), m_neu2->text());
   if (DtaBuchung::isOpenFor(oldKey)) {
     utlMessageInfo(QStringLiteral("Die Buchungen dieses Kontos sind geöffnet.\r\n"
@@ -72,7 +73,7 @@ void DlgEditKonto::doIt(const QString& oldKey) {
   }
   const QString newKey = buchung::fullKey(etat::kontoKey(m_neu1->text(), m_neu2->text()));
   for (m_server->goTop(); !m_server->eof(); m_server->skip())
-    if (buchung::fullKey(m_server->fieldGet(u"KONTO").toString()) == newKey) break;
+    if (buchung::fullKey(m_server->fieldGet(KontoRecord::KONTO).toString()) == newKey) break;
   if (m_server->eof()) m_server->goTop();
   m_neu1->setText(QString());
   m_neu2->setText(QString());

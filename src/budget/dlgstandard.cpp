@@ -11,6 +11,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "data/dbetat2.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
@@ -54,8 +55,8 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server->setIndex(resolvePath(dir + QStringLiteral("STANDARD.CDX")));
   m_server->setFilter(etat::buchungsFilter(m_key));
   m_server->goTop();
-  m_browser->use(m_server, {QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"), QStringLiteral("BETRAG"),
-                            QStringLiteral("KAEUFER")});
+  m_browser->use(m_server, fieldNames({StandardRecord::EMPF, StandardRecord::LEISTUNG, StandardRecord::BETRAG,
+                                       StandardRecord::KAEUFER}));
   m_browser->setRecordSelector(true);
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
   m_browser->setCaptionHeight(30);
@@ -72,12 +73,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
 
 void DlgStandard::pshOk() {
   m_ergebnis = true;
-  if (m_server->used() && !m_server->eof()) {
-    m_vorlage.empfaenger = m_server->fieldGet(u"EMPF").toString();
-    m_vorlage.leistung = m_server->fieldGet(u"LEISTUNG").toString();
-    m_vorlage.kaeufer = m_server->fieldGet(u"KAEUFER").toString();
-    m_vorlage.betrag = m_server->fieldGet(u"BETRAG").toNumber();
-  }
+  if (m_server->used() && !m_server->eof()) m_vorlage = StandardRecord::read(*m_server);
   endDialog(1);
 }
 
@@ -107,10 +103,11 @@ void DlgStandard::pshKill2() {
     utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
     return;
   }
-  m_server->deleteRecord();
+  const bool ok = m_server->deleteRecord() && m_server->commit();
   m_server->unlock();
   m_server->goTop();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 DlgStandardNeu::DlgStandardNeu(QWidget* owner)
@@ -136,9 +133,9 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
 
 void DlgStandardNeu::postInit() { m_leistung->setFocus(); }
 
-buchung::Vorlage DlgStandardNeu::vorlage() const {
-  buchung::Vorlage v;
-  v.empfaenger = m_lieferant->currentText().left(kEmpfLength);
+StandardRecord DlgStandardNeu::vorlage() const {
+  StandardRecord v;
+  v.empf = m_lieferant->currentText().left(kEmpfLength);
   v.leistung = m_leistung->text();
   v.kaeufer = m_kaeufer->text();
   v.betrag = etat::betragAusText(m_betrag->text());

@@ -1,4 +1,5 @@
 #include "budget/journal.h"
+#include "data/records.h"
 
 #include <mutex>
 
@@ -95,7 +96,7 @@ double summe(db::DbServer& server) {
   const std::uint32_t recno = server.recNo();
   server.suspendNotification();
   double sum = 0;
-  for (server.goTop(); !server.eof(); server.skip()) sum += server.fieldGet(u"BETRAG").toNumber();
+  for (server.goTop(); !server.eof(); server.skip()) sum += server.fieldGet(BuchungRecord::BETRAG).toNumber();
   server.goTo(recno);
   server.resetNotification();
   return sum;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/instanceguard.h"
@@ -64,6 +65,10 @@ StartEnd MyApp::start() {
   checkIndexer();
   if (!checkDiskSpace()) return StartEnd::DiskFull;
   checkDataDirectory();
+  if (!finishCutOffSwap()) {
+    m_exitCode = 1;
+    return StartEnd::SwapUnfinished;
+  }
   if (refuseCaseClashes(globalText("CDATPFAD"))) {
     m_exitCode = 1;
     return StartEnd::NameClash;
@@ -217,6 +222,19 @@ void MyApp::checkDataDirectory() {
                                      "dieses Verzeichnis oder beenden Sie das Programm sofort\r\n"
                                      "im nächsten Schritt bei der Passworteingabe!"),
                   QStringLiteral("WARNUNG!"));
+}
+
+bool MyApp::finishCutOffSwap() {
+  // Before any table opens: the data directory must hold one whole set of files.
+  const SwapRecovery r = recoverSwap(checkPath(globalText("CDATPFAD")));
+  if (!r.found) return true;
+  if (r.ok) {
+    utlMessageInfo(r.text, QStringLiteral("Hinweis"));
+    return true;
+  }
+  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + globalText("QXPRGNAME") + QStringLiteral(" wird beendet!"),
+                 QStringLiteral("Fehler"));
+  return false;
 }
 
 void MyApp::createShell() { run(m_hooks.createShell); }

@@ -94,6 +94,7 @@ enum class StartEnd {
   PasswordTrouble,  // no password could be stored or the stored one cannot be checked
   LoginRefused,     // login cancelled or failed three times
   AccessClosed,     // access gate cancelled
+  SwapUnfinished,   // a swap of data files cut off earlier could not be finished or undone
 };
 
 // The application object: runs the start sequence for the school chosen on the command line, then
@@ -127,6 +128,7 @@ class MyApp {
   void checkIndexer();        // desktop indexer warning
   bool checkDiskSpace();      // below 30 MB warn, below 10 MB end
   void checkDataDirectory();  // writable data directory, warning only
+  bool finishCutOffSwap();    // a restore or year switch cut off: finished or undone, said so
   void createShell();         // main window, hidden
   // First start: the password is set; then the stored one is loaded. nullopt: the start goes on.
   std::optional<StartEnd> ensurePassword();

@@ -57,9 +57,9 @@ void deleteDefinition(db::DbServer& server, const QString& question) {
     return;
   }
   if (utlMessageYesNo(question, QStringLiteral("Abfrage"), 2)) {
-    server.deleteRecord();
-    server.commit();
+    const bool ok = server.deleteRecord() && server.commit();
     server.goTop();
+    if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
   }
   server.unlock();
 }

@@ -59,7 +59,7 @@ class TabControl1_Formular : public gui::DataWindow {
  private:
   DtaInventar* inventar() const;
   void preisGeaendert(const gui::ControlEvent& event);
-  QString textOf(const char* name) const;
+  QString textOf(QStringView name) const;
 };
 
 // The inventory window: list page and form page on one table server of "Inventar.DBF", the
@@ -110,7 +110,7 @@ class DtaInventar : public gui::DataWindow {
 
  private:
   void enableButton(const char* name, bool on);
-  void pick(const char* field, const QString& text);
+  void pick(QStringView field, const QString& text);
   void setButtonCaption(const char* name, const QString& caption);
   void beginEdit();
   void save(int length);

@@ -1,4 +1,5 @@
 #include "inventory/inventarliste.h"
+#include "data/records.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -84,14 +85,15 @@ std::optional<int> bulkDeleteRetired(db::DbServer& server, const std::function<b
   for (qsizetype i = 0; i < view.size(); ++i) {
     if (step && !step(int(i) + 1, int(view.size()))) break;
     if (!server.goTo(view[i]) || server.deleted()) continue;
-    if (!isRetired(server.fieldGet(QStringLiteral("RAUS")).toString())) continue;
+    if (!isRetired(server.fieldGet(InventarRecord::RAUS).toString())) continue;
     if (server.deleteRecord()) ++deleted;
   }
-  server.commit();
+  const bool committed = server.commit();
   server.unlock();
   server.goTop();
   server.resetNotification();
   server.notify(db::DbServer::Notify::FileChange);
+  if (!committed) return std::nullopt;
   return deleted;
 }
 
@@ -102,7 +104,7 @@ std::uint32_t nrSuche(db::DbServer& server, const QString& number, const std::fu
   int n = 0;
   for (server.goTop(); !server.eof(); server.skip(1)) {
     if (step && !step(n++)) break;
-    if (server.fieldGet(QStringLiteral("ARCH_NR")).toString().trimmed() == number) {
+    if (server.fieldGet(InventarRecord::ARCH_NR).toString().trimmed() == number) {
       found = server.recNo();
       break;
     }
@@ -119,10 +121,10 @@ std::uint32_t fachSuche(db::DbServer& server, const QString& fach) {
   server.suspendNotification();
   const QString expr = server.orderKey().trimmed().toUpper();
   if (expr.startsWith(QLatin1String("FACH"))) {
-    if (server.seek(Value(key)) && server.fieldGet(QStringLiteral("FACH")).toString() == key) found = server.recNo();
+    if (server.seek(Value(key)) && server.fieldGet(InventarRecord::FACH).toString() == key) found = server.recNo();
   } else {
     for (server.goTop(); !server.eof(); server.skip(1))
-      if (server.fieldGet(QStringLiteral("FACH")).toString() == key) {
+      if (server.fieldGet(InventarRecord::FACH).toString() == key) {
         found = server.recNo();
         break;
       }

@@ -1,4 +1,5 @@
 #include "inventory/inventarraum.h"
+#include "data/records.h"
 
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
@@ -57,7 +58,7 @@ InventarNamen::InventarNamen(QWidget* owner, Kind kind)
       if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
 }
 
-QString InventarNamen::field() const { return m_kind == Kind::Raum ? QStringLiteral("RAUM") : QStringLiteral("ART"); }
+QString InventarNamen::field() const { return (m_kind == Kind::Raum ? RaumRecord::RAUM : ArtRecord::ART).toString(); }
 
 void InventarNamen::pshNeu() {
   DlgRaumNeu dlg(m_owner, m_kind == Kind::Raum ? 1 : 2);
@@ -75,8 +76,8 @@ void InventarNamen::pshAendern() {
   DlgRaumAendern dlg(m_owner, m_server->fieldGet(field()).toString());
   if (m_kind == Kind::Art) dlg.setCaption(QStringLiteral("Inventar: Artdefinition ändern"));
   if (dlg.exec() != 1) return;
-  const DefResult r =
-      renameName(*m_server, field(), m_kind == Kind::Raum ? QStringLiteral("ORT") : QStringLiteral("ART"), dlg.raum());
+  const DefResult r = renameName(
+      *m_server, field(), (m_kind == Kind::Raum ? InventarRecord::ORT : InventarRecord::ART).toString(), dlg.raum());
   m_browser->refresh();
   reportRename(r);
 }
@@ -114,7 +115,7 @@ DlgRaumNeu::DlgRaumNeu(QWidget* owner, int mode) : DlgWindow(owner, u"dlgRaumNeu
   std::unique_ptr<db::DbServer> table;
   if (mode == 1) table = openDataTable(QStringLiteral("INV_RAUM.DBF"));
   if (mode == 2) table = openDataTable(QStringLiteral("INV_ART.DBF"));
-  const QString name = mode == 1 ? QStringLiteral("RAUM") : QStringLiteral("ART");
+  const QStringView name = mode == 1 ? RaumRecord::RAUM : ArtRecord::ART;
   if (table)
     for (table->goTop(); !table->eof(); table->skip(1)) m_names << table->fieldGet(name).toString();
 }

@@ -1,4 +1,5 @@
 #include "inventory/pickers.h"
+#include "data/records.h"
 
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
@@ -36,7 +37,7 @@ CmbArt::CmbArt(QWidget* owner, const QString&)
 QStringList CmbArt::getArt() {
   QStringList kinds;
   if (auto table = openDataTable(QStringLiteral("INV_ART.DBF"), QStringLiteral("INV_ART.CDX")))
-    for (table->goTop(); !table->eof(); table->skip(1)) kinds << table->fieldGet(u"ART").toString();
+    for (table->goTop(); !table->eof(); table->skip(1)) kinds << table->fieldGet(ArtRecord::ART).toString();
   return kinds;
 }
 

@@ -1,4 +1,5 @@
 #include "inventory/suchen.h"
+#include "data/records.h"
 
 #include "controls/dlganzeige.h"
 #include "core/messageboxes.h"
@@ -39,7 +40,7 @@ void DlgText::setCText(const QString& text) { control(u"SLETEXT")->setText(text)
 std::uint32_t titelSuche(db::DbServer& server, const QString& text, const std::function<bool()>& step) {
   for (; !server.eof(); server.skip(1)) {
     if (step && !step()) return 0;
-    if (server.fieldGet(u"TITEL").toString().contains(text, Qt::CaseSensitive)) return server.recNo();
+    if (server.fieldGet(InventarRecord::TITEL).toString().contains(text, Qt::CaseSensitive)) return server.recNo();
   }
   return 0;
 }

@@ -134,17 +134,14 @@ void DtaAusdrucke::pshNeu() {
     utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
     return;
   }
-  if (s->append(false)) {
-    s->fieldPut(u"DATEN", source);
-    s->fieldPut(u"BESCHREIB", description);
-    s->fieldPut(u"DATEINAME", file);
-    s->fieldPut(u"QUELLE", QStringLiteral("R"));
-    s->commit();
-  } else {
-    utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
-  }
+  // The file lock stays until the new record is whole.
+  const bool ok = s->appendRecord({{s->fieldPos(u"DATEN"), source},
+                                   {s->fieldPos(u"BESCHREIB"), description},
+                                   {s->fieldPos(u"DATEINAME"), file},
+                                   {s->fieldPos(u"QUELLE"), QStringLiteral("R")}});
   s->unlock();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 void DtaAusdrucke::pshKill() {
@@ -156,11 +153,11 @@ void DtaAusdrucke::pshKill() {
     return;
   }
   // Marked only: other workstations may have the table open; the reorganisation packs it.
-  s->deleteRecord();
-  s->commit();
+  const bool ok = s->deleteRecord() && s->commit();
   s->goTop();
   s->unlock();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 void DtaAusdrucke::pshDrucken() {

@@ -42,11 +42,11 @@ ExportTable exportRows(grid::DataBrowser& grid);
 
 // Writes the export table (replacing an older one) in the OEM code page; false with `error`
 // when it cannot be created or filled.
-bool writeExportTable(const QString& path, const ExportTable& table, QString* error = nullptr);
+[[nodiscard]] bool writeExportTable(const QString& path, const ExportTable& table, QString* error = nullptr);
 
 // Writes the spreadsheet file under a temporary name in the same folder and renames it into
 // place; on failure no file of either name is left and `error` says what failed.
-bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* error = nullptr);
+[[nodiscard]] bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* error = nullptr);
 
 // Whether the desktop has a program for spreadsheet files (the registry stand-in's answer).
 bool spreadsheetProgramAvailable();

@@ -1,4 +1,5 @@
 #include "users/setup.h"
+#include "data/records.h"
 
 #include <QRegularExpressionValidator>
 #include <QUrl>
@@ -248,7 +249,13 @@ void Setup::pshOk() {
     utlMessageInfo(
         QStringLiteral("Neue Nummernlänge für Inventar (=") + laenge.trimmed() + QStringLiteral(") wird eingetragen."),
         QStringLiteral("Hinweis"));
-    for (subjects->goTop(); !subjects->eof(); subjects->skip()) subjects->fieldPut(u"NR_LAENGE", length);
+    bool written = true;
+    for (subjects->goTop(); written && !subjects->eof(); subjects->skip())
+      written = subjects->fieldPut(FachRecord::NR_LAENGE, length);
+    written = written && subjects->commit();
+    if (!written && failure.isEmpty())
+      failure =
+          QStringLiteral("Die Nummernlänge ließ sich nicht in ") + subjects->fileName() + QStringLiteral(" eintragen.");
     subjects->unlock();
     subjects->close();
   }

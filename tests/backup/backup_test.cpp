@@ -14,6 +14,7 @@
 #include "backup/restore.h"
 #include "backup/tablesnapshot.h"
 #include "backuptest.h"
+#include "support/swapkill.h"
 #include "shell/winshell.h"
 #include "data/filecheck.h"
 #include "platform/db/dbserver.h"
@@ -552,6 +553,38 @@ TEST_F(Backup, CommandsAreOnTheMenuAndTheBackupRunsWithTheMenuOff) {
 }
 
 // ---- whole records while another process books
+
+TEST(SwapChild, Restore) {
+  const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart";
+  test::stopAtTheStepOfTheEnvironment();
+  restoreArchive(qEnvironmentVariable("VZ_SWAP_ARCHIVE"), dir, QString());
+}
+
+TEST_F(Backup, ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  // Work after the backup: a booking changed, a table gone.
+  {
+    db::DbServer bookings(school.dataDir() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+    ASSERT_TRUE(bookings.used());
+    bookings.goTop();
+    ASSERT_TRUE(bookings.rLock());
+    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    bookings.unlock();
+  }
+  ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+  const QByteArray changed = test::tableRecords(school.dataDir() + "ETAT2.DBF").first();
+  test::killAtEveryStep(
+      school.dataDir(), [&] { return restoreArchive(archive, school.dataDir(), QString()).ok; }, "SwapChild.Restore",
+      {{"VZ_SWAP_DIR", school.dataDir()}, {"VZ_SWAP_ARCHIVE", archive}},
+      [&](bool restored) {
+        EXPECT_EQ(test::tableRecords(school.dataDir() + "ETAT2.DBF").first() == changed, !restored);
+        EXPECT_EQ(QFile::exists(school.dataDir() + "INV_ART.DBF"), restored);
+      });
+}
 
 TEST(BackupChild, AppendsBookings) {
   const QString dir = qEnvironmentVariable("VZ_APPEND_DIR");

@@ -66,6 +66,20 @@ TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
   EXPECT_EQ(records(), 1u);
 }
 
+// A year record that cannot be written is reported; no copies of the live tables are made.
+TEST_F(BudgetYears, FirstStartThatCannotWriteTheYearSaysSo) {
+  years({});
+  ASSERT_TRUE(QFile::copy(test::fixture("school/ETAT1.DBF"), data() + "Etat1.dbf"));
+  {
+    const test::WritesRefused full;
+    checkJahr();
+  }
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].text, "Das Rechnungsjahr " + year() + " lässt sich nicht in Jahr.dbf eintragen!");
+  EXPECT_EQ(records(), 0u);
+  EXPECT_FALSE(QFile::exists(data() + year() + "_1.dbf"));
+}
+
 TEST_F(BudgetYears, CopiesOfTheLiveTablesForTheNewYear) {
   test::writeFile(data() + "ETAT1.DBF", "accounts");
   test::writeFile(data() + "Etat2.dbf", "bookings");

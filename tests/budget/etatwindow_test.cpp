@@ -387,9 +387,13 @@ TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
 }
 
 TEST_F(EtatWindow, EditBookingShowsTheBookingTrimmed) {
-  DlgEditBuchung d(nullptr, {QStringLiteral(" Fr. Öztürk Ausl."), QStringLiteral("Kopierpapier A4 "), 12.5,
-                             QStringLiteral("03.02.2025"), QStringLiteral("  .  .    "), QStringLiteral("R-1 "),
-                             QStringLiteral("SMVx")});
+  DlgEditBuchung d(nullptr, {.empf = QStringLiteral(" Fr. Öztürk Ausl."),
+                             .leistung = QStringLiteral("Kopierpapier A4 "),
+                             .betrag = 12.5,
+                             .bDatum = QStringLiteral("03.02.2025"),
+                             .rDatum = QStringLiteral("  .  .    "),
+                             .rechnNr = QStringLiteral("R-1 "),
+                             .kaeufer = QStringLiteral("SMVx")});
   EXPECT_EQ(d.windowTitle(), "Buchung bearbeiten");
   EXPECT_EQ(d.lieferant(), "Fr. Öztürk Ausl.");
   EXPECT_EQ(d.leistung(), "Kopierpapier A4");

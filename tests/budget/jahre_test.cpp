@@ -8,6 +8,7 @@
 #include "budget/dlgkilljahr.h"
 #include "budget/rechnungsjahr.h"
 #include "budgettest.h"
+#include "support/swapkill.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 
@@ -251,3 +252,27 @@ TEST_F(Jahre, SwitchThroughTheListAndBack) {
 }
 
 }  // namespace
+
+TEST(SwapChild, YearSwitch) {
+  const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart";
+  test::stopAtTheStepOfTheEnvironment();
+  QString why;
+  jahre::jahrWechseln(dir, "2025", "2024", &why);
+}
+
+TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  const QStringList bookings2025 = records(file("ETAT2.DBF")), bookings2024 = records(file("2024_2.DBF"));
+  test::killAtEveryStep(
+      dir(),
+      [&] {
+        QString why;
+        return jahre::jahrWechseln(dir(), "2025", "2024", &why);
+      },
+      "SwapChild.YearSwitch", {{"VZ_SWAP_DIR", dir()}},
+      [&](bool switched) {
+        EXPECT_EQ(getRechnungsJahr(), switched ? "2024" : "2025");
+        EXPECT_EQ(records(file("ETAT2.DBF")), switched ? bookings2024 : bookings2025);
+        expectIndexesMatch(file("ETAT2.DBF"), file("ETAT2.CDX"));
+      });
+}

@@ -29,7 +29,10 @@ void setText(gui::Window& w, const char* name, const QString& text) {
 
 // The booking of a physics purchase: picked subject PH, the number typed after a first refusal.
 TEST_F(EtatInv, ABookingBecomesAnItemWithItsNumberAndTheSubjectsLastNumber) {
-  const EtatBuchung buchung{padded("Fadenstrahlrohr", 40), 1234.5, "14.03.2025", padded("Lehrmittel Huber", 25)};
+  const BuchungRecord buchung{.empf = padded("Lehrmittel Huber", 25),
+                              .leistung = padded("Fadenstrahlrohr", 40),
+                              .betrag = 1234.5,
+                              .bDatum = "14.03.2025"};
   const std::uint32_t before = records();
   int dialogs = 0;
   QString shownNumber;

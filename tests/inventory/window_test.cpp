@@ -18,6 +18,7 @@
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/tabcontrol.h"
 #include "printouts/spreadsheetexport.h"
+#include "support/errorbox.h"
 
 namespace vz::test {
 namespace {
@@ -141,7 +142,59 @@ TEST_F(InventoryWindow, AnEditHoldsTheFormAndTheRecord) {
   EXPECT_TRUE(window->queryClose());
 }
 
-// "&Neu" with PH, the number after the last one, "1.234,50" Euro, 3 pieces.
+// A save whose write fails and whose error box is answered "&Ignorieren" keeps the edit: nothing
+// is shown as saved, the file is as it was, and a later save goes through.
+TEST_F(InventoryWindow, AFailedSaveAnsweredIgnoreKeepsTheEdit) {
+  const ProgramErrorBox box;
+  toForm();
+  window->pshEdit();
+  ASSERT_TRUE(window->bearbeitung());
+  QFile file(data() + QStringLiteral("INVENTAR.DBF"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  ui.clear();
+  ui.answer(MsgAnswer::No);      // not the subject's last number
+  ui.answer(MsgAnswer::Ignore);  // the error box of the refused write
+  {
+    const WritesRefused full;
+    window->pshEdit();
+  }
+  EXPECT_TRUE(window->bearbeitung());
+  EXPECT_EQ(window->caption(), QStringLiteral("Datensatz in Bearbeitung..."));
+  EXPECT_EQ(window->control(u"PSHEDIT")->text(), QStringLiteral("S&peichern"));
+  const QStringList shown = texts();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(ui.messages()[1].buttons, MsgButtons::AbortRetryIgnore);
+  EXPECT_EQ(shown[2], QStringLiteral("Speichern im Moment nicht möglich!"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+
+  ui.clear();
+  ui.answer(MsgAnswer::No);
+  window->pshEdit();
+  EXPECT_FALSE(window->bearbeitung());
+  EXPECT_TRUE(ui.scriptExhausted());
+}
+
+// A new item that cannot be written leaves no record and no edit behind.
+TEST_F(InventoryWindow, ANewItemThatCannotBeWrittenLeavesNothing) {
+  const ProgramErrorBox box;
+  const std::uint32_t before = open("INVENTAR.DBF")->recCount();
+  ui.answer(MsgAnswer::Ignore);
+  {
+    const gui::DialogRunnerGuard runner(pickSubject(QStringLiteral("PH   ")));
+    const WritesRefused full;
+    window->pshNeu();
+  }
+  EXPECT_FALSE(window->bearbeitung());
+  EXPECT_EQ(texts().last(), QStringLiteral("Neuanlage im Moment nicht möglich!"));
+  EXPECT_EQ(open("INVENTAR.DBF")->recCount(), before);
+  EXPECT_TRUE(window->inventar()->lockList().isEmpty());
+}
+
 TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
   toForm();
   const std::uint32_t before = window->inventar()->recCount();

@@ -637,14 +637,6 @@ std::uint64_t Tree::count() const {
   return total;
 }
 
-std::uint32_t Tree::maxRecno() const {
-  Walk walk;
-  std::uint32_t most = 0;
-  for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
-    for (std::uint32_t r : leaf->recnos) most = std::max(most, r);
-  return most;
-}
-
 std::vector<std::uint32_t> Tree::pages() const {
   std::vector<std::uint32_t> result;
   std::unordered_set<std::uint32_t> seen;

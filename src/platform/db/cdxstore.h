@@ -149,7 +149,14 @@ class Tree {
   bool insert(const char* key, std::uint32_t recno, bool unique);
   bool remove(const char* key, std::uint32_t recno);
   std::uint64_t count() const;
-  std::uint32_t maxRecno() const;
+  // Calls visit(key, recno) for every entry in key order until it returns false.
+  template <class Visit>
+  void forEachEntry(Visit&& visit) const {
+    Walk walk;
+    for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
+      for (int i = 0; i < leaf->count; ++i)
+        if (!visit(leaf->key(i), leaf->recnos[static_cast<std::size_t>(i)])) return;
+  }
   // Offsets of every page of the tree.
   std::vector<std::uint32_t> pages() const;
   void verify() const;

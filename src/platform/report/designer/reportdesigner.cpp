@@ -256,8 +256,8 @@ void ReportDesigner::loadTable() {
   }
 }
 
-void ReportDesigner::startNew(const QJsonObject& definition) {
-  m_doc.reset(definition);
+void ReportDesigner::startNew(const QJsonObject& definition, bool unsaved) {
+  m_doc.reset(definition, {}, unsaved);
   loadTable();
   m_canvas->select({}, {});
   showProperties();

@@ -32,12 +32,16 @@ const db::FieldDef* fieldOf(const TableInfo& t, const QString& name) {
   return i < 0 ? nullptr : &t.fields[i];
 }
 
+constexpr int kSumDigits = 3;
+
 bool numeric(const db::FieldDef* f) { return f && (f->type == u'N' || f->type == u'F'); }
 
-QString pictureFor(const db::FieldDef* f) {
+// The field's picture; `extraDigits` widens the integer part (a sum needs more digits than one
+// value), grouped in threes all the same.
+QString pictureFor(const db::FieldDef* f, int extraDigits = 0) {
   if (!numeric(f)) return {};
   QString integer;
-  const int digits = std::max(1, f->length - (f->decimals > 0 ? f->decimals + 1 : 0));
+  const int digits = std::max(1, f->length - (f->decimals > 0 ? f->decimals + 1 : 0)) + extraDigits;
   for (int i = 0; i < digits; ++i) {
     if (i > 0 && i % 3 == 0) integer.prepend(QLatin1Char(','));
     integer.prepend(QLatin1Char('9'));
@@ -130,7 +134,7 @@ QJsonObject standardDefinition(const StandardAnswers& a) {
     const double sx = std::max(0.0, col.first + col.second - w);
     const QJsonObject sum{{"type", "sum"},
                           {"expression", f->name},
-                          {"picture", pictureFor(f).prepend(QStringLiteral("9,99"))},
+                          {"picture", pictureFor(f, kSumDigits)},
                           {"x", sx},
                           {"y", 1},
                           {"width", w},
@@ -238,7 +242,7 @@ QJsonObject crossTabDefinition(const CrossTabAnswers& a) {
                 {"rowCaption", a.row},
                 {"totalCaption", "Summe"}};
   if (numeric(value) && a.aggregate != QLatin1String("count"))
-    c.insert(QStringLiteral("picture"), pictureFor(value).prepend(QStringLiteral("9,99")));
+    c.insert(QStringLiteral("picture"), pictureFor(value, kSumDigits));
   root.insert(QStringLiteral("crosstab"), c);
   QJsonObject bands;
   if (!a.title.isEmpty())
