@@ -25,6 +25,20 @@ QByteArray noise(int n, quint32 seed) {
   return b.replace("PK", "pk");
 }
 
+// A deflated, a stored and a tiny entry cut into volumes of 4000 bytes: DIR/vol/s.z01 … s.zip.
+bool writeSmallSet(UtlZipFile& zip, const QString& dir) {
+  ZipBuilder b;
+  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
+  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false, true, true});
+  b.add("c.txt", "c");
+  writeFile(dir + "/src.zip", b.build());
+  QDir().mkpath(dir + "/vol");
+  zip.setUnattended(true);
+  zip.setMaxVolumeSize(4000);
+  zip.setMinFreeVolumeSize(100);
+  return zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip") == 0;
+}
+
 class ArchiveWrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -260,17 +274,8 @@ TEST_F(ArchiveWrite, SplitSetsInteroperate) {
 // A set whose data are damaged, whose middle volume is missing or whose last volume is
 // damaged: no joined archive, and a German message that names the volume or the entry.
 TEST_F(ArchiveWrite, DamagedSetsAreNamedAndNotJoined) {
-  ZipBuilder b;
-  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
-  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false});
-  b.add("c.txt", "c");
-  writeFile(dir + "/src.zip", b.build());
-  QDir().mkpath(dir + "/vol");
   UtlZipFile zip(QString(), &owner);
-  zip.setUnattended(true);
-  zip.setMaxVolumeSize(4000);
-  zip.setMinFreeVolumeSize(100);
-  ASSERT_EQ(zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip"), 0);
+  ASSERT_TRUE(writeSmallSet(zip, dir));
   const QString vol = dir + "/vol/";
   ASSERT_TRUE(QFile::exists(vol + "s.z02"));
   const QByteArray second = readFile(vol + "s.z02"), last = readFile(vol + "s.zip");
@@ -448,17 +453,8 @@ TEST(DamagedSets, ReadingAndJoiningStayContained) {
   ScriptedUiService ui;
   UiServiceGuard guard{&ui};
   RecordingOwner owner;
-  ZipBuilder b;
-  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
-  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false, true, true});
-  b.add("c.txt", "c");
-  writeFile(dir + "/src.zip", b.build());
-  QDir().mkpath(dir + "/vol");
   UtlZipFile zip(QString(), &owner);
-  zip.setUnattended(true);
-  zip.setMaxVolumeSize(4000);
-  zip.setMinFreeVolumeSize(100);
-  ASSERT_EQ(zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip"), 0);
+  ASSERT_TRUE(writeSmallSet(zip, dir));
   const QStringList vols = QDir(dir + "/vol").entryList(QDir::Files);
   ASSERT_GE(vols.size(), 3);
   QHash<QString, QByteArray> kept;
