@@ -760,7 +760,12 @@ void DbfFile::cutBack(std::uint32_t count) {
   const off_t end = off_t(m_headerLength) + off_t(count) * m_recordLength;
   const char eof = kEofMark;
   m_reservedEnd = 0;
-  if (::ftruncate(m_fd, end) == 0) pwriteFull(m_fd, &eof, 1, end);
+  // The end mark first, then the cut behind it: when writes are refused altogether the file
+  // keeps its own end mark instead of losing it to the cut.
+  pwriteFull(m_fd, &eof, 1, end);
+  if (::ftruncate(m_fd, end + 1) != 0) {
+    // What stays behind the end mark is no record: the count below leaves it out.
+  }
   writeHeaderCount(count);
   m_count = count;
   if (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count) dropCache();

@@ -36,7 +36,9 @@ QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringL
     EXPECT_TRUE(s.fieldPut(3, ((i * 7919) % 2001 - 1000) / 4.0));
     EXPECT_TRUE(
         s.fieldPut(4, i % 9 ? dtoc(Date::fromYmd(2025, 1 + i % 12, 1 + i % 28)) : QStringLiteral("  .  .    ")));
-    if (i % 11 == 0) EXPECT_TRUE(s.deleteRecord());
+    if (i % 11 == 0) {
+      EXPECT_TRUE(s.deleteRecord());
+    }
   }
   return path;
 }
