@@ -519,12 +519,13 @@ int time(const QString& dir) {
            const long long appends = std::min<long long>(10000, limit);
            for (long long i = 0; i < appends; ++i) {
              if (!w.append()) std::exit(failed(w, "append"));
-             const bool written =
-                 w.fieldPut(1, QStringLiteral("1059.2          Bücher")) && w.fieldPut(2, QStringLiteral("Müller")) &&
-                 w.fieldPut(3, QStringLiteral("Bälle %1").arg(i)) && w.fieldPut(4, 12.5 + double(i)) &&
-                 w.fieldPut(5, QStringLiteral("01.02.2025")) && w.fieldPut(6, QStringLiteral("20250201")) &&
-                 w.fieldPut(7, QStringLiteral("03.02.2025"));
-             if (!written) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(1, QStringLiteral("1059.2          Bücher"))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(2, QStringLiteral("Müller"))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(3, QStringLiteral("Bälle %1").arg(i))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(4, 12.5 + double(i))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(5, QStringLiteral("01.02.2025"))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(6, QStringLiteral("20250201"))) std::exit(failed(w, "fieldPut"));
+             if (!w.fieldPut(7, QStringLiteral("03.02.2025"))) std::exit(failed(w, "fieldPut"));
            }
            w.unlock();
            return appends;
