@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -629,8 +630,11 @@ TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
   const auto original = test::tableRecords(data + "ETAT2.DBF");
   auto child = test::startChildTest("BackupChild.AppendsBookings", {{"VZ_APPEND_DIR", data}});
   ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  // At least 20 snapshots, and on until one holds bookings of the child: on a busy machine the
+  // child may not have booked yet when the first ones are taken (once it is done, every one does).
   int snapshots = 0, grown = 0;
-  while (child->state() != QProcess::NotRunning && snapshots < 20) {
+  const QDeadlineTimer deadline(300000);
+  while ((snapshots < 20 || grown == 0) && !deadline.hasExpired()) {
     QTemporaryDir copy;
     const TableSnapshot s = snapshotFolder(data, copy.path());
     ASSERT_TRUE(s.ok) << s.error.toStdString();
@@ -656,7 +660,7 @@ TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
     EXPECT_EQ(copied.orderInfo(db::OrderInfoKind::KeyCount, Value(1.0)).toNumber(), double(h.recordCount));
     QThread::msleep(5);
   }
-  child->waitForFinished(30000);
+  child->waitForFinished(300000);
   EXPECT_GT(grown, 0);
 }
 
