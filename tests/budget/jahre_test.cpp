@@ -294,9 +294,9 @@ TEST(SwapChild, YearSwitch) {
   test::stopAtTheStepOfTheEnvironment();
   QString why;
   if (qEnvironmentVariable("VZ_SWAP_JOB") == "delete")
-    jahre::jahrLoeschen(dir, "2024", &why);
+    static_cast<void>(jahre::jahrLoeschen(dir, "2024", &why));  // cut off on the way
   else
-    jahre::jahrWechseln(dir, "2025", "2024", &why);
+    static_cast<void>(jahre::jahrWechseln(dir, "2025", "2024", &why));
 }
 
 TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
