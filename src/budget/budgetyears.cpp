@@ -1,5 +1,4 @@
 #include "budget/budgetyears.h"
-#include "data/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,13 +6,17 @@
 #include <cstdio>
 #include <functional>
 
+#include "controls/mydbserver.h"
 #include "core/schooltree.h"
 #include "core/errorhandler.h"
 #include "core/fileswap.h"
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
+#include "data/filecheck.h"
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
 #include "data/dbjahr.h"
+#include "data/records.h"
 #include "data/tablerebuild.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
@@ -30,6 +33,7 @@ QString jahrPath() { return dataDirectory() + QLatin1String(kJahrTable); }
 // The year table as its table class states it, with its index.
 bool createJahr(const QString& path) {
   if (!createDb(DbJahr_vo::info(), path)) return false;
+  noteCreatedTable(path);
   db::DbServer jahr(path, db::OpenOptions(db::ShareMode::Exclusive));
   return jahr.used() && createIndex(jahr, DbJahr_vo::indexDescription(), nullptr);
 }
@@ -47,6 +51,10 @@ QString getRechnungsJahr() {
 
 void checkJahr() {
   const QString path = jahrPath();
+  // A data directory without the school's tables stays empty: the check of the start asked
+  // before creating any, and a "Nein" there means nothing is made (the school's files may be
+  // copied in next).
+  if (!pathExists(path) && coreTablesMissing(dataDirectory())) return;
   db::DbServer jahr;
   {
     // A table that cannot be made or opened is answered by the box below.
@@ -198,15 +206,14 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     if (!etat1.used() || !etat1.copyStructure(accounts))
       return fail(say(QStringLiteral("Die Konten lassen sich nicht nach %1 übernehmen."), accounts));
     etat1.setDeletedHidden(true);
-    db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
+    // The accounts come over in one bulk copy (with its "Lese Daten ein..." progress); then every
+    // amount and the last-booking date of the new year are cleared.
+    MyDbServer copy(accounts, false);
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
-    for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      if (!copy.appendRecord({{copy.fieldPos(KontoRecord::KONTO), etat1.fieldGet(KontoRecord::KONTO)},
-                              {copy.fieldPos(KontoRecord::V_BETR), 0},
-                              {copy.fieldPos(KontoRecord::B_BETR), 0},
-                              {copy.fieldPos(KontoRecord::R_BETR), 0},
-                              {copy.fieldPos(KontoRecord::L_BUCH), QString()}},
-                             {.keepLock = false, .commit = false}))
+    if (!copy.myAppendDb(etat1)) return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
+    for (copy.goTop(); !copy.eof(); copy.skip()) {
+      if (!copy.fieldPut(KontoRecord::V_BETR, 0) || !copy.fieldPut(KontoRecord::B_BETR, 0) ||
+          !copy.fieldPut(KontoRecord::R_BETR, 0) || !copy.fieldPut(KontoRecord::L_BUCH, QString()))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));

@@ -41,9 +41,10 @@ QString jahrText(const QString& year);
 // characters. `jahr` is the year table, open exclusively with its index.
 QString naechstesJahr(db::DbServer& jahr);
 
-// A new inactive year: its accounts copy (the live accounts' keys, amounts 0, no last booking)
-// and its empty bookings copy are made under temporary names and renamed into place, then the
-// year's record is appended to `jahr`. On failure neither copy nor record is left.
+// A new inactive year: its accounts copy (the live accounts' keys, amounts 0, no last booking;
+// copied in bulk under the progress dialog "Lese Daten ein...") and its empty bookings copy are
+// made under temporary names and renamed into place, then the year's record is appended to
+// `jahr`. On failure neither copy nor record is left.
 [[nodiscard]] bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error);
 
 // The switch from `current` to `chosen`. Everything is prepared in a staging folder of the data

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include "budget/budgetyears.h"
 #include "budget/dlgkilljahr.h"
 #include "budget/rechnungsjahr.h"
+#include "controls/dlgprogress.h"
 #include "budgettest.h"
 #include "support/swapkill.h"
 #include "platform/gui/controls.h"
@@ -117,7 +119,19 @@ TEST_F(Jahre, NewYearCarriesTheKeysWithoutAmounts) {
   const QString year = jahre::naechstesJahr(jahr);
   ASSERT_EQ(year, "2026");
   QString why;
+  // The accounts come over in the bulk copy with its progress dialog.
+  struct Shown : QObject {
+    QStringList captions;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show)
+        if (auto* p = qobject_cast<DlgProgress*>(o)) captions << p->caption();
+      return false;
+    }
+  } shown;
+  qApp->installEventFilter(&shown);
   ASSERT_TRUE(jahre::jahrAnlegen(jahr, dir(), year, &why)) << why.toStdString();
+  qApp->removeEventFilter(&shown);
+  EXPECT_EQ(shown.captions, QStringList{"Lese Daten ein..."});
   jahr.close();
   EXPECT_EQ(jahre::inaktiveJahre(dir()), (QStringList{"2024", "2026"}));
   EXPECT_EQ(getRechnungsJahr(), "2025");
@@ -164,6 +178,7 @@ TEST_F(Jahre, DeleteRefusesTheActiveYearAndOtherTexts) {
   EXPECT_EQ(getRechnungsJahr(), "2025");
 }
 
+// Creating and switching wait for the other workstations; deleting an inactive year does not.
 TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
   const QByteArray etat2 = bytes("ETAT2.DBF"), jahr = bytes("JAHR.DBF");
   struct Case {
@@ -179,6 +194,7 @@ TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
   for (const Case& c : cases)
     for (const auto& [action, command] : commands) {
       SCOPED_TRACE(action);
+      if (c.users > 1 && command == jahrKill) continue;
       m_school.ui.clear();
       JahrUmgebung u;
       u.userCount = [&c] { return c.users; };
@@ -196,6 +212,25 @@ TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
     }
   EXPECT_EQ(bytes("ETAT2.DBF"), etat2);
   EXPECT_EQ(bytes("JAHR.DBF"), jahr);
+
+  // Two workstations logged on: the delete still runs.
+  m_school.ui.clear();
+  JahrUmgebung u;
+  u.userCount = [] { return 2; };
+  u.openWindows = [] { return 0; };
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgKillJahr&>(dialog);
+    return test::runModal(d, [&d] {
+      d.control<gui::ListBox>(u"LBJAHR")->selectItem(0);
+      d.pshOk();
+    });
+  });
+  m_school.ui.answer(MsgAnswer::Yes);
+  jahrKill(nullptr, u);
+  EXPECT_EQ(m_school.texts(),
+            QStringList({"Rechnungsjahr 2024 tatsächlich löschen?", "Das Rechnungsjahr 2024 wurde gelöscht!"}));
+  EXPECT_FALSE(QFileInfo::exists(file("2024_1.DBF")));
+  EXPECT_TRUE(jahre::inaktiveJahre(dir()).isEmpty());
 }
 
 TEST_F(Jahre, NewYearNeedsItsTable) {
