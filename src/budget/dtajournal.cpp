@@ -166,7 +166,7 @@ void DtaJournal::filterByColumn(int column) {
       dialog.setWahl1(QStringLiteral("Tag: ") + datum);
       dialog.setWahl2(QStringLiteral("Woche"));
       dialog.setWahl3(QStringLiteral("Monat"));
-      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum);
+      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum, getRechnungsJahr().toInt());
     }
   }
   if (sel) {

@@ -1,5 +1,6 @@
 #include "budget/journal.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "budget/budgetyears.h"
@@ -72,13 +73,30 @@ Selektion feldSelektion(int column, const QString& value, bool ja) {
   return {};
 }
 
-Selektion datumSelektion(const QString& wahl, const QString& bDatum) {
+Selektion datumSelektion(const QString& wahl, const QString& bDatum, int jahr) {
   if (wahl == u"1") return {db::Predicate::matches(QStringLiteral("b_datum"), bDatum), bDatum};
   if (wahl == u"2") {
     registerFunctions();
     const int n = woche(bDatum);
-    return {db::Predicate::compare(QStringLiteral("week(ctod(b_Datum))"), db::CompareOp::Equal, n),
-            QString::number(n) + QStringLiteral(". Woche    ")};
+    db::Predicate filter = db::Predicate::compare(QStringLiteral("week(ctod(b_Datum))"), db::CompareOp::Equal, n);
+    // ISO week numbers repeat at the turn of the year (late December can be week 1, early
+    // January week 52 or 53): the filter keeps to the clicked day's own week, and to the budget
+    // year's dates when that day lies in it.
+    if (const Date d = parseDatum(bDatum); !d.isEmpty()) {
+      Date from = d.addDays(1 - d.dayOfWeek());
+      Date to = from.addDays(6);
+      if (d.year() == jahr) {
+        from = std::max(from, Date::fromYmd(jahr, 1, 1));
+        to = std::min(to, Date::fromYmd(jahr, 12, 31));
+      }
+      const db::Predicate ab =
+          db::Predicate::compare(QStringLiteral("ctod(b_Datum)"), db::CompareOp::GreaterEqual, from);
+      const db::Predicate bis = db::Predicate::compare(QStringLiteral("ctod(b_Datum)"), db::CompareOp::LessEqual, to);
+      const QString text =
+          filter.text() + QStringLiteral(" .and. ") + ab.text() + QStringLiteral(" .and. ") + bis.text();
+      filter = (filter && ab && bis).withText(text);
+    }
+    return {filter, QString::number(n) + QStringLiteral(". Woche    ")};
   }
   if (wahl == u"3") {
     const QString mm = bDatum.mid(3, 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,8 +51,15 @@ class BudgetYears : public ::testing::Test {
 
 }  // namespace
 
+// A data directory without the school's tables (the user declined to create them) stays empty;
+// once they are there, the first start registers the current year.
 TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
   EXPECT_EQ(getRechnungsJahr(), "");  // no table yet, and no complaint
+  checkJahr();
+  EXPECT_TRUE(m_ui.messages().empty());
+  EXPECT_TRUE(QDir(data()).entryList(QDir::Files).isEmpty());
+
+  test::writeFile(data() + "INVENTAR.DBF", "items");
   checkJahr();
   EXPECT_TRUE(m_ui.messages().empty());
   db::DbServer s(data() + "Jahr.dbf");

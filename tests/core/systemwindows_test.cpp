@@ -156,6 +156,22 @@ TEST_F(ErrorDialogTest, PrintingWithoutAValidPrinterSaysSoAndKeepsTheDialog) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
+// The sheet asks to fax it to the support's number of the settings ([Hotline] Fax), "—" without.
+TEST_F(ErrorDialogTest, TheSheetPrintsTheSupportFaxOfTheSettings) {
+  const auto bigLine = [] {
+    std::vector<SheetLine> lines;
+    SheetPosition position{3000, 0, 40, 2400};
+    druckErrorPage(lines, {}, position, QStringLiteral("Fehlermeldung: TEST"));
+    QStringList big;
+    for (const SheetLine& l : lines)
+      if (l.font == SheetFont::Big) big << l.text;
+    return big;
+  };
+  EXPECT_EQ(bigLine(), QStringList{QString(24, ' ') + "—"});
+  IniFile(store.iniFile()).writeString("Hotline", "Fax", " 07121 000000 ");
+  EXPECT_EQ(bigLine(), QStringList{QString(24, ' ') + "07121 000000"});
+}
+
 TEST(TopLevel, AnAbortEndsTheProgramWithTheGeneralCode) {
   QList<int> ends;
   const ProgramEnd previous = setProgramEnd([&ends](int code) { ends << code; });
