@@ -134,6 +134,21 @@ TEST_F(Definitions, RenamesRefuseBlankDuplicateAndLockedAndChangeNothing) {
   EXPECT_EQ(items("FACH"), fach);
 }
 
+// A definition that cannot be written leaves no record behind.
+TEST_F(Definitions, ADefinitionThatCannotBeWrittenLeavesNothing) {
+  auto rooms = openDataTable(QStringLiteral("INV_RAUM.DBF"));
+  ASSERT_TRUE(rooms);
+  const std::uint32_t count = rooms->recCount();
+  bool added = true;
+  {
+    const WritesRefused full;
+    added = appendDefinition(*rooms, {{QStringLiteral("RAUM"), padded(QStringLiteral("Keller"), 20)}});
+  }
+  EXPECT_FALSE(added);
+  EXPECT_EQ(open("INV_RAUM.DBF")->recCount(), count);
+  EXPECT_TRUE(rooms->lockList().isEmpty());
+}
+
 TEST_F(Definitions, SubjectInUseIsReadWhenAsked) {
   EXPECT_TRUE(subjectInUse("PH   "));
   EXPECT_FALSE(subjectInUse("ETH  "));
