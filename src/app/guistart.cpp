@@ -83,9 +83,9 @@ StartHooks GuiStart::hooks() {
     db::setExclusiveDefault(false);
     db::setDeletedHidden(true);
   };
-  h.showNotice = [](const QString& file) {
+  h.showNotice = [](const QString& file, const QString& dataDirectory) {
     installNotice(file);
-    DlgHinweis notice(nullptr, file);
+    DlgHinweis notice(nullptr, file, dataDirectory);
     runCentred(notice);
   };
   h.showRefusal = [](const QString& text) {

@@ -1,5 +1,4 @@
 #include "budget/dlgeditkonto.h"
-#include "data/records.h"
 
 #include "budget/buchungen.h"
 #include "budget/dlgkontowahl.h"
@@ -10,6 +9,7 @@
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 

@@ -59,7 +59,6 @@ StartEnd MyApp::start() {
   setPaths();
   if (refuseNetworkPath()) return StartEnd::NetworkPath;
   prepareSettings();
-  readConstants();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
   if (!noOtherInstance()) return StartEnd::SecondInstance;
@@ -146,14 +145,6 @@ void MyApp::prepareSettings() {
   generateGlobals(true);
   iniDatei();
   checkIe();
-}
-
-void MyApp::readConstants() {
-  // The school's name is the title addition of its settings; its place is not kept anywhere yet.
-  if (global("CNS").isNil())
-    store("CNS", IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
-                     .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel")));
-  if (global("CSO").isNil()) store("CSO", QString());
 }
 
 void MyApp::useDataDirectory() {
@@ -335,9 +326,7 @@ void MyApp::updateAndNews() {
   if (global("IEVERSION").toNumber() > 6)
     run(m_hooks.getFeed);
   else
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\n"
-                                  "installiertem Internet Explorer ab Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
 }
 
 int MyApp::mainLoop() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/schooltree.h"
 #include "core/startchecks.h"
 
 namespace vz {
@@ -38,7 +39,7 @@ struct StartHooks {
   // Error handler and report language.
   std::function<void()> installRuntime;
   // After the older layout moved into school "001": the notice with the given file.
-  std::function<void(const QString& file)> showNotice;
+  NoticeHook showNotice;
   // The red refusal dialog that ends the program ("VU-ZIRE beenden").
   std::function<void(const QString& text)> showRefusal;
   // Update hand-over: true when the installer was started and the program must end.
@@ -121,7 +122,6 @@ class MyApp {
   void setPaths();            // CINIPFAD, CPRGPFAD, CDATPFAD, CREPPFAD, CUPDATEPFAD
   bool refuseNetworkPath();   // before anything touches the data directory
   void prepareSettings();     // data directory as current directory, tree, constants, files
-  void readConstants();       // program name, title; school name and place
   void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
   bool updateHandOver();      // the waiting update installer takes over
   bool noOtherInstance();     // one start per school

@@ -1,5 +1,4 @@
 #include "inventory/inventarfach.h"
-#include "data/records.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -9,6 +8,7 @@
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/numbering.h"
@@ -111,7 +111,7 @@ void InventarFach::pshAendern() {
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarFach::pshKill() {

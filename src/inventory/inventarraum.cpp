@@ -1,8 +1,8 @@
 #include "inventory/inventarraum.h"
-#include "data/records.h"
 
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/inventarfach.h"
@@ -78,7 +78,7 @@ void InventarNamen::pshAendern() {
   const DefResult r = renameName(
       *m_server, field(), (m_kind == Kind::Raum ? InventarRecord::ORT : InventarRecord::ART).toString(), dlg.raum());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarNamen::pshKill() {

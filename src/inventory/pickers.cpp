@@ -1,6 +1,6 @@
 #include "inventory/pickers.h"
-#include "data/records.h"
 
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
 #include "platform/db/dbserver.h"

@@ -38,6 +38,12 @@ bool askInventoryPrint(QWidget* owner, InventoryChoice& choice,
   if (druck.exec() != 1) return false;
   choice = InventoryChoice();
   choice.druckwahl = druck.druckwahl();
+  if (druck.grenze()) {
+    DlgGrenzen range(owner);
+    if (range.exec() != 1) return false;
+    choice.from = range.von();
+    choice.to = range.bis();
+  }
   if (choice.druckwahl == QLatin1String("4")) {
     DlgWert wert(owner);
     if (wert.exec() != 1) return false;
@@ -45,12 +51,6 @@ bool askInventoryPrint(QWidget* owner, InventoryChoice& choice,
   }
   if (choice.druckwahl == QLatin1String("6")) {
     if (!pickRoom || !pickRoom(choice.location)) return false;
-  }
-  if (druck.grenze()) {
-    DlgGrenzen range(owner);
-    if (range.exec() != 1) return false;
-    choice.from = range.von();
-    choice.to = range.bis();
   }
   return true;
 }

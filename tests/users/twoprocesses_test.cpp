@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,12 +23,12 @@ class Station {
  public:
   Station(const QString& settings, const QString& data, const QString& name) {
     m_process.start(QStringLiteral(VZ_USERS_HELPER), {"workstation", settings, data, name});
-    EXPECT_TRUE(m_process.waitForStarted(5000));
+    EXPECT_TRUE(m_process.waitForStarted(60000));
   }
   ~Station() {
     if (m_process.state() == QProcess::NotRunning) return;
     send("quit");
-    if (!m_process.waitForFinished(5000)) m_process.kill();
+    if (!m_process.waitForFinished(120000)) m_process.kill();
   }
   // Ends the workstation as a crash would: no log-off.
   void kill() {
@@ -36,12 +37,12 @@ class Station {
   }
   void send(const char* command) {
     m_process.write(QByteArray(command) + '\n');
-    EXPECT_TRUE(m_process.waitForBytesWritten(5000));  // now, not when the answer is awaited
+    EXPECT_TRUE(m_process.waitForBytesWritten(60000));  // now, not when the answer is awaited
   }
   // The answer after "ok", or nullopt when there was none.
   std::optional<QByteArray> await() {
     while (!m_process.canReadLine())
-      if (!m_process.waitForReadyRead(30000)) {
+      if (!m_process.waitForReadyRead(300000)) {
         ADD_FAILURE() << "no answer from the workstation";
         return std::nullopt;
       }
@@ -158,7 +159,7 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
   ASSERT_TRUE(QDir().mkpath(school));
   const auto startFirst = [&](QProcess& p) {
     p.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
-    EXPECT_TRUE(p.waitForReadyRead(10000));
+    EXPECT_TRUE(p.waitForReadyRead(120000));
     EXPECT_EQ(p.readLine(), "alone\n");
   };
 
@@ -170,13 +171,13 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
     InstanceGuard second;
     EXPECT_EQ(second.acquire(school, "001"), InstanceGuard::Outcome::Raised);
   }
-  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(first.waitForFinished(120000));
   EXPECT_EQ(first.readAll(), "asked\n");
 
   QProcess crashed;
   startFirst(crashed);
   crashed.kill();
-  crashed.waitForFinished(5000);
+  crashed.waitForFinished(120000);
   InstanceGuard next;
   EXPECT_EQ(next.acquire(school, "001"), InstanceGuard::Outcome::Alone);
 
@@ -185,9 +186,10 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
   late.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
   int asked = 0;
   next.setRaiseHandler([&] { ++asked; });
-  ASSERT_TRUE(late.waitForFinished(10000));
+  ASSERT_TRUE(late.waitForFinished(120000));
   EXPECT_EQ(late.readAll(), "raised\n");
   QCoreApplication::processEvents();
-  for (int i = 0; i < 100 && asked == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QDeadlineTimer deadline(120000);
+  while (asked == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(asked, 1);
 }

@@ -33,7 +33,7 @@ CommandRegistry::State CommandRegistry::state(QStringView name) const {
   return State::Planned;
 }
 
-bool CommandRegistry::run(QStringView name, ShellWindow& shell) const {
+bool CommandRegistry::run(QStringView name, ShellWindow& shell, QWidget* owner) const {
   if (state(name) != State::Ready) return false;
   noteAction(QStringLiteral("Befehl ") + name.toString());
   const Entry entry = m_entries.value(key(name));  // a command may change the registry while it runs
@@ -41,7 +41,7 @@ bool CommandRegistry::run(QStringView name, ShellWindow& shell) const {
     entry.run(shell);
     return true;
   }
-  QWidget* w = WindowClasses::create(entry.windowClass, &shell);
+  QWidget* w = WindowClasses::create(entry.windowClass, owner && !entry.show ? owner : &shell);
   if (!w) return false;
   if (entry.show)
     entry.show(shell, w);
