@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "budget/budgetyears.h"
+#include "core/crashlog.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/dlgerror.h"
 #include "shell/winshell.h"
@@ -77,6 +78,7 @@ StartHooks GuiStart::hooks() {
   h.installRuntime = [this] {
     m_previousDbHandler = db::errorHandler();
     m_previousCallback = installProgramErrorHandler();
+    installCrashLog();
     m_runtimeInstalled = true;
     db::setExclusiveDefault(false);
     db::setDeletedHidden(true);

@@ -41,9 +41,10 @@ QString jahrText(const QString& year);
 // characters. `jahr` is the year table, open exclusively with its index.
 QString naechstesJahr(db::DbServer& jahr);
 
-// A new inactive year: its accounts copy (the live accounts' keys, amounts 0, no last booking)
-// and its empty bookings copy are made under temporary names and renamed into place, then the
-// year's record is appended to `jahr`. On failure neither copy nor record is left.
+// A new inactive year: its accounts copy (the live accounts' keys, amounts 0, no last booking;
+// copied in bulk under the progress dialog "Lese Daten ein...") and its empty bookings copy are
+// made under temporary names and renamed into place, then the year's record is appended to
+// `jahr`. On failure neither copy nor record is left.
 [[nodiscard]] bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error);
 
 // The switch from `current` to `chosen`. Everything is prepared in a staging folder of the data
@@ -54,8 +55,9 @@ QString naechstesJahr(db::DbServer& jahr);
 // replaced, so the active year stays as it was; true when the chosen year is active.
 [[nodiscard]] bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error);
 
-// Deletes an inactive year: its record is marked deleted, then both copies are erased. The
-// active year and a text that is not four digits are refused.
+// Deletes an inactive year: a copy of "Jahr.dbf" with its record marked deleted takes the live
+// one's place and both copies go, in one journalled swap. The active year and a text that is not
+// four digits are refused.
 [[nodiscard]] bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error);
 
 // The staging folder of the switch inside the data directory.

@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "controls/sle_num.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
@@ -40,7 +40,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server =
       new db::DbServer(resolvePath(dir + QStringLiteral("STANDARD.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
   // No button is the default one: Enter in the list takes nothing by accident.
   for (const char16_t* name : {u"PSHKILL2", u"PSHNEU2", u"PSHOK", u"PSHCANCEL"})
     if (auto* b = qobject_cast<QPushButton*>(control(name)->asWidget())) {
@@ -114,7 +114,7 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
     : DlgWindow(owner, u"dlgStandardNeu_vo"),
       m_lieferant(new CmbStandard(this, 102)),
       m_leistung(new SleStandard(this, 104)),
-      m_betrag(new MySle(this, 106)),
+      m_betrag(new Sle_Num(this, 106)),
       m_kaeufer(new SleStandard(this, 108)) {
   m_lieferant->setEditable(true);
   m_lieferant->lineEdit()->setMaxLength(20);
@@ -124,11 +124,9 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
   m_leistung->setTextLimit(20);
   m_kaeufer->setFieldSpec(DbEtat2_vo_KAEUFER());
   m_kaeufer->setTextLimit(3);
-  m_betrag->setPicture(QString::fromLatin1(etat::kBetragPicture));
-  m_betrag->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *-?[0-9.]{0,9}(,[0-9]{0,2})?$")), m_betrag));
-  m_betrag->setTextLimit(12);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  m_betrag->setFieldSpec(NumFieldSpec());
+  m_betrag->setLen(10, 2);
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
 }
 
 void DlgStandardNeu::postInit() { m_leistung->setFocus(); }
@@ -138,7 +136,7 @@ StandardRecord DlgStandardNeu::vorlage() const {
   v.empf = m_lieferant->currentText().left(kEmpfLength);
   v.leistung = m_leistung->text();
   v.kaeufer = m_kaeufer->text();
-  v.betrag = etat::betragAusText(m_betrag->text());
+  v.betrag = m_betrag->value().toNumber();
   return v;
 }
 

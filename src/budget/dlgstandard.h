@@ -12,7 +12,7 @@ namespace grid {
 class DataBrowser;
 }
 class CmbStandard;
-class MySle;
+class Sle_Num;
 class SleStandard;
 
 // The standard bookings of one account ("STANDARD.DBF"): given the account filter text
@@ -58,7 +58,7 @@ class DlgStandardNeu : public DlgWindow {
  private:
   CmbStandard* m_lieferant;
   SleStandard* m_leistung;
-  MySle* m_betrag;
+  Sle_Num* m_betrag;
   SleStandard* m_kaeufer;
   bool m_ergebnis = false;
 };

@@ -1,5 +1,4 @@
 #include "budget/dtajournal.h"
-#include "data/records.h"
 #include "budget/windowparts.h"
 
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
@@ -166,7 +166,7 @@ void DtaJournal::filterByColumn(int column) {
       dialog.setWahl1(QStringLiteral("Tag: ") + datum);
       dialog.setWahl2(QStringLiteral("Woche"));
       dialog.setWahl3(QStringLiteral("Monat"));
-      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum);
+      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum, getRechnungsJahr().toInt());
     }
   }
   if (sel) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/crashlog.h"
 #include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
@@ -58,7 +59,6 @@ StartEnd MyApp::start() {
   setPaths();
   if (refuseNetworkPath()) return StartEnd::NetworkPath;
   prepareSettings();
-  readConstants();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
   if (!noOtherInstance()) return StartEnd::SecondInstance;
@@ -147,14 +147,6 @@ void MyApp::prepareSettings() {
   checkIe();
 }
 
-void MyApp::readConstants() {
-  // The school's name is the title addition of its settings; its place is not kept anywhere yet.
-  if (global("CNS").isNil())
-    store("CNS", IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
-                     .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel")));
-  if (global("CSO").isNil()) store("CSO", QString());
-}
-
 void MyApp::useDataDirectory() {
   const QString value = IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
                             .getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"))
@@ -165,6 +157,7 @@ void MyApp::useDataDirectory() {
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
   installChangeHistory(globalText("CUPDATEPFAD"));
+  armCrashLog();
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }

@@ -122,7 +122,6 @@ class MyApp {
   void setPaths();            // CINIPFAD, CPRGPFAD, CDATPFAD, CREPPFAD, CUPDATEPFAD
   bool refuseNetworkPath();   // before anything touches the data directory
   void prepareSettings();     // data directory as current directory, tree, constants, files
-  void readConstants();       // program name, title; school name and place
   void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
   bool updateHandOver();      // the waiting update installer takes over
   bool noOtherInstance();     // one start per school

@@ -68,8 +68,13 @@ std::vector<IniDefault> qxUserIniDefaults() {
 }
 
 void generateGlobals(bool startUp) {
-  const QString extra = IniFile(global("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"))
-                            .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
+  const IniFile vuzire(global("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"));
+  const QString extra = vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
+  // The school's name (the title addition) and place, for the login, the about box and the
+  // printouts; read again after the settings dialog so that they follow at once.
+  setGlobal(Symbol(QStringLiteral("CNS")), extra.trimmed());
+  setGlobal(Symbol(QStringLiteral("CSO")),
+            vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Schulort")).trimmed());
   const QString name = QLatin1String(kProgramName), version = QLatin1String(kProgramVersion);
   setGlobal(Symbol(QStringLiteral("QXEXE")), QStringLiteral("VUZIRE.EXE").leftJustified(12));
   setGlobal(Symbol(QStringLiteral("QXPRGNAME")), name);

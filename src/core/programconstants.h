@@ -31,8 +31,9 @@ std::vector<IniDefault> vuzireIniDefaults(const QString& dataDirectory);
 std::vector<IniDefault> qxUserIniDefaults();
 
 // Stores QXEXE, QXPRGNAME, QXVERSION, ERSTELLUNGSDATUM, QXINIDATEI, QXTITEL (with VUZIRE.INI
-// [Setup] Zusatztitel of CINIPFAD) and CRSS; the start-up run also sets ETATOPEN to 0, a later
-// run (after the settings dialog) leaves it.
+// [Setup] Zusatztitel of CINIPFAD), CRSS, and the school's name CNS (Zusatztitel) and place CSO
+// ([Setup] Schulort); the start-up run also sets ETATOPEN to 0, a later run (after the settings
+// dialog) leaves it.
 void generateGlobals(bool startUp = true);
 
 // Writes every key of VUZIRE.INI (CINIPFAD) and QXuser.INI (CDATPFAD) that is missing with its

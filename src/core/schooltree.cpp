@@ -367,4 +367,16 @@ bool verzeichnis() {
   return true;
 }
 
+bool verzeichnisVista(int mode, const QString& school) {
+  const QString qx = checkPath(getSpecialFolder(kCsidlCommonAppData)) + QStringLiteral("QUILLMAR/QX/");
+  const QString schoolDir = qx + (mode == 0 ? QStringLiteral("001") : school.trimmed()) + QLatin1Char('/');
+  QStringList levels{schoolDir, schoolDir + QStringLiteral("QX_TEMP")};
+  if (mode == 0) levels << schoolDir + QStringLiteral("01");
+  for (const char* sub : {"", "Report", "Formulare", "Texte", "Achat", "HTML", "Muster", "Update", "Support",
+                          "QXSystem", "Bilder", "ESTAT", "ESTAT/Import", "ESTAT/Export"})
+    levels << schoolDir + QStringLiteral("QXDaten/") + QLatin1String(sub);
+  for (const QString& level : levels) makeDirectoryPath(level);
+  return true;
+}
+
 }  // namespace vz

@@ -71,6 +71,12 @@ void setReportDirectoryHook(std::function<void(const QString& reportDirectory)> 
 // Creates the directories of the older layout below the product root when they are missing.
 bool verzeichnis();
 
+// Creates, where missing, the directory tree of the family's sister product below the common
+// application data folder: "QUILLMAR/QX/" with the school's directory (school "001" and in it
+// "01" when mode is 0, else `school`), its "QX_TEMP" and its "QXDaten" with the sub-directories of
+// that product. Nothing in the program calls it; true like verzeichnis().
+bool verzeichnisVista(int mode, const QString& school);
+
 // Copies as the desktop's file copy does, each file under a temporary name and renamed into place
 // once it reads back equal to its source. `from` is a file, a directory (copied with all it
 // holds), or a directory with a wildcard name ("dir/*.*": the plain files of that directory, no

@@ -112,7 +112,8 @@ void TabControl1_Formular::editModus(bool on) {
 void TabControl1_Formular::numerisch() {
   if (auto* menge = control<RightSle>(I::MENGE)) {
     menge->setFieldSpec(NumMenge());
-    menge->setMaxLength(3);
+    menge->setMaxLength(5);
+    menge->setFocusSelect(0);  // the whole quantity is selected on entry
   }
   if (auto* preis = control<Sle_Num>(I::PREIS_EU)) preis->setLen(8, 2);
 }
@@ -513,15 +514,16 @@ void DtaInventar::save(int length) {
   }
   // Refused or failed (also when the error box was answered with "Ignorieren"): the item stays
   // in the edit, so nothing is shown as saved that is not on disk.
-  const bool saved = m_server->putFields({{m_server->fieldPos(I::FACH), fach},
-                                          {m_server->fieldPos(I::ARCH_NR), archNr},
-                                          {m_server->fieldPos(I::PREIS_EU), roundHalfAway(*preis, 2)},
-                                          {m_server->fieldPos(I::PREIS), roundHalfAway(euro2Dm(*preis), 2)},
-                                          {m_server->fieldPos(I::WANN), wann},
-                                          {m_server->fieldPos(I::RAUS), raus},
-                                          {m_server->fieldPos(I::MENGE), *menge},
-                                          {m_server->fieldPos(I::WERT_EU), wert}}) &&
-                     m_server->commit();
+  InventarRecord item = InventarRecord::read(*m_server);
+  item.fach = fach;
+  item.archNr = archNr;
+  item.preisEu = roundHalfAway(*preis, 2);
+  item.preis = roundHalfAway(euro2Dm(*preis), 2);
+  item.wann = wann;
+  item.raus = raus;
+  item.menge = *menge;
+  item.wertEu = wert;
+  const bool saved = m_server->putFields(item.values(*m_server)) && m_server->commit();
   if (!saved) {
     lock.release();
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);

@@ -1,11 +1,11 @@
 #include "inventory/inventarliste.h"
-#include "data/records.h"
 
 #include <QList>
 #include <QRegularExpression>
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
@@ -132,7 +132,7 @@ std::uint32_t fachSuche(db::DbServer& server, const QString& fach) {
   std::uint32_t found = 0;
   server.suspendNotification();
   const QString expr = server.orderKey().trimmed().toUpper();
-  if (expr.startsWith(QLatin1String("FACH"))) {
+  if (expr.startsWith(InventarRecord::FACH)) {
     if (server.seek(Value(key)) && server.fieldGet(InventarRecord::FACH).toString() == key) found = server.recNo();
   } else {
     for (server.goTop(); !server.eof(); server.skip(1))

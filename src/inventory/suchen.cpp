@@ -1,15 +1,16 @@
 #include "inventory/suchen.h"
-#include "data/records.h"
 
 #include "controls/dlganzeige.h"
+#include "controls/dlgprogress.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/dlgfachwahl.h"
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/shellwindow.h"
 
 namespace vz::inventory {
 
@@ -19,19 +20,19 @@ DlgSuchWahl::DlgSuchWahl(QWidget* owner)
                       {QStringLiteral("RBD2"), QStringLiteral("2")},
                       {QStringLiteral("RBD3"), QStringLiteral("3")}});
   m_group->setValue(QStringLiteral("1"));
-  addHelpKey(this, QStringLiteral("inventarsuche"));
+  gui::addHelpKey(this, QStringLiteral("inventarsuche"));
 }
 
 QString DlgSuchWahl::suchWahl() const { return m_group->value().toString(); }
 
 DlgInvSuchen::DlgInvSuchen(QWidget* owner)
-    : DlgWindow(owner, u"dlgInvSuchen_vo"), m_help(addHelpKey(this, QStringLiteral("inventarsuche"))) {}
+    : DlgWindow(owner, u"dlgInvSuchen_vo"), m_help(gui::addHelpKey(this, QStringLiteral("inventarsuche"))) {}
 
 QString DlgInvSuchen::suchString() const { return control(u"SLESUCHE")->text(); }
 void DlgInvSuchen::pshHilfe() { m_help->show(QStringLiteral("inventarsuche")); }
 
 DlgText::DlgText(QWidget* owner) : DlgWindow(owner, u"dlgText_vo") {
-  addHelpKey(this, QStringLiteral("inventarsuche"));
+  gui::addHelpKey(this, QStringLiteral("inventarsuche"));
 }
 void DlgText::setAnzeigeText(const QString& text) { control(u"TXTANZEIGE")->setText(text); }
 QString DlgText::cText() const { return control(u"SLETEXT")->text(); }
@@ -104,7 +105,15 @@ void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<vo
     text.setCaption(QStringLiteral("Suche nach NUMMER"));
     text.setAnzeigeText(QStringLiteral("Bitte die gesuchte Nummer eingeben..."));
     if (text.exec() != 1) return;
-    const std::uint32_t recno = nrSuche(server, text.cText().trimmed());
+    // The scan shows its progress and can be cancelled (then nothing counts as found).
+    gui::ShellWindow* shell = gui::ShellWindow::of(owner);
+    DlgProgress progress(shell ? static_cast<QWidget*>(shell) : owner);
+    progress.setCount(server.recCount());
+    progress.setCaption(QStringLiteral("Es wird gesucht..."));
+    progress.show();
+    const std::uint32_t recno =
+        nrSuche(server, text.cText().trimmed(), [&progress](int n) { return progress.update(n, QString()); });
+    progress.endDialog();
     if (recno) {
       server.goTo(recno);
       if (showField) showField(QStringLiteral("ARCH_NR"));

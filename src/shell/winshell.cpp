@@ -295,13 +295,17 @@ void WinShell::helpIndex() {
   if (gui::HelpDisplay* help = helpDisplay()) help->show();
 }
 
+// The report engine's help is the report designer's page of the program's own help.
 void WinShell::helpRpReport() {
-  auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("reportHelp"));
+  gui::HelpDisplay* help = helpDisplay();
   if (!help) {
-    help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("reportpro2.chm"), this);
-    help->setObjectName(QStringLiteral("reportHelp"));
+    help = findChild<gui::HelpDisplay*>(QStringLiteral("reportHelp"));
+    if (!help) {
+      help = new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this);
+      help->setObjectName(QStringLiteral("reportHelp"));
+    }
   }
-  help->show();
+  help->show(QStringLiteral("reportdesigner"));
 }
 
 void WinShell::qxHandbuch() {

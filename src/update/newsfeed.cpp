@@ -60,12 +60,22 @@ bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool alw
   desk::Feed* feed = store.feedByUrl(url);
   if (!feed->download(xml)) return false;
   if (always || feed->unreadCount() > 0) {
-    auto* view = new FeedView(*feed, owner);
-    view->show();
+    showWeb(*feed, owner);
     feed->markAllRead();
   }
   store.save();
   return true;
+}
+
+bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) {
+  return getQxFeed(owner, name, url, true, false);
+}
+
+FeedView* showWeb(const desk::Feed& feed, QWidget* owner) {
+  auto* view = new FeedView(feed, owner);
+  view->show();
+  view->raise();
+  return view;
 }
 
 void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, false, true); }
@@ -86,7 +96,7 @@ void getQxFeeds(QWidget* owner) {
       "Hiermit können Sie sich alle bisherigen Nachrichten zu den\r\nQX-Programmen im Internet "
       "aufrufen und anzeigen lassen.\r\n\r\nSoll dies geschehen?");
   if (!utlMessageYesNo(text, QStringLiteral("Abfrage"), 2)) return;
-  if (!getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, true, false))
+  if (!getQxFeed2(owner, kFeedName, UpdateSettings::current().feedUrl))
     utlMessageAlert(QStringLiteral("Nachrichten können nicht abgerufen werden!"), QStringLiteral("Hinweis"));
 }
 

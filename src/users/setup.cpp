@@ -1,5 +1,4 @@
 #include "users/setup.h"
-#include "data/records.h"
 
 #include <QRegularExpressionValidator>
 #include <QUrl>
@@ -11,6 +10,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "data/records.h"
 #include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"

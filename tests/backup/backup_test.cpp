@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -290,15 +291,15 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.skip();
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     bookings.skip(5);
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     ASSERT_TRUE(bookings.append());
-    bookings.fieldPut(u"LEISTUNG", QString("NEU"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("NEU")));
     bookings.unlock();
   }
   ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
@@ -613,9 +614,9 @@ TEST(BackupChild, AppendsBookings) {
   std::fflush(stdout);
   for (int n = 1; n <= 150; ++n) {
     while (!bookings.append()) QThread::usleep(200);
-    bookings.fieldPut(u"KONTO", QString("APPEND"));
-    bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0')));
-    bookings.fieldPut(u"BETRAG", double(n));
+    EXPECT_TRUE(bookings.fieldPut(u"KONTO", QString("APPEND")));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0'))));
+    EXPECT_TRUE(bookings.fieldPut(u"BETRAG", double(n)));
     bookings.unlock();
     QThread::usleep(300);
   }
@@ -629,8 +630,11 @@ TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
   const auto original = test::tableRecords(data + "ETAT2.DBF");
   auto child = test::startChildTest("BackupChild.AppendsBookings", {{"VZ_APPEND_DIR", data}});
   ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  // At least 20 snapshots, and on until one holds bookings of the child: on a busy machine the
+  // child may not have booked yet when the first ones are taken (once it is done, every one does).
   int snapshots = 0, grown = 0;
-  while (child->state() != QProcess::NotRunning && snapshots < 20) {
+  const QDeadlineTimer deadline(300000);
+  while ((snapshots < 20 || grown == 0) && !deadline.hasExpired()) {
     QTemporaryDir copy;
     const TableSnapshot s = snapshotFolder(data, copy.path());
     ASSERT_TRUE(s.ok) << s.error.toStdString();
@@ -656,7 +660,7 @@ TEST(BackupSnapshot, WholeRecordsWhileAnotherProcessBooks) {
     EXPECT_EQ(copied.orderInfo(db::OrderInfoKind::KeyCount, Value(1.0)).toNumber(), double(h.recordCount));
     QThread::msleep(5);
   }
-  child->waitForFinished(30000);
+  child->waitForFinished(300000);
   EXPECT_GT(grown, 0);
 }
 

@@ -35,9 +35,11 @@ class BudgetYears : public ::testing::Test {
     for (const auto& [jahr, aktiv] : rows) {
       const QString text = QString::fromLatin1(jahr);
       ASSERT_TRUE(s.append());
-      s.fieldPut(u"JAHR", text.startsWith('-') ? text.mid(1) : text);
-      s.fieldPut(u"AKTIV", aktiv);
-      if (text.startsWith('-')) s.deleteRecord();
+      EXPECT_TRUE(s.fieldPut(u"JAHR", text.startsWith('-') ? text.mid(1) : text));
+      EXPECT_TRUE(s.fieldPut(u"AKTIV", aktiv));
+      if (text.startsWith('-')) {
+        EXPECT_TRUE(s.deleteRecord());
+      }
     }
   }
   std::uint32_t records() const { return db::DbServer(data() + "Jahr.dbf").recCount(); }

@@ -302,7 +302,7 @@ TEST_F(EtatWindow, BookingsOfAnEmptyTable) {
   m_window->pshNeuKonto();
   EXPECT_EQ(rows(), 1);
   EXPECT_FALSE(enabled(*m_window, "PSHBUCHEN"));  // until the window opens again
-  m_window->etatServer()->deleteRecord();
+  EXPECT_TRUE(m_window->etatServer()->deleteRecord());
   m_window.reset();
 
   open();  // every account deleted: the button is on, and says why nothing opens

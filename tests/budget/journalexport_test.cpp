@@ -94,8 +94,8 @@ TEST_F(JournalExport, SpreadsheetHoldsTheListedRows) {
   // A payee that a spreadsheet would take for a formula, with an umlaut and a euro sign.
   s.goTop();
   ASSERT_TRUE(s.rLock());
-  s.fieldPut(u"EMPF", QStringLiteral("  =SUM(A1:A2)"));
-  s.fieldPut(u"LEISTUNG", QStringLiteral("Bücher 5 €"));
+  EXPECT_TRUE(s.fieldPut(u"EMPF", QStringLiteral("  =SUM(A1:A2)")));
+  EXPECT_TRUE(s.fieldPut(u"LEISTUNG", QStringLiteral("Bücher 5 €")));
   s.unlock();
   m_window->pshExcel();
   ASSERT_EQ(m_opened, QStringList{xlsx()}) << m_school.texts().join(u'\n').toStdString();

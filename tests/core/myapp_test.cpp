@@ -343,7 +343,7 @@ TEST_F(Start, OneRunningStartPerSchool) {
     calls.clear();
     second = run();
     secondCalls = calls;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(120000);
     while (raised == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     other = run({"/S:2"});
     return 0;

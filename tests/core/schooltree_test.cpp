@@ -61,6 +61,25 @@ class FileSizeLimit {
 
 }  // namespace
 
+// The sister product's tree: school "001" with "01" in mode 0, the given school otherwise.
+TEST_F(SchoolTree, SisterProductTree) {
+  const QString qx = appData() + "/QUILLMAR/QX/";
+  const QStringList data{
+      "QX_TEMP",        "QXDaten/Report",       "QXDaten/Formulare",   "QXDaten/Texte",   "QXDaten/Achat",
+      "QXDaten/HTML",   "QXDaten/Muster",       "QXDaten/Update",      "QXDaten/Support", "QXDaten/QXSystem",
+      "QXDaten/Bilder", "QXDaten/ESTAT/Import", "QXDaten/ESTAT/Export"};
+  EXPECT_TRUE(verzeichnisVista(0, "004"));
+  for (const QString& d : data + QStringList{"01"}) EXPECT_TRUE(QFileInfo(qx + "001/" + d).isDir()) << d.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(qx + "004"));
+
+  test::writeFile(qx + "001/QXDaten/Report/A.RPT", "bleibt");
+  EXPECT_TRUE(verzeichnisVista(1, "004"));
+  for (const QString& d : data) EXPECT_TRUE(QFileInfo(qx + "004/" + d).isDir()) << d.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(qx + "004/01"));
+  EXPECT_TRUE(verzeichnisVista(0, ""));  // a second run changes nothing
+  EXPECT_EQ(test::readFile(qx + "001/QXDaten/Report/A.RPT"), "bleibt");
+}
+
 TEST_F(SchoolTree, FreshRootGetsTheTreeAndTheNoticeOnce) {
   const TreeResult first = check001(notice);
   EXPECT_EQ(first.outcome, TreeResult::Outcome::Done) << first.error.toStdString();

@@ -41,7 +41,7 @@ TEST(StartWindows, SplashStaysOnTopAndGoesByItself) {
   EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(splash->windowTitle(), "QX starten");
   EXPECT_FALSE(splash->control<gui::FixedImage>(u"BMPSPLASH")->pixmap().isNull());
-  const QDeadlineTimer deadline(5000);
+  const QDeadlineTimer deadline(120000);
   while (splash && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

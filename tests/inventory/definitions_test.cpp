@@ -139,8 +139,8 @@ TEST_F(Definitions, SubjectInUseIsReadWhenAsked) {
   EXPECT_FALSE(subjectInUse("ETH  "));
   auto inv = open("INVENTAR.DBF");
   ASSERT_TRUE(inv->append());
-  inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH"));
-  inv->commit();
+  EXPECT_TRUE(inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH")));
+  EXPECT_TRUE(inv->commit());
   inv->unlock();
   EXPECT_TRUE(subjectInUse("ETH  "));
 }

@@ -7,6 +7,7 @@
 
 #include "controls/datesle.h"
 #include "inventory/dlgfachwahl.h"
+#include "controls/rightsle.h"
 #include "inventory/dtainventar.h"
 #include "inventory/mendata2.h"
 #include "inventory/inventarliste.h"
@@ -142,7 +143,7 @@ TEST_F(InventoryWindow, AnEditHoldsTheFormAndTheRecord) {
   EXPECT_FALSE(window->bearbeitung());
   EXPECT_EQ(window->caption(), QStringLiteral("Inventar"));
   for (const gui::Menu::Registration& r : window->menu2()->items())
-    EXPECT_EQ(window->menu2()->isItemEnabled(r.id), r.id != 21469) << r.id;
+    EXPECT_TRUE(window->menu2()->isItemEnabled(r.id)) << r.id;
   EXPECT_TRUE(enabled("PSHEXCEL"));
   EXPECT_TRUE(window->queryClose());
 }
@@ -224,7 +225,12 @@ TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
       {" 260 ", "10", "1", "Die Länge der Archivnummer MUSS 5 Stellen betragen!"},
       {"00260", "12,5,0", "1", "Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"},
       {"00260", "99.999,99", "999", "Der Wert (Menge × Einzelpreis) ist zu groß:\r\nhöchstens 999.999,99 Euro!"},
+      {"00260", "10", "1000", "Bitte eine Menge von 0 bis 999 eingeben!"},  // the field takes 5 characters
   };
+  auto* menge = dynamic_cast<RightSle*>(formField("MENGE"));
+  ASSERT_NE(menge, nullptr);
+  EXPECT_EQ(menge->maxLength(), 5);
+  EXPECT_EQ(menge->focusSelect(), 0);
   for (const Attempt& a : refused) {
     ui.clear();
     setField("ARCH_NR", QString::fromLatin1(a.number));

@@ -79,6 +79,19 @@ Value ReportContext::fieldValue(int index) const {
 namespace {
 thread_local int t_page = 0;
 thread_local int t_pages = 0;
+// The renderer laying out a report on this thread, for the functions that read its state.
+thread_local ReportRenderer* t_renderer = nullptr;
+
+class Rendering {
+ public:
+  explicit Rendering(ReportRenderer* r) : m_previous(t_renderer) { t_renderer = r; }
+  ~Rendering() { t_renderer = m_previous; }
+  Rendering(const Rendering&) = delete;
+  Rendering& operator=(const Rendering&) = delete;
+
+ private:
+  ReportRenderer* m_previous;
+};
 }  // namespace
 
 void registerReportFunctions() {
@@ -88,6 +101,14 @@ void registerReportFunctions() {
         QStringLiteral("PGNO"), [](std::span<const Value>) { return Value(t_page); }, 0, 0);
     db::registerFunction(
         QStringLiteral("PGCOUNT"), [](std::span<const Value>) { return Value(t_pages); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("RPEOF"), [](std::span<const Value>) { return Value(t_renderer && t_renderer->rpEof()); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("RPSECTIONEOF"),
+        [](std::span<const Value>) { return Value(t_renderer && t_renderer->rpSectionEof()); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("GROUPMEMBERS"),
+        [](std::span<const Value>) { return Value(double(t_renderer ? t_renderer->groupMembers() : 0)); }, 0, 0);
   });
 }
 
@@ -384,6 +405,7 @@ bool ReportRenderer::render(QPagedPaintDevice& device, const PrintProgress& prog
   QPageLayout layout(QPageSize(m_def.paper), m_def.orientation, m_def.margins, QPageLayout::Millimeter, QMarginsF());
   device.setPageLayout(layout);
   m_main.setFilter(m_filter);
+  const Rendering rendering(this);
   auto run = [&](Pass& pass) {
     switch (m_def.kind) {
       case ReportDefinition::Kind::Label:
@@ -418,6 +440,7 @@ bool ReportRenderer::runList(Pass& pass) {
   bool first = true;
   const qint64 total = m_main.recCount();
   m_records = 0;
+  m_members = 0;
   pass.reset(Pass::kReport);
   if (!pass.beginPage()) return false;
   pass.inGroups = true;
@@ -448,6 +471,7 @@ bool ReportRenderer::runList(Pass& pass) {
       m_main.goTo(current);
       seekRelations();
     }
+    if (changed < levels) m_members = 0;  // a new innermost group begins
     for (size_t l = changed; l < levels; ++l) {
       pass.reset(int(l));
       if (groups[l].newPage && !first && l == changed && pass.y > 0 && !pass.newPage()) return false;
@@ -456,6 +480,7 @@ bool ReportRenderer::runList(Pass& pass) {
       pass.openGroups = int(l) + 1;
     }
     pass.openGroups = int(levels);
+    ++m_members;
     pass.accumulate(false);
     if (!pass.place(m_def.detail)) return false;
     pass.accumulate(true);
@@ -473,6 +498,23 @@ bool ReportRenderer::runList(Pass& pass) {
   if (m_def.reportFooter.present && !pass.place(m_def.reportFooter)) return false;
   pass.endPage();
   return true;
+}
+
+bool ReportRenderer::lastOf(bool group) {
+  if (m_main.eof()) return true;
+  const std::uint32_t here = m_main.recNo();
+  std::vector<Value> keys;
+  if (group)
+    for (const auto& g : m_def.groups) keys.push_back(g.expression.evaluate(*m_context));
+  bool last = !m_main.skip(1) || m_main.eof();
+  if (!last && !keys.empty()) {
+    seekRelations();
+    for (size_t l = 0; l < keys.size() && !last; ++l)
+      last = !(m_def.groups[l].expression.evaluate(*m_context) == keys[l]);
+  }
+  m_main.goTo(here);
+  seekRelations();
+  return last;
 }
 
 bool ReportRenderer::runLabels(Pass& pass) {

@@ -76,12 +76,22 @@ class ReportRenderer {
   // Moves the related tables to the records that belong to the main table's current record.
   void seekRelations();
 
+  // What the report functions RpEOF(), RpSectionEOF() and GroupMembers() answer while the report
+  // is laid out: whether the current record is the last one of the report, or of its innermost
+  // group (the next one starts another group, or there is none); and how many records the
+  // innermost group has shown so far (its footer sees them all; without groups, the report's).
+  bool rpEof() { return lastOf(false); }
+  bool rpSectionEof() { return lastOf(true); }
+  qint64 groupMembers() const { return m_members; }
+
  private:
   struct Pass;
   struct Acc;
   bool runList(Pass& pass);
   bool runLabels(Pass& pass);
   bool runCrossTab(Pass& pass);
+  // Looks one record ahead and comes back.
+  bool lastOf(bool group);
   // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
   Value value(const db::Expression& expression);
 
@@ -93,10 +103,12 @@ class ReportRenderer {
   std::unique_ptr<ReportContext> m_context;
   int m_pages = 0;
   qint64 m_records = 0;
+  qint64 m_members = 0;
   QString m_error;
 };
 
-// Registers PGNO() and PGCOUNT() for report expressions (once per program).
+// Registers PGNO(), PGCOUNT(), RPEOF(), RPSECTIONEOF() and GROUPMEMBERS() for report expressions
+// (once per program). Outside a layout the last three answer false, false and 0.
 void registerReportFunctions();
 
 }  // namespace vz::report
