@@ -7,8 +7,8 @@
 //                                           spread, and the system calls per operation of a
 //                                           fourth run (counted by strace, "-" without it);
 //                                           --tsv: one "name<TAB>seconds<TAB>count<TAB>fastest
-//                                           <TAB>slowest<TAB>calls per op" line per figure and
-//                                           "peak_memory_kib<TAB>KiB" at the end
+//                                           <TAB>slowest<TAB>calls per op<TAB>cpu seconds" line
+//                                           per figure and "peak_memory_kib<TAB>KiB" at the end
 //   vuzire-tablebench dump FILE [TAG]       one line per record: recno|D or blank|field|…, in
 //                                           record order or in the order of TAG; then the
 //                                           table's and every order's state on stderr (exit 1
@@ -249,20 +249,33 @@ struct Measured {
   double median = 0;
   double low = 0;
   double high = 0;
+  double cpu = 0;  // median processor time (user and system) of the runs
   long long count = 0;
   double callsPerOp = -1;  // unknown
   QString calls;           // the most frequent calls per operation, "pread64 1.00, fcntl 2.00"
 };
 
+// Processor time of this process so far (user and system), in seconds.
+double cpuSeconds() {
+  struct rusage u = {};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 Measured measure(const Phase& p) {
   std::vector<double> secs;
+  std::vector<double> cpu;
   Measured m;
   for (int i = 0; i < kRuns; ++i) {
     QElapsedTimer t;
+    const double cpuBefore = cpuSeconds();
     t.start();
     m.count = p.run(kAll);
     secs.push_back(double(t.nsecsElapsed()) / 1e9);
+    cpu.push_back(cpuSeconds() - cpuBefore);
   }
+  std::sort(cpu.begin(), cpu.end());
+  m.cpu = cpu[cpu.size() / 2];
   std::sort(secs.begin(), secs.end());
   m.median = secs[secs.size() / 2];
   m.low = secs.front();
@@ -291,23 +304,25 @@ Measured measure(const Phase& p) {
 void report(const Phase& p, const Measured& m) {
   const QString perOp = m.callsPerOp < 0 ? QStringLiteral("-") : QString::number(m.callsPerOp, 'f', 2);
   if (g_tsv) {
-    out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+    out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7")
             .arg(p.id)
             .arg(m.median, 0, 'f', 4)
             .arg(m.count)
             .arg(m.low, 0, 'f', 4)
             .arg(m.high, 0, 'f', 4)
-            .arg(perOp));
+            .arg(perOp)
+            .arg(m.cpu, 0, 'f', 4));
     return;
   }
   const double spread = m.median > 0 ? (m.high - m.low) / m.median * 100 : 0;
-  out(QStringLiteral("%1: %2 in %3 s (%4 per second)%5; spread %6 %, %7 calls/op%8")
+  out(QStringLiteral("%1: %2 in %3 s (%4 per second)%5; spread %6 %, cpu %7 s, %8 calls/op%9")
           .arg(p.what, -28)
           .arg(m.count)
           .arg(m.median, 0, 'f', 3)
           .arg(m.median > 0 ? double(m.count) / m.median : 0.0, 0, 'f', 0)
           .arg(p.extra ? p.extra(m.median, m.count) : QString())
           .arg(spread, 0, 'f', 0)
+          .arg(m.cpu, 0, 'f', 3)
           .arg(perOp)
           .arg(m.calls.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.calls)));
 }

@@ -551,9 +551,7 @@ bool importFits(const QString& dataDir, QString& why) {
   QuietTableErrors quiet;
   for (const char* table : kTables18) {
     const QString name = QString::fromLatin1(table);
-    const TableClassInfo* info = nullptr;
-    for (const CheckedTable& c : checkedTables())
-      if (c.name.compare(name, Qt::CaseInsensitive) == 0) info = c.info;
+    const TableClassInfo* info = tableClassOfFile(name);
     db::DbServer server(resolvePath(dataDir + name), db::OpenOptions(db::ShareMode::Shared, true));
     if (!info || !server.used()) {
       why = QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(name);

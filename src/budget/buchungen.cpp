@@ -1,10 +1,10 @@
 #include "budget/buchungen.h"
-#include "data/records.h"
 
 #include <QFileInfo>
 #include <QList>
 
 #include "budget/etatkonten.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 
@@ -34,11 +34,11 @@ std::uint32_t findAccount(db::DbServer& accounts, const QString& key) {
 }
 
 bool writeTotals(db::DbServer& accounts, double sum, bool changed, const QDate& today) {
-  const double allotted = accounts.fieldGet(KontoRecord::V_BETR).toNumber();
-  QList<std::pair<int, Value>> values = {{accounts.fieldPos(KontoRecord::B_BETR), sum},
-                                         {accounts.fieldPos(KontoRecord::R_BETR), allotted - sum}};
-  if (changed) values.append({accounts.fieldPos(KontoRecord::L_BUCH), today.toString(QStringLiteral("dd.MM.yyyy"))});
-  return accounts.putFields(values) && accounts.commit();
+  KontoRecord konto = KontoRecord::read(accounts);
+  konto.bBetr = sum;
+  konto.rBetr = konto.vBetr - sum;
+  if (changed) konto.lBuch = today.toString(QStringLiteral("dd.MM.yyyy"));
+  return accounts.putFields(konto.values(accounts)) && accounts.commit();
 }
 
 db::OpenOptions shared() { return db::OpenOptions(db::ShareMode::Shared); }

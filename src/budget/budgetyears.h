@@ -55,8 +55,9 @@ QString naechstesJahr(db::DbServer& jahr);
 // replaced, so the active year stays as it was; true when the chosen year is active.
 [[nodiscard]] bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error);
 
-// Deletes an inactive year: its record is marked deleted, then both copies are erased. The
-// active year and a text that is not four digits are refused.
+// Deletes an inactive year: a copy of "Jahr.dbf" with its record marked deleted takes the live
+// one's place and both copies go, in one journalled swap. The active year and a text that is not
+// four digits are refused.
 [[nodiscard]] bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error);
 
 // The staging folder of the switch inside the data directory.

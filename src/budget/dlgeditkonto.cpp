@@ -1,15 +1,15 @@
 #include "budget/dlgeditkonto.h"
-#include "data/records.h"
 
 #include "budget/buchungen.h"
 #include "budget/dlgkontowahl.h"
 #include "budget/dtabuchung.h"
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 
@@ -23,7 +23,7 @@ DlgEditKonto::DlgEditKonto(QWidget* owner)
       m_neu2(new SleStandard(this, 105)) {
   m_neu1->setTextLimit(15);
   m_neu2->setTextLimit(10);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Etat-Konten"));
+  gui::addHelpKey(this, QStringLiteral("Etat-Konten"));
 }
 
 void DlgEditKonto::postInit() { updateButton(); }

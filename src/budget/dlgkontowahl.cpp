@@ -1,7 +1,7 @@
 #include "budget/dlgkontowahl.h"
-#include "data/records.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"

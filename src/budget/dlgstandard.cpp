@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
 #include "controls/sle_num.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
@@ -40,7 +40,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server =
       new db::DbServer(resolvePath(dir + QStringLiteral("STANDARD.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
   // No button is the default one: Enter in the list takes nothing by accident.
   for (const char16_t* name : {u"PSHKILL2", u"PSHNEU2", u"PSHOK", u"PSHCANCEL"})
     if (auto* b = qobject_cast<QPushButton*>(control(name)->asWidget())) {
@@ -126,7 +126,7 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
   m_kaeufer->setTextLimit(3);
   m_betrag->setFieldSpec(NumFieldSpec());
   m_betrag->setLen(10, 2);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
 }
 
 void DlgStandardNeu::postInit() { m_leistung->setFocus(); }

@@ -1,5 +1,4 @@
 #include "budget/dtabuchung.h"
-#include "data/records.h"
 
 #include <QPushButton>
 
@@ -16,6 +15,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -39,15 +39,16 @@ QList<DtaBuchung*>& openWindows() {
 
 // The sort cycle: tag, next tag, what the sort button shows then.
 struct SortStep {
-  const char* tag;
-  const char* next;
+  QStringView tag;
+  QStringView next;
   const char* text;
 };
-constexpr SortStep kSortCycle[] = {{"DATUM", "RDATUM", "Rechnungsdatum"},
-                                   {"RDATUM", "BETRAG", "Betrag"},
-                                   {"BETRAG", "LEISTUNG", "Leistung"},
-                                   {"LEISTUNG", "EMPF", "Empfänger"},
-                                   {"EMPF", "DATUM", "Buchungsdatum"}};
+using Order = BuchungRecord::Order;
+constexpr SortStep kSortCycle[] = {{Order::DATUM, Order::RDATUM, "Rechnungsdatum"},
+                                   {Order::RDATUM, Order::BETRAG, "Betrag"},
+                                   {Order::BETRAG, Order::LEISTUNG, "Leistung"},
+                                   {Order::LEISTUNG, Order::EMPF, "Empfänger"},
+                                   {Order::EMPF, Order::DATUM, "Buchungsdatum"}};
 
 QString amountText(double value) { return QString::number(value, 'f', 2).replace(u'.', u','); }
 
@@ -215,8 +216,8 @@ void DtaBuchung::pshSortier() {
   VZ_TRACE();
   const QString tag = m_server->orderInfo(db::OrderInfoKind::Name).toString().trimmed().toUpper();
   for (const SortStep& s : kSortCycle)
-    if (tag == QLatin1String(s.tag)) {
-      m_server->setOrder(QString::fromLatin1(s.next));
+    if (tag == s.tag) {
+      m_server->setOrder(s.next.toString());
       control(u"PSHSORTIER")->setText(QString::fromUtf8(s.text));
       break;
     }

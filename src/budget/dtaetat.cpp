@@ -1,5 +1,4 @@
 #include "budget/dtaetat.h"
-#include "data/records.h"
 
 #include <QPushButton>
 
@@ -15,6 +14,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"

@@ -1,5 +1,4 @@
 #include "budget/dtajournal.h"
-#include "data/records.h"
 #include "budget/windowparts.h"
 
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"

@@ -1,9 +1,9 @@
 #include "budget/etatkonten.h"
-#include "data/records.h"
 
 #include <QFileInfo>
 #include <optional>
 
+#include "data/records.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
@@ -131,7 +131,7 @@ LoeschGrund loeschPruefung(db::DbServer& accounts, const QString& dataDir) {
 }
 
 bool kontoAnlegen(db::DbServer& accounts, const QString& key) {
-  return accounts.appendRecord({{accounts.fieldPos(KontoRecord::KONTO), key}});
+  return accounts.appendRecord(KontoRecord{.konto = key}.values(accounts));
 }
 
 bool kontoLoeschen(db::DbServer& accounts) {
@@ -143,9 +143,10 @@ bool kontoLoeschen(db::DbServer& accounts) {
 
 bool verfuegungSetzen(db::DbServer& accounts, double amount) {
   if (!accounts.rLock()) return false;
-  const double spent = accounts.fieldGet(KontoRecord::B_BETR).toNumber();
-  const bool ok = accounts.putFields(
-      {{accounts.fieldPos(KontoRecord::V_BETR), amount}, {accounts.fieldPos(KontoRecord::R_BETR), amount - spent}});
+  KontoRecord konto = KontoRecord::read(accounts);
+  konto.vBetr = amount;
+  konto.rBetr = amount - konto.bBetr;
+  const bool ok = accounts.putFields(konto.values(accounts));
   accounts.unlock();
   return ok;
 }

@@ -1,5 +1,4 @@
 #include "budget/journal.h"
-#include "data/records.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,6 +6,7 @@
 #include "budget/budgetyears.h"
 #include "budget/etatkonten.h"
 #include "core/datefunctions.h"
+#include "data/records.h"
 #include "platform/base/date.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -29,13 +29,13 @@ Date parseDatum(const QString& text) {
 
 Sortierung naechsteSortierung(const QString& tag) {
   static const Sortierung cycle[] = {
-      {QStringLiteral("DATUM"), QStringLiteral("Buchungsdatum")},
-      {QStringLiteral("RDATUM"), QStringLiteral("Rechnungsdatum")},
-      {QStringLiteral("BETRAG"), QStringLiteral("Betrag")},
-      {QStringLiteral("LEISTUNG"), QStringLiteral("Leistung")},
-      {QStringLiteral("EMPF"), QStringLiteral("Empfänger")},
-      {QStringLiteral("HHST"), QStringLiteral("Haushalts-Nr.")},
-      {QStringLiteral("KONTOBEZ"), QStringLiteral("Kontobezeichnung")},
+      {BuchungRecord::Order::DATUM.toString(), QStringLiteral("Buchungsdatum")},
+      {BuchungRecord::Order::RDATUM.toString(), QStringLiteral("Rechnungsdatum")},
+      {BuchungRecord::Order::BETRAG.toString(), QStringLiteral("Betrag")},
+      {BuchungRecord::Order::LEISTUNG.toString(), QStringLiteral("Leistung")},
+      {BuchungRecord::Order::EMPF.toString(), QStringLiteral("Empfänger")},
+      {BuchungRecord::Order::HHST.toString(), QStringLiteral("Haushalts-Nr.")},
+      {BuchungRecord::Order::KONTOBEZ.toString(), QStringLiteral("Kontobezeichnung")},
   };
   constexpr int n = int(std::size(cycle));
   for (int i = 0; i < n; ++i)

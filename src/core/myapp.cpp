@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/crashlog.h"
 #include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
@@ -156,6 +157,7 @@ void MyApp::useDataDirectory() {
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
   installChangeHistory(globalText("CUPDATEPFAD"));
+  armCrashLog();
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }
@@ -324,9 +326,7 @@ void MyApp::updateAndNews() {
   if (global("IEVERSION").toNumber() > 6)
     run(m_hooks.getFeed);
   else
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\n"
-                                  "installiertem Internet Explorer ab Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
 }
 
 int MyApp::mainLoop() {

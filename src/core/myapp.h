@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/schooltree.h"
 #include "core/startchecks.h"
 
 namespace vz {
@@ -38,7 +39,7 @@ struct StartHooks {
   // Error handler and report language.
   std::function<void()> installRuntime;
   // After the older layout moved into school "001": the notice with the given file.
-  std::function<void(const QString& file)> showNotice;
+  NoticeHook showNotice;
   // The red refusal dialog that ends the program ("VU-ZIRE beenden").
   std::function<void(const QString& text)> showRefusal;
   // Update hand-over: true when the installer was started and the program must end.

@@ -261,7 +261,7 @@ void keepSchoolTitle(const QString& settings, const QString& school) {
 
 }  // namespace
 
-TreeResult check001(const std::function<void(const QString&)>& showNotice) {
+TreeResult check001(const NoticeHook& showNotice) {
   const QString root = productRoot();
   const QString oldData = root + QStringLiteral("Daten/");
   const QString school = schoolSettingsDirectory(QStringLiteral("001"));
@@ -303,7 +303,12 @@ TreeResult check001(const std::function<void(const QString&)>& showNotice) {
     QFile::remove(renamed);
     QFile::rename(old, renamed);
   }
-  if (showNotice) showNotice(root + kNoticeFile);
+  if (showNotice) {
+    const QString data = IniFile(school + QStringLiteral("VUZIRE.INI"))
+                             .getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"));
+    showNotice(root + kNoticeFile,
+               data.trimmed().isEmpty() ? school + QStringLiteral("Daten/") : checkPath(data.trimmed()));
+  }
   return placed;
 }
 

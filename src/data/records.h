@@ -57,6 +57,17 @@ struct BuchungRecord {
   QString rechnNr{};  // invoice number
   QString kaeufer{};  // buyer
 
+  // The tags of the orders of "Etat2.cdx" that the windows choose.
+  struct Order {
+    static constexpr QStringView DATUM = u"DATUM";
+    static constexpr QStringView RDATUM = u"RDATUM";
+    static constexpr QStringView BETRAG = u"BETRAG";
+    static constexpr QStringView LEISTUNG = u"LEISTUNG";
+    static constexpr QStringView EMPF = u"EMPF";
+    static constexpr QStringView HHST = u"HHST";
+    static constexpr QStringView KONTOBEZ = u"KONTOBEZ";
+  };
+
   static BuchungRecord read(const db::DbServer& s);
   FieldValues values(const db::DbServer& s) const;
 };

@@ -1,11 +1,11 @@
 #include "inventory/definitionen.h"
-#include "data/records.h"
 
 #include <QList>
 #include <QThread>
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "data/records.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"

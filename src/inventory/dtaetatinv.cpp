@@ -14,7 +14,7 @@
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz::inventory {
 
@@ -119,7 +119,7 @@ DtaEtatInv::DtaEtatInv(QWidget* owner, const BuchungRecord& buchung, const QStri
   setTextOf(InventarRecord::FACH, fach);
   setTextOf(InventarRecord::ARCH_NR, getLast(padded(fach, 5)));
   if (gui::Control* c = control(InventarRecord::ART)) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
+  gui::addHelpKey(this, QStringLiteral("etat-inventar"));
 }
 
 void DtaEtatInv::postInit() { setMinimumSize(size()); }
@@ -191,7 +191,6 @@ void DtaEtatInv::pshArt() {
   if (pick.exec() != 1) return;
   setTextOf(InventarRecord::ART, pick.art());
   if (gui::Control* c = control(InventarRecord::ART)) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
 }
 
 bool etatInventarisieren(QWidget* owner, const BuchungRecord& buchung) {

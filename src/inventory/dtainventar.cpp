@@ -1,8 +1,11 @@
 #include "inventory/dtainventar.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QShortcut>
 
 #include "controls/controlmethods.h"
+#include "controls/dateentry.h"
 #include "controls/datesle.h"
 #include "controls/dlgprogress.h"
 #include "controls/rightsle.h"
@@ -22,6 +25,7 @@
 #include "inventory/inventarliste.h"
 #include "inventory/mendata2.h"
 #include "inventory/numbering.h"
+#include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -259,6 +263,18 @@ void DtaInventar::arbeitsModus() {
 
 void DtaInventar::refreshGrid() { allgBrowser()->refresh(); }
 
+void DtaInventar::reread() {
+  if (!m_server) return;
+  // An item in edit keeps what the form holds; the list is read again around it.
+  if (!m_bearbeitung && !m_server->eof()) m_server->goTo(m_server->recNo());
+  refreshGrid();
+}
+
+void rereadInventoryWindows() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* inventar = qobject_cast<DtaInventar*>(w)) inventar->reread();
+}
+
 // ---- tabs
 
 void DtaInventar::tabSelectionChanging(const gui::ControlEvent& event) {
@@ -317,7 +333,16 @@ void DtaInventar::pshExcel() {
 
 void DtaInventar::pshSuchen() {
   if (!m_server || m_bearbeitung) return;
-  inventarSuchen(this, *m_server);
+  // A hit shows with the column that matched in view.
+  inventarSuchen(this, *m_server, [this](const QString& field) {
+    grid::DataBrowser* grid = allgBrowser();
+    grid::ServerModel* model = grid->serverModel();
+    const int column = model->columnIndex(field);
+    const int row = m_server->eof() ? -1 : model->rowOf(m_server->recNo());
+    if (column < 0 || row < 0) return;
+    grid->setCurrentIndex(model->index(row, column));
+    static_cast<QAbstractItemView*>(grid)->scrollTo(model->index(row, column));
+  });
   refreshGrid();
 }
 
@@ -327,9 +352,10 @@ void DtaInventar::pshDefinition() { openDefinitionen(owner()); }
 // dropped.
 void DtaInventar::pick(QStringView field, const QString& text) {
   if (!m_bearbeitung) return;
-  if (gui::Control* c = m_formular->control(field)) {
-    c->setText(text);
-    c->asWidget()->setFocus();
+  // As if typed: the choice is the user's entry, saved with the item.
+  if (auto* c = dynamic_cast<gui::SingleLineEdit*>(m_formular->control(field))) {
+    c->enterText(text);
+    c->setFocus();
   }
 }
 
@@ -428,8 +454,12 @@ void DtaInventar::beginEdit() {
 
 void DtaInventar::save(int length) {
   if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
+  // Every text is taken from the form before the first write: a write shows the record again in
+  // the fields, and what the user entered must not be replaced by what was stored.
   const QString fach = padded(m_formular->fach(), 5);
   const QString archNr = padded(m_formular->archNr(), 20);
+  const QString wann = m_formular->datum1();
+  const QString raus = m_formular->datum2();
   auto taken = [&] {
     utlMessageInfo(QStringLiteral("Archivnummer ") + archNr.trimmed() + QStringLiteral(" im Fach ") +
                        fach.trimmed().toUpper() + QStringLiteral(" bereits vergeben!"),
@@ -459,6 +489,11 @@ void DtaInventar::save(int length) {
                    kHinweis);
     return;
   }
+  for (const QString& date : {wann, raus})
+    if (!date.trimmed().isEmpty() && date != QLatin1String(kEmptyDateText) && !isCompleteDateText(date)) {
+      utlMessageInfo(QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"), kHinweis);
+      return;
+    }
   const bool putLast =
       archNr != padded(globalText("CLASTNR"), 20) &&
       utlMessageYesNo(QStringLiteral("Soll die Nummer ") + archNr.trimmed() + QStringLiteral(" für das Fach ") + fach +
@@ -479,15 +514,16 @@ void DtaInventar::save(int length) {
   }
   // Refused or failed (also when the error box was answered with "Ignorieren"): the item stays
   // in the edit, so nothing is shown as saved that is not on disk.
-  const bool saved = m_server->putFields({{m_server->fieldPos(I::FACH), fach},
-                                          {m_server->fieldPos(I::ARCH_NR), archNr},
-                                          {m_server->fieldPos(I::PREIS_EU), roundHalfAway(*preis, 2)},
-                                          {m_server->fieldPos(I::PREIS), roundHalfAway(euro2Dm(*preis), 2)},
-                                          {m_server->fieldPos(I::WANN), m_formular->datum1()},
-                                          {m_server->fieldPos(I::RAUS), m_formular->datum2()},
-                                          {m_server->fieldPos(I::MENGE), *menge},
-                                          {m_server->fieldPos(I::WERT_EU), wert}}) &&
-                     m_server->commit();
+  InventarRecord item = InventarRecord::read(*m_server);
+  item.fach = fach;
+  item.archNr = archNr;
+  item.preisEu = roundHalfAway(*preis, 2);
+  item.preis = roundHalfAway(euro2Dm(*preis), 2);
+  item.wann = wann;
+  item.raus = raus;
+  item.menge = *menge;
+  item.wertEu = wert;
+  const bool saved = m_server->putFields(item.values(*m_server)) && m_server->commit();
   if (!saved) {
     lock.release();
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);

@@ -81,6 +81,8 @@ class DtaInventar : public gui::DataWindow {
 
   void arbeitsModus();
   void escape2();
+  // Shows the items again as the file holds them (after a rename in the definitions windows).
+  void reread();
   void doubleClick(int column);
 
   Q_INVOKABLE void pshNeu();
@@ -129,5 +131,8 @@ class DtaInventar : public gui::DataWindow {
   std::uint32_t m_editRecno = 0;
   QString m_savedCaption;
 };
+
+// Every open inventory window shows the items again as the file holds them.
+void rereadInventoryWindows();
 
 }  // namespace vz::inventory

@@ -1,8 +1,8 @@
 #include "inventory/inventardruck.h"
-#include "data/records.h"
 
 #include "core/datefunctions.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"

@@ -1,5 +1,4 @@
 #include "inventory/inventarfach.h"
-#include "data/records.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -9,6 +8,7 @@
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/numbering.h"
@@ -17,7 +17,6 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -112,7 +111,7 @@ void InventarFach::pshAendern() {
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarFach::pshKill() {
@@ -213,7 +212,7 @@ void DlgFachAendern::pshHilfe() { m_help->show(kTopic); }
 // ---- new subject
 
 DlgFachNeu::DlgFachNeu(QWidget* owner) : DlgWindow(owner, u"dlgFachNeu_vo") {
-  addHelpKey(this, kTopic);
+  gui::addHelpKey(this, kTopic);
   (new SleStandard(this, 102))->setTextLimit(5);
   (new SleStandard(this, 104))->setTextLimit(25);
   if (auto table = openDataTable(QStringLiteral("INV_FACH.DBF")))

@@ -1,11 +1,12 @@
 #include "inventory/inventarliste.h"
-#include "data/records.h"
 
 #include <QList>
 #include <QRegularExpression>
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "data/records.h"
+#include "inventory/definitionen.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
@@ -54,7 +55,18 @@ int nummerLaenge() {
   bool ok = false;
   const int n =
       IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
-  return ok && n > 0 ? n : 0;
+  if (ok && n > 0) return n;
+  // Not set here: a school's data brought from elsewhere carries the length with each subject.
+  // When they all agree, that is the length.
+  auto subjects = openDataTable(QStringLiteral("INV_FACH.DBF"));
+  if (!subjects) return 0;
+  int agreed = 0;
+  for (subjects->goTop(); !subjects->eof(); subjects->skip(1)) {
+    const int length = int(subjects->fieldGet(u"NR_LAENGE").toNumber());
+    if (length < 1 || length > kMaxNummerLaenge || (agreed != 0 && length != agreed)) return 0;
+    agreed = length;
+  }
+  return agreed;
 }
 
 std::optional<double> readPreis(const QString& text) {
@@ -120,7 +132,7 @@ std::uint32_t fachSuche(db::DbServer& server, const QString& fach) {
   std::uint32_t found = 0;
   server.suspendNotification();
   const QString expr = server.orderKey().trimmed().toUpper();
-  if (expr.startsWith(QLatin1String("FACH"))) {
+  if (expr.startsWith(InventarRecord::FACH)) {
     if (server.seek(Value(key)) && server.fieldGet(InventarRecord::FACH).toString() == key) found = server.recNo();
   } else {
     for (server.goTop(); !server.eof(); server.skip(1))

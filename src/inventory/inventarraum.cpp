@@ -1,8 +1,8 @@
 #include "inventory/inventarraum.h"
-#include "data/records.h"
 
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/inventarfach.h"
@@ -13,7 +13,6 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/formwindow.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -79,7 +78,7 @@ void InventarNamen::pshAendern() {
   const DefResult r = renameName(
       *m_server, field(), (m_kind == Kind::Raum ? InventarRecord::ORT : InventarRecord::ART).toString(), dlg.raum());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarNamen::pshKill() {
@@ -110,7 +109,7 @@ void InventarNamen::pshClose() {
 // ---- name dialogs
 
 DlgRaumNeu::DlgRaumNeu(QWidget* owner, int mode) : DlgWindow(owner, u"dlgRaumNeu_vo") {
-  addHelpKey(this, mode == 2 ? QStringLiteral("inventar-arten") : QStringLiteral("inventar-standorte"));
+  gui::addHelpKey(this, mode == 2 ? QStringLiteral("inventar-arten") : QStringLiteral("inventar-standorte"));
   (new SleStandard(this, 102))->setTextLimit(20);
   std::unique_ptr<db::DbServer> table;
   if (mode == 1) table = openDataTable(QStringLiteral("INV_RAUM.DBF"));
@@ -165,7 +164,7 @@ DlgDefWahl::DlgDefWahl(QWidget* owner)
                       {QStringLiteral("RBD2"), QStringLiteral("2")},
                       {QStringLiteral("RBD3"), QStringLiteral("3")}});
   m_group->setValue(QStringLiteral("1"));
-  addHelpKey(this, QStringLiteral("inventar-definitionen"));
+  gui::addHelpKey(this, QStringLiteral("inventar-definitionen"));
 }
 
 QString DlgDefWahl::auswahl() const { return m_group->value().toString(); }

@@ -1,8 +1,8 @@
 #include "inventory/numbering.h"
-#include "data/records.h"
 
 #include <QThread>
 
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "platform/db/dbserver.h"
 

@@ -52,8 +52,9 @@ ExportTable exportRows(grid::DataBrowser& grid);
 bool spreadsheetProgramAvailable();
 
 // SHOWEXCELALLGEMEIN: writes "dbExp.xlsx" in the settings directory and opens it with the
-// desktop's spreadsheet program. Without such a program: "Excel konnte nicht gestartet werden!".
-// Every failure is reported in a box; true when the program was asked to open the file.
+// desktop's spreadsheet program. Without such a program (or when it does not start) a box says
+// where the file and the export table lie. Every failure is reported in a box; true when the
+// program was asked to open the file.
 bool showExcelAllgemein(const ExportTable& table);
 
 // The whole export of a window: the window is disabled and the wait cursor shown while it runs;

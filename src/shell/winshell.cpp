@@ -310,8 +310,9 @@ void WinShell::helpRpReport() {
 
 void WinShell::qxHandbuch() {
   VZ_TRACE();
-  if (!utlMessageYesNo(QStringLiteral("Zur Anzeige des Handbuchs muss ein PDFReader\r\n(z. Bsp. AcrobatReader) auf "
-                                      "Ihrem PC installiert sein.\r\n\r\nWollen Sie das Handbuch anzeigen?"),
+  if (!utlMessageYesNo(QStringLiteral("Zur Anzeige des Handbuchs muss ein Programm für PDF-Dateien\r\n(z. B. ein "
+                                      "Dokumentenbetrachter oder ein Webbrowser) auf Ihrem PC eingerichtet sein."
+                                      "\r\n\r\nWollen Sie das Handbuch anzeigen?"),
                        QStringLiteral("Abfrage"), 1))
     return;
   // A shipped handbook wins; else it is printed from the help pages (again when they changed).

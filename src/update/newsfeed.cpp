@@ -6,6 +6,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/programconstants.h"
 #include "platform/base/paths.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/feedstore.h"
@@ -81,9 +82,7 @@ void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::curre
 
 void getQxFeeds(QWidget* owner) {
   if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() <= 6) {
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\ninstalliertem Internet Explorer ab "
-                                  "Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
     return;
   }
   const int checkRss = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))

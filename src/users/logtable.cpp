@@ -99,8 +99,9 @@ void writeLogOn(const QString& user) {
     const int capacity = leadingNumber(log.fieldGet(kEnd).toString());
     full = next == capacity + 2;
     const Date today = Date::today();
-    // The header moves on only past a slot that holds this log-on.
-    bool slotWritten = false;
+    // The header moves on only past a slot that holds this log-on; a full log has no slot, and
+    // its header counts the start all the same.
+    bool slotWritten = locked;
     if (locked && next >= 2 && std::uint32_t(next) <= log.recCount()) {
       slotWritten = log.rLock(std::uint32_t(next)) && log.goTo(std::uint32_t(next)) &&
                     log.putFields({{log.fieldPos(u"SDATUM"), today},

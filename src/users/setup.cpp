@@ -1,5 +1,4 @@
 #include "users/setup.h"
-#include "data/records.h"
 
 #include <QRegularExpressionValidator>
 #include <QUrl>
@@ -11,6 +10,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "data/records.h"
 #include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
@@ -108,11 +108,12 @@ void TabControl1_Page2::pshIeProxy() {
   if (registry.getInt(kInternetSettings, QStringLiteral("ProxyEnable")) == 1)
     desktop = proxyHostPort(registry.getString(kInternetSettings, QStringLiteral("ProxyServer")));
   if (desktop.isEmpty()) {
-    utlMessageInfo(QStringLiteral("Es ist kein Proxy im Internet Explorer eingetragen."), QStringLiteral("Info"));
+    utlMessageInfo(QStringLiteral("In den Einstellungen dieses Rechners ist kein Proxy eingetragen."),
+                   QStringLiteral("Info"));
     return;
   }
   if (m_proxy->text().trimmed().isEmpty() ||
-      utlMessageYesNo(QStringLiteral("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?"),
+      utlMessageYesNo(QStringLiteral("Soll der Proxy aus den Einstellungen dieses Rechners eingetragen werden?"),
                       QStringLiteral("Abfrage"), 2))
     m_proxy->setText(desktop);
 }

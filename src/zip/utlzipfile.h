@@ -208,12 +208,12 @@ class UtlZipFile {
 };
 
 // The hourglass for the duration of a long step (only where a window system runs).
-class UtlCursorWait {
+class UtlWaitCursor {
  public:
-  UtlCursorWait();
-  ~UtlCursorWait();
-  UtlCursorWait(const UtlCursorWait&) = delete;
-  UtlCursorWait& operator=(const UtlCursorWait&) = delete;
+  UtlWaitCursor();
+  ~UtlWaitCursor();
+  UtlWaitCursor(const UtlWaitCursor&) = delete;
+  UtlWaitCursor& operator=(const UtlWaitCursor&) = delete;
 
  private:
   bool m_set;

@@ -56,7 +56,7 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
   m_volumeName = input;
   m_volumeBase = input;
   QString outName, finalName;
-  const UtlCursorWait wait;
+  const UtlWaitCursor wait;
   QByteArray work(kWorkBuffer, '\0');
 
   // Reads `n` bytes, going on at the start of the next volume at a volume's end.
@@ -378,7 +378,7 @@ int32_t UtlZipFile::writeSpan(const QString& input, const QString& output) {
   m_writtenVolumes.clear();
   m_copyingData = false;
   m_outFile.close();
-  const UtlCursorWait wait;
+  const UtlWaitCursor wait;
   QByteArray work(kWorkBuffer, '\0');
   if (m_verbose) sendMessage(0, QStringLiteral("Now creating spanning chunks from %1 to %2").arg(input, output));
   try {

@@ -82,7 +82,7 @@ class OldBackup : public ::testing::Test {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.unlock();
     bookings.close();
     ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
@@ -454,7 +454,7 @@ QString make18(const School& school, bool withRaum = true) {
     t.setDeletedHidden(false);
     for (t.goTop(); !t.eof(); t.skip()) {
       const QString key = t.fieldGet(u"KONTO").toString();
-      t.fieldPut(u"KONTO", key.left(4) + "-" + key.mid(16));
+      EXPECT_TRUE(t.fieldPut(u"KONTO", key.left(4) + "-" + key.mid(16)));
     }
     t.close();
   }
@@ -467,8 +467,9 @@ QString make18(const School& school, bool withRaum = true) {
     db::DbServer t(fach, db::OpenOptions(db::ShareMode::Exclusive));
     for (cur.goTop(); !cur.eof(); cur.skip()) {
       EXPECT_TRUE(t.append());
-      for (const char* f : {"FACH", "LAST_NUM", "NR_LAENGE"}) t.fieldPut(QString(f), cur.fieldGet(QString(f)));
-      t.fieldPut(u"TEXT", cur.fieldGet(u"BEZEICHN"));
+      for (const char* f : {"FACH", "LAST_NUM", "NR_LAENGE"})
+        EXPECT_TRUE(t.fieldPut(QString(f), cur.fieldGet(QString(f))));
+      EXPECT_TRUE(t.fieldPut(u"TEXT", cur.fieldGet(u"BEZEICHN")));
     }
     t.close();
   }

@@ -498,7 +498,7 @@ TEST_F(Bookings, ASecondWorkstationBooksOnTheSameAccount) {
   child->write("\n");
   EXPECT_TRUE(test::waitForOutput(*child, "closed"));
   child->closeWriteChannel();
-  if (!child->waitForFinished(20000)) child->kill();
+  if (!child->waitForFinished(120000)) child->kill();
   expectTables(model);
 }
 

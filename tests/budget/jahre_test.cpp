@@ -290,10 +290,13 @@ TEST_F(Jahre, SwitchThroughTheListAndBack) {
 
 TEST(SwapChild, YearSwitch) {
   const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart";
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of the year tests cut off at any step";
   test::stopAtTheStepOfTheEnvironment();
   QString why;
-  jahre::jahrWechseln(dir, "2025", "2024", &why);
+  if (qEnvironmentVariable("VZ_SWAP_JOB") == "delete")
+    jahre::jahrLoeschen(dir, "2024", &why);
+  else
+    jahre::jahrWechseln(dir, "2025", "2024", &why);
 }
 
 TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
@@ -309,5 +312,20 @@ TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
         EXPECT_EQ(getRechnungsJahr(), switched ? "2024" : "2025");
         EXPECT_EQ(records(file("ETAT2.DBF")), switched ? bookings2024 : bookings2025);
         expectIndexesMatch(file("ETAT2.DBF"), file("ETAT2.CDX"));
+      });
+}
+
+TEST_F(Jahre, ADeletionCutOffAtAnyStepLeavesTheYearWholeOrGone) {
+  test::killAtEveryStep(
+      dir(),
+      [&] {
+        QString why;
+        return jahre::jahrLoeschen(dir(), "2024", &why);
+      },
+      "SwapChild.YearSwitch", {{"VZ_SWAP_DIR", dir()}, {"VZ_SWAP_JOB", "delete"}},
+      [&](bool deleted) {
+        EXPECT_EQ(jahre::inaktiveJahre(dir()), deleted ? QStringList() : QStringList{"2024"});
+        EXPECT_EQ(QFileInfo::exists(file("2024_1.DBF")), !deleted);
+        EXPECT_EQ(QFileInfo::exists(file("2024_2.DBF")), !deleted);
       });
 }

@@ -43,10 +43,10 @@ class Journal : public ::testing::Test {
         {"29.12.2025", "O'Neil", "12.5"}, {"02.01.2026", "Jahreswechsel", "7.25"}, {"31.12.2020", "Alt", "1"}};
     for (const auto& e : extra) {
       ASSERT_TRUE(s.append());
-      s.fieldPut(u"KONTO", QStringLiteral("2300.5204       Sport"));
-      s.fieldPut(u"B_DATUM", QString::fromLatin1(e[0]));
-      s.fieldPut(u"EMPF", QString::fromLatin1(e[1]));
-      s.fieldPut(u"BETRAG", QString::fromLatin1(e[2]).toDouble());
+      EXPECT_TRUE(s.fieldPut(u"KONTO", QStringLiteral("2300.5204       Sport")));
+      EXPECT_TRUE(s.fieldPut(u"B_DATUM", QString::fromLatin1(e[0])));
+      EXPECT_TRUE(s.fieldPut(u"EMPF", QString::fromLatin1(e[1])));
+      EXPECT_TRUE(s.fieldPut(u"BETRAG", QString::fromLatin1(e[2]).toDouble()));
       s.unlock();
     }
     s.close();

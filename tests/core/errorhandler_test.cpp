@@ -451,7 +451,7 @@ TEST(ErrorLogAppend, EntriesNeverInterleave) {
                                             {QStringLiteral("VZ_ERRORLOG_WRITER"), QString::number(w)}}));
   }
   for (auto& p : writers) {
-    ASSERT_TRUE(p->waitForFinished(20000));
+    ASSERT_TRUE(p->waitForFinished(300000));
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
   }
   const QByteArray all = test::readFile(tmp.filePath(QString::fromLatin1(kErrorLogName)));

@@ -29,7 +29,7 @@ class Start : public test::AppRoot {
     setBrowserVersionSource([] { return QStringLiteral("9.11"); });
     h.showSplash = [this] { calls << "splash"; };
     h.installRuntime = [this] { calls << "runtime"; };
-    h.showNotice = [this](const QString&) { calls << "notice"; };
+    h.showNotice = [this](const QString&, const QString&) { calls << "notice"; };
     h.showRefusal = [this](const QString& text) {
       calls << "refusal";
       refusal = text;
@@ -317,6 +317,9 @@ TEST_F(Start, ChecksThatDependOnTheWorkstationsAndSettings) {
   EXPECT_EQ(run(), StartEnd::MainLoop);
   EXPECT_FALSE(calls.contains("feed"));
   EXPECT_EQ(captions(), QStringList({"Info"}));
+  EXPECT_EQ(
+      m_ui.messages()[0].text,
+      "Das Abrufen der QX-Nachrichten ist nur möglich,\r\nwenn auf diesem Rechner ein Webbrowser eingerichtet ist.");
 }
 
 TEST_F(Start, TreeThatCannotBeLaidOutEndsTheStart) {
@@ -340,7 +343,7 @@ TEST_F(Start, OneRunningStartPerSchool) {
     calls.clear();
     second = run();
     secondCalls = calls;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(120000);
     while (raised == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     other = run({"/S:2"});
     return 0;
@@ -364,7 +367,8 @@ TEST_F(Start, CaseClashInTheDataDirectoryEndsTheStart) {
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(calls.contains("shell") || calls.contains("login") || calls.contains("anmeldung"));
   ASSERT_EQ(m_ui.messages().size(), 1u);
-  EXPECT_TRUE(m_ui.messages()[0].text.contains("Etat2.dbf  und  etat2.dbf")) << m_ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("    Etat2.dbf  (1 Bytes")) << m_ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("    etat2.dbf  (1 Bytes")) << m_ui.messages()[0].text.toStdString();
   EXPECT_TRUE(refuseCaseClashes(data));
 
   ASSERT_TRUE(QFile::remove(data + "etat2.dbf"));

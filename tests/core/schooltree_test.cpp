@@ -32,7 +32,11 @@ class SchoolTree : public test::AppRoot {
     test::writeFile(root() + "ZEBO_PC.ini", "[Zebo_PC]\r\nProxy=\r\n");
   }
   QStringList notices;
-  std::function<void(const QString&)> notice = [this](const QString& file) { notices << file; };
+  QStringList dataDirs;
+  NoticeHook notice = [this](const QString& file, const QString& data) {
+    notices << file;
+    dataDirs << data;
+  };
 };
 
 // Keeps every file this process writes below `bytes` (root is not exempt), as a full disk would.
@@ -82,6 +86,7 @@ TEST_F(SchoolTree, FreshRootGetsTheTreeAndTheNoticeOnce) {
   for (const char* dir : {"001", "001/Daten", "001/Daten/Report", "001/Daten/Update"})
     EXPECT_TRUE(QFileInfo(root() + dir).isDir()) << dir;
   EXPECT_EQ(notices, QStringList{root() + "VUZire_Hinweis_Version_4_1_001.html"});
+  EXPECT_EQ(dataDirs, QStringList{root() + "001/Daten/"});  // where the school's tables go
   const IniFile ini(root() + "001/VUZIRE.INI");
   EXPECT_EQ(ini.getSection("Setup"), QStringList{"Zusatztitel"});
   EXPECT_EQ(ini.getString("Setup", "Zusatztitel"), "Schule 001");
@@ -131,6 +136,7 @@ TEST_F(SchoolTree, DataDirectoryElsewhereStaysAfterTheMove) {
   makeOldLayout("/mnt/schulserver/Daten/");
   ASSERT_EQ(check001(notice).outcome, TreeResult::Outcome::Done);
   EXPECT_EQ(IniFile(root() + "001/VUZIRE.INI").getString("Setup", "Datenverzeichnis"), "/mnt/schulserver/Daten/");
+  EXPECT_EQ(dataDirs, QStringList{"/mnt/schulserver/Daten/"});
 }
 
 TEST_F(SchoolTree, FailedCopyLeavesTheOlderLayoutAndIsTriedAgain) {

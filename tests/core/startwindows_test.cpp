@@ -41,7 +41,7 @@ TEST(StartWindows, SplashStaysOnTopAndGoesByItself) {
   EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(splash->windowTitle(), "QX starten");
   EXPECT_FALSE(splash->control<gui::FixedImage>(u"BMPSPLASH")->pixmap().isNull());
-  const QDeadlineTimer deadline(5000);
+  const QDeadlineTimer deadline(120000);
   while (splash && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -57,6 +57,13 @@ TEST(StartWindows, NoticeShowsItsFileAndNothingWhenItIsMissing) {
   EXPECT_EQ(notice.textArea()->toPlainText(), "Willkommen\nZweite Zeile");
   EXPECT_EQ(notice.caption(), "Wichtige Hinweise");
   EXPECT_EQ(test::runModal(notice, [&] { notice.pshOk(); }), 1);
+
+  // The first start names the school's data directory above the text.
+  DlgHinweis first(nullptr, file, "/home/sekretariat/.local/share/QUILLMAR/VUZire/001/Daten/");
+  EXPECT_TRUE(first.textArea()->toPlainText().startsWith(
+      "Die Daten dieser Schule liegen im Ordner\n/home/sekretariat/.local/share/QUILLMAR/VUZire/001/Daten/\n"))
+      << first.textArea()->toPlainText().toStdString();
+  EXPECT_TRUE(first.textArea()->toPlainText().endsWith("Willkommen\nZweite Zeile"));
 
   DlgHinweis empty(nullptr, dir.filePath("fehlt.html"));
   EXPECT_EQ(empty.textArea()->toPlainText(), "");

@@ -325,7 +325,7 @@ TEST_F(FreeAccessTest, ATableOpensInABrowserThatKeepsItsPlace) {
     db::DbServer t(file);
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, QStringLiteral("Konto %1").arg(i + 1));
+      EXPECT_TRUE(t.fieldPut(1, QStringLiteral("Konto %1").arg(i + 1)));
     }
   }
   ui.answerFiles({});
@@ -372,7 +372,7 @@ TEST_F(FreeAccessTest, TheStockTableOpensInItsOrderBereich) {
     db::DbServer t(file);
     for (const char* b : {"Physik", "Biologie", "Chemie"}) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, QString::fromLatin1(b));
+      EXPECT_TRUE(t.fieldPut(1, QString::fromLatin1(b)));
     }
     ASSERT_TRUE(t.createOrder(QStringLiteral("Bereich"), QString(), QStringLiteral("BEREICH")));
   }

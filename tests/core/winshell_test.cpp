@@ -352,7 +352,7 @@ TEST_F(ShellTest, OwnPrintoutsShowTheirDefinitionsInTheWindowsGrid) {
   {
     db::DbServer t(file);
     ASSERT_TRUE(t.append());
-    t.fieldPut(1, QStringLiteral("Inventar nach Räumen"));
+    EXPECT_TRUE(t.fieldPut(1, QStringLiteral("Inventar nach Räumen")));
   }
   gui::WindowClasses::add(QStringLiteral("DTAAUSDRUCKE"), [](QWidget* owner) -> QWidget* {
     auto* w = new gui::FormWindow(owner, u"testGridWindow");

@@ -168,7 +168,7 @@ TEST(FileCheck, ReorderedAndConvertedFieldsArriveByName) {
   {
     db::DbServer s(path, db::OpenOptions(db::ShareMode::Exclusive));
     s.goTo(2);
-    s.fieldPut(QStringLiteral("L_BUCH"), Date());  // an empty date becomes a blank text
+    EXPECT_TRUE(s.fieldPut(QStringLiteral("L_BUCH"), Date()));  // an empty date becomes a blank text
   }
   const QStringList records = dumpRecords(path, classFields(DbEtat1_vo::info()));
   ASSERT_TRUE(fileCheck());
@@ -454,14 +454,14 @@ TEST(DataChild, Helper) {
     db::DbServer s(dir, db::OpenOptions(db::ShareMode::Shared));
     ASSERT_TRUE(s.used());
     say("ready\n");
-    QThread::sleep(30);  // until the parent kills us
+    test::waitForParent();  // until the parent kills us
   } else if (mode == "append-held") {
     db::DbServer s(dir, db::OpenOptions(db::ShareMode::Shared));
     ASSERT_TRUE(s.used());
     ASSERT_TRUE(s.append());
     ASSERT_TRUE(s.fieldPut(1, QStringLiteral("1059.2")));
     say("ready\n");
-    QThread::sleep(30);  // until the parent kills us
+    test::waitForParent();  // until the parent kills us
   } else if (mode == "check" || mode == "reorg") {
     setGlobal(Symbol(QStringLiteral("CDATPFAD")), dir + QLatin1Char('/'));
     say("ready\n");

@@ -120,6 +120,14 @@ TEST_F(EtatInv, RefusalsWriteNothing) {
       {"value beyond WERT_EU", item("00260", "11", "99.999,99"), InvStatus::BadValue},
       {"subjects locked elsewhere", item("00260", "1", "10"), InvStatus::Locked, "5", true},
   };
+  // One subject with a length of its own: the subjects do not agree, so only the settings count.
+  {
+    auto subjects = open("INV_FACH.DBF");
+    ASSERT_TRUE(subjects->rLock());
+    ASSERT_TRUE(subjects->fieldPut(u"NR_LAENGE", 6));
+    subjects->commit();
+    subjects->unlock();
+  }
   const std::uint32_t before = records();
   for (const Case& c : cases) {
     setNummerLaenge(QString::fromLatin1(c.length));

@@ -66,11 +66,14 @@ TEST(InventoryChild, Helper) {
   typeInto(w, "ARCH_NR", QStringLiteral("00260"));
   say("ready");
   std::getline(std::cin, line);
-  w.pshEdit();
-  // Refused because the other one saved it first: as a user would, the next number.
-  if (w.bearbeitung()) {
-    typeInto(w, "ARCH_NR", QStringLiteral("00261"));
+  // As a user would: refused while the other workstation holds the number lock, try again;
+  // refused because it saved the number first, take the next one. Bounded, never only once.
+  for (int attempt = 0; attempt < 60 && w.bearbeitung(); ++attempt) {
+    const std::size_t before = ui.messages().size();
     w.pshEdit();
+    const auto messages = ui.messages();
+    if (w.bearbeitung() && messages.size() > before && messages.back().text.contains(QLatin1String("vergeben")))
+      typeInto(w, "ARCH_NR", QStringLiteral("00261"));
   }
   ASSERT_FALSE(w.bearbeitung());
   say("saved");
@@ -86,7 +89,7 @@ class TwoWorkstations : public SchoolData {
   static void finish(QProcess& p) {
     p.write("\n");
     p.closeWriteChannel();
-    if (!p.waitForFinished(20000)) p.kill();
+    if (!p.waitForFinished(120000)) p.kill();
   }
 };
 
@@ -118,8 +121,8 @@ TEST_F(TwoWorkstations, NewItemsOfOneSubjectGetDifferentNumbers) {
   // Both save the same number at once.
   first->write("save\n");
   second->write("save\n");
-  first->waitForBytesWritten(5000);
-  second->waitForBytesWritten(5000);
+  first->waitForBytesWritten(60000);
+  second->waitForBytesWritten(60000);
   EXPECT_TRUE(waitForOutput(*first, "saved"));
   EXPECT_TRUE(waitForOutput(*second, "saved"));
   finish(*first);

@@ -144,7 +144,9 @@ TEST_F(PrintDialogs, PickerListsOneSourceByDescription) {
   {
     db::DbServer table(data() + "AUSDRUCK_S.DBF");
     for (table.goTop(); !table.eof(); table.skip())
-      if (table.fieldGet(u"DATEN").toString().trimmed() != "Etat1") table.deleteRecord();
+      if (table.fieldGet(u"DATEN").toString().trimmed() != "Etat1") {
+        EXPECT_TRUE(table.deleteRecord());
+      }
   }
   DlgAusdruckWahl etat3(nullptr, "Etat3", data());
   etat3.pshDrucken();

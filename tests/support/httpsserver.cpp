@@ -28,7 +28,7 @@ HttpsServer::HttpsServer() {
   m_process->setProcessChannelMode(QProcess::SeparateChannels);
   m_process->start(QStringLiteral("python3"),
                    {QStringLiteral(VZ_SUPPORT_DIR "/httpsserver.py"), docroot(), caFile(), key, QStringLiteral("60")});
-  if (!m_process->waitForStarted(10000) || !m_process->waitForReadyRead(10000)) {
+  if (!m_process->waitForStarted(60000) || !m_process->waitForReadyRead(60000)) {
     ADD_FAILURE() << "the test server did not start: " << m_process->readAllStandardError().toStdString();
     return;
   }

@@ -65,7 +65,7 @@ inline void stopAtTheStepOfTheEnvironment() {
 // user sees (true: the new set is expected).
 inline void killAtEveryStep(const QString& dataDir, const std::function<bool()>& run, const QString& childTest,
                             QList<QPair<QString, QString>> environment, const std::function<void(bool)>& check) {
-  const QString pristine = QDir::cleanPath(dataDir + QStringLiteral("/../pristine")) + QLatin1Char('/');
+  const QString pristine = QDir::cleanPath(dataDir) + QStringLiteral(".pristine/");  // beside, unique
   copyTree(dataDir, pristine);
   const QMap<QString, QByteArray> before = liveFiles(dataDir);
   int steps = 0;

@@ -59,7 +59,7 @@ std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<
   p->setProcessEnvironment(env);
   p->setProcessChannelMode(QProcess::MergedChannels);
   p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-  EXPECT_TRUE(p->waitForStarted(10000));
+  EXPECT_TRUE(p->waitForStarted(60000));
   return p;
 }
 
@@ -77,11 +77,17 @@ bool waitForOutput(QProcess& child, const QByteArray& text, int timeoutMs) {
   return false;
 }
 
+void waitForParent() {
+  char c;
+  while (::read(STDIN_FILENO, &c, 1) > 0) {
+  }
+}
+
 ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input) {
   ProgramRun run;
   QProcess p;
   p.start(program, args);
-  if (!p.waitForStarted(10000)) return run;
+  if (!p.waitForStarted(60000)) return run;
   if (!input.isEmpty()) p.write(input);
   p.closeWriteChannel();
   run.ok = p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

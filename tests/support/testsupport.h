@@ -32,8 +32,11 @@ void setDbfRecordCount(QByteArray& file, quint32 count);
 // the variables of `environment` added to this process's; its output and errors come merged.
 std::unique_ptr<QProcess> startChildTest(const QString& test, const QList<QPair<QString, QString>>& environment);
 // Reads the child's output until it holds `text`; false, with a test failure that shows what the
-// child said, when the child ends or timeoutMs passes first.
-bool waitForOutput(QProcess& child, const QByteArray& text, int timeoutMs = 20000);
+// child said, when the child ends or timeoutMs passes first. The deadline is generous: a busy
+// machine and the sanitizer build start children slowly, and a passing test never waits it out.
+bool waitForOutput(QProcess& child, const QByteArray& text, int timeoutMs = 120000);
+// In a child: returns when the parent closes the child's input, kills it or ends itself.
+void waitForParent();
 
 // An outside program's run: ok when it started, ended within its time and exited with 0 (a
 // failure's error output is also logged as a warning).

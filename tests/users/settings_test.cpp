@@ -328,7 +328,7 @@ TEST_F(Settings, ProxyFromTheDesktop) {
   vz::Setup d(&m_owner);
   TabControl1_Page2* page = d.page2();
   page->pshIeProxy();  // switched off: no proxy, whatever ProxyServer holds
-  EXPECT_EQ(texts(), QStringList{"Info: Es ist kein Proxy im Internet Explorer eingetragen."});
+  EXPECT_EQ(texts(), QStringList{"Info: In den Einstellungen dieses Rechners ist kein Proxy eingetragen."});
   EXPECT_EQ(page->proxy(), "");
 
   registry.setValue(desk::kHkeyCurrentUser, key, "ProxyEnable", desk::RegValue::number(1));

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
+#include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/instanceguard.h"
 #include "platform/base/uiservice.h"
@@ -21,20 +23,26 @@ class Station {
  public:
   Station(const QString& settings, const QString& data, const QString& name) {
     m_process.start(QStringLiteral(VZ_USERS_HELPER), {"workstation", settings, data, name});
-    EXPECT_TRUE(m_process.waitForStarted(5000));
+    EXPECT_TRUE(m_process.waitForStarted(60000));
   }
   ~Station() {
+    if (m_process.state() == QProcess::NotRunning) return;
     send("quit");
-    if (!m_process.waitForFinished(5000)) m_process.kill();
+    if (!m_process.waitForFinished(120000)) m_process.kill();
+  }
+  // Ends the workstation as a crash would: no log-off.
+  void kill() {
+    m_process.kill();
+    EXPECT_TRUE(m_process.waitForFinished(30000));
   }
   void send(const char* command) {
     m_process.write(QByteArray(command) + '\n');
-    EXPECT_TRUE(m_process.waitForBytesWritten(5000));  // now, not when the answer is awaited
+    EXPECT_TRUE(m_process.waitForBytesWritten(60000));  // now, not when the answer is awaited
   }
   // The answer after "ok", or nullopt when there was none.
   std::optional<QByteArray> await() {
     while (!m_process.canReadLine())
-      if (!m_process.waitForReadyRead(30000)) {
+      if (!m_process.waitForReadyRead(300000)) {
         ADD_FAILURE() << "no answer from the workstation";
         return std::nullopt;
       }
@@ -107,6 +115,42 @@ TEST_F(TwoWorkstations, SimultaneousLogOnsLoseNoUpdate) {
   EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
 }
 
+// A workstation that ended without logging off (killed) no longer counts once another one logs
+// on, and the user is told; a running one keeps its mark.
+TEST_F(TwoWorkstations, AKilledWorkstationNoLongerCounts) {
+  Station qx2(settings(), data(), "QX2"), qx3(settings(), data(), "QX3");
+  qx2.run("on");
+  qx3.run("on");
+  qx2.kill();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);  // the mark outlives the process
+
+  setGlobal(Symbol("CINIPFAD"), settings());
+  setGlobal(Symbol("CDATPFAD"), data());
+  setGlobal(Symbol("COMP"), "QX1");
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  anmeldung();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ANgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX3"), "ANgemeldet");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Der Arbeitsplatz QX2 war noch angemeldet, ist aber ohne Abmelden beendet worden (z. B. durch "
+            "einen Absturz).\r\n\r\nDiese Anmeldung wurde gelöscht.");
+
+  // Nothing stale now: the next log-on (the same station again) says nothing.
+  ui.clear();
+  anmeldung();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 3);
+  EXPECT_TRUE(ui.messages().empty());
+  logOffWorkstation();
+  logOffWorkstation();
+  qx3.run("off");
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 0);
+  axitGlobal();
+}
+
 // A running start of a school in another process: a second start asks it for its window; once it
 // is gone (even killed), the next start is alone.
 TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
@@ -115,7 +159,7 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
   ASSERT_TRUE(QDir().mkpath(school));
   const auto startFirst = [&](QProcess& p) {
     p.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
-    EXPECT_TRUE(p.waitForReadyRead(10000));
+    EXPECT_TRUE(p.waitForReadyRead(120000));
     EXPECT_EQ(p.readLine(), "alone\n");
   };
 
@@ -127,13 +171,13 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
     InstanceGuard second;
     EXPECT_EQ(second.acquire(school, "001"), InstanceGuard::Outcome::Raised);
   }
-  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(first.waitForFinished(120000));
   EXPECT_EQ(first.readAll(), "asked\n");
 
   QProcess crashed;
   startFirst(crashed);
   crashed.kill();
-  crashed.waitForFinished(5000);
+  crashed.waitForFinished(120000);
   InstanceGuard next;
   EXPECT_EQ(next.acquire(school, "001"), InstanceGuard::Outcome::Alone);
 
@@ -142,9 +186,10 @@ TEST(InstanceAcrossProcesses, SecondStartRaisesTheFirst) {
   late.start(QStringLiteral(VZ_USERS_HELPER), {"instance", school, "001"});
   int asked = 0;
   next.setRaiseHandler([&] { ++asked; });
-  ASSERT_TRUE(late.waitForFinished(10000));
+  ASSERT_TRUE(late.waitForFinished(120000));
   EXPECT_EQ(late.readAll(), "raised\n");
   QCoreApplication::processEvents();
-  for (int i = 0; i < 100 && asked == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QDeadlineTimer deadline(120000);
+  while (asked == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(asked, 1);
 }

@@ -760,10 +760,14 @@ void DbfFile::cutBack(std::uint32_t count) {
   const off_t end = off_t(m_headerLength) + off_t(count) * m_recordLength;
   const char eof = kEofMark;
   m_reservedEnd = 0;
-  if (::ftruncate(m_fd, end) == 0) pwriteFull(m_fd, &eof, 1, end);
+  // The end mark goes in place first and the file is cut behind it. Where it cannot be written
+  // (a full disk), the append wrote nothing there either: the mark the file had stays, and the
+  // file is as it was.
+  pwriteFull(m_fd, &eof, 1, end);
+  const bool cut = ::ftruncate(m_fd, end + 1) == 0;
   writeHeaderCount(count);
   m_count = count;
-  if (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count) dropCache();
+  if (!cut || (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count)) dropCache();
 }
 
 bool DbfFile::undoAppend(std::uint32_t recno) {

@@ -1,5 +1,6 @@
 #include "platform/gui/commandregistry.h"
 
+#include "platform/base/actionnote.h"
 #include "platform/gui/shellwindow.h"
 
 namespace vz::gui {
@@ -34,6 +35,7 @@ CommandRegistry::State CommandRegistry::state(QStringView name) const {
 
 bool CommandRegistry::run(QStringView name, ShellWindow& shell, QWidget* owner) const {
   if (state(name) != State::Ready) return false;
+  noteAction(QStringLiteral("Befehl ") + name.toString());
   const Entry entry = m_entries.value(key(name));  // a command may change the registry while it runs
   if (entry.run) {
     entry.run(shell);

@@ -38,9 +38,10 @@ QByteArray CentralHeader::serialize() const {
 
 namespace {
 
-// Whether a candidate's fields fit the file (see the header).
-bool plausible(BinFile& file, const EndRecord& e, int64_t fileSize) {
-  if (e.position + kEndSize + e.commentLength > fileSize) return false;
+// Whether a candidate's fields fit the file (see the header); `truncatedComment` lets its
+// comment run past the end of the file.
+bool plausible(BinFile& file, const EndRecord& e, int64_t fileSize, bool truncatedComment) {
+  if (!truncatedComment && e.position + kEndSize + e.commentLength > fileSize) return false;
   if (e.entriesOnDisk > e.totalEntries || e.cdDisk > e.thisDisk) return false;
   if (e.thisDisk == 0 && e.entriesOnDisk != e.totalEntries) return false;
   if (static_cast<int64_t>(e.totalEntries) * kCentralSize > e.cdSize) return false;
@@ -69,23 +70,27 @@ std::optional<EndLocation> locateEndRecord(BinFile& file) {
   QByteArray buf(window, '\0');
   if (file.seek(size - window) < 0 || !file.readExact(buf.data(), window)) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(buf.constData());
-  for (int64_t i = window - kEndSize; i >= 0; --i) {
-    if (b[i] != 0x50 || b[i + 1] != 0x4b || b[i + 2] != 0x05 || b[i + 3] != 0x06) continue;
-    EndRecord e = EndRecord::parse(b + i);
-    e.position = size - window + i;
-    if (!plausible(file, e, size)) continue;
-    e.comment = buf.mid(i + kEndSize, e.commentLength);
-    loc.record = e;
-    loc.archiveEnd = e.position + kEndSize + e.commentLength;
-    loc.trailingBytes = loc.archiveEnd != size;
-    if (loc.trailingBytes) {
-      const int64_t tail = size - loc.archiveEnd;
-      bool zeros = size % 512 == 0 && tail < 512;
-      for (int64_t k = i + kEndSize + e.commentLength; zeros && k < window; ++k) zeros = b[k] == 0;
-      loc.zeroPadding = zeros;
+  // A comment longer than the file holds is cut short, as Info-ZIP's unzip reads it ("comment
+  // truncated"), when no record fits the file as it stands.
+  for (const bool truncated : {false, true})
+    for (int64_t i = window - kEndSize; i >= 0; --i) {
+      if (b[i] != 0x50 || b[i + 1] != 0x4b || b[i + 2] != 0x05 || b[i + 3] != 0x06) continue;
+      EndRecord e = EndRecord::parse(b + i);
+      e.position = size - window + i;
+      if (!plausible(file, e, size, truncated)) continue;
+      e.comment = buf.mid(i + kEndSize, e.commentLength);
+      e.commentLength = static_cast<uint16_t>(e.comment.size());
+      loc.record = e;
+      loc.archiveEnd = e.position + kEndSize + e.commentLength;
+      loc.trailingBytes = loc.archiveEnd != size;
+      if (loc.trailingBytes) {
+        const int64_t tail = size - loc.archiveEnd;
+        bool zeros = size % 512 == 0 && tail < 512;
+        for (int64_t k = i + kEndSize + e.commentLength; zeros && k < window; ++k) zeros = b[k] == 0;
+        loc.zeroPadding = zeros;
+      }
+      return loc;
     }
-    return loc;
-  }
   return std::nullopt;
 }
 

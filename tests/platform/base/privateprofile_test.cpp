@@ -312,7 +312,7 @@ TEST(PrivateProfile, LockTimeoutHolds) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, '1');
   const int saved = PrivateProfile::lockTimeout();
-  PrivateProfile::setLockTimeout(300);
+  PrivateProfile::setLockTimeout(1000);
   const QByteArray before = test::readFile(path);
   QElapsedTimer clock;
   clock.start();
@@ -326,7 +326,7 @@ TEST(PrivateProfile, LockTimeoutHolds) {
   ::close(ready[1]);
   EXPECT_FALSE(written);
   EXPECT_TRUE(ini.errorString().contains("gesperrt")) << ini.errorString().toStdString();
-  EXPECT_GE(took, 300);
-  EXPECT_LT(took, 1300);
+  EXPECT_GE(took, 1000);
+  EXPECT_LT(took, 1900);  // one timeout and room for a busy machine, not two
   EXPECT_EQ(test::readFile(path), before);
 }

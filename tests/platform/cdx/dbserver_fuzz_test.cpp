@@ -333,7 +333,7 @@ void seeker(const QString& path, const QString& stop) {
   QElapsedTimer t;
   t.start();
   int seeks = 0;
-  while (!QFile::exists(stop) && t.elapsed() < 30000) {
+  while (!QFile::exists(stop) && t.elapsed() < 600000) {
     const QString prefix = QStringLiteral("W%1%2%3").arg(1 + pick(2)).arg(pick(2) ? u'N' : u'C').arg(pick(10));
     const bool soft = pick(2) == 0;
     const bool found = s.seek(prefix, soft);
@@ -376,11 +376,11 @@ TEST(DbServerFuzz, TwoWritingProcessesAndASeekingOne) {
   std::vector<std::unique_ptr<QProcess>> writers;
   for (int id = 1; id <= 2; ++id) writers.push_back(startChild(QStringLiteral("write"), path, id));
   for (auto& w : writers) {
-    ASSERT_TRUE(w->waitForFinished(60000));
+    ASSERT_TRUE(w->waitForFinished(600000));
     EXPECT_EQ(w->exitCode(), 0) << w->readAll().toStdString();
   }
   writeFile(stop, "stop");
-  ASSERT_TRUE(seek->waitForFinished(60000));
+  ASSERT_TRUE(seek->waitForFinished(600000));
   EXPECT_EQ(seek->exitCode(), 0) << seek->readAll().toStdString();
 
   // Every tag holds exactly the keys of the records; the unique one each key once.

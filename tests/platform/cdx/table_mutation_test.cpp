@@ -78,8 +78,9 @@ void exercise(const QString& path, bool exclusive) {
     }
   }
   s.setOrder(Value(1));
-  if (s.goTo(7)) s.fieldPut(1, QStringLiteral("Geändert"));
-  if (s.append()) s.fieldPut(2, 1.25);
+  // A damaged table may refuse the writes; they must not crash.
+  if (s.goTo(7)) (void)s.fieldPut(1, QStringLiteral("Geändert"));
+  if (s.append()) (void)s.fieldPut(2, 1.25);
 }
 
 }  // namespace

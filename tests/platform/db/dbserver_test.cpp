@@ -28,8 +28,10 @@ QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringL
     EXPECT_TRUE(
         s.fieldPut(1, i % 2 ? QStringLiteral("0815           Lehrmittel") : QStringLiteral("4711           Bücher")));
     EXPECT_TRUE(s.fieldPut(2, QStringLiteral("P%1").arg(i)));
-    s.fieldPut(3, i);
-    if (i % 3 == 0) s.deleteRecord();
+    EXPECT_TRUE(s.fieldPut(3, i));
+    if (i % 3 == 0) {
+      EXPECT_TRUE(s.deleteRecord());
+    }
   }
   return path;
 }
@@ -200,9 +202,9 @@ TEST(DbServer, NotificationsAndTheirSuspension) {
   QObject::connect(&s, &DbServer::notified, [&](DbServer::Notify kind, quint32 recno) { spy.append({kind, recno}); });
   s.goTop();
   s.skip();
-  s.fieldPut(2, QStringLiteral("x"));
-  s.append();
-  s.deleteRecord();
+  EXPECT_TRUE(s.fieldPut(2, QStringLiteral("x")));
+  EXPECT_TRUE(s.append());
+  EXPECT_TRUE(s.deleteRecord());
   s.setFilter(QStringLiteral("betrag>0"));
   ASSERT_EQ(spy.size(), 6);
   const auto kind = [&](int i) { return spy.at(i).first; };
@@ -280,7 +282,7 @@ TEST(DbServer, EveryChangePassesTheRecordHook) {
             (QStringList{"append 3 ->", "update 3 >Neu", "delete 3 Neu>Neu*", "recall 3 Neu>Neu", "delete 1 P1>P1*"}));
   EXPECT_EQ(hook.rebuilt, 1);
   s.removeRecordHook(&hook);
-  s.append();
+  EXPECT_TRUE(s.append());
   EXPECT_EQ(hook.seen.size(), 5);
 }
 
@@ -391,7 +393,7 @@ TEST(DbServer, CreateFromTheStructureForm) {
       EXPECT_TRUE(t.fieldPut(1, f.name));
       EXPECT_TRUE(t.fieldPut(2, QString(f.type)));
       EXPECT_TRUE(t.fieldPut(3, f.length));
-      t.fieldPut(4, f.decimals);
+      EXPECT_TRUE(t.fieldPut(4, f.decimals));
     }
   }
   ASSERT_TRUE(DbServer::createFrom(dir.filePath(QStringLiteral("QX1LOG.DBF")), temp));
@@ -452,7 +454,7 @@ TEST(DbServer, ErrorCallbackDecidesAndCanRetry) {
   // A callback that aborts by throwing leaves no lock behind.
   setErrorHandler([](ErrorInfo& e) -> bool { throw VzError(e); });
   s.goTo(2);
-  EXPECT_THROW(s.fieldPut(QStringLiteral("BETRAG"), 1e12), VzError);
+  EXPECT_THROW(static_cast<void>(s.fieldPut(QStringLiteral("BETRAG"), 1e12)), VzError);
   EXPECT_TRUE(other.rLock(2));
   setErrorHandler(previous);
 }

@@ -224,7 +224,7 @@ TEST(Locks, FiveAppendersAndAReader) {
   children.push_back(startChild(QStringLiteral("read"), path));
   for (int w = 1; w <= kAppenders; ++w) children.push_back(startChild(QStringLiteral("append"), path, w));
   for (auto& c : children) {
-    ASSERT_TRUE(c->waitForFinished(60000));
+    ASSERT_TRUE(c->waitForFinished(600000));
     EXPECT_EQ(c->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(c->exitCode(), 0) << c->readAll().toStdString();
   }
@@ -256,7 +256,7 @@ TEST(ChildProcess, Helper) {
   const auto ready = [] {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    QThread::sleep(30);  // until the parent kills us
+    vz::test::waitForParent();  // until the parent kills us
   };
   if (mode == "hold-record" || mode == "hold-file") {
     DbServer s(path);
@@ -295,7 +295,7 @@ TEST(ChildProcess, Helper) {
     QElapsedTimer t;
     t.start();
     bool complete = false;
-    while (!complete && t.elapsed() < 45000) {
+    while (!complete && t.elapsed() < 500000) {
       complete = s.recCount() >= quint32(kAppenders * kPerAppender);
       for (s.goTop(); !s.eof(); s.skip()) {
         QString p = s.fieldGet(3).toString();

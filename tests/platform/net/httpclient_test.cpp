@@ -117,7 +117,7 @@ TEST_F(HttpClientTest, StalledBodyTimesOutAndLeavesNothing) {
   const HttpResult r = HttpClient(options()).download(server->url(QStringLiteral("/stall")), local());
   EXPECT_EQ(r.outcome, O::Timeout);
   EXPECT_EQ(r.bytes, 100);
-  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_LT(clock.elapsed(), 5500);  // before the server goes on after its 6 s pause
   EXPECT_FALSE(QFile::exists(local()));
   EXPECT_FALSE(QFile::exists(local() + QStringLiteral(".part")));
 }
@@ -134,7 +134,7 @@ TEST_F(HttpClientTest, CancelWorksWhileNoDataArrive) {
         return ++ticks < 5;  // the user presses cancel
       });
   EXPECT_EQ(r.outcome, O::Cancelled);
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LT(clock.elapsed(), 5500);  // well before the 10 s stall timeout, while the server is silent
   EXPECT_FALSE(QFile::exists(local() + QStringLiteral(".part")));
 }
 

@@ -46,7 +46,7 @@ void pickTable(QWizard& w, int row) {
 void check(QListWidget* list, const QStringList& names) {
   ASSERT_NE(list, nullptr);
   for (int i = 0; i < list->count(); ++i)
-    if (names.contains(list->item(i)->text())) list->item(i)->setCheckState(Qt::Checked);
+    if (names.contains(list->item(i)->data(Qt::UserRole).toString())) list->item(i)->setCheckState(Qt::Checked);
 }
 
 void choose(QWizard& w, const char* box, const QString& value) {
@@ -231,4 +231,40 @@ TEST(ReportWizards, LargeTotalsAreGroupedInThrees) {
   a.totals = {QStringLiteral("BETRAG")};
   const QString text = printed(standardDefinition(a), dir.path());
   EXPECT_TRUE(text.simplified().contains(QLatin1String("Gesamtsumme 3.098.172,70"))) << text.toStdString();
+}
+
+// Where the table's definition gives captions, the wizards and the designer show them; what is
+// stored stays the field name.
+TEST(ReportWizards, CaptionsOfTheDefinitionInPlaceOfFieldNames) {
+  Data d;
+  d.sources[1].captions = {{QStringLiteral("EMPF"), QStringLiteral("Empfänger")},
+                           {QStringLiteral("BETRAG"), QStringLiteral("Betrag in Euro")}};
+  StandardReportWizard w(nullptr, d.sources);
+  pickTable(w, 1);
+  w.next();
+  auto* fields = w.findChild<QListWidget*>(QStringLiteral("fields"));
+  QStringList shown;
+  for (int i = 0; i < fields->count(); ++i) shown << fields->item(i)->text();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Empfänger"))) << shown.join(u',').toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("KONTO")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("EMPF")));
+  check(fields, {"KONTO", "EMPF", "BETRAG"});
+  w.next();
+  auto* group = w.findChild<QComboBox*>(QStringLiteral("group"));
+  EXPECT_GE(group->findText(QStringLiteral("Empfänger")), 0);
+  EXPECT_EQ(group->findText(QStringLiteral("EMPF")), -1);
+  w.next();
+  check(w.findChild<QListWidget*>(QStringLiteral("totals")), {"BETRAG"});
+  EXPECT_EQ(w.answers().fields, (QStringList{"KONTO", "EMPF", "BETRAG"}));
+  EXPECT_EQ(w.answers().totals, QStringList{"BETRAG"});
+  const QString text = printed(w.definition(), d.dir.path());
+  EXPECT_TRUE(text.normalized(QString::NormalizationForm_C).contains(QStringLiteral("KONTO Empfänger Betrag in Euro")))
+      << text.toStdString();
+
+  QTemporaryDir reports;
+  ReportDesigner designer({nullptr, d.sources, reports.path() + QLatin1Char('/'), d.dir.path() + QLatin1Char('/')});
+  designer.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  QStringList listed;
+  for (int i = 0; i < designer.fieldList()->count(); ++i) listed << designer.fieldList()->item(i)->text();
+  EXPECT_TRUE(listed.contains(QStringLiteral("Empfänger  (EMPF C 20)"))) << listed.join(u',').toStdString();
 }

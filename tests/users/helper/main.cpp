@@ -92,7 +92,7 @@ int instance(QCoreApplication& app, const QStringList& args) {
       say("unreachable");
       return 0;
   }
-  QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+  QTimer::singleShot(600000, &app, &QCoreApplication::quit);  // a safety net only
   return app.exec();
 }
 

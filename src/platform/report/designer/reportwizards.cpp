@@ -110,7 +110,8 @@ QJsonObject standardDefinition(const StandardAnswers& a) {
     const db::FieldDef* f = fieldOf(a.table, name);
     const double w = widthFor(f);
     if (x + w > width + 0.01) break;
-    QJsonObject caption{{"type", "text"}, {"text", f ? f->name : name}, {"x", x}, {"width", w}, {"font", bold()}};
+    QJsonObject caption{
+        {"type", "text"}, {"text", a.table.captionOf(f ? f->name : name)}, {"x", x}, {"width", w}, {"font", bold()}};
     QJsonObject detail{{"type", "field"}, {"expression", f ? f->name : name}, {"x", x}, {"width", w}};
     if (numeric(f)) {
       caption.insert(QStringLiteral("align"), QStringLiteral("right"));
@@ -239,7 +240,7 @@ QJsonObject crossTabDefinition(const CrossTabAnswers& a) {
                 {"aggregate", a.aggregate},
                 {"rowTotals", true},
                 {"columnTotals", true},
-                {"rowCaption", a.row},
+                {"rowCaption", a.table.captionOf(a.row)},
                 {"totalCaption", "Summe"}};
   if (numeric(value) && a.aggregate != QLatin1String("count"))
     c.insert(QStringLiteral("picture"), pictureFor(value, kSumDigits));
@@ -315,7 +316,7 @@ QComboBox* fieldBox(QWidget* parent, const TableInfo& table, const QString& name
   box->clear();
   if (withEmpty) box->addItem(QStringLiteral("(keins)"), QString());
   for (const db::FieldDef& f : table.fields)
-    if (!numbersOnly || f.type == u'N' || f.type == u'F') box->addItem(f.name, f.name);
+    if (!numbersOnly || f.type == u'N' || f.type == u'F') box->addItem(table.captionOf(f.name), f.name);
   return box;
 }
 
@@ -335,7 +336,8 @@ class FieldsPage : public TableBoundPage {
     m_filled = table.file;
     m_list->clear();
     for (const db::FieldDef& f : table.fields) {
-      auto* item = new QListWidgetItem(f.name, m_list);
+      auto* item = new QListWidgetItem(table.captionOf(f.name), m_list);
+      item->setData(Qt::UserRole, f.name);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(Qt::Unchecked);
     }
@@ -415,7 +417,8 @@ class TotalsPage : public TableBoundPage {
     m_list->clear();
     for (const db::FieldDef& f : table.fields)
       if (f.type == u'N' || f.type == u'F') {
-        auto* item = new QListWidgetItem(f.name, m_list);
+        auto* item = new QListWidgetItem(table.captionOf(f.name), m_list);
+        item->setData(Qt::UserRole, f.name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
       }
@@ -553,7 +556,7 @@ class CrossPage : public TableBoundPage {
 QStringList checked(QListWidget* list) {
   QStringList out;
   for (int i = 0; list && i < list->count(); ++i)
-    if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->data(Qt::UserRole).toString();
   return out;
 }
 
@@ -583,7 +586,7 @@ const TableInfo& ReportWizard::tableInfo() {
   const int row = m_tables->currentRow();
   if (row != m_infoRow) {
     m_infoRow = row;
-    m_info = row >= 0 && row < m_sources.size() ? readTableInfo(m_sources[row].path) : TableInfo();
+    m_info = row >= 0 && row < m_sources.size() ? readTableInfo(m_sources[row]) : TableInfo();
   }
   return m_info;
 }
