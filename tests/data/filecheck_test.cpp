@@ -231,7 +231,10 @@ TEST(FileCheck, AskedBeforeAnEmptyDatabaseIsCreated) {
     EXPECT_EQ(q.defaultButton, MsgAnswer::No);
     EXPECT_TRUE(q.text.contains(QStringLiteral("Etat1.dbf, Etat2.dbf und Inventar.dbf")));
     EXPECT_EQ(QFile::exists(dir.path(QStringLiteral("Etat1.dbf"))), yes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), yes ? 20 : 2);  // tables and index files
+    // Tables and index files; QXuser.INI notes which tables the program made and when.
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.removeAll(QStringLiteral("QXuser.INI")), yes ? 1 : 0);
+    EXPECT_EQ(files.size(), yes ? 20 : 2);
     const QStringList lines = dlgRestore2Lines();
     EXPECT_EQ(lines.size(), 9);
     EXPECT_TRUE(lines.contains(yes ? QStringLiteral("ETAT1: fehlte, leer neu angelegt")

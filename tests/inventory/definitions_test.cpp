@@ -161,7 +161,7 @@ TEST_F(Definitions, NumberLengthOfTheSubjectsServesWhenTheSettingsHaveNone) {
     auto eth = on("INV_FACH.DBF", "FACH", "ETH  ");
     ASSERT_TRUE(eth->rLock());
     ASSERT_TRUE(eth->fieldPut(u"NR_LAENGE", c.eth < 0 ? 5 : c.eth));
-    eth->commit();
+    ASSERT_TRUE(eth->commit());
     eth->unlock();
     EXPECT_EQ(nummerLaenge(), c.length);
   }
