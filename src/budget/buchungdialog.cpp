@@ -2,7 +2,7 @@
 
 #include "budget/etatkonten.h"
 #include "controls/datesle.h"
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -42,7 +42,7 @@ BuchungDialog::BuchungDialog(QWidget* owner, QStringView templateName)
   db::FieldSpec bDate = DbEtat2_vo_B_DATUM();
   bDate.setValType(u'D');
   m_buchDatum->setFieldSpec(bDate);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Buchungsdialog"));
+  addHelpKey(this, QStringLiteral("Buchungsdialog"), QStringLiteral("vuzire.chm"));
 }
 
 QStringList BuchungDialog::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }

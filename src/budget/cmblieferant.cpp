@@ -1,7 +1,7 @@
 #include "budget/cmblieferant.h"
 
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
 
@@ -14,7 +14,7 @@ CmbLieferant::CmbLieferant(QWidget* owner, const Value&)
   m_list->setPalette(p);
   for (const QString& name : getLieferant()) m_list->addItem(name);
   m_list->setCurrentRow(-1);
-  addHelpKey(this, QStringLiteral("vuzire.hlp"), QStringLiteral("Lieferanten"));
+  addHelpKey(this, QStringLiteral("Lieferanten"), QStringLiteral("vuzire.hlp"));
 }
 
 QStringList CmbLieferant::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }

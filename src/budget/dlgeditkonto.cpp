@@ -4,7 +4,7 @@
 #include "budget/dlgkontowahl.h"
 #include "budget/dtabuchung.h"
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
@@ -22,7 +22,7 @@ DlgEditKonto::DlgEditKonto(QWidget* owner)
       m_neu2(new SleStandard(this, 105)) {
   m_neu1->setTextLimit(15);
   m_neu2->setTextLimit(10);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Etat-Konten"));
+  addHelpKey(this, QStringLiteral("Etat-Konten"), QStringLiteral("vuzire.chm"));
 }
 
 void DlgEditKonto::postInit() { updateButton(); }

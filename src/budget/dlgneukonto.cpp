@@ -1,7 +1,7 @@
 #include "budget/dlgneukonto.h"
 
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -14,7 +14,7 @@ DlgNeuKonto::DlgNeuKonto(QWidget* owner)
       m_bezeichnung(new SleStandard(this, 104)) {
   m_nummer->setTextLimit(15);
   m_bezeichnung->setTextLimit(10);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Etat"));
+  addHelpKey(this, QStringLiteral("Etat"), QStringLiteral("vuzire.chm"));
 }
 
 QString DlgNeuKonto::nummer() const { return m_nummer->text(); }

@@ -5,7 +5,7 @@
 #include <QRegularExpressionValidator>
 
 #include "budget/etatkonten.h"
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
@@ -39,7 +39,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server =
       new db::DbServer(resolvePath(dir + QStringLiteral("STANDARD.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  addHelpKey(this, QStringLiteral("Standardbuchungen"), QStringLiteral("vuzire.chm"));
   // No button is the default one: Enter in the list takes nothing by accident.
   for (const char16_t* name : {u"PSHKILL2", u"PSHNEU2", u"PSHOK", u"PSHCANCEL"})
     if (auto* b = qobject_cast<QPushButton*>(control(name)->asWidget())) {
@@ -131,7 +131,7 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
   m_betrag->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *-?[0-9.]{0,9}(,[0-9]{0,2})?$")), m_betrag));
   m_betrag->setTextLimit(12);
-  addHelpKey(this, QStringLiteral("vuzire.chm"), QStringLiteral("Standardbuchungen"));
+  addHelpKey(this, QStringLiteral("Standardbuchungen"), QStringLiteral("vuzire.chm"));
 }
 
 void DlgStandardNeu::postInit() { m_leistung->setFocus(); }

@@ -1,6 +1,6 @@
 #include "budget/lieferantdialog.h"
 
-#include "budget/helpkey.h"
+#include "printouts/printhelp.h"
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
 #include "data/dbetat3.h"
@@ -24,7 +24,7 @@ LieferantDialog::LieferantDialog(QWidget* owner, QStringView templateName) : Dlg
     m_fields[i]->setFieldSpec(specs[i]);
     m_fields[i]->setTextLimit(kLimits[i]);
   }
-  addHelpKey(this, QStringLiteral("vuzire.hlp"), QStringLiteral("Lieferanten"));
+  addHelpKey(this, QStringLiteral("Lieferanten"), QStringLiteral("vuzire.hlp"));
 }
 
 QString LieferantDialog::kuerzel() const { return m_fields[0]->text(); }
