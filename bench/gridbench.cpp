@@ -33,14 +33,14 @@ int create(const QString& dir, int n) {
   QElapsedTimer t;
   t.start();
   for (int i = 1; i <= n; ++i) {
-    s.append();
-    s.fieldPut(1, QStringLiteral("%1 Konto %2").arg(1000 + i % 97, 15).arg(i % 13));
-    s.fieldPut(2, QStringLiteral("Lieferant %1").arg(i % 211));
-    s.fieldPut(3, double(i % 5000) / 3.0 - 500.0);
-    s.fieldPut(
-        4,
-        QStringLiteral("%1.%2.2026").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0')));
-    if (i % 13 == 0) s.deleteRecord();
+    const bool written =
+        s.append() && s.fieldPut(1, QStringLiteral("%1 Konto %2").arg(1000 + i % 97, 15).arg(i % 13)) &&
+        s.fieldPut(2, QStringLiteral("Lieferant %1").arg(i % 211)) && s.fieldPut(3, double(i % 5000) / 3.0 - 500.0) &&
+        s.fieldPut(4, QStringLiteral("%1.%2.2026")
+                          .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                          .arg(1 + i % 12, 2, 10, QLatin1Char('0'))) &&
+        (i % 13 != 0 || s.deleteRecord());
+    if (!written) return 1;
   }
   s.close();
   std::printf("created %d records in %.1f s\n", n, t.elapsed() / 1000.0);

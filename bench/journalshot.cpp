@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "budget/budgetyears.h"
 #include "budget/dtajournal.h"
 #include "budget/dtalieferant.h"
 #include "budget/journal.h"
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
   journal.show();
   db::DbServer* s = journal.server();
   s->goTop();
-  const journal::Selektion week = journal::datumSelektion(QStringLiteral("2"), s->fieldGet(u"B_DATUM").toString());
+  const journal::Selektion week =
+      journal::datumSelektion(QStringLiteral("2"), s->fieldGet(u"B_DATUM").toString(), getRechnungsJahr().toInt());
   s->setFilter(week.filter);
   journal.textAnzeige(week.text);
   s->goTop();

@@ -58,8 +58,12 @@ int main(int argc, char** argv) {
   Reporter reporter;
   UtlZipFile zip(QString(), &reporter);
   zip.setUnattended(true);
-  const int codeBefore = 0;
-  auto failed = [&] { return zip.errCode() != codeBefore || reporter.errors > 0; };
+  // Warnings (offsets that do not count a program in front, bytes after the end) are printed, and
+  // the archive is read on, as Info-ZIP's unzip reads it.
+  auto failed = [&] {
+    const int code = zip.errCode();
+    return (code != 0 && code != 10203 && code != 10204) || reporter.errors > 0;
+  };
 
   if (cmd == QLatin1String("list")) {
     zip.setFileName(args[1]);

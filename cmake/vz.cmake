@@ -144,6 +144,27 @@ function(vz_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vz_use_pch(${name})
   vz_autogen_follow_sources(${name})
+  set_property(GLOBAL APPEND PROPERTY VZ_LIBRARIES ${name})
+endfunction()
+
+# One name, one thing. A plain static link takes from each library only the object files that
+# something refers to, so two libraries may define the same function and the linker silently
+# keeps whichever it meets first. This program takes every object file of every library of the
+# program (and links `program_library` for the rest), so the build fails on any name that two of
+# them define; tools/onedefinition.sh then also fails on a name defined inline in one place and out
+# of line in another (which the linker settles silently; builds without optimisation show it).
+function(vz_one_definition_check name program_library)
+  get_property(libs GLOBAL PROPERTY VZ_LIBRARIES)
+  list(APPEND libs ${program_library})
+  set(files "")
+  foreach(lib ${libs})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+  endforeach()
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/onedefinition.cpp)
+  target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive ${program_library})
+  add_dependencies(${name} ${libs})
+  add_custom_command(TARGET ${name} POST_BUILD COMMAND ${PROJECT_SOURCE_DIR}/tools/onedefinition.sh ${files}
+                     VERBATIM)
 endfunction()
 
 # One GoogleTest program per test folder, every *_test.cpp in it.
@@ -159,6 +180,8 @@ function(vz_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)
+  # TEMPORARY while the tests are brought onto checked writes.
+  target_compile_options(${name} PRIVATE -Wno-error=unused-result)
   vz_test_options(${name})
   vz_use_pch(${name} TEST)
   vz_autogen_follow_sources(${name})

@@ -1,20 +1,14 @@
 #!/usr/bin/env bash
 # Fails on an include against the direction of the layers: a folder under src/ may include only
-# itself and the folders before it in the order below (platform folders only platform folders
-# before them; core only the platform; the subsystems the core, the platform and the subsystems
-# before them; shell and app everything). The core includes no window or painting headers of Qt.
-# A new folder under src/ must be added to the order.
+# itself and the folders before it in the order of cmake/layers.txt (platform folders only platform
+# folders before them; core only the platform; the subsystems the core, the platform and the
+# subsystems before them; shell and app everything). The core includes no window or painting
+# headers of Qt. A new folder under src/ must be added to the order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
 
-order=(
-  platform/base platform/db platform/desk platform/net platform/zipengine platform/gui platform/grid
-  platform/report
-  resources core
-  util data controls users printouts budget inventory zip backup update
-  shell app
-)
+read -r -a order <<<"$(grep -v '^#' "$root/cmake/layers.txt" | tr '\n' ' ')"
 
 rank() {
   local i

@@ -21,20 +21,10 @@ namespace vz {
 
 namespace {
 
-// The journal's and the suppliers window's print and export come from the printouts.
+// The journal's export comes from the printouts.
 budget::JournalServices journalServices() {
-  const auto print = [](PrintList list) {
-    return [list](QWidget* window, db::DbServer* server) {
-      PrintRequest request;
-      request.owner = window;
-      request.list = server;
-      printList(list, request);
-    };
-  };
   budget::JournalServices services;
   services.userCount = getUserAnzahl;
-  services.printJournal = print(PrintList::Journal);
-  services.printSuppliers = print(PrintList::Suppliers);
   services.exportList = exportList;
   services.yearWindows = [](gui::ShellWindow& shell) {
     auto* s = dynamic_cast<WinShell*>(&shell);

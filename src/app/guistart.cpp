@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "budget/budgetyears.h"
+#include "core/crashlog.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/dlgerror.h"
 #include "shell/winshell.h"
@@ -77,13 +78,14 @@ StartHooks GuiStart::hooks() {
   h.installRuntime = [this] {
     m_previousDbHandler = db::errorHandler();
     m_previousCallback = installProgramErrorHandler();
+    installCrashLog();
     m_runtimeInstalled = true;
     db::setExclusiveDefault(false);
     db::setDeletedHidden(true);
   };
-  h.showNotice = [](const QString& file) {
+  h.showNotice = [](const QString& file, const QString& dataDirectory) {
     installNotice(file);
-    DlgHinweis notice(nullptr, file);
+    DlgHinweis notice(nullptr, file, dataDirectory);
     runCentred(notice);
   };
   h.showRefusal = [](const QString& text) {

@@ -290,7 +290,8 @@ bool backupZip(gui::ShellWindow& shell) {
                     kFehler);
     return true;
   }
-  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde angelegt!\r\nLaufwerk ") + shown);
+  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde angelegt!\r\nLaufwerk ") + shown +
+                 QStringLiteral("\r\nOrdner ") + QDir::toNativeSeparators(slot));
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "platform/base/uiservice.h"
 #include "platform/gui/helpdisplay.h"
 
 namespace vz {
@@ -38,11 +39,11 @@ DlgRestore::DlgRestore(QWidget* owner) : DialogWindow(owner, u"dlgRestore_vo") {
     m_lines[i]->setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 8));
   }
   for (const QString& letter : getAllDisks()) m_drives->addItem(driveText(letter, true), letter);
-  m_drives->selectItem(-1);
 
   const IniFile ini(globalText("CINIPFAD") + globalText("QXINIDATEI"));
   const QString section = QStringLiteral("Sicherheitskopie");
   const QString last = ini.getString(section, QStringLiteral("Laufwerk"));
+  preselectDrive(last.trimmed().left(1).toUpper());
   control(u"TXTDATUM")->setText(ini.getString(section, QStringLiteral("Datum")));
   control(u"TXTUHRZEIT")->setText(ini.getString(section, QStringLiteral("Uhrzeit")));
   control(u"TXTLAUFWERK")->setText(last.trimmed().isEmpty() ? last : driveText(last));
@@ -64,6 +65,34 @@ QString DlgRestore::laufwerk() const {
 QString DlgRestore::tag() const {
   const Value v = m_days->value();
   return v.isNil() ? QString() : QString::number(int(v.toNumber()));
+}
+
+// The drive shown at first is the one of the last registered backup, else the first that holds a
+// backup; the lines then show what can be chosen, and "Weiter" needs no further drive choice.
+void DlgRestore::preselectDrive(const QString& lastDrive) {
+  int chosen = -1;
+  for (int i = 0; i < m_drives->itemCount() && chosen < 0; ++i)
+    if (!lastDrive.isEmpty() && m_drives->itemValue(i).toString() == lastDrive && holdsBackup(lastDrive)) chosen = i;
+  for (int i = 0; i < m_drives->itemCount() && chosen < 0; ++i) {
+    const QString letter = m_drives->itemValue(i).toString();
+    if (!letter.startsWith(QLatin1Char('A'), Qt::CaseInsensitive) && holdsBackup(letter)) chosen = i;
+  }
+  m_drives->selectItem(chosen);
+  clearDay();
+  if (chosen >= 0) {
+    tageInfos(m_drives->itemValue(chosen).toString());
+  } else {
+    for (gui::FixedText* line : m_lines) line->setText(QString());
+    for (gui::RadioButton* b : m_buttons) b->setEnabled(true);
+  }
+}
+
+bool DlgRestore::holdsBackup(const QString& drive) {
+  const QString root = driveRoot(drive);
+  if (root.isEmpty()) return false;
+  for (int day = 1; day <= 7; ++day)
+    if (QFile::exists(slotFolder(root, day) + QStringLiteral("__BACKUP.QXKE"))) return true;
+  return false;
 }
 
 void DlgRestore::clearDay() {
@@ -97,8 +126,10 @@ void DlgRestore::listBoxSelect(const gui::ControlEvent& event) {
   if (event.control != m_drives) return;
   const QString letter = laufwerk();
   if (letter.isEmpty() || letter.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) return;
-  clearDay();
   tageInfos(letter);
+  // A weekday stays chosen when the new drive has that slot too.
+  const QString day = tag();
+  if (!day.isEmpty() && day != QLatin1String("8") && !m_buttons[day.toInt() - 1]->isEnabled()) clearDay();
 }
 
 void DlgRestore::pshOk() {
@@ -116,8 +147,17 @@ void DlgRestore::pshOk() {
     endDialog(1);
     return;
   }
-  switch (utlMessageYesNoCancel(QStringLiteral("Wollen Sie die gewählte Sicherung tatsächlich einlesen"),
-                                QStringLiteral("Abfrage"), 3)) {
+  // The question names the backup and what happens to the data now in use.
+  MessageRequest question;
+  question.icon = MsgIcon::Question;
+  question.caption = QStringLiteral("Abfrage");
+  question.text = QStringLiteral(
+                      "Wollen Sie die gewählte Sicherung tatsächlich einlesen?\r\n\r\n%1:  %2\r\n\r\n"
+                      "Die jetzigen Daten werden dabei durch die Daten der Sicherung ersetzt.")
+                      .arg(weekdayName(day.toInt()), m_lines[day.toInt() - 1]->text());
+  question.buttons = MsgButtons::YesNoCancel;
+  question.defaultButton = MsgAnswer::Cancel;
+  switch (UiService::instance().message(question)) {
     case MsgAnswer::Yes:
       endDialog(1);
       break;

@@ -10,8 +10,9 @@ namespace vz {
 
 // The choice of the backup to restore: a source drive, then one of its seven weekday slots
 // (each shown with the date and time of its info file; a weekday without a slot cannot be
-// chosen) or a folder of the user's own. Changing the drive clears the chosen weekday, so the
-// choice always names a slot of the drive shown.
+// chosen) or a folder of the user's own. It opens on the drive of the last backup (or the first
+// drive holding one). Changing the drive keeps the chosen weekday only when the new drive has that
+// slot, so the choice always names a slot of the drive shown.
 class DlgRestore : public gui::DialogWindow {
   Q_OBJECT
  public:
@@ -30,6 +31,8 @@ class DlgRestore : public gui::DialogWindow {
 
  private:
   void clearDay();
+  void preselectDrive(const QString& lastDrive);
+  static bool holdsBackup(const QString& drive);
   gui::ComboBox* m_drives;
   gui::RadioButtonGroup* m_days;
   std::array<gui::RadioButton*, 8> m_buttons{};

@@ -22,7 +22,11 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/schooltree.h"
+#include "data/tablerebuild.h"
+#include "data/tables.h"
 #include "platform/gui/shellwindow.h"
+#include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -495,7 +499,9 @@ bool rebuildSubjects(const QString& staging, QString& error, int& nrLaenge) {
     target.goTop();
     nrLaenge = int(target.fieldGet(u"NR_LAENGE").toNumber());
     while (!target.eof()) {
-      if (hasText && !target.fieldPut(u"BEZEICHN", target.fieldGet(u"TEXT"))) {
+      // The description moves: Text is left empty, so the check drops the field without loss.
+      if (hasText &&
+          (!target.fieldPut(u"BEZEICHN", target.fieldGet(u"TEXT")) || !target.fieldPut(u"TEXT", QString()))) {
         error = QStringLiteral("Die Fächer aus VU-ZIRE 1.8x können nicht übernommen werden.");
         return false;
       }
@@ -537,6 +543,46 @@ bool convertKonten(const QString& table, QString& error) {
     return false;
   }
   return true;
+}
+
+// Whether every table the import brought agrees with its table class after the check (fields
+// and index); else `why` names the first that does not.
+bool importFits(const QString& dataDir, QString& why) {
+  QuietTableErrors quiet;
+  for (const char* table : kTables18) {
+    const QString name = QString::fromLatin1(table);
+    const TableClassInfo* info = tableClassOfFile(name);
+    db::DbServer server(resolvePath(dataDir + name), db::OpenOptions(db::ShareMode::Shared, true));
+    if (!info || !server.used()) {
+      why = QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.").arg(name);
+      return false;
+    }
+    if (!aEqual(fieldDesc2Struct(info->fieldDesc()), server.dbStruct()) || indexDiffers(server, info->indexList())) {
+      why = QStringLiteral("Die Tabelle %1 konnte nicht an die aktuelle Form angepasst werden.").arg(name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The tables from before the import, back from the safety copy; the indexes the check built for
+// the imported tables go with these.
+RestoreOutcome takeBackImport(const QString& dataDir, const QStringList& indexes) {
+  const QString kept = dataDir + QLatin1String(kSafetyFolder) + QLatin1Char('/');
+  const QStringList names = QDir(kept).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  QStringList stale;
+  for (const QString& index : indexes)
+    if (!names.contains(index, Qt::CaseInsensitive)) stale << index;
+  return restoreThroughStaging(
+      dataDir,
+      [&](const QString& staging, QStringList& taken, QString& error) {
+        for (const QString& name : names) {
+          if (!copyFileVerified(kept + name, staging + name, &error)) return false;
+          taken << name;
+        }
+        return true;
+      },
+      {}, stale, QStringLiteral("Das Zurücklegen der Daten nach der Übernahme aus VU-ZIRE 1.8x"));
 }
 
 }  // namespace
@@ -632,7 +678,7 @@ bool restore2(gui::ShellWindow& shell) {
                convertKonten(staging + QStringLiteral("ETAT1.DBF"), error) &&
                convertKonten(staging + QStringLiteral("ETAT2.DBF"), error);
       },
-      {}, indexes);
+      {}, indexes, QStringLiteral("Die Übernahme der Daten aus VU-ZIRE 1.8x"));
   if (!out.ok) {
     if (copyFailed)
       utlMessageAlert(out.error);
@@ -642,8 +688,24 @@ bool restore2(gui::ShellWindow& shell) {
                       kFehler);
     return false;
   }
-  // The check fits the tables to the current structure and builds their indexes anew.
+  // The check fits the tables to the current structure and builds their indexes anew; tables it
+  // could not bring into shape are not left as the school's data.
   shell.runCommand(u"FILECHECK");
+  QString unfit;
+  if (!importFits(dataDir, unfit)) {
+    const RestoreOutcome back = takeBackImport(dataDir, indexes);
+    const QString head = QStringLiteral("Die Übernahme der Daten aus VU-ZIRE 1.8x ist NICHT beendet.\r\n") + unfit;
+    if (back.ok)
+      utlMessageAlert(head + QStringLiteral("\r\n\r\nDie bisherigen Daten wurden zurückgelegt; die eingelesenen "
+                                            "Tabellen liegen im Ordner %1.")
+                                 .arg(QLatin1String(kSafetyFolder)),
+                      kFehler);
+    else
+      utlMessageAlert(head + QStringLiteral("\r\n\r\nDie bisherigen Daten konnten nicht zurückgelegt werden:\r\n") +
+                          back.error + QStringLiteral("\r\nSie liegen im Ordner %1.").arg(QLatin1String(kSafetyFolder)),
+                      kFehler);
+    return false;
+  }
   if (nrLaenge != 0)
     IniFile(dataDir + QStringLiteral("QXuser.INI"))
         .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QString::number(nrLaenge).left(2));

@@ -13,6 +13,7 @@
 #include "backup/backup.h"
 #include "backup/dlgrestore.h"
 #include "backup/drives.h"
+#include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
@@ -37,17 +38,6 @@ const QString kFehler = QStringLiteral("Fehler");
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-bool renameFile(const QString& from, const QString& to) {
-  return ::rename(native(from).constData(), native(to).constData()) == 0;
-}
-
-void syncDirectory(const QString& dir) {
-  const int fd = ::open(native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // A fresh hidden folder inside the data directory.
 QString makeFolder(const QString& dataDir, const char* tag) {
   QByteArray pattern = native(dataDir + QLatin1Char('.') + QLatin1String(tag) + QStringLiteral("-XXXXXX"));
@@ -70,20 +60,6 @@ bool keepLiveSections(const QString& staged, const QString& live) {
   return true;
 }
 
-struct Step {
-  QString live;    // where a live file stood (empty: there was none)
-  QString safety;  // where it went
-  QString placed;  // the restored file in the data directory
-};
-
-void rollBack(std::vector<Step>& steps) {
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-    if (!it->placed.isEmpty()) QFile::remove(it->placed);
-    if (!it->live.isEmpty()) renameFile(it->safety, it->live);
-  }
-  steps.clear();
-}
-
 }  // namespace
 
 MsgAnswer utlMessageYesNoCancel(const QString& text, const QString& caption, int defaultButton) {
@@ -97,7 +73,7 @@ MsgAnswer utlMessageYesNoCancel(const QString& text, const QString& caption, int
 }
 
 RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& fill, const RestoreHooks& hooks,
-                                     const QStringList& dropNames) {
+                                     const QStringList& dropNames, const QString& job) {
   RestoreOutcome out;
   const QString dataDir = dataDirIn.endsWith(QLatin1Char('/')) ? dataDirIn : dataDirIn + QLatin1Char('/');
 
@@ -143,53 +119,23 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
       }
     }
 
-  // The swap, undone on any failure.
-  const QString safety = makeFolder(dataDir, "vorher");
-  if (safety.isEmpty()) {
-    dropStaging();
-    out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
-    return out;
-  }
-  std::vector<Step> steps;
-  auto fail = [&](const QString& what) {
-    rollBack(steps);
-    dropStaging();
-    QDir(safety).removeRecursively();
-    out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(what);
-    return out;
-  };
-  for (const QString& name : names) {
-    Step step;
-    const QString live = resolvePath(dataDir + name);
-    if (QFileInfo::exists(live)) {
-      step.live = live;
-      step.safety = safety + QFileInfo(live).fileName();
-      if (!renameFile(live, step.safety)) return fail(live);
-    }
-    steps.push_back(step);
-    const QString target = dataDir + name;
-    if ((hooks.beforeSwap && !hooks.beforeSwap(name)) || !renameFile(staging + name, target)) return fail(target);
-    steps.back().placed = target;
-  }
+  // The swap, journalled, so that a run cut off is finished or undone at the next start.
+  SwapPlan plan;
+  plan.job = job;
+  plan.staging = staging.mid(dataDir.size());
+  plan.safety = staging.mid(dataDir.size()) + QStringLiteral("vorher/");
+  plan.keepAs = QLatin1String(kSafetyFolder);
+  plan.beforePlacing = hooks.beforeSwap;
+  for (const QString& name : names) plan.files << SwapFile{name, plan.staging + name};
   // Files that must go with the new ones (stale indexes) wait in the safety copy.
-  for (const QString& name : dropNames) {
-    const QString live = resolvePath(dataDir + name);
-    if (!QFileInfo(live).isFile()) continue;
-    Step step;
-    step.live = live;
-    step.safety = safety + QFileInfo(live).fileName();
-    if (!renameFile(live, step.safety)) return fail(live);
-    steps.push_back(step);
-  }
-  syncDirectory(dataDir);
-
-  // Tidy up: the safety copy stays under a name the user finds.
+  for (const QString& name : dropNames) plan.files << SwapFile{name, QString()};
+  const SwapOutcome swapped = swapFiles(dataDir, plan);
   held.clear();
-  dropStaging();
-  const QString kept = dataDir + QLatin1String(kSafetyFolder);
-  QDir(kept).removeRecursively();
-  if (!renameFile(safety.chopped(1), kept)) QDir(safety).removeRecursively();
-  syncDirectory(dataDir);
+  if (!swapped.ok) {
+    dropStaging();
+    out.error = swapped.error;
+    return out;
+  }
   out.ok = true;
   return out;
 }

@@ -21,7 +21,8 @@ class ShellWindow;
 //      system, so the swap below is a rename); QXuser.INI gets the live [Benutzer] and
 //      [Netzbetrieb] sections, because who is logged on now is no matter of the backup;
 //   4. each live file of the same name (any case) moves into a safety folder and the restored
-//      file takes its place; on any failure every step is undone in reverse order;
+//      file takes its place, under a journal that a start after a cut-off run finishes or undoes;
+//      on any failure every step is undone in reverse order;
 //   5. the safety copy is kept as the folder "Vor_Einlesen" in the data directory (the one of an
 //      earlier restore goes), the staging folder is removed.
 // Files of the data directory that the archive does not hold stay as they are.
@@ -41,12 +42,14 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, co
 
 // Puts the new files into the (empty) staging folder and names them (plain file names); false
 // with a German error when they cannot all be had.
+inline const QString kRestoreJob = QStringLiteral("Das Einlesen der Sicherheitskopie");
 using StageFill = std::function<bool(const QString& staging, QStringList& names, QString& error)>;
 // Steps 2 to 5 above for files that `fill` provides (an archive, a folder of copies, converted
 // tables). `dropNames` are live files that go into the safety copy without a successor (indexes
-// that no longer fit the new tables).
+// that no longer fit the new tables). The swap is journalled (core/fileswap.h); `job` names it in
+// the message of a start that finds it cut off.
 RestoreOutcome restoreThroughStaging(const QString& dataDir, const StageFill& fill, const RestoreHooks& hooks = {},
-                                     const QStringList& dropNames = {});
+                                     const QStringList& dropNames = {}, const QString& job = kRestoreJob);
 
 // The folder name the safety copy of the last restore keeps.
 inline constexpr const char* kSafetyFolder = "Vor_Einlesen";

@@ -2,7 +2,7 @@
 
 #include "budget/etatkonten.h"
 #include "controls/datesle.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -42,7 +42,7 @@ BuchungDialog::BuchungDialog(QWidget* owner, QStringView templateName)
   db::FieldSpec bDate = DbEtat2_vo_B_DATUM();
   bDate.setValType(u'D');
   m_buchDatum->setFieldSpec(bDate);
-  addHelpKey(this, QStringLiteral("Buchungsdialog"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Buchungsdialog"));
 }
 
 QStringList BuchungDialog::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }
@@ -53,6 +53,18 @@ QString BuchungDialog::bDatum() const { return m_buchDatum->text(); }
 QString BuchungDialog::rDatum() const { return m_rechnDatum->text(); }
 QString BuchungDialog::kaeufer() const { return m_kaeufer->text(); }
 QString BuchungDialog::rechnNr() const { return m_rechnNr->text(); }
+
+BuchungRecord BuchungDialog::buchung(BuchungRecord base) const {
+  base.empf = lieferant();
+  base.leistung = leistung();
+  base.betrag = betrag();
+  base.bDatum = bDatum();
+  base.iDatum = etat::sortierDatum(base.bDatum);
+  base.rDatum = rDatum();
+  base.rechnNr = rechnNr();
+  base.kaeufer = kaeufer();
+  return base;
+}
 
 bool BuchungDialog::checkDate(DateSle* field) {
   const etat::DatumsPruefung p = etat::datumPruefen(field->text());

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "controls/dlgwindow.h"
+#include "data/records.h"
 
 namespace vz {
 
@@ -26,6 +27,8 @@ class BuchungDialog : public DlgWindow {
   QString rDatum() const;
   QString kaeufer() const;
   QString rechnNr() const;
+  // The booking `base` (its account stays) with what the dialog holds.
+  BuchungRecord buchung(BuchungRecord base) const;
 
   // The supplier names for the payee box, in the order of the suppliers' index.
   static QStringList getLieferant();

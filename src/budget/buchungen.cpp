@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "budget/etatkonten.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 
@@ -15,7 +16,7 @@ QString table(const QString& dataDir, const char* name) { return resolvePath(dat
 
 // The records (not deleted) whose KONTO is the key; ok false when the table cannot be read.
 bool recordsOf(db::DbServer& s, const QString& key, QList<std::uint32_t>& out) {
-  const int pos = s.fieldPos(u"KONTO");
+  const int pos = s.fieldPos(KontoRecord::KONTO);
   if (pos == 0) return false;
   const QString wanted = fullKey(key);
   return s.scan([&](const db::RecordView& r) {
@@ -33,11 +34,11 @@ std::uint32_t findAccount(db::DbServer& accounts, const QString& key) {
 }
 
 bool writeTotals(db::DbServer& accounts, double sum, bool changed, const QDate& today) {
-  const double allotted = accounts.fieldGet(u"V_BETR").toNumber();
-  QList<std::pair<int, Value>> values = {{accounts.fieldPos(u"B_BETR"), sum},
-                                         {accounts.fieldPos(u"R_BETR"), allotted - sum}};
-  if (changed) values.append({accounts.fieldPos(u"L_BUCH"), today.toString(QStringLiteral("dd.MM.yyyy"))});
-  return accounts.putFields(values) && accounts.commit();
+  KontoRecord konto = KontoRecord::read(accounts);
+  konto.bBetr = sum;
+  konto.rBetr = konto.vBetr - sum;
+  if (changed) konto.lBuch = today.toString(QStringLiteral("dd.MM.yyyy"));
+  return accounts.putFields(konto.values(accounts)) && accounts.commit();
 }
 
 db::OpenOptions shared() { return db::OpenOptions(db::ShareMode::Shared); }
@@ -50,7 +51,7 @@ Sum kontoSumme(const QString& dataDir, const QString& key) {
   Sum sum;
   db::DbServer s(table(dataDir, "ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared, true));
   if (!s.used()) return sum;
-  const int konto = s.fieldPos(u"KONTO"), betrag = s.fieldPos(u"BETRAG");
+  const int konto = s.fieldPos(BuchungRecord::KONTO), betrag = s.fieldPos(BuchungRecord::BETRAG);
   if (konto == 0 || betrag == 0) return sum;
   const QString wanted = fullKey(key);
   sum.ok = s.scan([&](const db::RecordView& r) {
@@ -86,17 +87,17 @@ Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& t
     bookings.unlock();
     return Rebook::AccountLocked;
   }
-  const QString before = bookings.fieldGet(u"KONTO").toString();
+  const QString before = bookings.fieldGet(BuchungRecord::KONTO).toString();
   Rebook result = Rebook::Failed;
-  if (bookings.fieldPut(u"KONTO", fullKey(target)) && bookings.commit()) {
+  if (bookings.fieldPut(BuchungRecord::KONTO, fullKey(target)) && bookings.commit()) {
     const Sum sum = kontoSumme(dataDir, target);
     if (sum.ok && writeTotals(accounts, sum.value, changed, today)) {
       result = Rebook::Done;
-    } else {
-      // The target's totals would not match its bookings: the booking goes back.
-      bookings.goTo(booking);
-      bookings.fieldPut(u"KONTO", before);
-      bookings.commit();
+    } else if (!bookings.goTo(booking) || !bookings.fieldPut(BuchungRecord::KONTO, before) || !bookings.commit()) {
+      // The target's totals would not match its bookings, and the booking could not go back:
+      // the target's totals are written once more from what its bookings now hold.
+      const Sum again = kontoSumme(dataDir, target);
+      result = again.ok && writeTotals(accounts, again.value, changed, today) ? Rebook::Done : Rebook::Moved;
     }
   }
   accounts.unlock();
@@ -143,14 +144,14 @@ Rename kontoUmbenennen(const QString& dataDir, const QString& oldKey, const QStr
   r.standards = int(standardRecs.size());
   const auto rewrite = [&newKey](db::DbServer& s, const QList<std::uint32_t>& recs, int& done) {
     for (std::uint32_t rec : recs) {
-      if (!s.goTo(rec) || !s.fieldPut(u"KONTO", newKey)) return false;
+      if (!s.goTo(rec) || !s.fieldPut(KontoRecord::KONTO, newKey)) return false;
       ++done;
     }
     return s.commit();
   };
   const bool ok = rewrite(bookings, bookingRecs, r.bookingsDone) &&
                   (!haveStandard || rewrite(standard, standardRecs, r.standardsDone)) &&
-                  accounts.fieldPut(u"KONTO", newKey) && accounts.commit();
+                  accounts.fieldPut(KontoRecord::KONTO, newKey) && accounts.commit();
   r.accountDone = ok;
   accounts.unlock();
   bookings.unlock();
@@ -184,17 +185,9 @@ QString renameText(const Rename& r) {
   return {};
 }
 
-bool standardAnlegen(db::DbServer& standard, const QString& key, const Vorlage& v) {
-  if (!standard.append()) return false;
-  const bool ok = standard.putFields({{standard.fieldPos(u"EMPF"), v.empfaenger},
-                                      {standard.fieldPos(u"LEISTUNG"), v.leistung},
-                                      {standard.fieldPos(u"KAEUFER"), v.kaeufer},
-                                      {standard.fieldPos(u"BETRAG"), v.betrag},
-                                      {standard.fieldPos(u"KONTO"), fullKey(key)}}) &&
-                  standard.commit();
-  if (!ok) standard.deleteRecord();
-  standard.unlock();
-  return ok;
+bool standardAnlegen(db::DbServer& standard, const QString& key, StandardRecord v) {
+  v.konto = fullKey(key);
+  return standard.appendRecord(v.values(standard));
 }
 
 }  // namespace vz::buchung

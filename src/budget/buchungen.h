@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "data/records.h"
+
 namespace vz {
 
 namespace db {
@@ -29,14 +31,15 @@ Sum kontoSumme(const QString& dataDir, const QString& key);
 // when `changed`, L_BUCH = `today` ("DD.MM.YYYY"). The account record is found in a server of its
 // own, so no window's filter can hide it, and written under its record lock.
 enum class Totals { Written, NotFound, Locked, Failed };
-Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today);
+[[nodiscard]] Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today);
 
 // Moves the current booking of `bookings` to the account `target`: the booking is locked, the
 // target account found and locked, then KONTO is written and the target's totals with it. Any
-// failure leaves the booking and the accounts as they were.
-enum class Rebook { Done, BookingLocked, NotFound, AccountLocked, Failed };
-Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,
-                const QDate& today);
+// failure leaves the booking and the accounts as they were; Moved: the booking is on the target
+// but neither it could go back nor the target's totals be written.
+enum class Rebook { Done, BookingLocked, NotFound, AccountLocked, Failed, Moved };
+[[nodiscard]] Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,
+                              const QDate& today);
 
 // Renames an account: its record, its bookings and its standard bookings get the new key. The new
 // key is checked as for a new account; the account record is locked and both booking tables
@@ -47,19 +50,14 @@ struct Rename {
   int standards = 0, standardsDone = 0;
   bool accountDone = false;
 };
-Rename kontoUmbenennen(const QString& dataDir, const QString& oldKey, const QString& nummer,
-                       const QString& bezeichnung);
+[[nodiscard]] Rename kontoUmbenennen(const QString& dataDir, const QString& oldKey, const QString& nummer,
+                                     const QString& bezeichnung);
 // The user's message for a rename's outcome (caption "Info" for Done, "Hinweis" else).
 QString renameText(const Rename& r);
 
-// A new standard booking of an account in "STANDARD.DBF" (given the table's server): appended,
-// written and unlocked; a record that cannot be written is deleted again. False when nothing was
-// added.
-struct Vorlage {
-  QString empfaenger, leistung, kaeufer;
-  double betrag = 0;
-};
-bool standardAnlegen(db::DbServer& standard, const QString& key, const Vorlage& v);
+// A new standard booking of the account `key` in "STANDARD.DBF" (given the table's server),
+// appended whole or not at all. False when nothing was added.
+[[nodiscard]] bool standardAnlegen(db::DbServer& standard, const QString& key, StandardRecord v);
 
 }  // namespace buchung
 }  // namespace vz

@@ -4,13 +4,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 
+#include "controls/mydbserver.h"
 #include "core/schooltree.h"
 #include "core/errorhandler.h"
+#include "core/fileswap.h"
 #include "core/messageboxes.h"
+#include "core/startchecks.h"
+#include "data/filecheck.h"
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
 #include "data/dbjahr.h"
+#include "data/records.h"
 #include "data/tablerebuild.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
@@ -27,6 +33,7 @@ QString jahrPath() { return dataDirectory() + QLatin1String(kJahrTable); }
 // The year table as its table class states it, with its index.
 bool createJahr(const QString& path) {
   if (!createDb(DbJahr_vo::info(), path)) return false;
+  noteCreatedTable(path);
   db::DbServer jahr(path, db::OpenOptions(db::ShareMode::Exclusive));
   return jahr.used() && createIndex(jahr, DbJahr_vo::indexDescription(), nullptr);
 }
@@ -44,6 +51,10 @@ QString getRechnungsJahr() {
 
 void checkJahr() {
   const QString path = jahrPath();
+  // A data directory without the school's tables stays empty: the check of the start asked
+  // before creating any, and a "Nein" there means nothing is made (the school's files may be
+  // copied in next).
+  if (!pathExists(path) && coreTablesMissing(dataDirectory())) return;
   db::DbServer jahr;
   {
     // A table that cannot be made or opened is answered by the box below.
@@ -59,9 +70,10 @@ void checkJahr() {
   jahr.goTop();
   if (!jahr.eof()) return;
   const QString year = QString::number(Date::today().year()).rightJustified(4, QLatin1Char(' '));
-  if (jahr.append()) {
-    jahr.fieldPut(kJahr, year);
-    jahr.fieldPut(kAktiv, true);
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year}, {jahr.fieldPos(kAktiv), true}})) {
+    utlMessageAlert(QStringLiteral("Das Rechnungsjahr %1 lässt sich nicht in Jahr.dbf eintragen!").arg(year.trimmed()),
+                    QStringLiteral("Hinweis"));
+    return;
   }
   jahr.close();
 
@@ -115,12 +127,35 @@ bool buildIndex(const QString& table, const IndexList& orders, QString* error) {
   return true;
 }
 
-// One file to be put into place: the prepared file, its target, and the kept original.
-struct Swap {
-  QString prepared, target, kept;
-  bool done = false;
-};
+// The staging folder of the year commands, emptied; empty with the reason when it cannot be made.
+QString freshStaging(const QString& dataDir, QString* error) {
+  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
+  if (removeTree(staging) && QDir().mkpath(staging)) return staging;
+  *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
+  return {};
+}
 
+// "Jahr.dbf" and its index copied into the staging folder, the copy changed by `edit`; `files`
+// gets the swap entries that put them in place. False with the reason.
+bool stageJahr(const QString& dataDir, const QString& staging, const std::function<bool(db::DbServer&)>& edit,
+               const QString& failure, QList<SwapFile>& files, QString* error) {
+  const QString rel = staging.mid(dataDir.size());
+  const QString jahrLive = live(dataDir, QLatin1String(kJahrTable));
+  const QString jahrIndex = live(dataDir, QStringLiteral("Jahr.cdx"));
+  const QString name = QFileInfo(jahrLive).fileName(), indexName = QFileInfo(jahrIndex).fileName();
+  const bool indexed = QFileInfo(jahrIndex).isFile();
+  if (!copyFileVerified(jahrLive, staging + name, error) ||
+      (indexed && !copyFileVerified(jahrIndex, staging + indexName, error)))
+    return false;
+  db::DbServer jahr(staging + name, db::OpenOptions(db::ShareMode::Exclusive));
+  if (!jahr.used() || !edit(jahr) || !jahr.commit() || !jahr.close()) {
+    if (error->isEmpty()) *error = failure;
+    return false;
+  }
+  files << SwapFile{name, rel + name};
+  if (indexed) files << SwapFile{indexName, rel + indexName};
+  return true;
+}
 }  // namespace
 
 QString jahrText(const QString& year) {
@@ -156,11 +191,8 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     *error = QStringLiteral("Das Jahr muss vierstellig sein.");
     return false;
   }
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  if (!removeTree(staging) || !QDir().mkpath(staging)) {
-    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-    return false;
-  }
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
   const QString accounts = staging + y + QStringLiteral("_1.dbf");
   const QString bookings = staging + y + QStringLiteral("_2.dbf");
   const auto fail = [&](const QString& why) {
@@ -174,11 +206,14 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     if (!etat1.used() || !etat1.copyStructure(accounts))
       return fail(say(QStringLiteral("Die Konten lassen sich nicht nach %1 übernehmen."), accounts));
     etat1.setDeletedHidden(true);
-    db::DbServer copy(accounts, db::OpenOptions(db::ShareMode::Exclusive));
+    // The accounts come over in one bulk copy (with its "Lese Daten ein..." progress); then every
+    // amount and the last-booking date of the new year are cleared.
+    MyDbServer copy(accounts, false);
     if (!copy.used()) return fail(say(QStringLiteral("%1 lässt sich nicht öffnen."), accounts));
-    for (etat1.goTop(); !etat1.eof(); etat1.skip()) {
-      if (!copy.append() || !copy.fieldPut(u"KONTO", etat1.fieldGet(u"KONTO")) || !copy.fieldPut(u"V_BETR", 0) ||
-          !copy.fieldPut(u"B_BETR", 0) || !copy.fieldPut(u"R_BETR", 0) || !copy.fieldPut(u"L_BUCH", QString()))
+    if (!copy.myAppendDb(etat1)) return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
+    for (copy.goTop(); !copy.eof(); copy.skip()) {
+      if (!copy.fieldPut(KontoRecord::V_BETR, 0) || !copy.fieldPut(KontoRecord::B_BETR, 0) ||
+          !copy.fieldPut(KontoRecord::R_BETR, 0) || !copy.fieldPut(KontoRecord::L_BUCH, QString()))
         return fail(say(QStringLiteral("In %1 lässt sich nicht schreiben."), accounts));
     }
     if (!copy.close()) return fail(say(QStringLiteral("%1 lässt sich nicht schließen."), accounts));
@@ -195,15 +230,12 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target2));
   }
   removeTree(staging);
-  if (!jahr.append() || !jahr.fieldPut(kJahr, year.rightJustified(4, u' ')) || !jahr.fieldPut(kAktiv, false) ||
-      !jahr.commit()) {
-    if (!jahr.eof()) jahr.deleteRecord();
+  if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year.rightJustified(4, u' ')}, {jahr.fieldPos(kAktiv), false}})) {
     QFile::remove(target1);
     QFile::remove(target2);
     *error = QStringLiteral("Das Jahr lässt sich nicht in Jahr.dbf eintragen.");
     return false;
   }
-  jahr.unlock();
   return true;
 }
 
@@ -216,12 +248,8 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
     return false;
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  const QString kept = staging + QStringLiteral("alt/");
-  if (!removeTree(staging) || !QDir().mkpath(kept)) {
-    *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-    return false;
-  }
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
   const auto fail = [&](const QString& why) {
     *error = why;
     removeTree(staging);
@@ -247,55 +275,37 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
       !buildIndex(new2, DbEtat2_vo::indexDescription(), error))
     return fail(*error);
 
-  QList<Swap> swaps = {{new1, etat1, {}},    {indexBeside(new1), cdx1, {}},
-                       {new2, etat2, {}},    {indexBeside(new2), cdx2, {}},
-                       {out1, current1, {}}, {out2, current2, {}}};
-  // What is replaced is kept until the switch is through.
-  for (Swap& s : swaps) {
-    if (!QFileInfo::exists(s.target)) continue;
-    s.kept = kept + QFileInfo(s.target).fileName();
-    QString why;
-    if (!QFileInfo(s.target).isFile() || !copyFileVerified(s.target, s.kept, &why))
-      return fail(why.isEmpty() ? say(QStringLiteral("%1 lässt sich nicht sichern."), s.target) : why);
-  }
-  const auto rollBack = [&](const QString& why) {
-    QStringList left;
-    for (Swap& s : swaps) {
-      if (!s.done) continue;
-      const bool back = s.kept.isEmpty() ? QFile::remove(s.target) : renameOver(s.kept, s.target);
-      if (!back) left << QDir::toNativeSeparators(s.target);
-    }
-    *error = why;
-    if (!left.isEmpty()) {
-      *error += QStringLiteral("\r\nNicht wiederhergestellt: ") + left.join(QStringLiteral(", "));
-      return false;  // the staging folder keeps the originals
-    }
-    removeTree(staging);
-    return false;
-  };
-  for (Swap& s : swaps) {
-    if (!renameOver(s.prepared, s.target))
-      return rollBack(say(QStringLiteral("%1 lässt sich nicht ersetzen."), s.target));
-    s.done = true;
-  }
-  {
-    db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
-    if (!jahr.used() || !jahr.fLock()) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
+  // All of it takes its place in one journalled swap, with a "Jahr.dbf" that marks the chosen
+  // year active: a switch cut off is finished or undone at the next start, so the live tables,
+  // the copies and the mark always belong to one year.
+  const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
+  const QString rel = QLatin1String(kStaging) + u'/';
+  SwapPlan plan;
+  plan.job = QStringLiteral("Der Wechsel des Rechnungsjahres");
+  plan.staging = rel;
+  plan.safety = rel + QStringLiteral("alt/");
+  const std::pair<QString, QString> files[] = {{etat1, new1},    {cdx1, indexBeside(new1)},
+                                               {etat2, new2},    {cdx2, indexBeside(new2)},
+                                               {current1, out1}, {current2, out2}};
+  for (const auto& [target, prepared] : files) plan.files << SwapFile{name(target), rel + name(prepared)};
+  const auto markChosen = [&](db::DbServer& jahr) {
     jahr.setDeletedHidden(true);
     bool found = false;
     for (jahr.goTop(); !jahr.eof() && !found; jahr.skip()) found = jahr.fieldGet(kJahr).toString().trimmed() == to;
-    if (!found) return rollBack(say(QStringLiteral("Das Jahr %1 fehlt in Jahr.dbf."), to));
+    if (!found) {
+      *error = say(QStringLiteral("Das Jahr %1 fehlt in Jahr.dbf."), to);
+      return false;
+    }
     bool written = true;
     for (jahr.goTop(); written && !jahr.eof(); jahr.skip())
       written = jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == to);
-    written = written && jahr.commit();
-    if (!written)  // the marks as they were
-      for (jahr.goTop(); !jahr.eof(); jahr.skip())
-        jahr.fieldPut(kAktiv, jahr.fieldGet(kJahr).toString().trimmed() == from);
-    jahr.unlock();
-    if (!written) return rollBack(QStringLiteral("Jahr.dbf lässt sich nicht ändern."));
-  }
-  removeTree(staging);
+    return written;
+  };
+  error->clear();
+  if (!stageJahr(dataDir, staging, markChosen, QStringLiteral("Jahr.dbf lässt sich nicht ändern."), plan.files, error))
+    return fail(*error);
+  const SwapOutcome swapped = swapFiles(dataDir, plan);
+  if (!swapped.ok) return fail(swapped.error);
   return true;
 }
 
@@ -308,47 +318,62 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
     return false;
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-  db::DbServer jahr(resolvePath(dataDir + QLatin1String(kJahrTable)), db::OpenOptions(db::ShareMode::Shared));
-  if (!jahr.used()) {
-    *error = QStringLiteral("Zugang zu Rechnungsjahr nicht möglich!");
-    return false;
+  const QString jahrLive = live(dataDir, QLatin1String(kJahrTable));
+  {
+    db::DbServer jahr(jahrLive, db::OpenOptions(db::ShareMode::Shared));
+    if (!jahr.used()) {
+      *error = QStringLiteral("Zugang zu Rechnungsjahr nicht möglich!");
+      return false;
+    }
+    jahr.setDeletedHidden(true);
+    bool found = false;
+    for (jahr.goTop(); !jahr.eof() && !found; jahr.skip()) {
+      if (jahr.fieldGet(kJahr).toString().trimmed() != y) continue;
+      found = true;
+      if (jahr.fieldGet(kAktiv).toLogic()) {
+        *error = QStringLiteral("Das aktive Rechnungsjahr kann nicht gelöscht werden.");
+        return false;
+      }
+    }
+    if (!found) {
+      *error = QStringLiteral("Das Rechnungsjahr %1 ist nicht vorhanden!").arg(y);
+      return false;
+    }
   }
-  jahr.setDeletedHidden(true);
-  for (jahr.goTop(); !jahr.eof(); jahr.skip()) {
-    if (jahr.fieldGet(kJahr).toString().trimmed() != y) continue;
-    if (jahr.fieldGet(kAktiv).toLogic()) {
-      *error = QStringLiteral("Das aktive Rechnungsjahr kann nicht gelöscht werden.");
+  for (int n : {1, 2}) {
+    const QString copy = yearCopy(dataDir, y, n);
+    if (QFileInfo::exists(copy) && !QFileInfo(copy).isFile()) {
+      *error = say(QStringLiteral("%1 lässt sich nicht löschen."), copy);
       return false;
     }
-    // The copies move aside first, so that a copy that cannot go leaves the year as it was.
-    const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-    if (!removeTree(staging) || !QDir().mkpath(staging)) {
-      *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-      return false;
-    }
-    QList<std::pair<QString, QString>> moved;
-    const auto putBack = [&](const QString& why) {
-      for (const auto& [from, to] : moved) renameOver(to, from);
-      removeTree(staging);
-      *error = why;
-      return false;
-    };
-    for (int n : {1, 2}) {
-      const QString copy = yearCopy(dataDir, y, n);
-      if (!QFileInfo::exists(copy)) continue;
-      const QString aside = staging + QFileInfo(copy).fileName();
-      if (!QFileInfo(copy).isFile() || !renameOver(copy, aside))
-        return putBack(say(QStringLiteral("%1 lässt sich nicht löschen."), copy));
-      moved << std::pair{copy, aside};
-    }
-    if (!jahr.rLock() || !jahr.deleteRecord()) return putBack(QStringLiteral("Löschen im Moment nicht möglich!"));
-    jahr.unlock();
-    jahr.close();
+  }
+
+  // "Jahr.dbf" without the year is prepared beside the live one; it takes its place and the
+  // year's copies go in one journalled swap, so a deletion cut off leaves the year whole or gone.
+  const QString staging = freshStaging(dataDir, error);
+  if (staging.isEmpty()) return false;
+  const auto fail = [&](const QString& why) {
+    *error = why;
     removeTree(staging);
-    return true;
-  }
-  *error = QStringLiteral("Das Rechnungsjahr %1 ist nicht vorhanden!").arg(y);
-  return false;
+    return false;
+  };
+  SwapPlan plan;
+  plan.job = QStringLiteral("Das Löschen des Rechnungsjahres %1").arg(y);
+  plan.staging = QLatin1String(kStaging) + u'/';
+  plan.safety = plan.staging + QStringLiteral("alt/");
+  error->clear();
+  const auto dropYear = [&y](db::DbServer& jahr) {
+    jahr.setDeletedHidden(true);
+    for (jahr.goTop(); !jahr.eof(); jahr.skip())
+      if (jahr.fieldGet(kJahr).toString().trimmed() == y) return jahr.deleteRecord();
+    return false;
+  };
+  if (!stageJahr(dataDir, staging, dropYear, QStringLiteral("Löschen im Moment nicht möglich!"), plan.files, error))
+    return fail(*error);
+  for (int n : {1, 2}) plan.files << SwapFile{QFileInfo(yearCopy(dataDir, y, n)).fileName(), QString()};
+  const SwapOutcome swapped = swapFiles(dataDir, plan);
+  if (!swapped.ok) return fail(swapped.error);
+  return true;
 }
 
 }  // namespace jahre

@@ -1,7 +1,7 @@
 #include "budget/cmblieferant.h"
 
 #include "budget/etatkonten.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
 
@@ -14,7 +14,7 @@ CmbLieferant::CmbLieferant(QWidget* owner, const Value&)
   m_list->setPalette(p);
   for (const QString& name : getLieferant()) m_list->addItem(name);
   m_list->setCurrentRow(-1);
-  addHelpKey(this, QStringLiteral("Lieferanten"), QStringLiteral("vuzire.hlp"));
+  gui::addHelpKey(this, QStringLiteral("Lieferanten"));
 }
 
 QStringList CmbLieferant::getLieferant() { return etat::lieferantenListe(globalText("CDATPFAD")); }

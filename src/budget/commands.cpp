@@ -37,12 +37,11 @@ void registerCommands(gui::CommandRegistry& r) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
   });
-  DlgNeuBuchung::setStandardPicker([](QWidget* owner, const QString& filterText) -> std::optional<StandardBuchung> {
+  DlgNeuBuchung::setStandardPicker([](QWidget* owner, const QString& filterText) -> std::optional<StandardRecord> {
     DlgStandard dialog(owner, filterText);
     dialog.exec();
     if (!dialog.ergebnis()) return std::nullopt;
-    const buchung::Vorlage& v = dialog.vorlage();
-    return StandardBuchung{v.empfaenger, v.leistung, v.betrag, v.kaeufer};
+    return dialog.vorlage();
   });
   gui::WindowClasses::add<DlgEditKonto>(QStringLiteral("DLGEDITKONTO"));
   r.addWindow(QStringLiteral("DTABUCHUNG_VO"),

@@ -3,7 +3,7 @@
 #include <QRegularExpressionValidator>
 
 #include "budget/etatkonten.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 
 namespace vz {
@@ -14,7 +14,7 @@ DlgBetrag::DlgBetrag(QWidget* owner) : DialogWindow(owner, u"DLGBETRAG_VO"), m_b
   m_betrag->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *-?[0-9.]{0,9}(,[0-9]{0,2})?$")), m_betrag));
   m_betrag->setTextLimit(12);
-  addHelpKey(this, QStringLiteral("Etat"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Etat"));
 }
 
 void DlgBetrag::setBetrag(double amount) { m_betrag->setValue(amount); }

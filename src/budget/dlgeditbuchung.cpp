@@ -9,19 +9,18 @@
 
 namespace vz {
 
-DlgEditBuchung::DlgEditBuchung(QWidget* owner, const QList<Value>& werte)
+DlgEditBuchung::DlgEditBuchung(QWidget* owner, const BuchungRecord& buchung)
     : BuchungDialog(owner, u"dlgEditBuchung_vo"), m_betrag(new RightSle(this, 109)) {
   m_betrag->setFieldSpec(DbEtat2_vo_BETRAG());
   // A buyer of four characters as stored shows whole.
   m_kaeufer->setTextLimit(4);
-  const auto text = [&](int i) { return i < werte.size() ? werte[i].toString().trimmed() : QString(); };
-  m_lieferant->setEditText(text(0));
-  m_leistung->setText(text(1));
-  m_betrag->setValue(werte.size() > 2 ? werte[2].toNumber() : 0.0);
-  m_buchDatum->setValue(ctod(text(3)));
-  m_rechnDatum->setValue(ctod(text(4)));
-  m_rechnNr->setText(text(5));
-  m_kaeufer->setText(text(6));
+  m_lieferant->setEditText(buchung.empf.trimmed());
+  m_leistung->setText(buchung.leistung.trimmed());
+  m_betrag->setValue(buchung.betrag);
+  m_buchDatum->setValue(ctod(buchung.bDatum.trimmed()));
+  m_rechnDatum->setValue(ctod(buchung.rDatum.trimmed()));
+  m_rechnNr->setText(buchung.rechnNr.trimmed());
+  m_kaeufer->setText(buchung.kaeufer.trimmed());
 }
 
 double DlgEditBuchung::betrag() const { return m_betrag->value().toNumber(); }

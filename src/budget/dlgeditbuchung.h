@@ -14,8 +14,7 @@ class RightSle;
 class DlgEditBuchung : public BuchungDialog {
   Q_OBJECT
  public:
-  // The booking: payee, service, amount, booking date, invoice date, invoice number, buyer.
-  DlgEditBuchung(QWidget* owner, const QList<Value>& werte);
+  DlgEditBuchung(QWidget* owner, const BuchungRecord& buchung);
 
   double betrag() const override;
   void editChange(const gui::ControlEvent& event) override;

@@ -4,11 +4,12 @@
 #include "budget/dlgkontowahl.h"
 #include "budget/dtabuchung.h"
 #include "budget/etatkonten.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 
@@ -22,7 +23,7 @@ DlgEditKonto::DlgEditKonto(QWidget* owner)
       m_neu2(new SleStandard(this, 105)) {
   m_neu1->setTextLimit(15);
   m_neu2->setTextLimit(10);
-  addHelpKey(this, QStringLiteral("Etat-Konten"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Etat-Konten"));
 }
 
 void DlgEditKonto::postInit() { updateButton(); }
@@ -41,7 +42,7 @@ void DlgEditKonto::editChange(const gui::ControlEvent& event) {
 void DlgEditKonto::pshDoIt() {
   VZ_TRACE();
   if (!m_server->used() || m_server->eof()) return;
-  const QString oldKey = m_server->fieldGet(u"KONTO").toString();
+  const QString oldKey = m_server->fieldGet(KontoRecord::KONTO).toString();
   const QString newKey = etat::kontoKey(m_neu1->text(), m_neu2->text());
   if (DtaBuchung::isOpenFor(oldKey)) {
     utlMessageInfo(QStringLiteral("Die Buchungen dieses Kontos sind geöffnet.\r\n"
@@ -72,7 +73,7 @@ void DlgEditKonto::doIt(const QString& oldKey) {
   }
   const QString newKey = buchung::fullKey(etat::kontoKey(m_neu1->text(), m_neu2->text()));
   for (m_server->goTop(); !m_server->eof(); m_server->skip())
-    if (buchung::fullKey(m_server->fieldGet(u"KONTO").toString()) == newKey) break;
+    if (buchung::fullKey(m_server->fieldGet(KontoRecord::KONTO).toString()) == newKey) break;
   if (m_server->eof()) m_server->goTop();
   m_neu1->setText(QString());
   m_neu2->setText(QString());

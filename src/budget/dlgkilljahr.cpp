@@ -1,7 +1,7 @@
 #include "budget/dlgkilljahr.h"
 
 #include "budget/budgetyears.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "core/globalstore.h"
 #include "platform/gui/controls.h"
 
@@ -11,7 +11,7 @@ DlgKillJahr::DlgKillJahr(QWidget* owner)
     : DlgWindow(owner, u"dlgKillJahr_vo"), m_list(control<gui::ListBox>(u"LBJAHR")) {
   for (const QString& year : getJahr()) m_list->addItem(year);
   m_list->setCurrentRow(-1);
-  addHelpKey(this, QStringLiteral("Rechnungsjahr"), QStringLiteral("vuzire.hlp"));
+  gui::addHelpKey(this, QStringLiteral("Rechnungsjahr"));
   // A click chooses; the arrow keys only move the selection.
   connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (item) pshOk();

@@ -1,6 +1,7 @@
 #include "budget/dlgkontowahl.h"
 
 #include "core/globalstore.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
@@ -23,7 +24,7 @@ grid::DataBrowser* kontenBrowser(gui::Window* owner, int id, db::DbServer* serve
   auto* b = new grid::DataBrowser(owner, id);
   b->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
   if (!server->used()) return b;
-  b->use(server, {QStringLiteral("KONTO")});
+  b->use(server, fieldNames({KontoRecord::KONTO}));
   b->setCaption(1, QStringLiteral("Konto"));
   b->setCellMode(true);
   b->setCaptionFont(gui::makeFont(u"Arial", 8, true));
@@ -41,7 +42,7 @@ DlgKontoWahl::DlgKontoWahl(QWidget* owner)
 
 void DlgKontoWahl::pshOk() {
   if (!m_server->used() || m_server->eof()) return;
-  m_auswahl = m_server->fieldGet(u"KONTO").toString();
+  m_auswahl = m_server->fieldGet(KontoRecord::KONTO).toString();
   endDialog(1);
 }
 

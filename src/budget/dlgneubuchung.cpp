@@ -48,12 +48,12 @@ void DlgNeuBuchung::pshStandard() {
   button->setAutoDefault(false);
   button->setEnabled(true);
   if (!standardPicker()) return;
-  const std::optional<StandardBuchung> s = standardPicker()(this, m_filter);
+  const std::optional<StandardRecord> s = standardPicker()(this, m_filter);
   if (!s) return;
   m_kaeufer->setText(s->kaeufer);
   m_leistung->setText(s->leistung);
   m_betrag->setValue(s->betrag);
-  m_lieferant->setEditText(s->empfaenger);
+  m_lieferant->setEditText(s->empf);
 }
 
 }  // namespace vz

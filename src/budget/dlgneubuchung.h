@@ -4,18 +4,11 @@
 #include <optional>
 
 #include "budget/buchungdialog.h"
+#include "data/records.h"
 
 namespace vz {
 
 class MySle;
-
-// What a standard booking gives a new booking.
-struct StandardBuchung {
-  QString empfaenger;
-  QString leistung;
-  double betrag = 0;
-  QString kaeufer;
-};
 
 // A new booking of one account. It is given the bookings window's account filter text
 // ("Konto=='" + key + "'") and shows the key in its caption; it starts with today's booking date
@@ -29,7 +22,7 @@ class DlgNeuBuchung : public BuchungDialog {
 
   // The standard bookings of the account (given the owner and the filter text); nullopt when the
   // user took none. Unset: "Standard&buchung" stays disabled.
-  using StandardPicker = std::function<std::optional<StandardBuchung>(QWidget* owner, const QString& filterText)>;
+  using StandardPicker = std::function<std::optional<StandardRecord>(QWidget* owner, const QString& filterText)>;
   static void setStandardPicker(StandardPicker picker);
 
   Q_INVOKABLE void pshStandard();

@@ -1,7 +1,7 @@
 #include "budget/dlgneukonto.h"
 
 #include "budget/etatkonten.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
@@ -14,7 +14,7 @@ DlgNeuKonto::DlgNeuKonto(QWidget* owner)
       m_bezeichnung(new SleStandard(this, 104)) {
   m_nummer->setTextLimit(15);
   m_bezeichnung->setTextLimit(10);
-  addHelpKey(this, QStringLiteral("Etat"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Etat"));
 }
 
 QString DlgNeuKonto::nummer() const { return m_nummer->text(); }

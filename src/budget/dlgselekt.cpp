@@ -1,6 +1,6 @@
 #include "budget/dlgselekt.h"
 
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "platform/gui/controls.h"
 
 namespace vz {
@@ -12,7 +12,7 @@ DlgSelekt::DlgSelekt(QWidget* owner)
                       {QStringLiteral("RBDWAHL3"), QStringLiteral("3")},
                       {QStringLiteral("RBDWAHL4"), QStringLiteral("4")}});
   m_group->setValue(QStringLiteral("4"));
-  addHelpKey(this, QStringLiteral("Etat"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Etat"));
 }
 
 // Captions show as they stand: a "&" in an account key is no access key.

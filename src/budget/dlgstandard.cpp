@@ -2,15 +2,16 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "budget/etatkonten.h"
-#include "printouts/printhelp.h"
+#include "controls/sle_num.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "data/dbetat2.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
@@ -39,7 +40,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server =
       new db::DbServer(resolvePath(dir + QStringLiteral("STANDARD.DBF")), db::OpenOptions(db::ShareMode::Shared), this);
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
-  addHelpKey(this, QStringLiteral("Standardbuchungen"), QStringLiteral("vuzire.chm"));
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
   // No button is the default one: Enter in the list takes nothing by accident.
   for (const char16_t* name : {u"PSHKILL2", u"PSHNEU2", u"PSHOK", u"PSHCANCEL"})
     if (auto* b = qobject_cast<QPushButton*>(control(name)->asWidget())) {
@@ -54,8 +55,8 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
   m_server->setIndex(resolvePath(dir + QStringLiteral("STANDARD.CDX")));
   m_server->setFilter(etat::buchungsFilter(m_key));
   m_server->goTop();
-  m_browser->use(m_server, {QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"), QStringLiteral("BETRAG"),
-                            QStringLiteral("KAEUFER")});
+  m_browser->use(m_server, fieldNames({StandardRecord::EMPF, StandardRecord::LEISTUNG, StandardRecord::BETRAG,
+                                       StandardRecord::KAEUFER}));
   m_browser->setRecordSelector(true);
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
   m_browser->setCaptionHeight(30);
@@ -72,12 +73,7 @@ DlgStandard::DlgStandard(QWidget* owner, const QString& filterText)
 
 void DlgStandard::pshOk() {
   m_ergebnis = true;
-  if (m_server->used() && !m_server->eof()) {
-    m_vorlage.empfaenger = m_server->fieldGet(u"EMPF").toString();
-    m_vorlage.leistung = m_server->fieldGet(u"LEISTUNG").toString();
-    m_vorlage.kaeufer = m_server->fieldGet(u"KAEUFER").toString();
-    m_vorlage.betrag = m_server->fieldGet(u"BETRAG").toNumber();
-  }
+  if (m_server->used() && !m_server->eof()) m_vorlage = StandardRecord::read(*m_server);
   endDialog(1);
 }
 
@@ -107,17 +103,18 @@ void DlgStandard::pshKill2() {
     utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
     return;
   }
-  m_server->deleteRecord();
+  const bool ok = m_server->deleteRecord() && m_server->commit();
   m_server->unlock();
   m_server->goTop();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 DlgStandardNeu::DlgStandardNeu(QWidget* owner)
     : DlgWindow(owner, u"dlgStandardNeu_vo"),
       m_lieferant(new CmbStandard(this, 102)),
       m_leistung(new SleStandard(this, 104)),
-      m_betrag(new MySle(this, 106)),
+      m_betrag(new Sle_Num(this, 106)),
       m_kaeufer(new SleStandard(this, 108)) {
   m_lieferant->setEditable(true);
   m_lieferant->lineEdit()->setMaxLength(20);
@@ -127,21 +124,19 @@ DlgStandardNeu::DlgStandardNeu(QWidget* owner)
   m_leistung->setTextLimit(20);
   m_kaeufer->setFieldSpec(DbEtat2_vo_KAEUFER());
   m_kaeufer->setTextLimit(3);
-  m_betrag->setPicture(QString::fromLatin1(etat::kBetragPicture));
-  m_betrag->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *-?[0-9.]{0,9}(,[0-9]{0,2})?$")), m_betrag));
-  m_betrag->setTextLimit(12);
-  addHelpKey(this, QStringLiteral("Standardbuchungen"), QStringLiteral("vuzire.chm"));
+  m_betrag->setFieldSpec(NumFieldSpec());
+  m_betrag->setLen(10, 2);
+  gui::addHelpKey(this, QStringLiteral("Standardbuchungen"));
 }
 
 void DlgStandardNeu::postInit() { m_leistung->setFocus(); }
 
-buchung::Vorlage DlgStandardNeu::vorlage() const {
-  buchung::Vorlage v;
-  v.empfaenger = m_lieferant->currentText().left(kEmpfLength);
+StandardRecord DlgStandardNeu::vorlage() const {
+  StandardRecord v;
+  v.empf = m_lieferant->currentText().left(kEmpfLength);
   v.leistung = m_leistung->text();
   v.kaeufer = m_kaeufer->text();
-  v.betrag = etat::betragAusText(m_betrag->text());
+  v.betrag = m_betrag->value().toNumber();
   return v;
 }
 

@@ -12,7 +12,7 @@ namespace grid {
 class DataBrowser;
 }
 class CmbStandard;
-class MySle;
+class Sle_Num;
 class SleStandard;
 
 // The standard bookings of one account ("STANDARD.DBF"): given the account filter text
@@ -24,7 +24,7 @@ class DlgStandard : public DlgWindow {
   DlgStandard(QWidget* owner, const QString& filterText);
 
   bool ergebnis() const { return m_ergebnis; }
-  const buchung::Vorlage& vorlage() const { return m_vorlage; }
+  const StandardRecord& vorlage() const { return m_vorlage; }
   QString konto() const { return m_key; }
   db::DbServer* standard() const { return m_server; }
   grid::DataBrowser* browser() const { return m_browser; }
@@ -39,7 +39,7 @@ class DlgStandard : public DlgWindow {
   db::DbServer* m_server;
   grid::DataBrowser* m_browser;
   bool m_ergebnis = false;
-  buchung::Vorlage m_vorlage;
+  StandardRecord m_vorlage;
 };
 
 // A new standard booking: payee (from the supplier list or typed), service, amount, buyer.
@@ -49,7 +49,7 @@ class DlgStandardNeu : public DlgWindow {
   explicit DlgStandardNeu(QWidget* owner);
 
   bool ergebnis() const { return m_ergebnis; }
-  buchung::Vorlage vorlage() const;
+  StandardRecord vorlage() const;
 
   Q_INVOKABLE void pshOk();
   Q_INVOKABLE void pshCancel();
@@ -58,7 +58,7 @@ class DlgStandardNeu : public DlgWindow {
  private:
   CmbStandard* m_lieferant;
   SleStandard* m_leistung;
-  MySle* m_betrag;
+  Sle_Num* m_betrag;
   SleStandard* m_kaeufer;
   bool m_ergebnis = false;
 };

@@ -15,6 +15,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -38,15 +39,16 @@ QList<DtaBuchung*>& openWindows() {
 
 // The sort cycle: tag, next tag, what the sort button shows then.
 struct SortStep {
-  const char* tag;
-  const char* next;
+  QStringView tag;
+  QStringView next;
   const char* text;
 };
-constexpr SortStep kSortCycle[] = {{"DATUM", "RDATUM", "Rechnungsdatum"},
-                                   {"RDATUM", "BETRAG", "Betrag"},
-                                   {"BETRAG", "LEISTUNG", "Leistung"},
-                                   {"LEISTUNG", "EMPF", "Empfänger"},
-                                   {"EMPF", "DATUM", "Buchungsdatum"}};
+using Order = BuchungRecord::Order;
+constexpr SortStep kSortCycle[] = {{Order::DATUM, Order::RDATUM, "Rechnungsdatum"},
+                                   {Order::RDATUM, Order::BETRAG, "Betrag"},
+                                   {Order::BETRAG, Order::LEISTUNG, "Leistung"},
+                                   {Order::LEISTUNG, Order::EMPF, "Empfänger"},
+                                   {Order::EMPF, Order::DATUM, "Buchungsdatum"}};
 
 QString amountText(double value) { return QString::number(value, 'f', 2).replace(u'.', u','); }
 
@@ -76,9 +78,9 @@ DtaBuchung::DtaBuchung(QWidget* owner, const db::Predicate& filter, DtaEtat* eta
   m_server->goTop();
 
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
-  m_browser->use(m_server, {QStringLiteral("KONTO"), QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"),
-                            QStringLiteral("BETRAG"), QStringLiteral("B_DATUM"), QStringLiteral("R_DATUM"),
-                            QStringLiteral("RECHN_NR"), QStringLiteral("KAEUFER")});
+  m_browser->use(m_server, fieldNames({BuchungRecord::KONTO, BuchungRecord::EMPF, BuchungRecord::LEISTUNG,
+                                       BuchungRecord::BETRAG, BuchungRecord::B_DATUM, BuchungRecord::R_DATUM,
+                                       BuchungRecord::RECHN_NR, BuchungRecord::KAEUFER}));
   m_browser->setRecordSelector(true);
   m_browser->setFrozenColumns(1);
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
@@ -125,24 +127,9 @@ void DtaBuchung::pshNeu() {
   ButtonAtWork work(button("PSHNEU"));
   DlgNeuBuchung dialog(this, m_filter.text());
   if (dialog.exec() != 1) return;
-  const QString bDatum = dialog.bDatum();
-  const QList<std::pair<int, Value>> values = {{m_server->fieldPos(u"KONTO"), buchung::fullKey(m_key)},
-                                               {m_server->fieldPos(u"EMPF"), dialog.lieferant()},
-                                               {m_server->fieldPos(u"LEISTUNG"), dialog.leistung()},
-                                               {m_server->fieldPos(u"BETRAG"), dialog.betrag()},
-                                               {m_server->fieldPos(u"B_DATUM"), bDatum},
-                                               {m_server->fieldPos(u"I_DATUM"), etat::sortierDatum(bDatum)},
-                                               {m_server->fieldPos(u"R_DATUM"), dialog.rDatum()},
-                                               {m_server->fieldPos(u"RECHN_NR"), dialog.rechnNr()},
-                                               {m_server->fieldPos(u"KAEUFER"), dialog.kaeufer()}};
+  const BuchungRecord neu = dialog.buchung({.konto = buchung::fullKey(m_key)});
   m_server->suspendNotification();
-  bool ok = m_server->append();
-  if (ok) {
-    ok = m_server->putFields(values) && m_server->commit();
-    // No blank booking stays behind.
-    if (!ok) m_server->deleteRecord();
-    m_server->unlock();
-  }
+  const bool ok = m_server->appendRecord(neu.values(*m_server));
   const std::uint32_t recno = m_server->recNo();
   m_server->resetNotification();
   m_browser->refresh();
@@ -163,25 +150,13 @@ void DtaBuchung::pshEdit() {
     hinweis(QStringLiteral("Buchungs-Änderung im Moment nicht möglich!"));
     return;
   }
-  const QList<Value> werte = {m_server->fieldGet(u"EMPF"),    m_server->fieldGet(u"LEISTUNG"),
-                              m_server->fieldGet(u"BETRAG"),  m_server->fieldGet(u"B_DATUM"),
-                              m_server->fieldGet(u"R_DATUM"), m_server->fieldGet(u"RECHN_NR"),
-                              m_server->fieldGet(u"KAEUFER")};
-  DlgEditBuchung dialog(m_owner, werte);
+  const BuchungRecord before = BuchungRecord::read(*m_server);
+  DlgEditBuchung dialog(m_owner, before);
   if (dialog.exec() != 1) {
     m_server->unlock();
     return;
   }
-  const QString bDatum = dialog.bDatum();
-  const bool ok = m_server->putFields({{m_server->fieldPos(u"EMPF"), dialog.lieferant()},
-                                       {m_server->fieldPos(u"LEISTUNG"), dialog.leistung()},
-                                       {m_server->fieldPos(u"BETRAG"), dialog.betrag()},
-                                       {m_server->fieldPos(u"B_DATUM"), bDatum},
-                                       {m_server->fieldPos(u"I_DATUM"), etat::sortierDatum(bDatum)},
-                                       {m_server->fieldPos(u"R_DATUM"), dialog.rDatum()},
-                                       {m_server->fieldPos(u"RECHN_NR"), dialog.rechnNr()},
-                                       {m_server->fieldPos(u"KAEUFER"), dialog.kaeufer()}}) &&
-                  m_server->commit();
+  const bool ok = m_server->putFields(dialog.buchung(before).values(*m_server)) && m_server->commit();
   m_server->unlock();
   m_browser->refresh();
   if (!ok) {
@@ -197,10 +172,11 @@ void DtaBuchung::pshKill() {
   if (m_server->eof()) return;
   const QString suffix = etat::waehrung(activeYear());
   const QString text = QStringLiteral("Ausgewählte Buchung:\r\n\r\nLeistung      : ") +
-                       m_server->fieldGet(u"LEISTUNG").toString() + QStringLiteral("\r\nEmpfänger  : ") +
-                       m_server->fieldGet(u"EMPF").toString() + QStringLiteral("\r\nDatum          : ") +
-                       m_server->fieldGet(u"B_DATUM").toString() + QStringLiteral("\r\nBetrag          : ") +
-                       amountText(m_server->fieldGet(u"BETRAG").toNumber()) + suffix +
+                       m_server->fieldGet(BuchungRecord::LEISTUNG).toString() + QStringLiteral("\r\nEmpfänger  : ") +
+                       m_server->fieldGet(BuchungRecord::EMPF).toString() + QStringLiteral("\r\nDatum          : ") +
+                       m_server->fieldGet(BuchungRecord::B_DATUM).toString() +
+                       QStringLiteral("\r\nBetrag          : ") +
+                       amountText(m_server->fieldGet(BuchungRecord::BETRAG).toNumber()) + suffix +
                        QStringLiteral("\r\n\r\nDiese Buchung tatsächlich LÖSCHEN?");
   gui::TextBox box(QStringLiteral("Abfrage"), text, MsgButtons::YesNo, MsgIcon::Exclamation);
   box.setDefault(MsgAnswer::No);
@@ -226,7 +202,8 @@ void DtaBuchung::pshSumme() {
   const std::uint32_t recno = m_server->recNo();
   double sum = 0;
   m_server->suspendNotification();
-  for (m_server->goTop(); !m_server->eof(); m_server->skip()) sum += m_server->fieldGet(u"BETRAG").toNumber();
+  for (m_server->goTop(); !m_server->eof(); m_server->skip())
+    sum += m_server->fieldGet(BuchungRecord::BETRAG).toNumber();
   m_server->goTo(recno);
   m_server->resetNotification();
   utlMessageInfo(transform(sum, QString::fromLatin1(etat::kBetragPicture)) + etat::waehrung(activeYear()),
@@ -239,8 +216,8 @@ void DtaBuchung::pshSortier() {
   VZ_TRACE();
   const QString tag = m_server->orderInfo(db::OrderInfoKind::Name).toString().trimmed().toUpper();
   for (const SortStep& s : kSortCycle)
-    if (tag == QLatin1String(s.tag)) {
-      m_server->setOrder(QString::fromLatin1(s.next));
+    if (tag == s.tag) {
+      m_server->setOrder(s.next.toString());
       control(u"PSHSORTIER")->setText(QString::fromUtf8(s.text));
       break;
     }
@@ -266,10 +243,8 @@ void DtaBuchung::pshInventar() {
   VZ_TRACE();
   if (!inventoryTransfer() || !m_server->used() || m_server->eof()) return;
   ButtonAtWork work(button("PSHINVENTAR"));
-  const Uebergabe buchung{m_server->fieldGet(u"LEISTUNG").toString(), m_server->fieldGet(u"BETRAG").toNumber(),
-                          m_server->fieldGet(u"B_DATUM").toString(), m_server->fieldGet(u"EMPF").toString()};
   // The inventory writes the item; this window's bookings and changed mark stay as they are.
-  inventoryTransfer()(this, buchung);
+  inventoryTransfer()(this, BuchungRecord::read(*m_server));
 }
 
 void DtaBuchung::pshLieferanten() {
@@ -292,6 +267,9 @@ void DtaBuchung::pshUmbuchen() {
       break;
     case buchung::Rebook::AccountLocked:
       hinweis(QStringLiteral("Umbuchungs-Eintrag im Moment nicht möglich!") + keep);
+      break;
+    case buchung::Rebook::Moved:
+      hinweis(QStringLiteral("Umbuchungs-Eintrag im Moment nicht möglich!"));
       break;
     case buchung::Rebook::BookingLocked:
     case buchung::Rebook::Failed:

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controls/dtawindow.h"
+#include "data/records.h"
 #include "platform/db/predicate.h"
 
 namespace vz {
@@ -37,16 +38,9 @@ class DtaBuchung : public DtaWindow {
   // Whether a bookings window of this process shows the account.
   static bool isOpenFor(const QString& key);
 
-  // The current booking as "&Inventarisieren" hands it over, fields as stored.
-  struct Uebergabe {
-    QString leistung;
-    double betrag = 0;
-    QString bDatum;
-    QString empf;
-  };
-  // Turns a booking into an inventory item (the inventory lends it); unset, "&Inventarisieren"
-  // stays disabled.
-  using InventoryTransfer = std::function<void(QWidget* owner, const Uebergabe& buchung)>;
+  // Turns a booking (fields as stored) into an inventory item (the inventory lends it); unset,
+  // "&Inventarisieren" stays disabled.
+  using InventoryTransfer = std::function<void(QWidget* owner, const BuchungRecord& buchung)>;
   static void setInventoryTransfer(InventoryTransfer transfer);
 
   Q_INVOKABLE void pshNeu();

@@ -14,6 +14,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
@@ -58,8 +59,8 @@ DtaEtat::DtaEtat(QWidget* owner)
   m_server->goTop();
   m_emptyAtStart = m_server->recCount() == 0;
 
-  m_browser->use(m_server, {QStringLiteral("KONTO"), QStringLiteral("V_BETR"), QStringLiteral("B_BETR"),
-                            QStringLiteral("R_BETR"), QStringLiteral("L_BUCH")});
+  m_browser->use(m_server, fieldNames({KontoRecord::KONTO, KontoRecord::V_BETR, KontoRecord::B_BETR,
+                                       KontoRecord::R_BETR, KontoRecord::L_BUCH}));
   m_browser->setCellMode(true);
   m_browser->setRecordSelector(true);
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
@@ -152,7 +153,7 @@ void DtaEtat::cellDoubleClick(const gui::ControlEvent& event) {
 
 void DtaEtat::editAmount() {
   DlgBetrag dialog(m_owner);
-  dialog.setBetrag(m_server->fieldGet(u"V_BETR").toNumber());
+  dialog.setBetrag(m_server->fieldGet(KontoRecord::V_BETR).toNumber());
   if (dialog.exec() != 1) return;
   if (!etat::verfuegungSetzen(*m_server, etat::betragAusText(dialog.neuBetrag())))
     utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), kHinweis);
@@ -160,7 +161,7 @@ void DtaEtat::editAmount() {
 }
 
 void DtaEtat::selectByKey() {
-  const QString key = m_server->fieldGet(u"KONTO").toString().leftJustified(etat::kKontoLength, u' ');
+  const QString key = m_server->fieldGet(KontoRecord::KONTO).toString().leftJustified(etat::kKontoLength, u' ');
   DlgSelekt dialog(m_owner);
   dialog.setWahl1(key.left(15));
   dialog.setWahl2(key.mid(16));
@@ -173,7 +174,7 @@ void DtaEtat::selectByKey() {
 
 void DtaEtat::pshBuchen() {
   VZ_TRACE();
-  const QString key = m_server->fieldGet(u"KONTO").toString();
+  const QString key = m_server->fieldGet(KontoRecord::KONTO).toString();
   if (key.trimmed().isEmpty()) {
     utlMessageInfo(QStringLiteral("Buchen erst möglich, nachdem ein Konto angelegt ist!"), kHinweis);
     return;

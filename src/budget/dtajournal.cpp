@@ -10,12 +10,14 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
+#include "printouts/printprotocol.h"
 
 namespace vz {
 
@@ -23,10 +25,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Journal");
 
-DtaJournal::Printer& printer() {
-  static DtaJournal::Printer p;
-  return p;
-}
 DtaJournal::Exporter& exporter() {
   static DtaJournal::Exporter e;
   return e;
@@ -34,7 +32,6 @@ DtaJournal::Exporter& exporter() {
 
 }  // namespace
 
-void DtaJournal::setPrinter(Printer p) { printer() = std::move(p); }
 void DtaJournal::setExporter(Exporter e) { exporter() = std::move(e); }
 
 DtaJournal::DtaJournal(QWidget* owner)
@@ -50,9 +47,9 @@ DtaJournal::DtaJournal(QWidget* owner)
   if (!m_server->used()) return;
   m_server->goTop();
 
-  m_browser->use(m_server, {QStringLiteral("KONTO"), QStringLiteral("EMPF"), QStringLiteral("LEISTUNG"),
-                            QStringLiteral("BETRAG"), QStringLiteral("B_DATUM"), QStringLiteral("R_DATUM"),
-                            QStringLiteral("RECHN_NR"), QStringLiteral("KAEUFER")});
+  m_browser->use(m_server, fieldNames({BuchungRecord::KONTO, BuchungRecord::EMPF, BuchungRecord::LEISTUNG,
+                                       BuchungRecord::BETRAG, BuchungRecord::B_DATUM, BuchungRecord::R_DATUM,
+                                       BuchungRecord::RECHN_NR, BuchungRecord::KAEUFER}));
   m_browser->setReadOnly(true);
   m_browser->setCellMode(true);
   m_browser->setRecordSelector(true);
@@ -85,7 +82,7 @@ void DtaJournal::postInit() {
   setMinimumSize(designSize());
   restoreFenster(kSection, this);
   const bool open = m_server && m_server->used();
-  button("PSHDRUCKEN")->setEnabled(open && bool(printer()));
+  button("PSHDRUCKEN")->setEnabled(open);
   button("PSHEXCEL")->setEnabled(open && bool(exporter()));
   for (const char* name : {"PSHSORTIER", "PSHSUMME"}) button(name)->setEnabled(open);
 }
@@ -118,7 +115,11 @@ void DtaJournal::pshSumme() {
 
 void DtaJournal::pshDrucken() {
   VZ_TRACE();
-  if (printer() && m_server->used()) printer()(this, m_server);
+  if (!m_server->used()) return;
+  PrintRequest request;
+  request.owner = this;
+  request.list = m_server;
+  printList(PrintList::Journal, request);
 }
 
 void DtaJournal::pshExcel() {
@@ -142,28 +143,30 @@ void DtaJournal::filterByColumn(int column) {
   if (!m_server->used()) return;
   std::optional<journal::Selektion> sel;
   if (!m_server->eof()) {
-    const auto text = [this](const char16_t* field) { return m_server->fieldGet(QStringView(field)).toString(); };
+    const auto text = [this](QStringView field) { return m_server->fieldGet(field).toString(); };
     if (column == 1) {
-      const QString key = text(u"KONTO").leftJustified(27, u' ');
+      const QString key = text(BuchungRecord::KONTO).leftJustified(27, u' ');
       DlgSelekt dialog(m_owner);
       dialog.setWahl1(key.left(15));
       dialog.setWahl2(key.mid(16));
       dialog.setWahl3(key);
       if (dialog.exec() == 1) sel = journal::kontoSelektion(dialog.wahl(), key);
     } else if (column == 2 || column == 3 || column == 8) {
-      const char16_t* field = column == 2 ? u"EMPF" : column == 3 ? u"LEISTUNG" : u"KAEUFER";
+      const QStringView field = column == 2   ? BuchungRecord::EMPF
+                                : column == 3 ? BuchungRecord::LEISTUNG
+                                              : BuchungRecord::KAEUFER;
       const QString value = text(field);
       const bool ja = utlMessageYesNo(
           QStringLiteral("Soll nur ") + value.toUpper().trimmed() + QStringLiteral(" angezeigt werden?"),
           QStringLiteral("Abfrage"), 1);
       sel = journal::feldSelektion(column, value, ja);
     } else if (column == 5) {
-      const QString datum = text(u"B_DATUM");
+      const QString datum = text(BuchungRecord::B_DATUM);
       DlgSelekt dialog(m_owner);
       dialog.setWahl1(QStringLiteral("Tag: ") + datum);
       dialog.setWahl2(QStringLiteral("Woche"));
       dialog.setWahl3(QStringLiteral("Monat"));
-      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum);
+      if (dialog.exec() == 1) sel = journal::datumSelektion(dialog.wahl(), datum, getRechnungsJahr().toInt());
     }
   }
   if (sel) {

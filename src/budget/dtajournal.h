@@ -16,17 +16,16 @@ class DataBrowser;
 // The booking journal: every booking of the active year ("ETAT2.DBF") in a grid, read only. The
 // sort button steps through the seven orders of "ETAT2.CDX"; a double click on a cell selects by
 // that column (account parts, payee, service, buyer, day, ISO week or month of the booking
-// date); "Su&mmen" adds up the listed amounts; printing and the spreadsheet export go through
-// the procedures the printouts lend (setPrinter, setExporter; unset, their buttons are off).
+// date); "Su&mmen" adds up the listed amounts; "&Drucken" runs the list print sequence; the
+// spreadsheet export goes through the procedure the printouts lend (setExporter; unset, its
+// button is off).
 class DtaJournal : public DtaWindow {
   Q_OBJECT
  public:
   explicit DtaJournal(QWidget* owner);
   ~DtaJournal() override;
 
-  using Printer = std::function<void(QWidget* window, db::DbServer* list)>;
   using Exporter = std::function<void(QWidget* window, grid::DataBrowser* grid)>;
-  static void setPrinter(Printer printer);
   static void setExporter(Exporter exporter);
 
   db::DbServer* server() const { return m_server; }

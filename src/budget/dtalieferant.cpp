@@ -5,12 +5,14 @@
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "controls/widgetplacement.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
+#include "printouts/printprotocol.h"
 
 namespace vz {
 
@@ -18,23 +20,8 @@ namespace {
 
 const QString kSection = QStringLiteral("Lieferant");
 const QString kHinweis = QStringLiteral("Hinweis");
-const char16_t* const kFields[] = {u"KUERZEL", u"LIEFERER", u"STRASSE", u"PLZ",
-                                   u"ORT",     u"TELEFON",  u"FAX",     u"KUNDEN_NR"};
-
-DtaLieferant::Printer& printer() {
-  static DtaLieferant::Printer p;
-  return p;
-}
-
-bool writeFields(db::DbServer& s, const QStringList& werte) {
-  bool ok = true;
-  for (int i = 0; i < 8 && i < werte.size(); ++i) ok = s.fieldPut(QStringView(kFields[i]), werte[i]) && ok;
-  return ok;
-}
 
 }  // namespace
-
-void DtaLieferant::setPrinter(Printer p) { printer() = std::move(p); }
 
 DtaLieferant::DtaLieferant(QWidget* owner)
     : DtaWindow(owner, u"dtaLieferant_vo"), m_owner(owner), m_browser(new grid::DataBrowser(this, 100)) {
@@ -54,9 +41,9 @@ DtaLieferant::DtaLieferant(QWidget* owner)
   m_server->setDeletedHidden(true);
   m_server->setIndex(resolvePath(dir + QStringLiteral("ETAT3.CDX")));
   m_server->goTop();
-  m_browser->use(m_server, {QStringLiteral("KUERZEL"), QStringLiteral("LIEFERER"), QStringLiteral("TELEFON"),
-                            QStringLiteral("PLZ"), QStringLiteral("ORT"), QStringLiteral("STRASSE"),
-                            QStringLiteral("FAX"), QStringLiteral("KUNDEN_NR")});
+  using L = LieferantRecord;
+  m_browser->use(m_server,
+                 fieldNames({L::KUERZEL, L::LIEFERER, L::TELEFON, L::PLZ, L::ORT, L::STRASSE, L::FAX, L::KUNDEN_NR}));
   m_browser->setReadOnly(true);
   m_browser->setRecordSelector(true);
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
@@ -80,7 +67,7 @@ void DtaLieferant::postInit() {
   setMinimumSize(designSize());
   restoreFenster(kSection, this);
   const bool open = m_server && m_server->used();
-  control(u"PSHDRUCKEN")->asWidget()->setEnabled(open && bool(printer()));
+  control(u"PSHDRUCKEN")->asWidget()->setEnabled(open);
   for (const char16_t* name : {u"PSHNEU", u"PSHEDIT", u"PSHKILL", u"PSHSUCHEN"})
     control(QStringView(name))->asWidget()->setEnabled(open);
 }
@@ -91,8 +78,8 @@ std::uint32_t DtaLieferant::sucheLieferant(db::DbServer& server, const QString& 
   std::uint32_t hit = 0;
   server.suspendNotification();
   for (server.goTop(); !server.eof(); server.skip())
-    if (server.fieldGet(u"LIEFERER").toString().toUpper().left(wanted.size()) == wanted &&
-        server.fieldGet(u"LIEFERER").toString().size() >= wanted.size()) {
+    if (server.fieldGet(LieferantRecord::LIEFERER).toString().toUpper().left(wanted.size()) == wanted &&
+        server.fieldGet(LieferantRecord::LIEFERER).toString().size() >= wanted.size()) {
       hit = server.recNo();
       break;
     }
@@ -106,21 +93,11 @@ void DtaLieferant::pshNeu() {
   DlgNeuLieferant dialog(m_owner);
   if (dialog.exec() == 2) return;
   const QStringList werte = dialog.werte();
-  if (!m_server->append(false)) {
-    utlMessageInfo(QStringLiteral("Neueintrag im Moment nicht möglich!"), kHinweis);
-    return;
-  }
-  if (!m_server->rLock()) {
-    // No blank supplier stays behind.
-    m_server->deleteRecord();
-    utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), kHinweis);
-    m_browser->refresh();
-    return;
-  }
-  writeFields(*m_server, werte);
-  m_server->commit();
-  m_server->unlock();
+  LieferantRecord neu;
+  neu.setDialogTexts(werte);
+  const bool ok = m_server->appendRecord(neu.values(*m_server));
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Neueintrag im Moment nicht möglich!"), kHinweis);
 }
 
 void DtaLieferant::pshEdit() {
@@ -130,29 +107,30 @@ void DtaLieferant::pshEdit() {
     utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kHinweis);
     return;
   }
-  QStringList werte;
-  for (const char16_t* f : kFields) werte << m_server->fieldGet(QStringView(f)).toString();
-  DlgEditLieferant dialog(m_owner, werte);
+  LieferantRecord lieferant = LieferantRecord::read(*m_server);
+  DlgEditLieferant dialog(m_owner, lieferant.dialogTexts());
   if (dialog.exec() == 2) {
     m_server->unlock();
     return;
   }
-  writeFields(*m_server, dialog.werte());
-  m_server->commit();
+  lieferant.setDialogTexts(dialog.werte());
+  const bool ok = m_server->putFields(lieferant.values(*m_server)) && m_server->commit();
   m_server->unlock();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kHinweis);
 }
 
 void DtaLieferant::pshKill() {
   VZ_TRACE();
   if (m_server->eof()) return;
-  if (!utlMessageYesNo(QStringLiteral("Soll der Lieferant ") + m_server->fieldGet(u"LIEFERER").toString().trimmed() +
+  if (!utlMessageYesNo(QStringLiteral("Soll der Lieferant ") +
+                           m_server->fieldGet(LieferantRecord::LIEFERER).toString().trimmed() +
                            QStringLiteral(" wirklich gelöscht werden?"),
                        QStringLiteral("Abfrage"), 2))
     return;
-  if (m_server->rLock()) {
-    m_server->deleteRecord();
-    m_server->unlock();
+  const bool ok = m_server->rLock() && m_server->deleteRecord() && m_server->commit();
+  m_server->unlock();
+  if (ok) {
     m_server->skip();
     if (m_server->eof()) m_server->skip(-1);
   } else {
@@ -176,7 +154,11 @@ void DtaLieferant::pshSuchen() {
 
 void DtaLieferant::pshDrucken() {
   VZ_TRACE();
-  if (printer() && m_server->used()) printer()(this, m_server);
+  if (!m_server->used()) return;
+  PrintRequest request;
+  request.owner = this;
+  request.list = m_server;
+  printList(PrintList::Suppliers, request);
 }
 
 void DtaLieferant::pshHilfe() {

@@ -23,9 +23,6 @@ class DtaLieferant : public DtaWindow {
   explicit DtaLieferant(QWidget* owner);
   ~DtaLieferant() override;
 
-  using Printer = std::function<void(QWidget* window, db::DbServer* list)>;
-  static void setPrinter(Printer printer);
-
   db::DbServer* server() const { return m_server; }
   grid::DataBrowser* browser() const { return m_browser; }
 

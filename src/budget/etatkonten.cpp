@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "data/records.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
@@ -41,7 +42,7 @@ std::optional<bool> refersTo(const QString& file, const QString& key) {
   if (!QFileInfo::exists(path)) return false;
   db::DbServer s(path, db::OpenOptions(db::ShareMode::Shared, true));
   if (!s.used()) return std::nullopt;
-  const int pos = s.fieldPos(u"KONTO");
+  const int pos = s.fieldPos(KontoRecord::KONTO);
   if (pos == 0) return false;
   const QString wanted = trimRight(key);
   bool found = false;
@@ -67,7 +68,7 @@ bool kontoExists(const QString& etat1File, const QString& key) {
   bool found = false;
   s.scan([&](const db::RecordView& r) {
     if (r.deleted()) return true;
-    found = trimRight(r.fieldValue(r.fieldIndex(u"KONTO")).toString()) == wanted;
+    found = trimRight(r.fieldValue(r.fieldIndex(KontoRecord::KONTO)).toString()) == wanted;
     return !found;
   });
   return found;
@@ -92,9 +93,9 @@ Summen summen(db::DbServer& server) {
   Summen s;
   StayOnRecord stay(server);
   for (server.goTop(); !server.eof(); server.skip()) {
-    s.verfuegung += server.fieldGet(u"V_BETR").toNumber();
-    s.verbraucht += server.fieldGet(u"B_BETR").toNumber();
-    s.rest += server.fieldGet(u"R_BETR").toNumber();
+    s.verfuegung += server.fieldGet(KontoRecord::V_BETR).toNumber();
+    s.verbraucht += server.fieldGet(KontoRecord::B_BETR).toNumber();
+    s.rest += server.fieldGet(KontoRecord::R_BETR).toNumber();
   }
   return s;
 }
@@ -113,14 +114,14 @@ std::uint32_t sucheKonto(db::DbServer& server, const QString& text) {
   const QString wanted = text.trimmed().toUpper();
   StayOnRecord stay(server);
   for (server.goTop(); !server.eof(); server.skip())
-    if (server.fieldGet(u"KONTO").toString().left(wanted.size()).toUpper() == wanted) return server.recNo();
+    if (server.fieldGet(KontoRecord::KONTO).toString().left(wanted.size()).toUpper() == wanted) return server.recNo();
   return 0;
 }
 
 LoeschGrund loeschPruefung(db::DbServer& accounts, const QString& dataDir) {
-  if (accounts.fieldGet(u"V_BETR").toNumber() != 0 || accounts.fieldGet(u"B_BETR").toNumber() != 0)
+  if (accounts.fieldGet(KontoRecord::V_BETR).toNumber() != 0 || accounts.fieldGet(KontoRecord::B_BETR).toNumber() != 0)
     return LoeschGrund::Betraege;
-  const QString key = accounts.fieldGet(u"KONTO").toString();
+  const QString key = accounts.fieldGet(KontoRecord::KONTO).toString();
   for (const char* table : {"ETAT2.DBF", "STANDARD.DBF"}) {
     const std::optional<bool> used = refersTo(dataDir + QString::fromLatin1(table), key);
     if (!used) return LoeschGrund::NichtLesbar;
@@ -130,14 +131,7 @@ LoeschGrund loeschPruefung(db::DbServer& accounts, const QString& dataDir) {
 }
 
 bool kontoAnlegen(db::DbServer& accounts, const QString& key) {
-  if (!accounts.append()) return false;
-  if (accounts.fieldPut(u"KONTO", key) && accounts.commit()) {
-    accounts.unlock();
-    return true;
-  }
-  accounts.deleteRecord();
-  accounts.unlock();
-  return false;
+  return accounts.appendRecord(KontoRecord{.konto = key}.values(accounts));
 }
 
 bool kontoLoeschen(db::DbServer& accounts) {
@@ -149,9 +143,10 @@ bool kontoLoeschen(db::DbServer& accounts) {
 
 bool verfuegungSetzen(db::DbServer& accounts, double amount) {
   if (!accounts.rLock()) return false;
-  const double spent = accounts.fieldGet(u"B_BETR").toNumber();
-  const bool ok =
-      accounts.putFields({{accounts.fieldPos(u"V_BETR"), amount}, {accounts.fieldPos(u"R_BETR"), amount - spent}});
+  KontoRecord konto = KontoRecord::read(accounts);
+  konto.vBetr = amount;
+  konto.rBetr = amount - konto.bBetr;
+  const bool ok = accounts.putFields(konto.values(accounts));
   accounts.unlock();
   return ok;
 }
@@ -166,7 +161,7 @@ QStringList lieferantenListe(const QString& dataDir) {
   if (!s.used()) return out;
   s.setDeletedHidden(true);
   s.setIndex(dataDir + QStringLiteral("Etat3"));
-  for (s.goTop(); !s.eof(); s.skip()) out << s.fieldGet(u"LIEFERER").toString();
+  for (s.goTop(); !s.eof(); s.skip()) out << s.fieldGet(LieferantRecord::LIEFERER).toString();
   return out;
 }
 

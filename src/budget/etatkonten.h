@@ -61,12 +61,12 @@ LoeschGrund loeschPruefung(db::DbServer& accounts, const QString& dataDir);
 
 // A new account: appends, writes the key and unlocks in one step. When the key cannot be written
 // the new record is deleted again, so no blank account stays; false when nothing was added.
-bool kontoAnlegen(db::DbServer& accounts, const QString& key);
+[[nodiscard]] bool kontoAnlegen(db::DbServer& accounts, const QString& key);
 // Deletes the current account under its record lock; false when the lock is refused.
-bool kontoLoeschen(db::DbServer& accounts);
+[[nodiscard]] bool kontoLoeschen(db::DbServer& accounts);
 // The allotted amount of the current account: V_BETR = amount, R_BETR = amount - B_BETR, under
 // the record lock; false when the lock is refused.
-bool verfuegungSetzen(db::DbServer& accounts, double amount);
+[[nodiscard]] bool verfuegungSetzen(db::DbServer& accounts, double amount);
 // Reads an amount shown under the amount picture ("1.234,50"); 0 for text that is no number.
 double betragAusText(const QString& text);
 

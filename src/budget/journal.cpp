@@ -1,10 +1,12 @@
 #include "budget/journal.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "budget/budgetyears.h"
 #include "budget/etatkonten.h"
 #include "core/datefunctions.h"
+#include "data/records.h"
 #include "platform/base/date.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -27,13 +29,13 @@ Date parseDatum(const QString& text) {
 
 Sortierung naechsteSortierung(const QString& tag) {
   static const Sortierung cycle[] = {
-      {QStringLiteral("DATUM"), QStringLiteral("Buchungsdatum")},
-      {QStringLiteral("RDATUM"), QStringLiteral("Rechnungsdatum")},
-      {QStringLiteral("BETRAG"), QStringLiteral("Betrag")},
-      {QStringLiteral("LEISTUNG"), QStringLiteral("Leistung")},
-      {QStringLiteral("EMPF"), QStringLiteral("Empfänger")},
-      {QStringLiteral("HHST"), QStringLiteral("Haushalts-Nr.")},
-      {QStringLiteral("KONTOBEZ"), QStringLiteral("Kontobezeichnung")},
+      {BuchungRecord::Order::DATUM.toString(), QStringLiteral("Buchungsdatum")},
+      {BuchungRecord::Order::RDATUM.toString(), QStringLiteral("Rechnungsdatum")},
+      {BuchungRecord::Order::BETRAG.toString(), QStringLiteral("Betrag")},
+      {BuchungRecord::Order::LEISTUNG.toString(), QStringLiteral("Leistung")},
+      {BuchungRecord::Order::EMPF.toString(), QStringLiteral("Empfänger")},
+      {BuchungRecord::Order::HHST.toString(), QStringLiteral("Haushalts-Nr.")},
+      {BuchungRecord::Order::KONTOBEZ.toString(), QStringLiteral("Kontobezeichnung")},
   };
   constexpr int n = int(std::size(cycle));
   for (int i = 0; i < n; ++i)
@@ -71,13 +73,30 @@ Selektion feldSelektion(int column, const QString& value, bool ja) {
   return {};
 }
 
-Selektion datumSelektion(const QString& wahl, const QString& bDatum) {
+Selektion datumSelektion(const QString& wahl, const QString& bDatum, int jahr) {
   if (wahl == u"1") return {db::Predicate::matches(QStringLiteral("b_datum"), bDatum), bDatum};
   if (wahl == u"2") {
     registerFunctions();
     const int n = woche(bDatum);
-    return {db::Predicate::compare(QStringLiteral("week(ctod(b_Datum))"), db::CompareOp::Equal, n),
-            QString::number(n) + QStringLiteral(". Woche    ")};
+    db::Predicate filter = db::Predicate::compare(QStringLiteral("week(ctod(b_Datum))"), db::CompareOp::Equal, n);
+    // ISO week numbers repeat at the turn of the year (late December can be week 1, early
+    // January week 52 or 53): the filter keeps to the clicked day's own week, and to the budget
+    // year's dates when that day lies in it.
+    if (const Date d = parseDatum(bDatum); !d.isEmpty()) {
+      Date from = d.addDays(1 - d.dayOfWeek());
+      Date to = from.addDays(6);
+      if (d.year() == jahr) {
+        from = std::max(from, Date::fromYmd(jahr, 1, 1));
+        to = std::min(to, Date::fromYmd(jahr, 12, 31));
+      }
+      const db::Predicate ab =
+          db::Predicate::compare(QStringLiteral("ctod(b_Datum)"), db::CompareOp::GreaterEqual, from);
+      const db::Predicate bis = db::Predicate::compare(QStringLiteral("ctod(b_Datum)"), db::CompareOp::LessEqual, to);
+      const QString text =
+          filter.text() + QStringLiteral(" .and. ") + ab.text() + QStringLiteral(" .and. ") + bis.text();
+      filter = (filter && ab && bis).withText(text);
+    }
+    return {filter, QString::number(n) + QStringLiteral(". Woche    ")};
   }
   if (wahl == u"3") {
     const QString mm = bDatum.mid(3, 2);
@@ -95,7 +114,7 @@ double summe(db::DbServer& server) {
   const std::uint32_t recno = server.recNo();
   server.suspendNotification();
   double sum = 0;
-  for (server.goTop(); !server.eof(); server.skip()) sum += server.fieldGet(u"BETRAG").toNumber();
+  for (server.goTop(); !server.eof(); server.skip()) sum += server.fieldGet(BuchungRecord::BETRAG).toNumber();
   server.goTo(recno);
   server.resetNotification();
   return sum;

@@ -35,8 +35,9 @@ db::Predicate alle(const char* text = "konto=konto");
 Selektion kontoSelektion(const QString& wahl, const QString& key);
 // Columns 2, 3 and 8 (payee, service, buyer): yes → only that value, no → everything.
 Selektion feldSelektion(int column, const QString& value, bool ja);
-// Choice "1" (day) … "4" of the booking-date column for the booking date text.
-Selektion datumSelektion(const QString& wahl, const QString& bDatum);
+// Choice "1" (day) … "4" of the booking-date column for the booking date text. The week is the
+// clicked day's ISO week, within the budget year `jahr` when the day lies in it.
+Selektion datumSelektion(const QString& wahl, const QString& bDatum, int jahr);
 
 // The ISO week number of a date text "DD.MM.YYYY"; 0 for an empty or invalid one.
 int woche(const QString& datum);

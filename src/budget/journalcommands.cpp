@@ -30,9 +30,7 @@ JahrUmgebung umgebung(gui::ShellWindow& shell, const JournalServices& services) 
 
 void registerJournalCommands(gui::CommandRegistry& r, const JournalServices& services) {
   journal::registerFunctions();
-  DtaJournal::setPrinter(services.printJournal);
   DtaJournal::setExporter(services.exportList);
-  DtaLieferant::setPrinter(services.printSuppliers);
 
   // The shell's openers JOURNAL and LIEFERANTEN show them.
   gui::WindowClasses::add<DtaJournal>(QStringLiteral("DTAJOURNAL"));

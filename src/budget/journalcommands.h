@@ -22,13 +22,11 @@ class ShellWindow;
 
 namespace vz::budget {
 
-// What the journal, the suppliers window and the year commands take from subsystems built
-// after the budget: the number of logged-on workstations, the print sequence of the two list
-// windows and the spreadsheet export. A missing one leaves its button or command off.
+// What the journal and the year commands take from subsystems built after the budget: the
+// number of logged-on workstations and the spreadsheet export. A missing one leaves its button or
+// command off.
 struct JournalServices {
   std::function<int()> userCount;
-  std::function<void(QWidget* window, db::DbServer* list)> printJournal;
-  std::function<void(QWidget* window, db::DbServer* list)> printSuppliers;
   std::function<void(QWidget* window, grid::DataBrowser* grid)> exportList;
   // The main window's count of open budget, bookings and journal windows, and its menu captions
   // with the active year.

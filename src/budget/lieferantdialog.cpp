@@ -1,10 +1,9 @@
 #include "budget/lieferantdialog.h"
 
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
 #include "data/dbetat3.h"
-#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -24,7 +23,7 @@ LieferantDialog::LieferantDialog(QWidget* owner, QStringView templateName) : Dlg
     m_fields[i]->setFieldSpec(specs[i]);
     m_fields[i]->setTextLimit(kLimits[i]);
   }
-  addHelpKey(this, QStringLiteral("Lieferanten"), QStringLiteral("vuzire.hlp"));
+  gui::addHelpKey(this, QStringLiteral("Lieferanten"));
 }
 
 QString LieferantDialog::kuerzel() const { return m_fields[0]->text(); }

@@ -19,15 +19,18 @@ namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
 
-// False, with the box, when the command may not run now.
-bool darfLaufen(const JahrUmgebung& u, const QString& action) {
+// False, with the box, when the command may not run now. Creating and switching a year are
+// whole-data operations and wait for the other workstations; deleting an inactive year touches
+// only that year's copies and does not.
+enum class Andere { Pruefen, Egal };
+bool darfLaufen(const JahrUmgebung& u, const QString& action, Andere andere = Andere::Pruefen) {
   if (u.openWindows && u.openWindows() > 0) {
     utlMessageStop(QStringLiteral("Bitte schließen Sie zuerst alle Etat-, Buchungs- und Journalfenster.\r\n") + action +
                        QStringLiteral(" im Moment nicht möglich!"),
                    kHinweis);
     return false;
   }
-  if (u.userCount && u.userCount() > 1) {
+  if (andere == Andere::Pruefen && u.userCount && u.userCount() > 1) {
     utlMessageStop(QStringLiteral("Es sind noch andere Anwender aktiv.\r\n") + action +
                        QStringLiteral(" im Moment nicht möglich!"),
                    kHinweis);
@@ -125,7 +128,7 @@ void jahrWahl(QWidget* owner, const JahrUmgebung& u) {
 
 void jahrKill(QWidget* owner, const JahrUmgebung& u) {
   VZ_TRACE();
-  if (!darfLaufen(u, QStringLiteral("Rechnungsjahr löschen"))) return;
+  if (!darfLaufen(u, QStringLiteral("Rechnungsjahr löschen"), Andere::Egal)) return;
   DlgKillJahr dialog(owner);
   if (dialog.exec() != 1) return;
   const QString year = dialog.jahr();

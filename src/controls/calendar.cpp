@@ -1,12 +1,24 @@
 #include "controls/calendar.h"
 
 #include <algorithm>
+#include <mutex>
+#include <span>
 
 #include "controls/keyevent.h"
+#include "platform/db/expression.h"
 
 namespace vz {
 
 bool isLeapYear(int year) { return Date::isLeapYear(year); }
+
+void registerCalendarFunctions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    db::registerFunction(
+        QStringLiteral("ISLEAPYEAR"),
+        [](std::span<const Value> a) { return Value(isLeapYear(static_cast<int>(a[0].toNumber()))); }, 1, 1);
+  });
+}
 
 Date firstDayOfMonth(Date d) { return d.isEmpty() ? Date() : Date::fromYmd(d.year(), d.month(), 1); }
 

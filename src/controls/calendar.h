@@ -11,6 +11,8 @@ namespace vz {
 
 // Date helpers of the month calendar.
 bool isLeapYear(int year);
+// Makes ISLEAPYEAR(year) callable by name from stored expressions (once; later calls do nothing).
+void registerCalendarFunctions();
 Date firstDayOfMonth(Date d);
 Date lastDayOfMonth(Date d);
 // The date n days earlier.

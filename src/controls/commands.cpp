@@ -1,5 +1,6 @@
 #include "controls/commands.h"
 
+#include "controls/calendar.h"
 #include "controls/dlganzeige.h"
 #include "controls/dlgpecalendar.h"
 #include "controls/dlgprogress.h"
@@ -11,6 +12,7 @@
 namespace vz::controls {
 
 void registerCommands(gui::CommandRegistry& r) {
+  registerCalendarFunctions();
   r.addWindow(QStringLiteral("dlgAnzeige_vo"), [](QWidget* o) { return new DlgAnzeige(o); });
   r.addWindow(QStringLiteral("ProgresWin"), [](QWidget* o) { return new ProgresWin(o); });
   r.addWindow(QStringLiteral("dlgPECalendar"), [](QWidget* o) { return new DlgPeCalendar(o, nullptr); });

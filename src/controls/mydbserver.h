@@ -21,9 +21,9 @@ class MyDbServer : public db::DbServer {
   MyDbServer(const QString& file, bool shared = true, bool readOnly = false);
 
   // With the progress dialog (caption "Lese Daten ein..." unless given; it cannot be cancelled).
-  bool myAppendDb(db::DbServer& source, const db::Predicate& filter = {}, const QString& caption = {});
+  [[nodiscard]] bool myAppendDb(db::DbServer& source, const db::Predicate& filter = {}, const QString& caption = {});
   // The same copy without a dialog.
-  bool myAppendDb2(db::DbServer& source, const db::Predicate& filter = {});
+  [[nodiscard]] bool myAppendDb2(db::DbServer& source, const db::Predicate& filter = {});
 
   // Records copied by the last copy.
   int appended() const { return m_appended; }

@@ -208,6 +208,8 @@ bool PeCalendar::keyDown(QKeyEvent* e) {
     case Qt::Key_Enter:
       if (!e->isAutoRepeat()) m_enterDown = true;
       return true;
+    case Qt::Key_F1:
+      return false;  // the window's help
     default:
       break;
   }

@@ -35,6 +35,8 @@ bool CalcSingleLineEdit::dispatch(QEvent* e) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       return false;  // the caret moves; the calculator reads it at the next key
+    case Qt::Key_F1:
+      return false;  // the window's help
     default:
       break;
   }

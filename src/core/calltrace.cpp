@@ -1,5 +1,8 @@
 #include "core/calltrace.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vz {
 namespace {
 
@@ -17,24 +20,43 @@ void TraceScope::setLine(int line) {
 
 std::vector<TraceFrame> traceFrames() { return {t_frames.rbegin(), t_frames.rend()}; }
 
-QString traceRoutineName(const char* signature) {
-  QString s = QString::fromUtf8(signature ? signature : "");
-  const qsizetype paren = s.indexOf(QLatin1Char('('));
-  if (paren <= 0) return s;
-  s.truncate(paren);
-  // The return type stands before the last blank outside template brackets.
-  int depth = 0;
-  for (qsizetype i = s.size() - 1; i >= 0; --i) {
-    const QChar c = s[i];
-    if (c == QLatin1Char('>')) ++depth;
-    if (c == QLatin1Char('<')) --depth;
-    if (c == QLatin1Char(' ') && depth == 0) {
-      s = s.mid(i + 1);
-      break;
+const TraceFrame* traceFrameData(std::size_t* count) {
+  *count = t_frames.size();
+  return t_frames.data();
+}
+
+std::size_t traceRoutineNameTo(const char* signature, char* out, std::size_t capacity) {
+  if (capacity == 0) return 0;
+  const char* s = signature ? signature : "";
+  std::size_t end = 0;
+  while (s[end] && s[end] != '(') ++end;
+  std::size_t begin = 0;
+  if (s[end] == '(' && end > 0) {
+    // The return type stands before the last blank outside template brackets.
+    int depth = 0;
+    for (std::size_t i = end; i-- > 0;) {
+      if (s[i] == '>') ++depth;
+      if (s[i] == '<') --depth;
+      if (s[i] == ' ' && depth == 0) {
+        begin = i + 1;
+        break;
+      }
     }
+    if (end - begin >= 4 && std::strncmp(s + begin, "vz::", 4) == 0) begin += 4;
+  } else {
+    while (s[end]) ++end;
   }
-  if (s.startsWith(QLatin1String("vz::"))) s.remove(0, 4);
-  return s;
+  const std::size_t n = std::min(end - begin, capacity - 1);
+  std::memcpy(out, s + begin, n);
+  out[n] = '\0';
+  return n;
+}
+
+QString traceRoutineName(const char* signature) {
+  const char* s = signature ? signature : "";
+  QByteArray name(qsizetype(std::strlen(s)) + 1, Qt::Uninitialized);
+  name.truncate(qsizetype(traceRoutineNameTo(s, name.data(), std::size_t(name.size()))));
+  return QString::fromUtf8(name);
 }
 
 QStringList callStackList() {

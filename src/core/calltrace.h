@@ -30,6 +30,12 @@ std::vector<TraceFrame> traceFrames();
 // "DtaEtat::pshNeu" from "void vz::DtaEtat::pshNeu(int) const"; a plain name stays as it is.
 QString traceRoutineName(const char* signature);
 
+// For a signal handler, without allocating: the active frames of this thread in place (outermost
+// first; count set), and the routine name of a signature written into `out` (cut to fit,
+// NUL-terminated) with its length returned.
+const TraceFrame* traceFrameData(std::size_t* count);
+std::size_t traceRoutineNameTo(const char* signature, char* out, std::size_t capacity);
+
 // The call-stack list of the error handler: one "name (Zeile: n)" per level, innermost first,
 // ending at the first level without a line number.
 QStringList callStackList();

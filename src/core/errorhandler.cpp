@@ -256,21 +256,29 @@ QString errorMessage(const ErrorInfo& e) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString errorLogEntry(const ErrorLogFacts& f, const QString& errorText, const QStringList& callStack) {
-  const auto [path1, path2] = splitDataPath(f.program.datPath);
-  const QDate day = f.now.date();
-  QString s = QString(60, QLatin1Char('*')) + QStringLiteral("Fehler :") + QString::number(f.count) + kCrLf;
-  s += QStringLiteral("Datum: ") + dtoc(Date::fromYmd(day.year(), day.month(), day.day())) +
-       QStringLiteral("  Uhrzeit: ") + f.now.time().toString(QStringLiteral("HH:mm:ss")) + kCrLf + kCrLf;
-  s += QStringLiteral("Programmname: ") + f.program.prgName + QLatin1Char(' ') + f.program.version + kCrLf;
-  s += QStringLiteral("Erstellungsdatum: ") + f.program.buildDate + kCrLf;
-  s += QStringLiteral("Programmdatei: ") + f.program.exe.leftJustified(12) + kCrLf;
-  s += QStringLiteral("Programmpfad: ") + f.program.prgPath + kCrLf;
+QString errorLogHead(long count, const QDateTime& now) {
+  const QDate day = now.date();
+  return QString(60, QLatin1Char('*')) + QStringLiteral("Fehler :") + QString::number(count) + kCrLf +
+         QStringLiteral("Datum: ") + dtoc(Date::fromYmd(day.year(), day.month(), day.day())) +
+         QStringLiteral("  Uhrzeit: ") + now.time().toString(QStringLiteral("HH:mm:ss")) + kCrLf + kCrLf;
+}
+
+QString errorLogFactsBlock(const ProgramFacts& program, const SystemFacts& system) {
+  const auto [path1, path2] = splitDataPath(program.datPath);
+  QString s = QStringLiteral("Programmname: ") + program.prgName + QLatin1Char(' ') + program.version + kCrLf;
+  s += QStringLiteral("Erstellungsdatum: ") + program.buildDate + kCrLf;
+  s += QStringLiteral("Programmdatei: ") + program.exe.leftJustified(12) + kCrLf;
+  s += QStringLiteral("Programmpfad: ") + program.prgPath + kCrLf;
   s += QStringLiteral("Datenpfad: ") + path1 + kCrLf;
   s += QString(11, QLatin1Char(' ')) + path2 + kCrLf;
-  s += QStringLiteral("Betriebssystem: ") + f.system.osName + kCrLf;
-  s += QStringLiteral("Prozessortyp: ") + f.system.processor + kCrLf;
-  s += QStringLiteral("Arbeitsspeicher: ") + memoryText(f.system) + kCrLf + kCrLf;
+  s += QStringLiteral("Betriebssystem: ") + system.osName + kCrLf;
+  s += QStringLiteral("Prozessortyp: ") + system.processor + kCrLf;
+  s += QStringLiteral("Arbeitsspeicher: ") + memoryText(system) + kCrLf + kCrLf;
+  return s;
+}
+
+QString errorLogEntry(const ErrorLogFacts& f, const QString& errorText, const QStringList& callStack) {
+  QString s = errorLogHead(f.count, f.now) + errorLogFactsBlock(f.program, f.system);
   s += errorText + kCrLf;
   s += QStringLiteral("Callstack: ") + kCrLf;
   for (const QString& line : callStack) s += line + kCrLf;
@@ -293,11 +301,15 @@ ErrorLogHandle::~ErrorLogHandle() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-ErrorLogHandle openErrorLog() {
-  const QString name = QString::fromLatin1(kErrorLogName);
+QString errorLogPath() {
   QString directory = globalText("CDATPFAD").trimmed();
   if (directory.isEmpty()) directory = QDir::currentPath();
-  const QString path = resolvePath(joinPath(directory, name));
+  return resolvePath(joinPath(directory, QString::fromLatin1(kErrorLogName)));
+}
+
+ErrorLogHandle openErrorLog() {
+  const QString name = QString::fromLatin1(kErrorLogName);
+  const QString path = errorLogPath();
   int fd = openForAppend(path);
   if (fd < 0 && errno == ENOENT) {
     // The data directory is gone: keep the entry beside the program's current directory.

@@ -128,6 +128,10 @@ struct ErrorLogFacts {
 
 // One complete entry, from the line of asterisks to the last call-stack line.
 QString errorLogEntry(const ErrorLogFacts& facts, const QString& errorText, const QStringList& callStack);
+// Its parts: the line of asterisks with the count and the date line; the program and system
+// lines from "Programmname: " to "Arbeitsspeicher: " and the empty line after them.
+QString errorLogHead(long count, const QDateTime& now);
+QString errorLogFactsBlock(const ProgramFacts& program, const SystemFacts& system);
 
 // An open error log; closes itself.
 class ErrorLogHandle {
@@ -151,6 +155,8 @@ class ErrorLogHandle {
 // appending, creating it when missing; when the data directory does not exist, the log is made
 // under its bare name in the current directory. An invalid handle when neither works.
 ErrorLogHandle openErrorLog();
+// Where openErrorLog() writes: the log in the data directory.
+QString errorLogPath();
 
 // Appends the bytes in one write under a lock on the file, so that entries of several
 // workstations never interleave. Nothing happens on an invalid handle.

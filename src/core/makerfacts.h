@@ -5,7 +5,5 @@ namespace vz {
 // The maker's name and notice, shown in the about box and painted on the main window.
 inline constexpr const char* kMakerName = "QUILLMAR";
 inline constexpr const char* kMakerNotice = "© 2004–2026 QUILLMAR Software";
-// Where the printed error sheet asks the school to fax it.
-inline constexpr const char* kSupportFax = "siehe www.quillmar.de/support";
 
 }  // namespace vz

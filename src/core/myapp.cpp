@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include "core/crashlog.h"
+#include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/instanceguard.h"
@@ -57,13 +59,16 @@ StartEnd MyApp::start() {
   setPaths();
   if (refuseNetworkPath()) return StartEnd::NetworkPath;
   prepareSettings();
-  readConstants();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
   if (!noOtherInstance()) return StartEnd::SecondInstance;
   checkIndexer();
   if (!checkDiskSpace()) return StartEnd::DiskFull;
   checkDataDirectory();
+  if (!finishCutOffSwap()) {
+    m_exitCode = 1;
+    return StartEnd::SwapUnfinished;
+  }
   if (refuseCaseClashes(globalText("CDATPFAD"))) {
     m_exitCode = 1;
     return StartEnd::NameClash;
@@ -142,14 +147,6 @@ void MyApp::prepareSettings() {
   checkIe();
 }
 
-void MyApp::readConstants() {
-  // The school's name is the title addition of its settings; its place is not kept anywhere yet.
-  if (global("CNS").isNil())
-    store("CNS", IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
-                     .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel")));
-  if (global("CSO").isNil()) store("CSO", QString());
-}
-
 void MyApp::useDataDirectory() {
   const QString value = IniFile(settingsFile(QStringLiteral("VUZIRE.INI")))
                             .getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"))
@@ -160,6 +157,7 @@ void MyApp::useDataDirectory() {
   }
   addGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), globalText("CDATPFAD") + QStringLiteral("UPDATE/"));
   installChangeHistory(globalText("CUPDATEPFAD"));
+  armCrashLog();
 }
 
 bool MyApp::updateHandOver() { return !(m_hooks.updateHandOver && m_hooks.updateHandOver()); }
@@ -217,6 +215,19 @@ void MyApp::checkDataDirectory() {
                                      "dieses Verzeichnis oder beenden Sie das Programm sofort\r\n"
                                      "im nächsten Schritt bei der Passworteingabe!"),
                   QStringLiteral("WARNUNG!"));
+}
+
+bool MyApp::finishCutOffSwap() {
+  // Before any table opens: the data directory must hold one whole set of files.
+  const SwapRecovery r = recoverSwap(checkPath(globalText("CDATPFAD")));
+  if (!r.found) return true;
+  if (r.ok) {
+    utlMessageInfo(r.text, QStringLiteral("Hinweis"));
+    return true;
+  }
+  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + globalText("QXPRGNAME") + QStringLiteral(" wird beendet!"),
+                 QStringLiteral("Fehler"));
+  return false;
 }
 
 void MyApp::createShell() { run(m_hooks.createShell); }
@@ -315,9 +326,7 @@ void MyApp::updateAndNews() {
   if (global("IEVERSION").toNumber() > 6)
     run(m_hooks.getFeed);
   else
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\n"
-                                  "installiertem Internet Explorer ab Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
 }
 
 int MyApp::mainLoop() {

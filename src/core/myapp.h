@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/schooltree.h"
 #include "core/startchecks.h"
 
 namespace vz {
@@ -38,7 +39,7 @@ struct StartHooks {
   // Error handler and report language.
   std::function<void()> installRuntime;
   // After the older layout moved into school "001": the notice with the given file.
-  std::function<void(const QString& file)> showNotice;
+  NoticeHook showNotice;
   // The red refusal dialog that ends the program ("VU-ZIRE beenden").
   std::function<void(const QString& text)> showRefusal;
   // Update hand-over: true when the installer was started and the program must end.
@@ -94,6 +95,7 @@ enum class StartEnd {
   PasswordTrouble,  // no password could be stored or the stored one cannot be checked
   LoginRefused,     // login cancelled or failed three times
   AccessClosed,     // access gate cancelled
+  SwapUnfinished,   // a swap of data files cut off earlier could not be finished or undone
 };
 
 // The application object: runs the start sequence for the school chosen on the command line, then
@@ -120,13 +122,13 @@ class MyApp {
   void setPaths();            // CINIPFAD, CPRGPFAD, CDATPFAD, CREPPFAD, CUPDATEPFAD
   bool refuseNetworkPath();   // before anything touches the data directory
   void prepareSettings();     // data directory as current directory, tree, constants, files
-  void readConstants();       // program name, title; school name and place
   void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
   bool updateHandOver();      // the waiting update installer takes over
   bool noOtherInstance();     // one start per school
   void checkIndexer();        // desktop indexer warning
   bool checkDiskSpace();      // below 30 MB warn, below 10 MB end
   void checkDataDirectory();  // writable data directory, warning only
+  bool finishCutOffSwap();    // a restore or year switch cut off: finished or undone, said so
   void createShell();         // main window, hidden
   // First start: the password is set; then the stored one is loaded. nullopt: the start goes on.
   std::optional<StartEnd> ensurePassword();

@@ -24,6 +24,8 @@ std::function<QString()>& browserSource() {
   return source;
 }
 
+Value global(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
+
 // Writes the keys that are missing, in one locked step.
 bool writeMissing(const QString& file, const std::vector<IniDefault>& defaults) {
   PrivateProfile profile(file);
@@ -66,8 +68,13 @@ std::vector<IniDefault> qxUserIniDefaults() {
 }
 
 void generateGlobals(bool startUp) {
-  const QString extra = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
-                            .getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
+  const IniFile vuzire(global("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"));
+  const QString extra = vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
+  // The school's name (the title addition) and place, for the login, the about box and the
+  // printouts; read again after the settings dialog so that they follow at once.
+  setGlobal(Symbol(QStringLiteral("CNS")), extra.trimmed());
+  setGlobal(Symbol(QStringLiteral("CSO")),
+            vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Schulort")).trimmed());
   const QString name = QLatin1String(kProgramName), version = QLatin1String(kProgramVersion);
   setGlobal(Symbol(QStringLiteral("QXEXE")), QStringLiteral("VUZIRE.EXE").leftJustified(12));
   setGlobal(Symbol(QStringLiteral("QXPRGNAME")), name);
@@ -80,9 +87,9 @@ void generateGlobals(bool startUp) {
 }
 
 bool iniDatei() {
-  const QString iniDir = globalText("CINIPFAD");
-  const QString dataDir = globalText("CDATPFAD");
-  bool ok = writeMissing(iniDir + globalText("QXINIDATEI"), vuzireIniDefaults(dataDir));
+  const QString iniDir = global("CINIPFAD").toString();
+  const QString dataDir = global("CDATPFAD").toString();
+  bool ok = writeMissing(iniDir + global("QXINIDATEI").toString(), vuzireIniDefaults(dataDir));
   if (!isNetworkPath(dataDir)) ok = writeMissing(dataDir + QStringLiteral("QXuser.INI"), qxUserIniDefaults()) && ok;
   return ok;
 }

@@ -261,7 +261,7 @@ void keepSchoolTitle(const QString& settings, const QString& school) {
 
 }  // namespace
 
-TreeResult check001(const std::function<void(const QString&)>& showNotice) {
+TreeResult check001(const NoticeHook& showNotice) {
   const QString root = productRoot();
   const QString oldData = root + QStringLiteral("Daten/");
   const QString school = schoolSettingsDirectory(QStringLiteral("001"));
@@ -303,7 +303,12 @@ TreeResult check001(const std::function<void(const QString&)>& showNotice) {
     QFile::remove(renamed);
     QFile::rename(old, renamed);
   }
-  if (showNotice) showNotice(root + kNoticeFile);
+  if (showNotice) {
+    const QString data = IniFile(school + QStringLiteral("VUZIRE.INI"))
+                             .getString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"));
+    showNotice(root + kNoticeFile,
+               data.trimmed().isEmpty() ? school + QStringLiteral("Daten/") : checkPath(data.trimmed()));
+  }
   return placed;
 }
 
@@ -359,6 +364,18 @@ bool verzeichnis() {
   for (const char* level : {"QUILLMAR", "QUILLMAR/VUZire", "QUILLMAR/VUZire/Daten", "QUILLMAR/VUZire/Daten/Update",
                             "QUILLMAR/VUZire/Daten/Report"})
     makeDirectoryPath(base + QLatin1String(level));
+  return true;
+}
+
+bool verzeichnisVista(int mode, const QString& school) {
+  const QString qx = checkPath(getSpecialFolder(kCsidlCommonAppData)) + QStringLiteral("QUILLMAR/QX/");
+  const QString schoolDir = qx + (mode == 0 ? QStringLiteral("001") : school.trimmed()) + QLatin1Char('/');
+  QStringList levels{schoolDir, schoolDir + QStringLiteral("QX_TEMP")};
+  if (mode == 0) levels << schoolDir + QStringLiteral("01");
+  for (const char* sub : {"", "Report", "Formulare", "Texte", "Achat", "HTML", "Muster", "Update", "Support",
+                          "QXSystem", "Bilder", "ESTAT", "ESTAT/Import", "ESTAT/Export"})
+    levels << schoolDir + QStringLiteral("QXDaten/") + QLatin1String(sub);
+  for (const QString& level : levels) makeDirectoryPath(level);
   return true;
 }
 

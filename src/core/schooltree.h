@@ -49,8 +49,10 @@ struct TreeResult {
 // product root and put in place with one rename after every copy was read back, so a failed copy
 // leaves the older layout as it was and the next start tries again. Only then are the two old
 // settings files in the product root renamed ("VUZire_alt.ini", "ZEBO_PC_alt.ini") and the
-// notice shown through `showNotice` (with the notice file's path).
-TreeResult check001(const std::function<void(const QString& noticeFile)>& showNotice = {});
+// notice shown through `showNotice` (with the notice file's path and the school's data directory,
+// where a school's tables are copied in).
+using NoticeHook = std::function<void(const QString& noticeFile, const QString& dataDirectory)>;
+TreeResult check001(const NoticeHook& showNotice = {});
 
 // Lays out school "002" to "005" on its first use: the tree, a copy of school "001"'s report
 // definitions, and VUZIRE.INI with [Setup] Zusatztitel and Datenverzeichnis. Built and put in
@@ -68,6 +70,12 @@ void setReportDirectoryHook(std::function<void(const QString& reportDirectory)> 
 
 // Creates the directories of the older layout below the product root when they are missing.
 bool verzeichnis();
+
+// Creates, where missing, the directory tree of the family's sister product below the common
+// application data folder: "QUILLMAR/QX/" with the school's directory (school "001" and in it
+// "01" when mode is 0, else `school`), its "QX_TEMP" and its "QXDaten" with the sub-directories of
+// that product. Nothing in the program calls it; true like verzeichnis().
+bool verzeichnisVista(int mode, const QString& school);
 
 // Copies as the desktop's file copy does, each file under a temporary name and renamed into place
 // once it reads back equal to its source. `from` is a file, a directory (copied with all it

@@ -1,11 +1,13 @@
 #include "core/startchecks.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include "core/globalstore.h"
+#include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
@@ -22,7 +24,42 @@ std::optional<double> megabytes(const FreeSpaceSource& source, const QString& pa
   return static_cast<double>(*bytes) / 1024.0 / 1024.0;
 }
 
+const QString kCreatedSection = QStringLiteral("Angelegt");
+
+QString settingsOf(const QString& path) {
+  const QFileInfo f(path);
+  return resolvePath(f.absolutePath() + QStringLiteral("/QXuser.INI"));
+}
+
+QString when(const QDateTime& t) {
+  return t.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ") + t.toString(QStringLiteral("HH:mm"));
+}
+
+// What tells the user which of two files to keep: who made it and when, its size and last change.
+QString aboutFile(const QString& path) {
+  const QFileInfo f(path);
+  QString text;
+  const QString note = createdTableNote(path);
+  if (!note.isEmpty()) text = QStringLiteral("von VU-ZIRE am %1 Uhr leer angelegt, ").arg(note);
+  return text + QStringLiteral("%1 Bytes, zuletzt geändert am %2 Uhr").arg(f.size()).arg(when(f.lastModified()));
+}
+
 }  // namespace
+
+void noteCreatedTable(const QString& path) {
+  const QFileInfo f(path);
+  IniFile(settingsOf(path))
+      .writeString(kCreatedSection, f.fileName(), f.fileName() + u',' + when(QDateTime::currentDateTime()));
+}
+
+QString createdTableNote(const QString& path) {
+  const QFileInfo f(path);
+  const QString note = IniFile(settingsOf(path)).getString(kCreatedSection, f.fileName());
+  const qsizetype comma = note.indexOf(u',');
+  // The key is found in any case; the note holds the spelling that was made.
+  if (comma < 0 || note.left(comma) != f.fileName()) return {};
+  return note.mid(comma + 1);
+}
 
 bool checkParameter(int n) { return n >= 1 && n <= 5; }
 
@@ -67,7 +104,12 @@ bool refuseCaseClashes(const QString& dataDirectory) {
   const QList<QStringList> clashes = caseClashes(dir);
   if (clashes.isEmpty()) return false;
   QStringList lines;
-  for (const QStringList& group : clashes) lines << QStringLiteral("    ") + group.join(QStringLiteral("  und  "));
+  for (const QStringList& group : clashes) {
+    for (const QString& name : group)
+      lines << QStringLiteral("    ") + name + QStringLiteral("  (") + aboutFile(dir + name) + u')';
+    lines << QString();
+  }
+  if (!lines.isEmpty()) lines.removeLast();
   utlMessageStop(QStringLiteral("Im Datenverzeichnis\r\n%1\r\nliegen Dateien, deren Namen sich nur in der Groß- und "
                                 "Kleinschreibung unterscheiden:\r\n\r\n%2\r\n\r\nVU-ZIRE kann nicht entscheiden, "
                                 "welche davon gilt, und öffnet keine Tabelle.\r\nBitte entfernen Sie jeweils eine der "

@@ -45,7 +45,15 @@ bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const
 
 // Files of the data directory whose names differ only in case ("Etat2.dbf", "etat2.dbf"): the
 // program cannot tell which one holds the data and must not pick one. True, after a message that
-// names each group and asks the user to remove one of each, when such files exist.
+// names each group and asks the user to remove one of each, when such files exist. Each file is
+// named with its size and time; one the program made itself says so and when.
 bool refuseCaseClashes(const QString& dataDirectory);
+
+// Notes in QXuser.INI of the table's directory that the program has just created the table
+// empty (file name as spelled, date and time), so that a clash can say which file is its own.
+void noteCreatedTable(const QString& path);
+// The note's date and time ("15.12.2026 um 00:20") when the program created the file of exactly
+// this spelling; empty without one.
+QString createdTableNote(const QString& path);
 
 }  // namespace vz

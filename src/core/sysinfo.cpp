@@ -141,8 +141,7 @@ QString sysInfoText(const SysInfoFacts& f) {
   t += QStringLiteral("Datenbank-Treiber: ") + tab + QStringLiteral("Standard (") + QStringLiteral("DBFCDX") +
        QLatin1Char(')') + kCrLf;
   const QString browser = globalText("IEVERSION").trimmed();
-  if (browser.toDouble() > 0)
-    t += QStringLiteral("Internet Explorer:") + tab + QStringLiteral("Version ") + browser + kCrLf;
+  if (browser.toDouble() > 0) t += QStringLiteral("Webbrowser:") + tab + QStringLiteral("eingerichtet") + kCrLf;
   return t;
 }
 

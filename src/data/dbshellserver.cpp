@@ -1,5 +1,6 @@
 #include "data/dbshellserver.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/base/pathresolver.h"
@@ -16,7 +17,9 @@ DbShellServer& DbShellServer::init(const QString& file, const std::optional<bool
   QString path = file;
   if (!path.contains(QLatin1Char('.'))) path += QStringLiteral(".DBF");
   const QString resolved = db::resolveTablePath(path);
-  if (!m_fieldArray.isEmpty() && !QFileInfo::exists(resolved)) db::DbServer::create(resolved, m_fieldArray);
+  // A table that cannot be made leaves no part behind; the open below fails and reports it.
+  if (!m_fieldArray.isEmpty() && !QFileInfo::exists(resolved) && !db::DbServer::create(resolved, m_fieldArray))
+    QFile::remove(resolved);
 
   db::ShareMode mode = db::ShareMode::Default;
   if (shared) mode = *shared ? db::ShareMode::Shared : db::ShareMode::Exclusive;

@@ -60,7 +60,7 @@ class DbShellServer : public DbDynamic {
   DbShellServer& indexCheck();
   DbShellServer& indexOpen();
   // Builds the entry's order into the index file (without a tag: an order named after the file).
-  bool createOrder(const IndexEntry& entry, const QString& indexFile);
+  [[nodiscard]] bool createOrder(const IndexEntry& entry, const QString& indexFile);
 
   // A server on the file with the index list, opened (init) at once.
   static DbShellServer* make(const QString& file, QList<IndexEntry> indexes, QObject* parent = nullptr);

@@ -17,7 +17,7 @@ namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
 
-bool coreTablesMissing(MaintenanceLock& lock) {
+bool coreTablesHeldMissing(MaintenanceLock& lock) {
   for (const char* name : {"Etat1.dbf", "Etat2.dbf", "Inventar.DBF"}) {
     const HeldTable* t = lock.find(QString::fromLatin1(name));
     if (!t || t->state != HeldTable::State::Missing) return false;
@@ -53,6 +53,7 @@ bool createMissing(MaintenanceLock& lock, HeldTable& t, const QString& listName)
     appendFixedFile(listName, QStringLiteral("fehlt, Anlegen fehlgeschlagen"));
     return false;
   }
+  noteCreatedTable(t.path);
   if (!lock.hold(t)) {
     appendFixedFile(listName, QStringLiteral("neu angelegt, wird gerade benutzt"));
     return false;
@@ -62,6 +63,12 @@ bool createMissing(MaintenanceLock& lock, HeldTable& t, const QString& listName)
 }
 
 }  // namespace
+
+bool coreTablesMissing(const QString& dataDir) {
+  for (const char* name : {"Etat1.dbf", "Etat2.dbf", "Inventar.DBF"})
+    if (pathExists(resolvePath(dataDir + QLatin1String(name)))) return false;
+  return true;
+}
 
 void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool allowCreate) {
   const QString listName = tableListName(t.table.name);
@@ -118,7 +125,7 @@ void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   for (const HeldTable& t : lock.tables())
     if (t.restored)
       appendFixedFile(tableListName(t.table.name), QStringLiteral("nach einem Abbruch aus der Sicherung zurückgeholt"));
-  const bool allowCreate = !coreTablesMissing(lock) || askCreateCoreTables(lock.dataDir());
+  const bool allowCreate = !coreTablesHeldMissing(lock) || askCreateCoreTables(lock.dataDir());
 
   MaintenanceUi& ui = MaintenanceUi::instance();
   std::unique_ptr<BusyBox> busy = ui.dlgAnzeige();

@@ -22,6 +22,10 @@ namespace vz {
 // found nothing to adjust says so; the check of the start stays silent then.
 bool fileCheck(bool tellWhenClean = false);
 
+// True when the budget accounts, bookings and inventory are all missing from the data directory:
+// then nothing is created without the user's yes (the question of the check).
+bool coreTablesMissing(const QString& dataDir);
+
 // The check of the ten tables under a lock the caller holds (the reorganisation ends with it);
 // when nothing was listed, `cleanText` (if any) is shown.
 void runFileCheck(MaintenanceLock& lock, const QString& cleanText = {});

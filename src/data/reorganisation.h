@@ -15,7 +15,7 @@ namespace vz {
 bool reorganisation(int userCount);
 
 // Packs one held table as above; false (the table as it was, `why` set) when that failed.
-bool reorganiseTable(HeldTable& table, QString* why = nullptr);
+[[nodiscard]] bool reorganiseTable(HeldTable& table, QString* why = nullptr);
 
 inline constexpr const char* kReorgInUseText = "Datenbanken sind im Moment geöffnet!\r\nReorganisation nicht möglich.";
 

@@ -135,7 +135,7 @@ QString tableListName(const QString& file);
                             QLatin1Char(Type), Len, Dec) {}
 #define VZ_FIELD_ACCESS(Cls, Prop, Stored, Type, Len, Dec, Caption, Help) \
   ::vz::Value Prop() const { return fieldGet(QStringLiteral(#Prop)); }    \
-  bool Prop(const ::vz::Value& value) { return fieldPut(QStringLiteral(#Prop), value); }
+  [[nodiscard]] bool Prop(const ::vz::Value& value) { return fieldPut(QStringLiteral(#Prop), value); }
 #define VZ_FIELDDESC_ENTRY(Cls, Prop, Stored, Type, Len, Dec, Caption, Help)                     \
   desc.append(::vz::FieldDescEntry{::vz::Symbol(QStringLiteral(#Prop)), QStringLiteral(#Stored), \
                                    std::make_shared<Cls##_##Prop>()});

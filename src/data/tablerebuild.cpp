@@ -332,8 +332,9 @@ bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStruct
   if (!fresh->renameFile(path)) {
     if (linked)
       QFile::remove(kept);
-    else
-      server->renameFile(path);
+    else if (!server->renameFile(path))
+      return abandon(QStringLiteral("Die neue Datei kann nicht umbenannt werden, und die alte liegt noch unter %1.")
+                         .arg(QDir::toNativeSeparators(kept)));
     return abandon(QStringLiteral("Die neue Datei kann nicht umbenannt werden."));
   }
   const bool hadMemo = std::any_of(from.begin(), from.end(), [](const db::FieldDef& f) { return typeOf(f) == 'M'; });

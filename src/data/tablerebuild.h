@@ -52,12 +52,12 @@ StructureChangePlan planStructureChange(db::DbServer& source, const db::DbStruct
 // returned. On failure the table is as it was, still open in `server`, `why` says what
 // happened, and the box "Datenbankstruktur ändern" has told the user. A progress box is shown
 // when none is given and the table has more than 100 records.
-bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStructure& target, ProgressWin* progress,
-                       QString* why = nullptr, QString* keptCopy = nullptr);
+[[nodiscard]] bool changeDbStructure(std::unique_ptr<db::DbServer>& server, const db::DbStructure& target,
+                                     ProgressWin* progress, QString* why = nullptr, QString* keptCopy = nullptr);
 
 // Creates the missing table of a class, empty, at `path`; the caller has made sure that no
 // file of that name exists in any spelling.
-bool createDb(const TableClassInfo& info, const QString& path, ErrorInfo* error = nullptr);
+[[nodiscard]] bool createDb(const TableClassInfo& info, const QString& path, ErrorInfo* error = nullptr);
 
 // The order test of the check: true when an order of the first bag of the index list is
 // missing, unique or descending where the list says otherwise, or has another key or condition
@@ -68,12 +68,13 @@ bool indexDiffers(db::DbServer& server, const IndexList& indexList);
 // Builds every order of every bag of the index list into the table's own index file (its base
 // name with ".cdx"), whatever the bag is called. With a progress box the percentage moves every
 // 100 records, counted over all orders of a bag. False at the first order that cannot be built.
-bool createIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress);
+[[nodiscard]] bool createIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress);
 
 // Closes the table's index files, deletes its index file (the table is in place, open
 // exclusively) and builds all orders anew; shows the progress box "Datenbank überprüfen" for a
 // table of more than 1,000 records when none is given.
-bool rebuildIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress, QString* why = nullptr);
+[[nodiscard]] bool rebuildIndex(db::DbServer& server, const IndexList& indexList, ProgressWin* progress,
+                                QString* why = nullptr);
 
 // The caption of the boxes of the structure change.
 inline constexpr const char* kChangeStructureCaption = "Datenbankstruktur ändern";

@@ -41,6 +41,12 @@ QList<CheckedTable> checkedTables() {
   };
 }
 
+const TableClassInfo* tableClassOfFile(const QString& fileName) {
+  for (const CheckedTable& c : checkedTables())
+    if (c.name.compare(fileName, Qt::CaseInsensitive) == 0) return c.info;
+  return nullptr;
+}
+
 QStringList mainTableNames() {
   return {QStringLiteral("Etat1.dbf"),    QStringLiteral("Etat2.dbf"),    QStringLiteral("Etat3.dbf"),
           QStringLiteral("Jahr.dbf"),     QStringLiteral("Inventar.dbf"), QStringLiteral("Inv_Fach.dbf"),

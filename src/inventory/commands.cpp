@@ -16,14 +16,8 @@
 namespace vz::inventory {
 
 void registerCommands(gui::CommandRegistry& r) {
+  // The window class only: the shell registers the "INVENTAR" command that opens it.
   gui::WindowClasses::add<DtaInventar>(QStringLiteral("DTAINVENTAR"));
-  // Every use opens a further window: maximised on a screen narrower than 1,024 pixels.
-  r.addOpener(QStringLiteral("INVENTAR"), QStringLiteral("DTAINVENTAR"), [](gui::ShellWindow&, QWidget* w) {
-    w->setWindowTitle(QStringLiteral("Inventar"));
-    if (auto* form = qobject_cast<gui::FormWindow*>(w))
-      form->showWindow(getScreenX() < 1024 ? gui::FormWindow::ShowState::Maximized
-                                           : gui::FormWindow::ShowState::Normal);
-  });
   r.addWindow(QStringLiteral("dtaInventar_vo"), [](QWidget* o) { return new DtaInventar(o); });
   r.addWindow(QStringLiteral("TabControl1_Tabelle"), [](QWidget* o) { return new TabControl1_Tabelle(o); });
   r.addWindow(QStringLiteral("TabControl1_Formular"), [](QWidget* o) { return new TabControl1_Formular(o); });
@@ -48,9 +42,7 @@ void registerCommands(gui::CommandRegistry& r) {
   r.addWindow(QStringLiteral("dlgText_vo"), [](QWidget* o) { return new DlgText(o); });
   r.addWindow(QStringLiteral("dtaEtatInv_vo"), [](QWidget* o) { return new DtaEtatInv(o, {}, {}); });
   // "&Inventarisieren" of the bookings window.
-  DtaBuchung::setInventoryTransfer([](QWidget* owner, const DtaBuchung::Uebergabe& b) {
-    etatInventarisieren(owner, EtatBuchung{b.leistung, b.betrag, b.bDatum, b.empf});
-  });
+  DtaBuchung::setInventoryTransfer([](QWidget* owner, const BuchungRecord& b) { etatInventarisieren(owner, b); });
 }
 
 }  // namespace vz::inventory

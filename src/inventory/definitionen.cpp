@@ -5,6 +5,7 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "data/records.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -104,8 +105,9 @@ bool nameTaken(db::DbServer& definitions, const QString& field, const QString& n
 DefResult renameSubject(db::DbServer& subjects, const QString& fachNeu, const QString& bezNeu) {
   if (subjects.eof() || fachNeu.trimmed().isEmpty() || bezNeu.trimmed().isEmpty()) return {DefStatus::Blank, 0};
   const QString fach = padded(fachNeu.trimmed(), 5);
-  return rename(subjects, {{QStringLiteral("FACH"), fach}, {QStringLiteral("BEZEICHN"), padded(bezNeu.trimmed(), 25)}},
-                QStringLiteral("FACH"), QStringLiteral("FACH"));
+  return rename(subjects,
+                {{FachRecord::FACH.toString(), fach}, {FachRecord::BEZEICHN.toString(), padded(bezNeu.trimmed(), 25)}},
+                FachRecord::FACH.toString(), InventarRecord::FACH.toString());
 }
 
 DefResult renameName(db::DbServer& definitions, const QString& field, const QString& itemField, const QString& neu) {
@@ -116,25 +118,21 @@ DefResult renameName(db::DbServer& definitions, const QString& field, const QStr
 bool subjectInUse(const QString& fach) {
   auto items = openDataTable(QStringLiteral("INVENTAR.DBF"));
   if (!items) return true;
-  return !recordsWith(*items, QStringLiteral("FACH"), padded(fach, 5)).isEmpty();
+  return !recordsWith(*items, InventarRecord::FACH.toString(), padded(fach, 5)).isEmpty();
 }
 
 bool appendDefinition(db::DbServer& definitions, const QList<std::pair<QString, QString>>& fields, int nrLaenge) {
-  if (!definitions.append()) return false;
-  bool ok = true;
-  for (const auto& [field, value] : fields) ok = ok && definitions.fieldPut(field, value);
-  if (nrLaenge >= 0) ok = ok && definitions.fieldPut(QStringLiteral("NR_LAENGE"), nrLaenge);
-  ok = definitions.commit() && ok;
-  definitions.unlock();
-  return ok;
+  QList<std::pair<int, Value>> values;
+  for (const auto& [field, value] : fields) values.append({definitions.fieldPos(field), value});
+  if (nrLaenge >= 0) values.append({definitions.fieldPos(FachRecord::NR_LAENGE), nrLaenge});
+  return definitions.appendRecord(values);
 }
 
 DefResult setNumberLength(db::DbServer& subjects, int n) {
   if (n < 1 || n > kMaxNummerLaenge) return {DefStatus::Blank, 0};
   if (!lockFile(subjects)) return {DefStatus::Locked, 0};
   bool ok = true;
-  for (subjects.goTop(); ok && !subjects.eof(); subjects.skip(1))
-    ok = subjects.fieldPut(QStringLiteral("NR_LAENGE"), n);
+  for (subjects.goTop(); ok && !subjects.eof(); subjects.skip(1)) ok = subjects.fieldPut(FachRecord::NR_LAENGE, n);
   ok = subjects.commit() && ok;
   subjects.goTop();
   subjects.unlock();

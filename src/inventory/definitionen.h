@@ -37,29 +37,31 @@ std::unique_ptr<db::DbServer> openDataTable(const QString& file, const QString& 
 // old code the new code. Refuses a blank code or name and a code another subject has; holds the
 // file locks of the subjects table and of the inventory while it writes, and changes nothing
 // when either is refused.
-DefResult renameSubject(db::DbServer& subjects, const QString& fachNeu, const QString& bezNeu);
+[[nodiscard]] DefResult renameSubject(db::DbServer& subjects, const QString& fachNeu, const QString& bezNeu);
 
 // The same for a room (RAUM, items' ORT) or a kind (ART, items' ART): `field` names the field of
 // the definitions table, `itemField` the items' field. Names are 20 characters.
-DefResult renameName(db::DbServer& definitions, const QString& field, const QString& itemField, const QString& neu);
+[[nodiscard]] DefResult renameName(db::DbServer& definitions, const QString& field, const QString& itemField,
+                                   const QString& neu);
 
 // True when an item of the inventory carries the subject (its stored 5-character code), read
 // from the table now; also true when the inventory cannot be read.
 bool subjectInUse(const QString& fach);
 
 // Appends a definition with its fields; false when the append or a write failed.
-bool appendDefinition(db::DbServer& definitions, const QList<std::pair<QString, QString>>& fields, int nrLaenge = -1);
+[[nodiscard]] bool appendDefinition(db::DbServer& definitions, const QList<std::pair<QString, QString>>& fields,
+                                    int nrLaenge = -1);
 
 // Sets NR_LAENGE of every subject and QXuser.INI [Inventar] NummerLaenge under the subjects
 // table's file lock. `n` must lie between 1 and kMaxNummerLaenge (Blank otherwise); Locked when
 // the lock is refused, Failed when the settings file was not written.
-DefResult setNumberLength(db::DbServer& subjects, int n);
+[[nodiscard]] DefResult setNumberLength(db::DbServer& subjects, int n);
 
 // True when another record of `definitions` than the current one holds `name` in `field`,
 // compared trimmed and case-sensitive.
 bool nameTaken(db::DbServer& definitions, const QString& field, const QString& name);
 
 // Tries the file lock of a table a few times over about half a second.
-bool lockFile(db::DbServer& server);
+[[nodiscard]] bool lockFile(db::DbServer& server);
 
 }  // namespace vz::inventory

@@ -4,6 +4,7 @@
 
 #include "core/messageboxes.h"
 #include "inventory/definitionen.h"
+#include "inventory/dtainventar.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
@@ -29,7 +30,8 @@ void addDefinitionKeys(QWidget* window, std::function<void()> close, std::functi
   new QShortcut(QKeySequence(Qt::Key_F1), window, window, std::move(help), Qt::WidgetWithChildrenShortcut);
 }
 
-void reportRename(const DefResult& result) {
+void finishRename(const DefResult& result) {
+  rereadInventoryWindows();
   switch (result.status) {
     case DefStatus::Done:
       utlMessageInfo(QStringLiteral("Änderungen wurden durchgeführt!"), kHinweis);
@@ -57,9 +59,9 @@ void deleteDefinition(db::DbServer& server, const QString& question) {
     return;
   }
   if (utlMessageYesNo(question, QStringLiteral("Abfrage"), 2)) {
-    server.deleteRecord();
-    server.commit();
+    const bool ok = server.deleteRecord() && server.commit();
     server.goTop();
+    if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
   }
   server.unlock();
 }

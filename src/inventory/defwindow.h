@@ -25,8 +25,9 @@ void styleDefinitionGrid(grid::DataBrowser& browser);
 // Escape runs `close`, F1 runs `help`, anywhere in the window.
 void addDefinitionKeys(QWidget* window, std::function<void()> close, std::function<void()> help);
 
-// Tells the user how a new code or name went.
-void reportRename(const DefResult& result);
+// After a rename: every open inventory window shows its items anew (the rename may have changed
+// them all), then the user is told how it went.
+void finishRename(const DefResult& result);
 
 // Deletes the current record after the user confirmed `question`; says so when the record is locked.
 void deleteDefinition(db::DbServer& server, const QString& question);

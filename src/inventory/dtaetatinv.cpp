@@ -14,13 +14,15 @@
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz::inventory {
 
 namespace {
 
 const QString kHinweis = QStringLiteral("Hinweis");
+// The control that takes the unit price in Euro (named like the item's DM field).
+constexpr QStringView kPreisEu = u"PREIS";
 
 QString germanAmount(double value) {
   QString t = QString::number(value, 'f', 2);
@@ -52,22 +54,22 @@ InvResult inventarisieren(const InvEingabe& e) {
   if (nummer.size() != r.laenge) return {InvStatus::WrongLength, 0, r.laenge};
 
   auto items = openDataTable(QStringLiteral("INVENTAR.DBF"));
-  if (!items || !items->append()) return {InvStatus::Locked, 0, r.laenge};
-  const QList<std::pair<const char*, Value>> fields = {
-      {"FACH", fach},     {"ART", e.art},      {"KL_ST", e.klSt},   {"ORT", e.ort},   {"MENGE", *menge},
-      {"TITEL", e.titel}, {"ARCH_NR", nummer}, {"LP_BER", e.lpBer}, {"WANN", e.wann}, {"PREIS_EU", einzel},
-      {"WO", e.wo},       {"AUTOR", e.autor},  {"WERT_EU", wert}};
-  bool ok = true;
-  for (const auto& [name, value] : fields) ok = ok && items->fieldPut(QString::fromLatin1(name), value);
+  if (!items) return {InvStatus::Locked, 0, r.laenge};
+  const InventarRecord item{.fach = fach,
+                            .archNr = nummer,
+                            .lpBer = e.lpBer,
+                            .titel = e.titel,
+                            .autor = e.autor,
+                            .klSt = e.klSt,
+                            .art = e.art,
+                            .ort = e.ort,
+                            .wann = e.wann,
+                            .wo = e.wo,
+                            .menge = *menge,
+                            .preisEu = einzel,
+                            .wertEu = wert};
+  if (!items->appendRecord(item.values(*items))) return {InvStatus::Locked, 0, r.laenge};
   r.recno = items->recNo();
-  if (!ok || !items->commit()) {
-    // A half-written item is taken back.
-    items->deleteRecord();
-    items->commit();
-    items->unlock();
-    return {InvStatus::Locked, 0, r.laenge};
-  }
-  items->unlock();
   return r;
 }
 
@@ -95,7 +97,7 @@ QString invMessage(const InvResult& r, const InvEingabe& e) {
   return {};
 }
 
-DtaEtatInv::DtaEtatInv(QWidget* owner, const EtatBuchung& buchung, const QString& fach)
+DtaEtatInv::DtaEtatInv(QWidget* owner, const BuchungRecord& buchung, const QString& fach)
     : DlgWindow(owner, u"dtaEtatInv_vo") {
   struct Edit {
     int id;
@@ -110,34 +112,35 @@ DtaEtatInv::DtaEtatInv(QWidget* owner, const EtatBuchung& buchung, const QString
   auto* preis = new Sle_Num(this, 126);
   preis->setLen(10, 2);
 
-  setTextOf("TITEL", buchung.leistung);
-  setTextOf("PREIS", germanAmount(buchung.betrag));
-  setTextOf("WANN", buchung.bDatum);
-  setTextOf("WO", buchung.empf);
-  setTextOf("FACH", fach);
-  setTextOf("ARCH_NR", getLast(padded(fach, 5)));
-  if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
+  setTextOf(InventarRecord::TITEL, buchung.leistung);
+  setTextOf(kPreisEu, germanAmount(buchung.betrag));
+  setTextOf(InventarRecord::WANN, buchung.bDatum);
+  setTextOf(InventarRecord::WO, buchung.empf);
+  setTextOf(InventarRecord::FACH, fach);
+  setTextOf(InventarRecord::ARCH_NR, getLast(padded(fach, 5)));
+  if (gui::Control* c = control(InventarRecord::ART)) c->asWidget()->setFocus();
+  gui::addHelpKey(this, QStringLiteral("etat-inventar"));
 }
 
 void DtaEtatInv::postInit() { setMinimumSize(size()); }
 
-QString DtaEtatInv::textOf(const char* name) const {
-  const gui::Control* c = control(QString::fromLatin1(name));
+QString DtaEtatInv::textOf(QStringView name) const {
+  const gui::Control* c = control(name);
   return c ? c->text() : QString();
 }
 
-void DtaEtatInv::setTextOf(const char* name, const QString& text) {
-  if (gui::Control* c = control(QString::fromLatin1(name))) c->setText(text);
+void DtaEtatInv::setTextOf(QStringView name, const QString& text) {
+  if (gui::Control* c = control(name)) c->setText(text);
 }
 
 InvEingabe DtaEtatInv::eingabe() const {
-  return {textOf("FACH"),    textOf("ART"),   textOf("KL_ST"),  textOf("ORT"),  textOf("MENGE"), textOf("TITEL"),
-          textOf("ARCH_NR"), textOf("AUTOR"), textOf("LP_BER"), textOf("WANN"), textOf("PREIS"), textOf("WO")};
+  using I = InventarRecord;
+  return {textOf(I::FACH),    textOf(I::ART),   textOf(I::KL_ST),  textOf(I::ORT),  textOf(I::MENGE), textOf(I::TITEL),
+          textOf(I::ARCH_NR), textOf(I::AUTOR), textOf(I::LP_BER), textOf(I::WANN), textOf(kPreisEu), textOf(I::WO)};
 }
 
 void DtaEtatInv::focusNumber() {
-  if (auto* nr = control<gui::SingleLineEdit>(u"ARCH_NR")) {
+  if (auto* nr = control<gui::SingleLineEdit>(InventarRecord::ARCH_NR)) {
     nr->setFocus();
     nr->selectAll();
   }
@@ -167,8 +170,11 @@ void DtaEtatInv::pshOk() {
   const QString fach = e.fach.trimmed(), nummer = e.archNr.trimmed();
   if (utlMessageYesNo(QStringLiteral("Soll die Nummer ") + nummer + QStringLiteral(" für das Fach ") + fach +
                           QStringLiteral("\r\nals letzte Nummer eingetragen werden?"),
-                      QStringLiteral("Abfrage"), 1))
-    putLastNum(fach, nummer);
+                      QStringLiteral("Abfrage"), 1) &&
+      !putLastNum(fach, nummer))
+    utlMessageInfo(
+        QStringLiteral("Die Nummer ") + nummer + QStringLiteral(" ließ sich nicht als letzte Nummer eintragen!"),
+        kHinweis);
   endDialog(1);
 }
 
@@ -176,19 +182,18 @@ void DtaEtatInv::pshRaum() {
   getDefRaum();
   CmbRaum pick(this, QString());
   if (pick.exec() != 1) return;
-  setTextOf("ORT", pick.raum());
-  if (gui::Control* c = control(u"ORT")) c->asWidget()->setFocus();
+  setTextOf(InventarRecord::ORT, pick.raum());
+  if (gui::Control* c = control(InventarRecord::ORT)) c->asWidget()->setFocus();
 }
 
 void DtaEtatInv::pshArt() {
   CmbArt pick(this, QString());
   if (pick.exec() != 1) return;
-  setTextOf("ART", pick.art());
-  if (gui::Control* c = control(u"ART")) c->asWidget()->setFocus();
-  addHelpKey(this, QStringLiteral("etat-inventar"));
+  setTextOf(InventarRecord::ART, pick.art());
+  if (gui::Control* c = control(InventarRecord::ART)) c->asWidget()->setFocus();
 }
 
-bool etatInventarisieren(QWidget* owner, const EtatBuchung& buchung) {
+bool etatInventarisieren(QWidget* owner, const BuchungRecord& buchung) {
   getDefFaecher();
   DlgFachWahl wahl(owner);
   // The frame and Escape cancel like "&Abbruch".

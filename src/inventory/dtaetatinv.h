@@ -3,16 +3,9 @@
 #include <QString>
 
 #include "controls/dlgwindow.h"
+#include "data/records.h"
 
 namespace vz::inventory {
-
-// A booking of ETAT2 as the bookings window hands it over, fields as stored.
-struct EtatBuchung {
-  QString leistung;   // LEISTUNG
-  double betrag = 0;  // BETRAG
-  QString bDatum;     // B_DATUM "DD.MM.YYYY"
-  QString empf;       // EMPF
-};
 
 // The item the dialog writes: the texts as the user left them.
 struct InvEingabe {
@@ -48,7 +41,7 @@ QString invMessage(const InvResult& r, const InvEingabe& e);
 class DtaEtatInv : public DlgWindow {
   Q_OBJECT
  public:
-  DtaEtatInv(QWidget* owner, const EtatBuchung& buchung, const QString& fach);
+  DtaEtatInv(QWidget* owner, const BuchungRecord& buchung, const QString& fach);
 
   InvEingabe eingabe() const;
   // True once the item was written.
@@ -61,14 +54,14 @@ class DtaEtatInv : public DlgWindow {
   Q_INVOKABLE void pshArt();
 
  private:
-  QString textOf(const char* name) const;
-  void setTextOf(const char* name, const QString& text);
+  QString textOf(QStringView name) const;
+  void setTextOf(QStringView name, const QString& text);
   void focusNumber();
   bool m_written = false;
 };
 
 // "&Inventarisieren" of the bookings window: asks the subject (Fachwahl), then shows the dialog
 // with the booking. True when an item was written; false when the user cancelled.
-bool etatInventarisieren(QWidget* owner, const EtatBuchung& buchung);
+bool etatInventarisieren(QWidget* owner, const BuchungRecord& buchung);
 
 }  // namespace vz::inventory

@@ -1,8 +1,11 @@
 #include "inventory/dtainventar.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QShortcut>
 
 #include "controls/controlmethods.h"
+#include "controls/dateentry.h"
 #include "controls/datesle.h"
 #include "controls/dlgprogress.h"
 #include "controls/rightsle.h"
@@ -11,6 +14,7 @@
 #include "core/datefunctions.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "controls/widgetplacement.h"
 #include "budget/cmblieferant.h"
 #include "inventory/dlgfachwahl.h"
@@ -21,6 +25,7 @@
 #include "inventory/inventarliste.h"
 #include "inventory/mendata2.h"
 #include "inventory/numbering.h"
+#include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
 #include "platform/db/dbserver.h"
@@ -42,29 +47,30 @@ const QString kTabelle = QStringLiteral("TABCONTROL1_TABELLE");
 const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
 
 // The thirteen fields of the form page, in the order they are enabled (focus ends in "Autor").
-const char* const kEditFields[] = {"FACH",   "ART",  "KL_ST",    "ORT", "MENGE", "TITEL", "ARCH_NR",
-                                   "LP_BER", "WANN", "PREIS_EU", "WO",  "RAUS",  "AUTOR"};
+using I = InventarRecord;
+const QStringView kEditFields[] = {I::FACH,   I::ART,  I::KL_ST,    I::ORT, I::MENGE, I::TITEL, I::ARCH_NR,
+                                   I::LP_BER, I::WANN, I::PREIS_EU, I::WO,  I::RAUS,  I::AUTOR};
 
 struct Column {
-  const char* field;
+  QStringView field;
   const char* caption;
   int width;
   bool date;
 };
 const Column kColumns[] = {
-    {"FACH", "Fach", 100, false},
-    {"ART", "Art des Lehrmittels", 130, false},
-    {"KL_ST", "Klassen", 130, false},
-    {"ORT", "Standort", 130, false},
-    {"MENGE", "Anzahl", 60, false},
-    {"AUTOR", "Autor", 130, false},
-    {"ARCH_NR", "Nummer", 130, false},
-    {"LP_BER", "Lehrplan-Bereich", 150, false},
-    {"TITEL", "Titel", 200, false},
-    {"WANN", "Kauf-Datum", 100, true},
-    {"PREIS_EU", "Kaufpreis €", 100, false},
-    {"WO", "Bezugs-Quelle", 150, false},
-    {"RAUS", "Ausgeschieden", 100, true},
+    {I::FACH, "Fach", 100, false},
+    {I::ART, "Art des Lehrmittels", 130, false},
+    {I::KL_ST, "Klassen", 130, false},
+    {I::ORT, "Standort", 130, false},
+    {I::MENGE, "Anzahl", 60, false},
+    {I::AUTOR, "Autor", 130, false},
+    {I::ARCH_NR, "Nummer", 130, false},
+    {I::LP_BER, "Lehrplan-Bereich", 150, false},
+    {I::TITEL, "Titel", 200, false},
+    {I::WANN, "Kauf-Datum", 100, true},
+    {I::PREIS_EU, "Kaufpreis €", 100, false},
+    {I::WO, "Bezugs-Quelle", 150, false},
+    {I::RAUS, "Ausgeschieden", 100, true},
 };
 
 QColor brNormal() { return QColor(197, 240, 255); }
@@ -90,42 +96,43 @@ TabControl1_Formular::TabControl1_Formular(QWidget* owner) : DataWindow(owner, u
   new DateSle(this, 125);
   new DateSle(this, 132);
   new Sle_Num(this, 127);
-  if (auto* fach = control<SleStandard>(u"FACH")) fach->setFieldSpec(db::FieldSpec(QStringLiteral("FACH"), u'C', 5, 0));
+  if (auto* fach = control<SleStandard>(I::FACH)) fach->setFieldSpec(db::FieldSpec(I::FACH.toString(), u'C', 5, 0));
 }
 
 DtaInventar* TabControl1_Formular::inventar() const { return qobject_cast<DtaInventar*>(owner()); }
 
 void TabControl1_Formular::editModus(bool on) {
-  for (const char* name : kEditFields)
-    if (gui::Control* c = control(QString::fromLatin1(name))) {
+  for (QStringView name : kEditFields)
+    if (gui::Control* c = control(name)) {
       c->asWidget()->setEnabled(on);
       if (on) c->asWidget()->setFocus();
     }
 }
 
 void TabControl1_Formular::numerisch() {
-  if (auto* menge = control<RightSle>(u"MENGE")) {
+  if (auto* menge = control<RightSle>(I::MENGE)) {
     menge->setFieldSpec(NumMenge());
-    menge->setMaxLength(3);
+    menge->setMaxLength(5);
+    menge->setFocusSelect(0);  // the whole quantity is selected on entry
   }
-  if (auto* preis = control<Sle_Num>(u"PREIS_EU")) preis->setLen(8, 2);
+  if (auto* preis = control<Sle_Num>(I::PREIS_EU)) preis->setLen(8, 2);
 }
 
 void TabControl1_Formular::setCEscape(bool visible) {
   if (gui::Control* c = control(u"PSHESCAPE")) c->asWidget()->setVisible(visible);
 }
 
-QString TabControl1_Formular::textOf(const char* name) const {
-  const gui::Control* c = control(QString::fromLatin1(name));
+QString TabControl1_Formular::textOf(QStringView name) const {
+  const gui::Control* c = control(name);
   return c ? c->text() : QString();
 }
 
-QString TabControl1_Formular::archNr() const { return textOf("ARCH_NR"); }
-QString TabControl1_Formular::fach() const { return textOf("FACH"); }
-QString TabControl1_Formular::preis() const { return textOf("PREIS_EU"); }
-QString TabControl1_Formular::datum1() const { return textOf("WANN"); }
-QString TabControl1_Formular::datum2() const { return textOf("RAUS"); }
-QString TabControl1_Formular::menge() const { return textOf("MENGE"); }
+QString TabControl1_Formular::archNr() const { return textOf(I::ARCH_NR); }
+QString TabControl1_Formular::fach() const { return textOf(I::FACH); }
+QString TabControl1_Formular::preis() const { return textOf(I::PREIS_EU); }
+QString TabControl1_Formular::datum1() const { return textOf(I::WANN); }
+QString TabControl1_Formular::datum2() const { return textOf(I::RAUS); }
+QString TabControl1_Formular::menge() const { return textOf(I::MENGE); }
 
 void TabControl1_Formular::pshEscape() {
   if (DtaInventar* w = inventar()) w->escape2();
@@ -154,14 +161,16 @@ void TabControl1_Formular::editFocusChange(const gui::ControlEvent& event) {
 // The DM price follows the Euro price while an item is edited.
 void TabControl1_Formular::preisGeaendert(const gui::ControlEvent& event) {
   DtaInventar* w = inventar();
-  if (!w || !w->bearbeitung() || event.name().compare(u"PREIS_EU", Qt::CaseInsensitive) != 0) return;
+  if (!w || !w->bearbeitung() || event.name().compare(I::PREIS_EU, Qt::CaseInsensitive) != 0) return;
   const std::optional<double> euro = readPreis(preis());
   // Only into the item being edited.
   if (!euro || !server() || server()->eof() || server()->recNo() != w->editRecno()) return;
-  // Quietly: the fields show what is typed, not the record, until the item is saved.
+  // Quietly: the fields show what is typed, not the record, until the item is saved. A refused
+  // write costs nothing: saving writes the DM price again, checked.
   server()->suspendNotification();
-  server()->fieldPut(QStringLiteral("PREIS"), roundHalfAway(euro2Dm(*euro), 2));
+  const bool written = server()->fieldPut(I::PREIS, roundHalfAway(euro2Dm(*euro), 2));
   server()->resetNotification();
+  if (!written) return;
 }
 
 // ---- the window
@@ -206,7 +215,7 @@ DtaInventar::DtaInventar(QWidget* owner) : DataWindow(owner, u"dtaInventar_vo") 
   m_formular->setCEscape(false);
 
   QStringList fields;
-  for (const Column& c : kColumns) fields << QLatin1String(c.field);
+  for (const Column& c : kColumns) fields << c.field.toString();
   grid::DataBrowser* grid = m_tabelle->invBrowser();
   if (m_server) m_tabelle->use(m_server, fields);
   grid->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
@@ -253,6 +262,18 @@ void DtaInventar::arbeitsModus() {
 }
 
 void DtaInventar::refreshGrid() { allgBrowser()->refresh(); }
+
+void DtaInventar::reread() {
+  if (!m_server) return;
+  // An item in edit keeps what the form holds; the list is read again around it.
+  if (!m_bearbeitung && !m_server->eof()) m_server->goTo(m_server->recNo());
+  refreshGrid();
+}
+
+void rereadInventoryWindows() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* inventar = qobject_cast<DtaInventar*>(w)) inventar->reread();
+}
 
 // ---- tabs
 
@@ -312,7 +333,16 @@ void DtaInventar::pshExcel() {
 
 void DtaInventar::pshSuchen() {
   if (!m_server || m_bearbeitung) return;
-  inventarSuchen(this, *m_server);
+  // A hit shows with the column that matched in view.
+  inventarSuchen(this, *m_server, [this](const QString& field) {
+    grid::DataBrowser* grid = allgBrowser();
+    grid::ServerModel* model = grid->serverModel();
+    const int column = model->columnIndex(field);
+    const int row = m_server->eof() ? -1 : model->rowOf(m_server->recNo());
+    if (column < 0 || row < 0) return;
+    grid->setCurrentIndex(model->index(row, column));
+    static_cast<QAbstractItemView*>(grid)->scrollTo(model->index(row, column));
+  });
   refreshGrid();
 }
 
@@ -320,28 +350,29 @@ void DtaInventar::pshDefinition() { openDefinitionen(owner()); }
 
 // A picked text goes into the form's field of the item being edited; outside an edit it is
 // dropped.
-void DtaInventar::pick(const char* field, const QString& text) {
+void DtaInventar::pick(QStringView field, const QString& text) {
   if (!m_bearbeitung) return;
-  if (gui::Control* c = m_formular->control(QString::fromLatin1(field))) {
-    c->setText(text);
-    c->asWidget()->setFocus();
+  // As if typed: the choice is the user's entry, saved with the item.
+  if (auto* c = dynamic_cast<gui::SingleLineEdit*>(m_formular->control(field))) {
+    c->enterText(text);
+    c->setFocus();
   }
 }
 
 void DtaInventar::pshRaum() {
   getDefRaum();
-  CmbRaum picker(this, m_formular->control(u"ORT") ? m_formular->control(u"ORT")->text() : QString());
-  if (picker.exec() == 1) pick("ORT", picker.raum());
+  CmbRaum picker(this, m_formular->control(I::ORT) ? m_formular->control(I::ORT)->text() : QString());
+  if (picker.exec() == 1) pick(I::ORT, picker.raum());
 }
 
 void DtaInventar::pshArt() {
   CmbArt picker(this);
-  if (picker.exec() == 1) pick("ART", picker.art());
+  if (picker.exec() == 1) pick(I::ART, picker.art());
 }
 
 void DtaInventar::pshLieferant() {
   CmbLieferant picker(this);
-  if (picker.exec() == 1) pick("WO", picker.lieferant());
+  if (picker.exec() == 1) pick(I::WO, picker.lieferant());
 }
 
 void DtaInventar::pshHilfe() {
@@ -357,7 +388,7 @@ bool DtaInventar::goBottom() { return !m_bearbeitung && DataWindow::goBottom(); 
 
 void DtaInventar::pshNeu() {
   if (!m_server || m_bearbeitung) return;
-  const QString fach = m_server->fieldGet(QStringLiteral("FACH")).toString();
+  const QString fach = m_server->fieldGet(I::FACH).toString();
   const std::uint32_t recno = m_server->eof() ? 0 : m_server->recNo();
   getDefFaecher();
   DlgFachWahl picker(this, fach);
@@ -372,13 +403,14 @@ void DtaInventar::pshNeu() {
   }
   m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
   if (recno) m_server->goTo(recno);
-  if (!m_server->append()) {
+  // The new item stays locked for the edit that follows.
+  if (!m_server->appendRecord({{m_server->fieldPos(I::FACH), chosen}, {m_server->fieldPos(I::ARCH_NR), last}},
+                              {.keepLock = true, .commit = true})) {
+    m_server->goTop();
+    refreshGrid();
     utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kHinweis);
     return;
   }
-  m_server->fieldPut(QStringLiteral("FACH"), chosen);
-  m_server->fieldPut(QStringLiteral("ARCH_NR"), last);
-  m_server->commit();
   m_neu = true;
   m_formular->setCEscape(true);
   utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kHinweis);
@@ -411,7 +443,7 @@ void DtaInventar::beginEdit() {
   m_savedCaption = caption();
   arbeitsModus();
   setCaption(QStringLiteral("Datensatz in Bearbeitung..."));
-  setGlobal(Symbol(QStringLiteral("CLASTNR")), getLast(m_server->fieldGet(QStringLiteral("FACH")).toString()));
+  setGlobal(Symbol(QStringLiteral("CLASTNR")), getLast(m_server->fieldGet(I::FACH).toString()));
   m_menu->enableAll(false);
   // Nothing may move the server away from the item while it is edited.
   for (const char* name :
@@ -422,8 +454,12 @@ void DtaInventar::beginEdit() {
 
 void DtaInventar::save(int length) {
   if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
+  // Every text is taken from the form before the first write: a write shows the record again in
+  // the fields, and what the user entered must not be replaced by what was stored.
   const QString fach = padded(m_formular->fach(), 5);
   const QString archNr = padded(m_formular->archNr(), 20);
+  const QString wann = m_formular->datum1();
+  const QString raus = m_formular->datum2();
   auto taken = [&] {
     utlMessageInfo(QStringLiteral("Archivnummer ") + archNr.trimmed() + QStringLiteral(" im Fach ") +
                        fach.trimmed().toUpper() + QStringLiteral(" bereits vergeben!"),
@@ -453,6 +489,11 @@ void DtaInventar::save(int length) {
                    kHinweis);
     return;
   }
+  for (const QString& date : {wann, raus})
+    if (!date.trimmed().isEmpty() && date != QLatin1String(kEmptyDateText) && !isCompleteDateText(date)) {
+      utlMessageInfo(QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"), kHinweis);
+      return;
+    }
   const bool putLast =
       archNr != padded(globalText("CLASTNR"), 20) &&
       utlMessageYesNo(QStringLiteral("Soll die Nummer ") + archNr.trimmed() + QStringLiteral(" für das Fach ") + fach +
@@ -471,17 +512,30 @@ void DtaInventar::save(int length) {
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
     return;
   }
-  m_server->fieldPut(QStringLiteral("FACH"), fach);
-  m_server->fieldPut(QStringLiteral("ARCH_NR"), archNr);
-  m_server->fieldPut(QStringLiteral("PREIS_EU"), roundHalfAway(*preis, 2));
-  m_server->fieldPut(QStringLiteral("WANN"), m_formular->datum1());
-  m_server->fieldPut(QStringLiteral("RAUS"), m_formular->datum2());
-  m_server->fieldPut(QStringLiteral("MENGE"), *menge);
-  m_server->fieldPut(QStringLiteral("WERT_EU"), wert);
-  m_server->commit();
-  if (putLast) lock.putLastNum(fach, archNr);
+  // Refused or failed (also when the error box was answered with "Ignorieren"): the item stays
+  // in the edit, so nothing is shown as saved that is not on disk.
+  InventarRecord item = InventarRecord::read(*m_server);
+  item.fach = fach;
+  item.archNr = archNr;
+  item.preisEu = roundHalfAway(*preis, 2);
+  item.preis = roundHalfAway(euro2Dm(*preis), 2);
+  item.wann = wann;
+  item.raus = raus;
+  item.menge = *menge;
+  item.wertEu = wert;
+  const bool saved = m_server->putFields(item.values(*m_server)) && m_server->commit();
+  if (!saved) {
+    lock.release();
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    return;
+  }
+  const bool lastWritten = !putLast || lock.putLastNum(fach, archNr);
   lock.release();
   endEdit();
+  if (!lastWritten)
+    utlMessageInfo(QStringLiteral("Die Nummer ") + archNr.trimmed() +
+                       QStringLiteral(" ließ sich nicht als letzte Nummer eintragen!"),
+                   kHinweis);
 }
 
 void DtaInventar::endEdit() {
@@ -508,10 +562,10 @@ void DtaInventar::escape2() {
   if (!m_server || !m_bearbeitung || !m_neu) return;
   m_formular->binding().discard();
   if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
-  m_server->deleteRecord();
-  m_server->commit();
+  const bool deleted = m_server->deleteRecord() && m_server->commit();
   endEdit();
   m_server->goTop();
+  if (!deleted) utlMessageInfo(QStringLiteral("Der neue Datensatz ließ sich nicht wieder löschen!"), kHinweis);
 }
 
 // ---- list operations
@@ -571,18 +625,20 @@ void DtaInventar::pshFilter() {
 
 void DtaInventar::pshKill() {
   if (!m_server || m_bearbeitung || m_server->eof()) return;
-  if (isRetired(m_server->fieldGet(QStringLiteral("RAUS")).toString())) return killRetired();
+  if (isRetired(m_server->fieldGet(I::RAUS).toString())) return killRetired();
   if (!utlMessageYesNo(QStringLiteral("Aktuellen Datensatz wirklich löschen?"), kAbfrage, 2)) return;
   if (!m_server->rLock()) {
     utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
     return;
   }
-  m_server->deleteRecord();
-  m_server->commit();
+  const bool deleted = m_server->deleteRecord() && m_server->commit();
   m_server->unlock();
-  m_server->skip(1);
-  if (m_server->eof()) m_server->skip(-1);
+  if (deleted) {
+    m_server->skip(1);
+    if (m_server->eof()) m_server->skip(-1);
+  }
   refreshGrid();
+  if (!deleted) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
 }
 
 void DtaInventar::killRetired() {

@@ -59,7 +59,7 @@ class TabControl1_Formular : public gui::DataWindow {
  private:
   DtaInventar* inventar() const;
   void preisGeaendert(const gui::ControlEvent& event);
-  QString textOf(const char* name) const;
+  QString textOf(QStringView name) const;
 };
 
 // The inventory window: list page and form page on one table server of "Inventar.DBF", the
@@ -81,6 +81,8 @@ class DtaInventar : public gui::DataWindow {
 
   void arbeitsModus();
   void escape2();
+  // Shows the items again as the file holds them (after a rename in the definitions windows).
+  void reread();
   void doubleClick(int column);
 
   Q_INVOKABLE void pshNeu();
@@ -110,7 +112,7 @@ class DtaInventar : public gui::DataWindow {
 
  private:
   void enableButton(const char* name, bool on);
-  void pick(const char* field, const QString& text);
+  void pick(QStringView field, const QString& text);
   void setButtonCaption(const char* name, const QString& caption);
   void beginEdit();
   void save(int length);
@@ -129,5 +131,8 @@ class DtaInventar : public gui::DataWindow {
   std::uint32_t m_editRecno = 0;
   QString m_savedCaption;
 };
+
+// Every open inventory window shows the items again as the file holds them.
+void rereadInventoryWindows();
 
 }  // namespace vz::inventory

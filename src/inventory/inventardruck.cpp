@@ -2,6 +2,7 @@
 
 #include "core/datefunctions.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"
@@ -53,7 +54,8 @@ InventarDruckFilter inventarDruckFilter(const db::Predicate& windowFilter, const
   if (wahl == QLatin1String("1") || wahl == QLatin1String("2")) {
     if (every) {
       const QString fach = padded(currentFach, 5);
-      f = db::Predicate::equals(QStringLiteral("FACH"), fach).withText(QStringLiteral("fach='") + fach + u'\'');
+      f = db::Predicate::equals(InventarRecord::FACH.toString(), fach)
+              .withText(QStringLiteral("fach='") + fach + u'\'');
       r.fachHinweis = true;
     }
   } else if (wahl == QLatin1String("4")) {
@@ -66,7 +68,7 @@ InventarDruckFilter inventarDruckFilter(const db::Predicate& windowFilter, const
     f = db::Predicate::expression(kRetired);
   } else if (wahl == QLatin1String("6")) {
     const QString ort = padded(c.location, 20);
-    f = (f && db::Predicate::equals(QStringLiteral("ORT"), ort))
+    f = (f && db::Predicate::equals(InventarRecord::ORT.toString(), ort))
             .withText(f.text() + QStringLiteral(".and. ort='") + ort + u'\'');
   }
   r.filter = f;
@@ -90,11 +92,12 @@ std::optional<int> loescheAusgeschiedene(const QList<std::uint32_t>& records) {
   int deleted = 0;
   for (std::uint32_t recno : records) {
     if (!items->goTo(recno) || items->deleted()) continue;
-    if (!isRetired(items->fieldGet(u"RAUS").toString())) continue;
+    if (!isRetired(items->fieldGet(InventarRecord::RAUS).toString())) continue;
     if (items->deleteRecord()) ++deleted;
   }
-  items->commit();
+  const bool committed = items->commit();
   items->unlock();
+  if (!committed) return std::nullopt;
   return deleted;
 }
 
@@ -120,7 +123,7 @@ void inventarDrucken(QWidget* owner, db::DbServer& server) {
     return true;
   });
   if (!asked) return;
-  const QString fach = server.eof() ? QString() : server.fieldGet(u"FACH").toString();
+  const QString fach = server.eof() ? QString() : server.fieldGet(InventarRecord::FACH).toString();
   const InventarDruckFilter f = inventarDruckFilter(server.filter(), choice, fach);
   if (f.fachHinweis)
     utlMessageInfo(QStringLiteral("Ausdruck erfolgt für das Fach ") + padded(fach, 5), QStringLiteral("Hinweis"));

@@ -8,6 +8,7 @@
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/numbering.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -50,8 +50,8 @@ InventarFach::InventarFach(QWidget* owner)
   if (m_server) {
     m_server->setParent(this);
     m_server->goTop();
-    m_browser->use(m_server, {QStringLiteral("FACH"), QStringLiteral("BEZEICHN"), QStringLiteral("LAST_NUM"),
-                              QStringLiteral("NR_LAENGE")});
+    m_browser->use(m_server,
+                   fieldNames({FachRecord::FACH, FachRecord::BEZEICHN, FachRecord::LAST_NUM, FachRecord::NR_LAENGE}));
   }
   styleDefinitionGrid(*m_browser);
   const char* captions[] = {"Fach", "Bezeichnung", "Letzte Nummer", "Nummern-Länge"};
@@ -87,16 +87,16 @@ void InventarFach::columnWidthAuto(const QString& field) {
 void InventarFach::postInit() {
   DtaWindow::postInit();
   // Once, at the size the window opens with: after the first layout has placed the grid.
-  QTimer::singleShot(0, this, [this] { columnWidthAuto(QStringLiteral("BEZEICHN")); });
+  QTimer::singleShot(0, this, [this] { columnWidthAuto(FachRecord::BEZEICHN.toString()); });
 }
 
 void InventarFach::pshNeu() {
   DlgFachNeu dlg(m_owner);
   if (dlg.exec() != 1) return;
-  const int laenge = m_server->eof() ? 0 : int(m_server->fieldGet(u"NR_LAENGE").toNumber());
+  const int laenge = m_server->eof() ? 0 : int(m_server->fieldGet(FachRecord::NR_LAENGE).toNumber());
   if (!appendDefinition(*m_server,
-                        {{QStringLiteral("FACH"), padded(dlg.fach().trimmed(), 5)},
-                         {QStringLiteral("BEZEICHN"), padded(dlg.bez().trimmed(), 25)}},
+                        {{FachRecord::FACH.toString(), padded(dlg.fach().trimmed(), 5)},
+                         {FachRecord::BEZEICHN.toString(), padded(dlg.bez().trimmed(), 25)}},
                         laenge)) {
     utlMessageAlert(QStringLiteral("Anlegen nicht möglich!"), kHinweis);
     return;
@@ -106,16 +106,17 @@ void InventarFach::pshNeu() {
 
 void InventarFach::pshAendern() {
   if (m_server->eof()) return;
-  DlgFachAendern dlg(m_owner, m_server->fieldGet(u"FACH").toString(), m_server->fieldGet(u"BEZEICHN").toString());
+  DlgFachAendern dlg(m_owner, m_server->fieldGet(FachRecord::FACH).toString(),
+                     m_server->fieldGet(FachRecord::BEZEICHN).toString());
   if (dlg.exec() != 1) return;
   const DefResult r = renameSubject(*m_server, dlg.fachNeu(), dlg.bezNeu());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarFach::pshKill() {
   if (m_server->eof()) return;
-  const QString fach = m_server->fieldGet(u"FACH").toString();
+  const QString fach = m_server->fieldGet(FachRecord::FACH).toString();
   // Read now: items may have been filed under the subject since the window opened.
   if (subjectInUse(fach)) {
     utlMessageInfo(QStringLiteral("Löschen nicht möglich, da unter diesem\r\nFach bereits Inventar eingeben ist!"),
@@ -162,7 +163,7 @@ DlgNummerNeu::DlgNummerNeu(QWidget* owner, db::DbServer* subjects)
   QString alt;
   if (subjects) {
     subjects->goTop();
-    if (!subjects->eof()) alt = QString::number(subjects->fieldGet(u"NR_LAENGE").toNumber());
+    if (!subjects->eof()) alt = QString::number(subjects->fieldGet(FachRecord::NR_LAENGE).toNumber());
   }
   setTextOf(*this, "SLENRALT", alt);
   neu->setFocus();
@@ -211,11 +212,11 @@ void DlgFachAendern::pshHilfe() { m_help->show(kTopic); }
 // ---- new subject
 
 DlgFachNeu::DlgFachNeu(QWidget* owner) : DlgWindow(owner, u"dlgFachNeu_vo") {
-  addHelpKey(this, kTopic);
+  gui::addHelpKey(this, kTopic);
   (new SleStandard(this, 102))->setTextLimit(5);
   (new SleStandard(this, 104))->setTextLimit(25);
   if (auto table = openDataTable(QStringLiteral("INV_FACH.DBF")))
-    for (table->goTop(); !table->eof(); table->skip(1)) m_codes << table->fieldGet(u"FACH").toString();
+    for (table->goTop(); !table->eof(); table->skip(1)) m_codes << table->fieldGet(FachRecord::FACH).toString();
 }
 
 QString DlgFachNeu::fach() const { return textOf(*this, "SLEFACHNEU"); }

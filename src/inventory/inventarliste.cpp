@@ -5,6 +5,8 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "data/records.h"
+#include "inventory/definitionen.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
@@ -53,7 +55,18 @@ int nummerLaenge() {
   bool ok = false;
   const int n =
       IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
-  return ok && n > 0 ? n : 0;
+  if (ok && n > 0) return n;
+  // Not set here: a school's data brought from elsewhere carries the length with each subject.
+  // When they all agree, that is the length.
+  auto subjects = openDataTable(QStringLiteral("INV_FACH.DBF"));
+  if (!subjects) return 0;
+  int agreed = 0;
+  for (subjects->goTop(); !subjects->eof(); subjects->skip(1)) {
+    const int length = int(subjects->fieldGet(u"NR_LAENGE").toNumber());
+    if (length < 1 || length > kMaxNummerLaenge || (agreed != 0 && length != agreed)) return 0;
+    agreed = length;
+  }
+  return agreed;
 }
 
 std::optional<double> readPreis(const QString& text) {
@@ -84,14 +97,15 @@ std::optional<int> bulkDeleteRetired(db::DbServer& server, const std::function<b
   for (qsizetype i = 0; i < view.size(); ++i) {
     if (step && !step(int(i) + 1, int(view.size()))) break;
     if (!server.goTo(view[i]) || server.deleted()) continue;
-    if (!isRetired(server.fieldGet(QStringLiteral("RAUS")).toString())) continue;
+    if (!isRetired(server.fieldGet(InventarRecord::RAUS).toString())) continue;
     if (server.deleteRecord()) ++deleted;
   }
-  server.commit();
+  const bool committed = server.commit();
   server.unlock();
   server.goTop();
   server.resetNotification();
   server.notify(db::DbServer::Notify::FileChange);
+  if (!committed) return std::nullopt;
   return deleted;
 }
 
@@ -102,7 +116,7 @@ std::uint32_t nrSuche(db::DbServer& server, const QString& number, const std::fu
   int n = 0;
   for (server.goTop(); !server.eof(); server.skip(1)) {
     if (step && !step(n++)) break;
-    if (server.fieldGet(QStringLiteral("ARCH_NR")).toString().trimmed() == number) {
+    if (server.fieldGet(InventarRecord::ARCH_NR).toString().trimmed() == number) {
       found = server.recNo();
       break;
     }
@@ -118,11 +132,11 @@ std::uint32_t fachSuche(db::DbServer& server, const QString& fach) {
   std::uint32_t found = 0;
   server.suspendNotification();
   const QString expr = server.orderKey().trimmed().toUpper();
-  if (expr.startsWith(QLatin1String("FACH"))) {
-    if (server.seek(Value(key)) && server.fieldGet(QStringLiteral("FACH")).toString() == key) found = server.recNo();
+  if (expr.startsWith(InventarRecord::FACH)) {
+    if (server.seek(Value(key)) && server.fieldGet(InventarRecord::FACH).toString() == key) found = server.recNo();
   } else {
     for (server.goTop(); !server.eof(); server.skip(1))
-      if (server.fieldGet(QStringLiteral("FACH")).toString() == key) {
+      if (server.fieldGet(InventarRecord::FACH).toString() == key) {
         found = server.recNo();
         break;
       }

@@ -19,8 +19,8 @@ inline constexpr double kMaxWertEu = 999999.99;
 // A retired item has a removal date: RAUS neither blank nor the empty date "  .  .    ".
 bool isRetired(const QString& raus);
 
-// QXuser.INI [Inventar] NummerLaenge of the data directory; 0 (not set) when missing or not a
-// number.
+// QXuser.INI [Inventar] NummerLaenge of the data directory; when that is missing or not a number,
+// the length every subject of INV_FACH carries if they all agree; else 0 (not set).
 int nummerLaenge();
 
 // The Euro price as the user types it, read as a German number: "12,50", "1.234,50", "1234";

@@ -2,6 +2,7 @@
 
 #include "controls/slestandard.h"
 #include "core/messageboxes.h"
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/defwindow.h"
 #include "inventory/inventarfach.h"
@@ -12,7 +13,6 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/formwindow.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz::inventory {
@@ -57,7 +57,7 @@ InventarNamen::InventarNamen(QWidget* owner, Kind kind)
       if (gui::Control* c = control(QString::fromLatin1(name))) c->asWidget()->setEnabled(false);
 }
 
-QString InventarNamen::field() const { return m_kind == Kind::Raum ? QStringLiteral("RAUM") : QStringLiteral("ART"); }
+QString InventarNamen::field() const { return (m_kind == Kind::Raum ? RaumRecord::RAUM : ArtRecord::ART).toString(); }
 
 void InventarNamen::pshNeu() {
   DlgRaumNeu dlg(m_owner, m_kind == Kind::Raum ? 1 : 2);
@@ -75,10 +75,10 @@ void InventarNamen::pshAendern() {
   DlgRaumAendern dlg(m_owner, m_server->fieldGet(field()).toString());
   if (m_kind == Kind::Art) dlg.setCaption(QStringLiteral("Inventar: Artdefinition ändern"));
   if (dlg.exec() != 1) return;
-  const DefResult r =
-      renameName(*m_server, field(), m_kind == Kind::Raum ? QStringLiteral("ORT") : QStringLiteral("ART"), dlg.raum());
+  const DefResult r = renameName(
+      *m_server, field(), (m_kind == Kind::Raum ? InventarRecord::ORT : InventarRecord::ART).toString(), dlg.raum());
   m_browser->refresh();
-  reportRename(r);
+  finishRename(r);
 }
 
 void InventarNamen::pshKill() {
@@ -109,12 +109,12 @@ void InventarNamen::pshClose() {
 // ---- name dialogs
 
 DlgRaumNeu::DlgRaumNeu(QWidget* owner, int mode) : DlgWindow(owner, u"dlgRaumNeu_vo") {
-  addHelpKey(this, mode == 2 ? QStringLiteral("inventar-arten") : QStringLiteral("inventar-standorte"));
+  gui::addHelpKey(this, mode == 2 ? QStringLiteral("inventar-arten") : QStringLiteral("inventar-standorte"));
   (new SleStandard(this, 102))->setTextLimit(20);
   std::unique_ptr<db::DbServer> table;
   if (mode == 1) table = openDataTable(QStringLiteral("INV_RAUM.DBF"));
   if (mode == 2) table = openDataTable(QStringLiteral("INV_ART.DBF"));
-  const QString name = mode == 1 ? QStringLiteral("RAUM") : QStringLiteral("ART");
+  const QStringView name = mode == 1 ? RaumRecord::RAUM : ArtRecord::ART;
   if (table)
     for (table->goTop(); !table->eof(); table->skip(1)) m_names << table->fieldGet(name).toString();
 }
@@ -164,7 +164,7 @@ DlgDefWahl::DlgDefWahl(QWidget* owner)
                       {QStringLiteral("RBD2"), QStringLiteral("2")},
                       {QStringLiteral("RBD3"), QStringLiteral("3")}});
   m_group->setValue(QStringLiteral("1"));
-  addHelpKey(this, QStringLiteral("inventar-definitionen"));
+  gui::addHelpKey(this, QStringLiteral("inventar-definitionen"));
 }
 
 QString DlgDefWahl::auswahl() const { return m_group->value().toString(); }

@@ -5,10 +5,6 @@
 
 namespace vz::inventory {
 
-namespace {
-constexpr int kHotline = 21469;  // the support-contact dialog is not built yet
-}
-
 MenData2::MenData2(QObject* parent) : gui::Menu(u"menData2_vo", parent) {
   auto* bar = new gui::ToolBar;
   bar->setObjectName(QStringLiteral("menData2ToolBar"));
@@ -28,12 +24,10 @@ MenData2::MenData2(QObject* parent) : gui::Menu(u"menData2_vo", parent) {
   // The style's own arrows (the bar has no picture strip).
   for (const Button& b : buttons)
     if (QAction* a = bar->button(b.id)) a->setIcon(QApplication::style()->standardIcon(b.picture));
-  disableItem(kHotline);
 }
 
 void MenData2::enableAll(bool on) {
-  for (const Registration& r : items())
-    if (r.id != kHotline) enableItem(r.id, on);
+  for (const Registration& r : items()) enableItem(r.id, on);
 }
 
 }  // namespace vz::inventory

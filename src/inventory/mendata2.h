@@ -10,7 +10,7 @@ class MenData2 : public gui::Menu {
  public:
   explicit MenData2(QObject* parent = nullptr);
 
-  // Every item on or off; the items whose commands are not built stay off.
+  // Every item on or off.
   void enableAll(bool on);
 };
 

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "platform/db/dbserver.h"
 
@@ -22,11 +23,9 @@ QStringList& listExist() {
   return list;
 }
 
-QString fieldText(const db::DbServer& server, const char* field) {
-  return server.fieldGet(QString::fromLatin1(field)).toString();
-}
+QString fieldText(const db::DbServer& server, QStringView field) { return server.fieldGet(field).toString(); }
 
-void fillList(QStringList& list, const QString& file, const QString& index, const char* field) {
+void fillList(QStringList& list, const QString& file, const QString& index, QStringView field) {
   list.clear();
   auto server = openDataTable(file, index);
   if (!server) return;
@@ -44,21 +43,19 @@ void walkSubject(const QString& fach5, Visit&& visit) {
   if (!server) return;
   server->setOrder(Value(3));
   server->seek(Value(fach5), true);
-  while (!server->eof() && fieldText(*server, "FACH") == fach5)
+  while (!server->eof() && fieldText(*server, InventarRecord::FACH) == fach5)
     if (!visit(*server) || !server->skip(1)) break;
 }
 
-void writeLastNum(db::DbServer& server, const QString& fach, const QString& archNr) {
+bool writeLastNum(db::DbServer& server, const QString& fach, const QString& archNr) {
   const QString key = fach.trimmed();
   server.goTop();
   while (!server.eof()) {
-    if (fieldText(server, "FACH").trimmed() == key) {
-      server.fieldPut(QStringLiteral("LAST_NUM"), padded(archNr, 20));
-      server.commit();
-      return;
-    }
+    if (fieldText(server, FachRecord::FACH).trimmed() == key)
+      return server.fieldPut(FachRecord::LAST_NUM, padded(archNr, 20)) && server.commit();
     server.skip(1);
   }
+  return false;
 }
 
 }  // namespace
@@ -68,10 +65,12 @@ QString padded(const QString& text, int width) {
 }
 
 void getDefFaecher() {
-  fillList(listFaecher(), QStringLiteral("INV_Fach.DBF"), QStringLiteral("Inv_fach.cdx"), "FACH");
+  fillList(listFaecher(), QStringLiteral("INV_Fach.DBF"), QStringLiteral("Inv_fach.cdx"), FachRecord::FACH);
 }
 
-void getDefRaum() { fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QStringLiteral("Inv_Raum.cdx"), "RAUM"); }
+void getDefRaum() {
+  fillList(listRaum(), QStringLiteral("INV_Raum.DBF"), QStringLiteral("Inv_Raum.cdx"), RaumRecord::RAUM);
+}
 
 void getExistFaecher() {
   QStringList& list = listExist();
@@ -81,7 +80,7 @@ void getExistFaecher() {
   server->setOrder(Value(QStringLiteral("INVENT1")));
   server->goTop();
   while (!server->eof()) {
-    const QString fach = fieldText(*server, "FACH");
+    const QString fach = fieldText(*server, InventarRecord::FACH);
     if (list.isEmpty() || list.last() != fach) list << fach;
     server->skip(1);
   }
@@ -96,7 +95,7 @@ QString getLast(const QString& fach) {
   if (!server) return {};
   server->goTop();
   while (!server->eof()) {
-    if (fieldText(*server, "FACH") == fach) return fieldText(*server, "LAST_NUM");
+    if (fieldText(*server, FachRecord::FACH) == fach) return fieldText(*server, FachRecord::LAST_NUM);
     server->skip(1);
   }
   return {};
@@ -108,7 +107,7 @@ bool check_Nr(const QString& archNr, const QString& fach, std::uint32_t recno) {
   const QString number = padded(archNr, 20);
   bool free = true;
   walkSubject(key, [&](const db::DbServer& s) {
-    if (fieldText(s, "ARCH_NR") != number) return true;
+    if (fieldText(s, InventarRecord::ARCH_NR) != number) return true;
     free = s.recNo() == recno;  // the first item with the number decides
     return false;
   });
@@ -120,15 +119,15 @@ bool check_Nr2(const QString& archNr, const QString& fach) {
   const QString number = padded(archNr, 20);
   bool free = true;
   walkSubject(key, [&](const db::DbServer& s) {
-    if (fieldText(s, "ARCH_NR") == number) free = false;
+    if (fieldText(s, InventarRecord::ARCH_NR) == number) free = false;
     return free;
   });
   return free;
 }
 
-void putLastNum(const QString& fach, const QString& archNr) {
+bool putLastNum(const QString& fach, const QString& archNr) {
   auto server = openDataTable(QStringLiteral("INV_FACH.DBF"));
-  if (server) writeLastNum(*server, fach, archNr);
+  return server && writeLastNum(*server, fach, archNr);
 }
 
 NumberLock::NumberLock() : m_server(openDataTable(QStringLiteral("INV_FACH.DBF"))) {}
@@ -145,8 +144,8 @@ bool NumberLock::acquire() {
   return m_locked;
 }
 
-void NumberLock::putLastNum(const QString& fach, const QString& archNr) {
-  if (m_server && m_locked) writeLastNum(*m_server, fach, archNr);
+bool NumberLock::putLastNum(const QString& fach, const QString& archNr) {
+  return m_server && m_locked && writeLastNum(*m_server, fach, archNr);
 }
 
 void NumberLock::release() {

@@ -31,8 +31,9 @@ QString getLast(const QString& fach);
 bool check_Nr(const QString& archNr, const QString& fach, std::uint32_t recno);
 // True when no item of the subject (trimmed, padded to 5) carries the number (padded to 20).
 bool check_Nr2(const QString& archNr, const QString& fach);
-// Writes the number as LAST_NUM of the first subject whose trimmed key equals the trimmed `fach`.
-void putLastNum(const QString& fach, const QString& archNr);
+// Writes the number as LAST_NUM of the first subject whose trimmed key equals the trimmed `fach`;
+// false when there is no such subject or the write failed.
+[[nodiscard]] bool putLastNum(const QString& fach, const QString& archNr);
 
 // The file lock of the subjects table, held while an archive number is checked and the item that
 // carries it is written: two workstations cannot store the same number in one subject between
@@ -45,10 +46,10 @@ class NumberLock {
   NumberLock& operator=(const NumberLock&) = delete;
 
   // Tries the lock a few times over about a second; false when the table stays locked.
-  bool acquire();
+  [[nodiscard]] bool acquire();
   bool locked() const { return m_locked; }
   // putLastNum() through the locked table.
-  void putLastNum(const QString& fach, const QString& archNr);
+  [[nodiscard]] bool putLastNum(const QString& fach, const QString& archNr);
   void release();
 
  private:

@@ -1,10 +1,11 @@
 #include "inventory/pickers.h"
 
+#include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/controls.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz::inventory {
 
@@ -30,13 +31,13 @@ CmbArt::CmbArt(QWidget* owner, const QString&)
     : DlgWindow(owner, u"cmbArt_vo"), m_list(control<gui::ListBox>(u"LST1")) {
   for (const QString& art : getArt()) m_list->addItem(art);
   m_list->setStyleSheet(QStringLiteral("QListWidget { background: cyan; }"));
-  addHelpKey(this, QStringLiteral("inventar-arten"));
+  gui::addHelpKey(this, QStringLiteral("inventar-arten"));
 }
 
 QStringList CmbArt::getArt() {
   QStringList kinds;
   if (auto table = openDataTable(QStringLiteral("INV_ART.DBF"), QStringLiteral("INV_ART.CDX")))
-    for (table->goTop(); !table->eof(); table->skip(1)) kinds << table->fieldGet(u"ART").toString();
+    for (table->goTop(); !table->eof(); table->skip(1)) kinds << table->fieldGet(ArtRecord::ART).toString();
   return kinds;
 }
 
@@ -50,7 +51,7 @@ CmbRaum::CmbRaum(QWidget* owner, const QString&)
     : DlgWindow(owner, u"cmbRaum_vo"), m_list(control<gui::ListBox>(u"LST1")) {
   for (const QString& raum : defRaum()) m_list->addItem(raum);
   m_list->setStyleSheet(QStringLiteral("QListWidget { background: cyan; }"));
-  addHelpKey(this, QStringLiteral("inventar-standorte"));
+  gui::addHelpKey(this, QStringLiteral("inventar-standorte"));
 }
 
 QString CmbRaum::raum() const { return current(m_list); }
@@ -63,7 +64,7 @@ DlgRaumWahl::DlgRaumWahl(QWidget* owner, const QString& value)
     : DlgWindow(owner, u"dlgRaumWahl_vo"), m_list(control<gui::ListBox>(u"LSTRAUM")) {
   for (const QString& raum : defRaum()) m_list->addItem(raum);
   preselect(m_list, defRaum(), value);
-  addHelpKey(this, QStringLiteral("inventar-druck"));
+  gui::addHelpKey(this, QStringLiteral("inventar-druck"));
 }
 
 QString DlgRaumWahl::auswahl() const { return current(m_list); }

@@ -63,7 +63,8 @@ class DlgText : public DlgWindow {
 // (then 0 as well); the server stands on the hit or past the end.
 std::uint32_t titelSuche(db::DbServer& server, const QString& text, const std::function<bool()>& step = {});
 
-// The window's search button: asks what and for what, then searches its table server.
-void inventarSuchen(QWidget* owner, db::DbServer& server);
+// The window's search button: asks what and for what, then searches its table server. A hit is
+// shown through `showField` with the field that matched, before the user is asked about it.
+void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<void(const QString&)>& showField = {});
 
 }  // namespace vz::inventory

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/globalstore.h"
+#include "data/tables.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/base/uiservice.h"
@@ -33,8 +34,16 @@ report::DataSources initRddDbs() {
                                           {"INVENTAR.DBF", "Inventar-Daten"}};
   const QString dataDir = dataDirectory();
   report::DataSources sources;
-  for (const auto& [file, description] : tables)
-    sources.push_back({dataDir + QLatin1String(file), QString::fromUtf8(description), QStringLiteral("DBFCDX"), false});
+  for (const auto& [file, description] : tables) {
+    report::DataSource source{dataDir + QLatin1String(file), QString::fromUtf8(description), QStringLiteral("DBFCDX"),
+                              false};
+    // The captions of the table's definition, for the wizards and the designer.
+    if (const TableClassInfo* info = tableClassOfFile(QLatin1String(file)))
+      for (const FieldDescEntry& f : info->fieldDesc())
+        if (f.spec && !f.spec->hyperLabel().caption.isEmpty())
+          source.captions.insert(f.name.toUpper(), f.spec->hyperLabel().caption);
+    sources.push_back(source);
+  }
   sourcesStore() = sources;
   return sources;
 }

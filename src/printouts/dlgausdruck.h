@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gui/dialogwindow.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -11,7 +11,7 @@ class DlgAusdruck : public gui::DialogWindow {
   Q_OBJECT
  public:
   explicit DlgAusdruck(QWidget* owner) : DialogWindow(owner, u"DLGAUSDRUCK_VO") {
-    addHelpKey(this, QStringLiteral("Ausdruck_Art"));
+    gui::addHelpKey(this, QStringLiteral("Ausdruck_Art"));
   }
   int ergebnis() const { return m_ergebnis; }
 

@@ -4,7 +4,7 @@
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/fonts.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -16,7 +16,7 @@ DlgAusdruckWahl::DlgAusdruckWahl(QWidget* owner, const QString& source, const QS
     : DialogWindow(owner, u"DLGAUSDRUCKWAHL_VO"), m_browser(new grid::DataBrowser(this, 100)) {
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
   m_browser->setReadOnly(true);
-  addHelpKey(this, QStringLiteral("Eigene_Ausdrucke_Wahl"));
+  gui::addHelpKey(this, QStringLiteral("Eigene_Ausdrucke_Wahl"));
   m_server = new db::DbServer(resolvePath(dataDirectory + QStringLiteral("AUSDRUCK_S.DBF")), {}, this);
   if (!m_server->used()) return;  // an empty list; "&Drucken" gives ".rpt"
   m_server->setIndex(resolvePath(dataDirectory + QStringLiteral("AUSDRUCK_S.CDX")));

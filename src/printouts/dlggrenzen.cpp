@@ -3,7 +3,7 @@
 #include "controls/datesle.h"
 #include "core/datefunctions.h"
 #include "platform/base/uiservice.h"
-#include "printouts/printhelp.h"
+#include "platform/gui/helpdisplay.h"
 
 namespace vz {
 
@@ -34,7 +34,7 @@ void hint(const QString& text) {
 DlgGrenzen::DlgGrenzen(QWidget* owner)
     : DialogWindow(owner, u"dlgGrenzen_vo"), m_von(new DateSle(this, 104)), m_bis(new DateSle(this, 106)) {
   m_bis->setValue(Date::today());
-  addHelpKey(this, QStringLiteral("Datumsbereich"));
+  gui::addHelpKey(this, QStringLiteral("Datumsbereich"));
 }
 
 QDate DlgGrenzen::von() const { return toQDate(m_von->value()); }

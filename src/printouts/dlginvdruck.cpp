@@ -4,7 +4,6 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
 #include "printouts/dlggrenzen.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz {
@@ -13,7 +12,7 @@ DlgInvDruck::DlgInvDruck(QWidget* owner)
     : DialogWindow(owner, u"dlgInvDruck_vo"),
       m_group(control<gui::RadioButtonGroup>(u"RBGINVDRUCK")),
       m_grenze(control<gui::CheckBox>(u"CHKGRENZE")),
-      m_help(addHelpKey(this, QStringLiteral("Inventar-Druck"), QStringLiteral("VUZire.hlp"))) {
+      m_help(gui::addHelpKey(this, QStringLiteral("Inventar-Druck"))) {
   std::vector<std::pair<QString, Value>> buttons;
   for (int i = 1; i <= 6; ++i) buttons.emplace_back(QStringLiteral("RBD%1").arg(i), QString::number(i));
   m_group->fillUsing(buttons);
@@ -27,7 +26,7 @@ void DlgInvDruck::pshHilfe() { m_help->show(QStringLiteral("Inventar-Druck")); }
 
 DlgWert::DlgWert(QWidget* owner) : DialogWindow(owner, u"dlgWert_vo"), m_wert(new Sle_Num(this, 104)) {
   m_wert->setLen(9, 2);
-  addHelpKey(this, QStringLiteral("Inventar-Druck"), QStringLiteral("VUZire.hlp"));
+  gui::addHelpKey(this, QStringLiteral("Inventar-Druck"));
   m_wert->setBuffer(QString());
 }
 
@@ -39,6 +38,12 @@ bool askInventoryPrint(QWidget* owner, InventoryChoice& choice,
   if (druck.exec() != 1) return false;
   choice = InventoryChoice();
   choice.druckwahl = druck.druckwahl();
+  if (druck.grenze()) {
+    DlgGrenzen range(owner);
+    if (range.exec() != 1) return false;
+    choice.from = range.von();
+    choice.to = range.bis();
+  }
   if (choice.druckwahl == QLatin1String("4")) {
     DlgWert wert(owner);
     if (wert.exec() != 1) return false;
@@ -46,12 +51,6 @@ bool askInventoryPrint(QWidget* owner, InventoryChoice& choice,
   }
   if (choice.druckwahl == QLatin1String("6")) {
     if (!pickRoom || !pickRoom(choice.location)) return false;
-  }
-  if (druck.grenze()) {
-    DlgGrenzen range(owner);
-    if (range.exec() != 1) return false;
-    choice.from = range.von();
-    choice.to = range.bis();
   }
   return true;
 }

@@ -53,9 +53,9 @@ class DlgWert : public gui::DialogWindow {
 
 struct InventoryChoice;
 
-// The inventory window's questions before a standard printout: the printout, the threshold of
-// "4", the location of "6" (asked through `pickRoom`, which answers false on cancel) and the
-// date range when it was ticked. False when any of them was cancelled.
+// The inventory window's questions before a standard printout, in this order: the printout, the
+// date range when it was ticked, the threshold of "4" and the location of "6" (asked through
+// `pickRoom`, which answers false on cancel). False when any of them was cancelled.
 bool askInventoryPrint(QWidget* owner, InventoryChoice& choice, const std::function<bool(QString& location)>& pickRoom);
 
 }  // namespace vz

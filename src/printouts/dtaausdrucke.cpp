@@ -14,7 +14,6 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/helpdisplay.h"
-#include "printouts/printhelp.h"
 #include "printouts/printprotocol.h"
 
 namespace vz {
@@ -29,7 +28,7 @@ DlgNeuAusdruck::DlgNeuAusdruck(QWidget* owner)
       m_beschreib(new SleStandard(this, 101)),
       m_datei(new SleStandard(this, 103)),
       m_group(control<gui::RadioButtonGroup>(u"RBGDATEN")),
-      m_help(addHelpKey(this, kHelpTopic)) {
+      m_help(gui::addHelpKey(this, kHelpTopic)) {
   m_datei->setMaxLength(255);
   m_group->fillUsing({{QStringLiteral("RBD3"), QStringLiteral("Etat1")},
                       {QStringLiteral("RBD4"), QStringLiteral("Etat2")},
@@ -60,7 +59,7 @@ void DlgNeuAusdruck::pshPfad() {
 DtaAusdrucke::DtaAusdrucke(QWidget* owner)
     : FormWindow(owner, u"DTAAUSDRUCKE_VO"),
       m_browser(new grid::DataBrowser(this, 100)),
-      m_help(addHelpKey(this, kHelpTopic)) {
+      m_help(gui::addHelpKey(this, kHelpTopic)) {
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
   m_browser->setReadOnly(true);
   m_browser->setCellMode(false);
@@ -134,17 +133,14 @@ void DtaAusdrucke::pshNeu() {
     utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
     return;
   }
-  if (s->append(false)) {
-    s->fieldPut(u"DATEN", source);
-    s->fieldPut(u"BESCHREIB", description);
-    s->fieldPut(u"DATEINAME", file);
-    s->fieldPut(u"QUELLE", QStringLiteral("R"));
-    s->commit();
-  } else {
-    utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
-  }
+  // The file lock stays until the new record is whole.
+  const bool ok = s->appendRecord({{s->fieldPos(u"DATEN"), source},
+                                   {s->fieldPos(u"BESCHREIB"), description},
+                                   {s->fieldPos(u"DATEINAME"), file},
+                                   {s->fieldPos(u"QUELLE"), QStringLiteral("R")}});
   s->unlock();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 void DtaAusdrucke::pshKill() {
@@ -156,11 +152,11 @@ void DtaAusdrucke::pshKill() {
     return;
   }
   // Marked only: other workstations may have the table open; the reorganisation packs it.
-  s->deleteRecord();
-  s->commit();
+  const bool ok = s->deleteRecord() && s->commit();
   s->goTop();
   s->unlock();
   m_browser->refresh();
+  if (!ok) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), QStringLiteral("Hinweis"));
 }
 
 void DtaAusdrucke::pshDrucken() {

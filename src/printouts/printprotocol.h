@@ -22,21 +22,21 @@ enum class PrintList { Journal, Bookings, Budget, Suppliers, Inventory, Subjects
 // A list window's standard printout and own printouts: report file, heading variables, whether
 // the list's order and filter go to the report, and the preview's texts.
 struct PrintRow {
-  PrintList list;
-  QString window;         // "DTAJOURNAL"
-  bool choice = false;    // the standard/own question comes first
-  QString reportFile;     // a fixed report file; empty where it is chosen (tag, question, row)
-  QStringList variables;  // set in this order
+  PrintList list = PrintList::Journal;
+  QString window{};         // "DTAJOURNAL"
+  bool choice = false;      // the standard/own question comes first
+  QString reportFile{};     // a fixed report file; empty where it is chosen (tag, question, row)
+  QStringList variables{};  // set in this order
   bool order = false;
   bool filter = false;
-  QString caption, printFile, title;
+  QString caption{}, printFile{}, title{};
   bool plus = false;  // the preview's two further arguments (true, 3)
   // Own printouts of the window's table (empty source: none).
-  QString ownSource;
+  QString ownSource{};
   bool ownHeader2 = false;  // "Header2" set to the empty text
   bool ownOrder = false;
   bool ownFilter = false;
-  QString ownPrintFile, ownTitle;
+  QString ownPrintFile{}, ownTitle{};
 };
 
 const PrintRow& printRow(PrintList list);

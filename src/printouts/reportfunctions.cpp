@@ -19,6 +19,11 @@ using Args = std::span<const Value>;
 Value arg(Args a, size_t i) { return i < a.size() ? a[i] : Value(); }
 double n(Args a, size_t i) { return arg(a, i).toNumber(); }
 QString s(Args a, size_t i) { return arg(a, i).toString(); }
+// A number as a whole count within int's range (out-of-range casts are undefined).
+int whole(double v) {
+  if (!(v == v)) return 0;
+  return int(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
 
 const char* const kDays[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
 const char* const kMonths[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
@@ -144,7 +149,7 @@ void registerReportFunctions() {
     reg(
         "ASC", [](Args a) { return Value(s(a, 0).isEmpty() ? 0 : int(s(a, 0).at(0).unicode())); }, 1, 1);
     reg(
-        "CHR", [](Args a) { return Value(QString(QChar(char16_t(int(n(a, 0)) & 0xffff)))); }, 1, 1);
+        "CHR", [](Args a) { return Value(QString(QChar(char16_t(whole(n(a, 0)) & 0xffff)))); }, 1, 1);
     reg(
         "CDOW", [](Args a) { return Value(dayName(xbaseDow(arg(a, 0).toDate()))); }, 1, 1);
     reg(
@@ -200,13 +205,13 @@ void registerReportFunctions() {
     reg(
         "MIN", [pick](Args a) { return pick(a, false); }, 2, 2);
     reg(
-        "MLCOUNT", [](Args a) { return Value(int(wrap(s(a, 0), a.size() > 1 ? int(n(a, 1)) : 79).size())); }, 1, 3);
+        "MLCOUNT", [](Args a) { return Value(int(wrap(s(a, 0), a.size() > 1 ? whole(n(a, 1)) : 79).size())); }, 1, 3);
     reg(
         "MEMOLINE",
         [](Args a) {
-          const int width = a.size() > 1 ? int(n(a, 1)) : 79;
+          const int width = a.size() > 1 ? db::textLength(n(a, 1), QStringLiteral("MEMOLINE")) : 79;
           const QStringList l = wrap(s(a, 0), width);
-          const int line = a.size() > 2 ? int(n(a, 2)) : 1;
+          const int line = a.size() > 2 ? whole(n(a, 2)) : 1;
           return Value(line >= 1 && line <= l.size() ? l[line - 1].leftJustified(width)
                                                      : QString(width, QLatin1Char(' ')));
         },
@@ -224,7 +229,7 @@ void registerReportFunctions() {
     reg(
         "PADC",
         [](Args a) {
-          return Value(padCenter(arg(a, 0).toString(), int(n(a, 1)),
+          return Value(padCenter(arg(a, 0).toString(), db::textLength(n(a, 1), QStringLiteral("PADC")),
                                  a.size() > 2 && !s(a, 2).isEmpty() ? s(a, 2).at(0) : QLatin1Char(' ')));
         },
         2, 3);
@@ -233,17 +238,26 @@ void registerReportFunctions() {
     reg(
         "RAT", [](Args a) { return Value(int(s(a, 1).lastIndexOf(s(a, 0)) + 1)); }, 2, 2);
     reg(
-        "REPLICATE", [](Args a) { return Value(s(a, 0).repeated(std::clamp(int(n(a, 1)), 0, 65535))); }, 2, 2);
+        "REPLICATE",
+        [](Args a) {
+          const QString text = s(a, 0);
+          const int times = db::textLength(n(a, 1), QStringLiteral("REPLICATE"));
+          db::textLength(double(text.size()) * times, QStringLiteral("REPLICATE"));
+          return Value(text.repeated(times));
+        },
+        2, 2);
     reg(
-        "SPACE", [](Args a) { return Value(QString(std::clamp(int(n(a, 0)), 0, 65535), QLatin1Char(' '))); }, 1, 1);
+        "SPACE",
+        [](Args a) { return Value(QString(db::textLength(n(a, 0), QStringLiteral("SPACE")), QLatin1Char(' '))); }, 1,
+        1);
     reg(
         "STRTRAN",
         [](Args a) {
           QString t = s(a, 0);
           const QString what = s(a, 1), with = a.size() > 2 ? s(a, 2) : QString();
           if (what.isEmpty()) return Value(t);
-          const int start = a.size() > 3 ? std::max(1, int(n(a, 3))) : 1;
-          const int count = a.size() > 4 ? int(n(a, 4)) : -1;
+          const int start = a.size() > 3 ? std::max(1, whole(n(a, 3))) : 1;
+          const int count = a.size() > 4 ? whole(n(a, 4)) : -1;
           QString out;
           qsizetype pos = 0;
           int seen = 0, done = 0;
@@ -258,6 +272,7 @@ void registerReportFunctions() {
               out += what;
             }
             pos = hit + what.size();
+            db::textLength(double(out.size()), QStringLiteral("STRTRAN"));
           }
           return Value(out + t.mid(pos));
         },
@@ -266,8 +281,8 @@ void registerReportFunctions() {
         "STUFF",
         [](Args a) {
           QString t = s(a, 0);
-          const qsizetype start = std::clamp<qsizetype>(qsizetype(n(a, 1)) - 1, 0, t.size());
-          const qsizetype del = std::clamp<qsizetype>(qsizetype(n(a, 2)), 0, t.size() - start);
+          const qsizetype start = std::clamp<qsizetype>(qsizetype(whole(n(a, 1))) - 1, 0, t.size());
+          const qsizetype del = std::clamp<qsizetype>(whole(n(a, 2)), 0, t.size() - start);
           return Value(t.replace(start, del, s(a, 3)));
         },
         4, 4);
@@ -358,7 +373,10 @@ void registerReportFunctions() {
         3, 3);
     reg(
         "MAKETIME",
-        [](Args a) { return Value(timeText(qint64(n(a, 0)) * 3600 + qint64(n(a, 1)) * 60 + qint64(n(a, 2)))); }, 3, 3);
+        [](Args a) {
+          return Value(timeText(qint64(whole(n(a, 0))) * 3600 + qint64(whole(n(a, 1))) * 60 + whole(n(a, 2))));
+        },
+        3, 3);
     reg(
         "MODULUS",
         [fail](Args a) {
@@ -366,9 +384,9 @@ void registerReportFunctions() {
         },
         2, 2);
     reg(
-        "NUM2CDOW", [](Args a) { return Value(dayName(int(n(a, 0)))); }, 1, 1);
+        "NUM2CDOW", [](Args a) { return Value(dayName(whole(n(a, 0)))); }, 1, 1);
     reg(
-        "NUM2CMONTH", [](Args a) { return Value(monthName(int(n(a, 0)))); }, 1, 1);
+        "NUM2CMONTH", [](Args a) { return Value(monthName(whole(n(a, 0)))); }, 1, 1);
     reg(
         "NUMTRIM", [](Args a) { return Value(numTrim(n(a, 0))); }, 1, 1);
     reg(

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/calltrace.h"
@@ -210,10 +213,7 @@ bool spreadsheetProgramAvailable() {
 
 bool showExcelAllgemein(const ExportTable& table) {
   VZ_TRACE();
-  if (!spreadsheetProgramAvailable()) {
-    utlMessageAlert(QStringLiteral("Excel konnte nicht gestartet werden!"), QStringLiteral("Fehler"));
-    return false;
-  }
+  // The file is written first, whether or not a program takes it: the user can always open it.
   const QString path = settingsDirectory() + QLatin1String(kExportSpreadsheet);
   QString why;
   if (!writeSpreadsheet(path, table, &why)) {
@@ -222,11 +222,13 @@ bool showExcelAllgemein(const ExportTable& table) {
         QStringLiteral("Fehler"));
     return false;
   }
-  if (!desk::shellOpen(path)) {
-    utlMessageAlert(QStringLiteral("Excel konnte nicht gestartet werden!"), QStringLiteral("Fehler"));
-    return false;
-  }
-  return true;
+  if (spreadsheetProgramAvailable() && desk::shellOpen(path)) return true;
+  utlMessageInfo(QStringLiteral("Auf diesem Rechner ist kein Tabellenkalkulationsprogramm eingerichtet, das die "
+                                "Liste öffnet.\r\n\r\nDie Liste liegt unter\r\n%1\r\nund als dBASE-Tabelle unter\r\n%2")
+                     .arg(QDir::toNativeSeparators(path),
+                          QDir::toNativeSeparators(resolvePath(settingsDirectory() + QLatin1String(kExportTable)))),
+                 QStringLiteral("Excel-Export"));
+  return false;
 }
 
 void exportList(QWidget* window, grid::DataBrowser* grid) {
@@ -234,11 +236,20 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
   if (!grid) return;
   if (window) window->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // A disabled window gives up its place in the main window: it is made the active one again.
   struct Restore {
-    QWidget* w;
+    QPointer<QWidget> w;
+    QPointer<QWidget> focus = QApplication::focusWidget();
     ~Restore() {
       QApplication::restoreOverrideCursor();
-      if (w) w->setEnabled(true);
+      if (!w) return;
+      w->setEnabled(true);
+      for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) {
+          if (frame->mdiArea()) frame->mdiArea()->setActiveSubWindow(frame);
+          break;
+        }
+      if (focus && w->isAncestorOf(focus)) focus->setFocus();
     }
   } restore{window};
 

@@ -42,18 +42,19 @@ ExportTable exportRows(grid::DataBrowser& grid);
 
 // Writes the export table (replacing an older one) in the OEM code page; false with `error`
 // when it cannot be created or filled.
-bool writeExportTable(const QString& path, const ExportTable& table, QString* error = nullptr);
+[[nodiscard]] bool writeExportTable(const QString& path, const ExportTable& table, QString* error = nullptr);
 
 // Writes the spreadsheet file under a temporary name in the same folder and renames it into
 // place; on failure no file of either name is left and `error` says what failed.
-bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* error = nullptr);
+[[nodiscard]] bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* error = nullptr);
 
 // Whether the desktop has a program for spreadsheet files (the registry stand-in's answer).
 bool spreadsheetProgramAvailable();
 
 // SHOWEXCELALLGEMEIN: writes "dbExp.xlsx" in the settings directory and opens it with the
-// desktop's spreadsheet program. Without such a program: "Excel konnte nicht gestartet werden!".
-// Every failure is reported in a box; true when the program was asked to open the file.
+// desktop's spreadsheet program. Without such a program (or when it does not start) a box says
+// where the file and the export table lie. Every failure is reported in a box; true when the
+// program was asked to open the file.
 bool showExcelAllgemein(const ExportTable& table);
 
 // The whole export of a window: the window is disabled and the wait cursor shown while it runs;

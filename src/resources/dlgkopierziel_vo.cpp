@@ -5,15 +5,16 @@ using namespace vz::gui::dlg;
 
 const gui::DialogTemplate dlgKopierziel_vo{
     "dlgKopierziel_vo",
-    {0, 0, 130, 81},
+    {0, 0, 250, 81},
     "Kopierziel festlegen",
     {"MS Shell Dlg", 8},
     NoSysMenu,
     {
-        {100, ListBox, "LSTDRIVES", "", {7, 8, 53, 52}, Sorted | VScroll | Border},
-        {101, PushButton, "PSHOK", "Auswählen", {68, 8, 54, 13}, DefaultButton},
-        {102, PushButton, "PSHCANCEL", "Abbrechen", {68, 24, 54, 13}},
-        {103, PushButton, "PSHALLE", "alle Laufwerke anzeigen", {7, 64, 116, 12}},
+        // Wide enough for a volume's name with its folder.
+        {100, ListBox, "LSTDRIVES", "", {7, 8, 173, 52}, Sorted | VScroll | HScroll | Border},
+        {101, PushButton, "PSHOK", "Auswählen", {188, 8, 54, 13}, DefaultButton},
+        {102, PushButton, "PSHCANCEL", "Abbrechen", {188, 24, 54, 13}},
+        {103, PushButton, "PSHALLE", "alle Laufwerke anzeigen", {7, 64, 173, 12}},
     }};
 VZ_REGISTER_TEMPLATE(dlgKopierziel_vo);
 

@@ -67,7 +67,7 @@ const gui::DialogTemplate TabControl1_Page2{
       {14, 54, 258, 18}},
      {106, GroupBox, "GROUPBOX2", "Proxy-Einstellung", {8, 80, 266, 40}},
      {103, SingleLineEdit, "SLEPROXY", "", {14, 94, 140, 12}},
-     {104, PushButton, "PSHIEPROXY", "Internet-Explorer Proxy", {160, 93, 106, 14}}}};
+     {104, PushButton, "PSHIEPROXY", "System-Proxy übernehmen", {160, 93, 106, 14}}}};
 VZ_REGISTER_TEMPLATE(TabControl1_Page2);
 
 const gui::DialogTemplate TabControl1_Page3{

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/calltrace.h"
-#include "core/makerfacts.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/qtuiservice.h"
 #include "platform/gui/textbox.h"
+#include "users/hotline.h"
 
 namespace vz {
 
@@ -149,7 +149,9 @@ bool RptClass::start() {
 
 bool druckErrorPage(std::vector<SheetLine>& lines, const QStringList& callStack, SheetPosition& position,
                     const QString& errorText) {
-  return druckError(lines, callStack, position, errorText, currentErrorSheetFacts(QString::fromUtf8(kSupportFax)));
+  // The support's fax number is the one the hotline dialog shows ("—" when none is set).
+  return druckError(lines, callStack, position, errorText,
+                    currentErrorSheetFacts(Hotline::contact(QStringLiteral("Fax"))));
 }
 
 // ---- wiring

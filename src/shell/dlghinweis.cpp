@@ -1,6 +1,8 @@
 #include "shell/dlghinweis.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -34,7 +36,8 @@ class RichEdit : public QTextEdit, public gui::Control {
 
 }  // namespace
 
-DlgHinweis::DlgHinweis(QWidget* owner, const QString& file) : DialogWindow(owner, u"dlgHinweis_vo") {
+DlgHinweis::DlgHinweis(QWidget* owner, const QString& file, const QString& dataDirectory)
+    : DialogWindow(owner, u"dlgHinweis_vo") {
   auto* title = control<gui::FixedText>(u"TXTTITEL");
   title->setBackground(Qt::white);
   title->setTextColor(Qt::red);
@@ -43,6 +46,14 @@ DlgHinweis::DlgHinweis(QWidget* owner, const QString& file) : DialogWindow(owner
   m_text = text;
   QFile in(file);
   if (!file.isEmpty() && in.open(QIODevice::ReadOnly)) text->setText(QString::fromUtf8(in.readAll()));
+  if (dataDirectory.isEmpty()) return;
+  QTextCursor at(text->document());
+  at.movePosition(QTextCursor::Start);
+  at.insertHtml(QStringLiteral("<p><b>Die Daten dieser Schule liegen im Ordner</b><br><b>%1</b><br>Wenn Sie die Daten "
+                               "Ihrer Schule von einem anderen Rechner übernehmen: VU-ZIRE beenden, die Tabellen "
+                               "(*.DBF und *.CDX) in diesen Ordner kopieren und VU-ZIRE wieder starten.</p>")
+                    .arg(QDir::toNativeSeparators(dataDirectory).toHtmlEscaped()));
+  at.insertBlock();
 }
 
 void DlgHinweis::pshPrint() {

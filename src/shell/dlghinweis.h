@@ -14,7 +14,8 @@ namespace vz {
 class DlgHinweis : public gui::DialogWindow {
   Q_OBJECT
  public:
-  DlgHinweis(QWidget* owner, const QString& file);
+  // With a data directory, a paragraph above the file's text says where the school's data lie.
+  DlgHinweis(QWidget* owner, const QString& file, const QString& dataDirectory = {});
 
   QTextEdit* textArea() const { return m_text; }
 

@@ -27,33 +27,6 @@ gui::CommandRegistry::Show shownBy(void (Shell::*method)(QWidget*)) {
   };
 }
 
-// Commands of the main menu whose subsystems are not built yet: their items stay disabled until
-// the subsystem registers them.
-const char* const kLater[] = {
-    "JAHRWAHL",
-    "JAHRNEU",
-    "JAHRKILL",
-    "NEWREPORT",
-    "NEWLABELREPORT",
-    "NEWCROSSTABREPORT",
-    "STANDARDREPORTWIZARD",
-    "LABELREPORTWIZARD",
-    "CROSSTABREPORTWIZARD",
-    "OPENREPORT",
-    "PROTOKOLL",
-    "BACKUP",
-    "RESTORE",
-    "RESTORE_VERS3",
-    "INETUPDATE",
-    "CHECKUPDATE",
-    "GETQXFEEDS",
-    "INTERNETHOTLINE",
-    "INTERNETFORUM",
-    "INTERNETHELPDESK",
-    "TELVARO",
-    "QXINTERNET",
-};
-
 }  // namespace
 
 void registerCommands(gui::CommandRegistry& r) {
@@ -80,10 +53,6 @@ void registerCommands(gui::CommandRegistry& r) {
   r.add(QStringLiteral("SYSTEMINFO"), &WinShell::systemInfo);
   r.add(QStringLiteral("SHOWPATCHES"), &WinShell::showPatches);
   r.add(QStringLiteral("HELPABOUTDIALOG"), &WinShell::helpAboutDialog);
-
-  QStringList later;
-  for (const char* c : kLater) later << QString::fromLatin1(c);
-  r.plan(later);
 
   r.addWindow(QStringLiteral("dlgAbbruch_vo"), [](QWidget* o) { return new DlgAbbruch(o, QString()); });
   r.addWindow(QStringLiteral("dlgError_vo"),

@@ -295,19 +295,24 @@ void WinShell::helpIndex() {
   if (gui::HelpDisplay* help = helpDisplay()) help->show();
 }
 
+// The report engine's help is the report designer's page of the program's own help.
 void WinShell::helpRpReport() {
-  auto* help = findChild<gui::HelpDisplay*>(QStringLiteral("reportHelp"));
+  gui::HelpDisplay* help = helpDisplay();
   if (!help) {
-    help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("reportpro2.chm"), this);
-    help->setObjectName(QStringLiteral("reportHelp"));
+    help = findChild<gui::HelpDisplay*>(QStringLiteral("reportHelp"));
+    if (!help) {
+      help = new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this);
+      help->setObjectName(QStringLiteral("reportHelp"));
+    }
   }
-  help->show();
+  help->show(QStringLiteral("reportdesigner"));
 }
 
 void WinShell::qxHandbuch() {
   VZ_TRACE();
-  if (!utlMessageYesNo(QStringLiteral("Zur Anzeige des Handbuchs muss ein PDFReader\r\n(z. Bsp. AcrobatReader) auf "
-                                      "Ihrem PC installiert sein.\r\n\r\nWollen Sie das Handbuch anzeigen?"),
+  if (!utlMessageYesNo(QStringLiteral("Zur Anzeige des Handbuchs muss ein Programm für PDF-Dateien\r\n(z. B. ein "
+                                      "Dokumentenbetrachter oder ein Webbrowser) auf Ihrem PC eingerichtet sein."
+                                      "\r\n\r\nWollen Sie das Handbuch anzeigen?"),
                        QStringLiteral("Abfrage"), 1))
     return;
   // A shipped handbook wins; else it is printed from the help pages (again when they changed).

@@ -34,6 +34,16 @@ class ShellProgress {
   std::unique_ptr<Progress> m_progress;
 };
 
+// One box after the work names the tables (or indexes) that are left as they were.
+void tellFailed(const QString& heading, const QStringList& failed) {
+  if (failed.isEmpty()) return;
+  MessageRequest r;
+  r.icon = MsgIcon::Exclamation;
+  r.caption = QStringLiteral("Hinweis");
+  r.text = heading + QStringLiteral("\r\n\r\n") + failed.join(QStringLiteral("\r\n"));
+  UiService::instance().message(r);
+}
+
 }  // namespace
 
 // ---- WinShellServer
@@ -116,6 +126,7 @@ void WinShellServer::setupServer() {
       QString(), [&progress, &counter](std::uint32_t, std::uint32_t) { return progress.updateBar(++counter); }, 1,
       false};
   const QList<ServerDefinition> defs = *m_definitions;
+  QStringList failed;
   for (qsizetype n = 0; n < m_registry->size() && n < defs.size(); ++n) {
     DbShellServer* server = (*m_registry)[n].server;
     if (!server || server->indexOpened()) continue;
@@ -127,7 +138,7 @@ void WinShellServer::setupServer() {
       if (!server->isCdx() && pathExists(dir + e.file)) continue;
       if (!build) break;
       progress.updateText(defs[n].displayName + QStringLiteral(", Index ") + e.display);
-      server->createOrder(e, dir + e.file);
+      if (!server->createOrder(e, dir + e.file)) failed << defs[n].displayName + QStringLiteral(", Index ") + e.display;
     }
     server->close();
     DbShellServer* fresh = defs[n].create ? defs[n].create() : nullptr;
@@ -137,11 +148,13 @@ void WinShellServer::setupServer() {
     fresh->indexCheck();
     fresh->indexOpen();
   }
+  tellFailed(QStringLiteral("Nicht erzeugt werden konnten:"), failed);
 }
 
 void WinShellServer::packServer() {
   if (!m_registry || !m_definitions) return;
   const QList<ServerDefinition> defs = *m_definitions;
+  QStringList failed;
   {
     const qsizetype count = qMin(m_registry->size(), defs.size());
     ShellProgress progress(QStringLiteral("Optimiere Datenbanken..."), count);
@@ -154,20 +167,23 @@ void WinShellServer::packServer() {
       const QString path = server->fileName();
       const QString dir = server->tableDirectory();
       const QList<DbShellServer::IndexEntry> entries = server->indexArray();
-      server->commit();
+      const bool committed = server->commit();
       server->close();
       db::DbServer table(path, db::OpenOptions(db::ShareMode::Exclusive));
-      if (!table.used()) continue;
+      if (!committed || !table.used()) {
+        failed << defs[n].displayName;
+        continue;
+      }
       // The index describes the old record numbers: it goes before the pack and is built anew
       // when the servers open again.
       for (const DbShellServer::IndexEntry& e : entries) {
         QFile::remove(resolvePath(dir + e.file));
         if (server->isCdx()) break;
       }
-      table.pack();
-      table.close();
+      if (!table.pack() || !table.close()) failed << defs[n].displayName;
     }
   }
+  tellFailed(QStringLiteral("Nicht optimiert werden konnten:"), failed);
   openServer();
 }
 

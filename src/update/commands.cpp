@@ -5,6 +5,7 @@
 #include "update/dlginetupdate.h"
 #include "update/newsfeed.h"
 #include "update/updatecheck.h"
+#include "update/updateplugin.h"
 
 namespace vz::update {
 namespace {
@@ -19,6 +20,8 @@ void runWizard(gui::ShellWindow& shell) {
 
 void registerCommands(gui::CommandRegistry& r) {
   r.add(QStringLiteral("INETUPDATE"), runWizard);
+  // No menu item reaches it; the plug-in form of the update for the administrator's own tool.
+  r.add(QStringLiteral("INETUPDATE_ALT"), [](gui::ShellWindow& shell) { inetUpdateAlt(&shell); });
   r.add(QStringLiteral("CHECKUPDATE"),
         [](gui::ShellWindow& shell) { checkUpdate(false, [&shell] { shell.runCommand(u"INETUPDATE"); }); });
   r.add(QStringLiteral("CHECKUPDATESTART"),

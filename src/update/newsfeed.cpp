@@ -6,6 +6,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/programconstants.h"
 #include "platform/base/paths.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/feedstore.h"
@@ -59,21 +60,29 @@ bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool alw
   desk::Feed* feed = store.feedByUrl(url);
   if (!feed->download(xml)) return false;
   if (always || feed->unreadCount() > 0) {
-    auto* view = new FeedView(*feed, owner);
-    view->show();
+    showWeb(*feed, owner);
     feed->markAllRead();
   }
   store.save();
   return true;
 }
 
+bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) {
+  return getQxFeed(owner, name, url, true, false);
+}
+
+FeedView* showWeb(const desk::Feed& feed, QWidget* owner) {
+  auto* view = new FeedView(feed, owner);
+  view->show();
+  view->raise();
+  return view;
+}
+
 void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, false, true); }
 
 void getQxFeeds(QWidget* owner) {
   if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() <= 6) {
-    utlMessageInfo(QStringLiteral("Das Abrufen der QX-Nachrichten kann nur mit\r\ninstalliertem Internet Explorer ab "
-                                  "Version 7 erfolgen."),
-                   QStringLiteral("Info"));
+    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
     return;
   }
   const int checkRss = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
@@ -87,7 +96,7 @@ void getQxFeeds(QWidget* owner) {
       "Hiermit können Sie sich alle bisherigen Nachrichten zu den\r\nQX-Programmen im Internet "
       "aufrufen und anzeigen lassen.\r\n\r\nSoll dies geschehen?");
   if (!utlMessageYesNo(text, QStringLiteral("Abfrage"), 2)) return;
-  if (!getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, true, false))
+  if (!getQxFeed2(owner, kFeedName, UpdateSettings::current().feedUrl))
     utlMessageAlert(QStringLiteral("Nachrichten können nicht abgerufen werden!"), QStringLiteral("Hinweis"));
 }
 

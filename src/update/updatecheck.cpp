@@ -10,6 +10,7 @@
 #include "core/programconstants.h"
 #include "platform/base/paths.h"
 #include "platform/base/pathresolver.h"
+#include "update/myhttp.h"
 #include "update/updatesettings.h"
 
 namespace vz {
@@ -27,8 +28,7 @@ void checkUpdate(bool atStart, const std::function<void()>& startWizard) {
   QDir().mkpath(updateDir);
   const QString local = updateDir + QStringLiteral("CheckUpdate.inf");
   QFile::remove(local);
-  net::HttpClient client(settings.httpOptions());
-  const net::HttpResult r = client.download(settings.fileUrl(QStringLiteral("version.inf")), local, -1);
+  const net::HttpResult r = MyHttp2(settings).getFile(QStringLiteral("version.inf"), local);
   if (r.noAnswer()) return;
   if (!QFileInfo(local).isFile()) {
     if (!atStart) utlMessageInfo(QStringLiteral("Es wurden keine Versionsangaben gefunden!"), QStringLiteral("Info"));

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "update/myhttp.h"
+
 namespace vz {
 namespace {
 
@@ -58,13 +60,9 @@ void UpdateDownload::discardStaging() {
 }
 
 UpdateDownload::Result UpdateDownload::fetch(const QString& name, qint64 expectedSize, const net::HttpTick& tick) {
-  if (!isPlainFileName(name) || !UpdateSettings::isSecureUrl(m_settings.baseUrl)) {
-    m_last = {};
-    m_last.outcome = net::HttpResult::Outcome::Refused;
-    return Result::Missing;
-  }
-  net::HttpClient client(m_settings.httpOptions());
-  m_last = client.download(m_settings.fileUrl(name), stagingDir() + name, expectedSize, tick);
+  MyHttp http(m_settings, tick);
+  http.getFile(name, stagingDir() + name, false, expectedSize);
+  m_last = http.lastResult();
   return resultOf(m_last);
 }
 

@@ -1,5 +1,7 @@
 #include "update/updatesettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "core/globalstore.h"
@@ -22,6 +24,16 @@ int seconds(const IniFile& ini, const char* key, int fallback) {
 
 void setUpdateCaFileForTests(const QString& caFile) { testCaFile() = caFile; }
 
+ZeboIniFile::ZeboIniFile(const QString& fileName) {
+  QString name = fileName;
+  if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".INI");
+  m_path = QFileInfo(name).isRelative() ? QDir::current().filePath(name) : name;
+}
+
+QString ZeboIniFile::getString(const QString& section, const QString& key) const {
+  return IniFile(m_path).getString(section, key);
+}
+
 UpdateSettings UpdateSettings::current() {
   const QString dir = globalText("CINIPFAD");
   const IniFile ini(dir + QStringLiteral("VUZIRE.INI"));
@@ -36,7 +48,7 @@ UpdateSettings UpdateSettings::current() {
   s.stallSeconds = seconds(ini, "Wartezeit", s.stallSeconds);
   // An all-blank value means no proxy; any other is taken as it stands.
   const QString proxy =
-      IniFile(dir + QStringLiteral("ZEBO_PC.ini")).getString(QStringLiteral("Zebo_PC"), QStringLiteral("Proxy"));
+      ZeboIniFile(dir + QStringLiteral("ZEBO_PC.ini")).getString(QStringLiteral("Zebo_PC"), QStringLiteral("Proxy"));
   if (!proxy.trimmed().isEmpty()) s.proxy = proxy;
   return s;
 }

@@ -36,6 +36,19 @@ struct UpdateSettings {
   static bool isSecureUrl(const QString& url);
 };
 
+// The reader of the proxy settings file "ZEBO_PC.INI": a name without "." gets ".INI", a name
+// without a folder lies in the current directory.
+class ZeboIniFile {
+ public:
+  explicit ZeboIniFile(const QString& fileName);
+  const QString& fullPath() const { return m_path; }
+  // The value, empty when the key (or the file) is missing.
+  QString getString(const QString& section, const QString& key) const;
+
+ private:
+  QString m_path;
+};
+
 // The default update folder on the maker's server.
 inline constexpr const char* kDefaultUpdateUrl = "https://www.quillmar.de/updates/vuzire/";
 

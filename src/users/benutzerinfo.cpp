@@ -1,5 +1,7 @@
 #include "users/benutzerinfo.h"
 
+#include <optional>
+
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
@@ -15,17 +17,24 @@ const QString kCount = QStringLiteral("UserZahl");
 
 QString qxUserFile() { return dataDirectory() + QStringLiteral("QXuser.INI"); }
 
-// Reads the count and writes what `next` makes of it in one locked step; the count written.
-int changeCount(const std::function<int(int)>& next) {
+// Reads the count and writes what `next` makes of it in one locked step; the count written, or
+// nothing after the box that says the file could not be written.
+std::optional<int> changeCount(const std::function<int(int)>& next) {
   int written = 0;
-  PrivateProfile(qxUserFile()).update([&](ProfileEdit& edit) {
+  PrivateProfile file(qxUserFile());
+  const bool ok = file.update([&](ProfileEdit& edit) {
     const int n = profileInt(edit.readString(kUsers, kCount).value_or(QString()));
     written = next(n);
     if (written == n) return false;
     edit.writeString(kUsers, kCount, QString::number(written));
     return true;
   });
-  return written;
+  if (ok) return written;
+  utlMessageStop(QStringLiteral("Die Anzahl der Benutzer konnte nicht in QXuser.INI gespeichert werden und bleibt, "
+                                "wie sie war.\r\n") +
+                     file.errorString(),
+                 QStringLiteral("Fehler"));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,25 +58,27 @@ void BenutzerInfo::showCount(int n) { m_anzahl->setText(QString::number(n).right
 
 void BenutzerInfo::pshMinus() {
   bool refused = false;
-  const int n = changeCount([&](int current) {
+  const std::optional<int> n = changeCount([&](int current) {
     refused = current <= 1;
     return refused ? current : current - 1;
   });
+  if (!n) return;
   if (refused) {
     utlMessageInfo(QStringLiteral("Benutzerzahl kann nicht auf Null gesetzt werden!"), QStringLiteral("Hinweis"));
     return;
   }
-  showCount(n);
+  showCount(*n);
 }
 
 void BenutzerInfo::pshPlus() {
   bool capped = false;
-  const int n = changeCount([&](int current) {
+  const std::optional<int> n = changeCount([&](int current) {
     capped = current + 1 > 5;
     return capped ? 5 : current + 1;
   });
+  if (!n) return;
   if (capped) utlMessageInfo(QStringLiteral("Mehr als 5 Benutzer sind nicht möglich!"), QStringLiteral("Info"));
-  showCount(n);
+  showCount(*n);
 }
 
 void BenutzerInfo::pshHelp() { m_help->show(QStringLiteral("Benutzerinfo")); }

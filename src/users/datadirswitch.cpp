@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "core/crashlog.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
@@ -202,6 +203,7 @@ bool DataDirSwitch::commit(const QString& directory) {
   setGlobal(Symbol(QStringLiteral("CREPPFAD")), directory + QStringLiteral("Report/"));
   setGlobal(Symbol(QStringLiteral("CUPDATEPFAD")), directory + QStringLiteral("Update/"));
   QDir::setCurrent(resolvePath(directory));
+  armCrashLog();
 
   writeLogOn(user);
   anmeldung();

@@ -30,6 +30,9 @@ DlgPwNeu::DlgPwNeu(QWidget* owner, Mode mode)
   m_ok->setEnabled(false);
   m_new->setEnabled(false);
   m_repeat->setEnabled(false);
+  // Every row says what it is for from the start, whether or not it is open yet.
+  m_newLabel->setText(kNewLabel);
+  m_repeatLabel->setText(kRepeatLabel);
   if (m_mode == Mode::First) {
     control<gui::FixedText>(u"TXT1")->setText(QStringLiteral("Passwort festlegen:"));
     m_old->hide();

@@ -66,7 +66,8 @@ bool log_Anl(int capacity) {
   bool filled = false;
   {
     db::DbServer log(temp, db::OpenOptions(db::ShareMode::Exclusive));
-    filled = log.used() && log.append() && log.fieldPut(kStart, field5(2)) && log.fieldPut(kEnd, field5(capacity));
+    filled = log.used() && log.appendRecord({{log.fieldPos(kStart), field5(2)}, {log.fieldPos(kEnd), field5(capacity)}},
+                                            {.keepLock = false, .commit = false});
     for (int i = 0; filled && i < capacity; ++i) filled = log.append();
     filled = log.close() && filled;
   }
@@ -86,6 +87,7 @@ void writeLogOn(const QString& user) {
   if (!pathExists(file) && !log_Anl(kLogCapacity)) return;
   bool full = false;
   bool unclean = false;
+  bool logged = false;
   {
     db::DbServer log(file, db::OpenOptions(db::ShareMode::Shared));
     if (!log.used()) return;
@@ -97,15 +99,17 @@ void writeLogOn(const QString& user) {
     const int capacity = leadingNumber(log.fieldGet(kEnd).toString());
     full = next == capacity + 2;
     const Date today = Date::today();
-    if (next >= 2 && std::uint32_t(next) <= log.recCount()) {
-      if (locked) log.rLock(std::uint32_t(next));
-      log.goTo(std::uint32_t(next));
-      log.fieldPut(QStringLiteral("SDATUM"), today);
-      log.fieldPut(kStart, hhmm());
-      log.fieldPut(QStringLiteral("EDATUM"), Date());
-      log.fieldPut(kEnd, QStringLiteral("     "));
-      log.fieldPut(QStringLiteral("BENUTZER"), user.left(15));
-      log.fieldPut(QStringLiteral("TAG"), germanWeekday(today.dayOfWeek()));
+    // The header moves on only past a slot that holds this log-on; a full log has no slot, and
+    // its header counts the start all the same.
+    bool slotWritten = locked;
+    if (locked && next >= 2 && std::uint32_t(next) <= log.recCount()) {
+      slotWritten = log.rLock(std::uint32_t(next)) && log.goTo(std::uint32_t(next)) &&
+                    log.putFields({{log.fieldPos(u"SDATUM"), today},
+                                   {log.fieldPos(kStart), hhmm()},
+                                   {log.fieldPos(u"EDATUM"), Date()},
+                                   {log.fieldPos(kEnd), QStringLiteral("     ")},
+                                   {log.fieldPos(u"BENUTZER"), user.left(15)},
+                                   {log.fieldPos(u"TAG"), germanWeekday(today.dayOfWeek())}});
     }
     const int previous = next - 1;
     if (previous >= 1 && std::uint32_t(previous) <= log.recCount()) {
@@ -114,11 +118,13 @@ void writeLogOn(const QString& user) {
     } else {
       unclean = true;
     }
-    log.goTo(kHeader);
-    log.fieldPut(kStart, field5(next + 1));
+    logged = slotWritten && log.goTo(kHeader) && log.fieldPut(kStart, field5(next + 1)) && log.commit();
     log.unlock();
-    log.close();
+    logged = log.close() && logged;
   }
+  if (!logged)
+    utlMessageInfo(QStringLiteral("Die Anmeldung lässt sich im Moment nicht ins Benutzerprotokoll eintragen!"),
+                   QStringLiteral("Benutzerprotokoll"));
   if (full)
     utlMessageInfo(QStringLiteral("Das Benutzerprotokoll sollte\r\nausgedruckt und gelöscht werden!"),
                    QStringLiteral("Benutzerprotokoll"));
@@ -136,14 +142,18 @@ void logAus() {
   if (!log.used()) return;
   log.goTo(kHeader);
   const int slot = std::max(leadingNumber(log.fieldGet(kStart).toString()) - 1, 2);
+  bool logged = true;
   if (std::uint32_t(slot) <= log.recCount()) {
     log.goTo(std::uint32_t(slot));
-    log.fieldPut(QStringLiteral("EDATUM"), Date::today());
-    log.fieldPut(kEnd, hhmm());
+    QList<std::pair<int, Value>> values = {{log.fieldPos(u"EDATUM"), Date::today()}, {log.fieldPos(kEnd), hhmm()}};
     if (log.fieldGet(kStart).toString().trimmed().isEmpty())
-      log.fieldPut(QStringLiteral("BENUTZER"), QStringLiteral("--> Protokoll"));
+      values.append({log.fieldPos(u"BENUTZER"), QStringLiteral("--> Protokoll")});
+    logged = log.putFields(values);
   }
-  log.close();
+  logged = log.close() && logged;
+  if (!logged)
+    utlMessageInfo(QStringLiteral("Die Abmeldung lässt sich nicht ins Benutzerprotokoll eintragen!"),
+                   QStringLiteral("Benutzerprotokoll"));
 }
 
 QString logOnUser() {

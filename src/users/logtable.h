@@ -23,7 +23,7 @@ db::DbStructure logTableStructure();
 // Makes the log of this workstation anew with `capacity` empty slots, replacing the old one. The
 // table is built under a name of its own in the data directory and put in place by one rename,
 // so a failure leaves the old log as it was. False when that failed (the error handler said why).
-bool log_Anl(int capacity = kLogCapacity);
+[[nodiscard]] bool log_Anl(int capacity = kLogCapacity);
 
 // The log-on record of the start, with the user name entered at the login: the next free slot is
 // filled and the header counts on. Tells the user when the log is full and when the previous run

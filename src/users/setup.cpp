@@ -10,6 +10,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "data/records.h"
 #include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
@@ -107,11 +108,12 @@ void TabControl1_Page2::pshIeProxy() {
   if (registry.getInt(kInternetSettings, QStringLiteral("ProxyEnable")) == 1)
     desktop = proxyHostPort(registry.getString(kInternetSettings, QStringLiteral("ProxyServer")));
   if (desktop.isEmpty()) {
-    utlMessageInfo(QStringLiteral("Es ist kein Proxy im Internet Explorer eingetragen."), QStringLiteral("Info"));
+    utlMessageInfo(QStringLiteral("In den Einstellungen dieses Rechners ist kein Proxy eingetragen."),
+                   QStringLiteral("Info"));
     return;
   }
   if (m_proxy->text().trimmed().isEmpty() ||
-      utlMessageYesNo(QStringLiteral("Soll die Proxy-Einstellung des Internet-Explorers eingetragen werden?"),
+      utlMessageYesNo(QStringLiteral("Soll der Proxy aus den Einstellungen dieses Rechners eingetragen werden?"),
                       QStringLiteral("Abfrage"), 2))
     m_proxy->setText(desktop);
 }
@@ -248,7 +250,13 @@ void Setup::pshOk() {
     utlMessageInfo(
         QStringLiteral("Neue Nummernlänge für Inventar (=") + laenge.trimmed() + QStringLiteral(") wird eingetragen."),
         QStringLiteral("Hinweis"));
-    for (subjects->goTop(); !subjects->eof(); subjects->skip()) subjects->fieldPut(u"NR_LAENGE", length);
+    bool written = true;
+    for (subjects->goTop(); written && !subjects->eof(); subjects->skip())
+      written = subjects->fieldPut(FachRecord::NR_LAENGE, length);
+    written = written && subjects->commit();
+    if (!written && failure.isEmpty())
+      failure =
+          QStringLiteral("Die Nummernlänge ließ sich nicht in ") + subjects->fileName() + QStringLiteral(" eintragen.");
     subjects->unlock();
     subjects->close();
   }

@@ -4,7 +4,14 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "platform/base/pathresolver.h"
 #include "platform/base/privateprofile.h"
+#include "platform/db/filelocks.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vz {
 namespace {
@@ -30,6 +37,81 @@ void writeDefaults(ProfileEdit& edit) {
 }
 
 int count(const ProfileEdit& edit) { return profileInt(edit.readString(kUsers, kCount).value_or(QString())); }
+
+// A logged-on workstation holds a read lock on its byte (1 for QX1 … 5 for QX5) of this side
+// file in the data directory for as long as its process lives; the kernel drops the lock however
+// the process ends. A mark "ANgemeldet" whose byte nobody holds was left by a workstation that
+// ended without logging off.
+QString logOnLockFile() { return resolvePath(globalText("CDATPFAD")) + QStringLiteral(".qxuser.ini.logon"); }
+
+int slotOf(const QString& name) { return name.mid(2).toInt(); }
+
+int openLockFile(const QString& file) {
+  return ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+// The log-on locks this process holds.
+struct HeldLogOn {
+  QString file;
+  int slot;
+  int fd;
+};
+std::vector<HeldLogOn>& heldLogOns() {
+  static std::vector<HeldLogOn> held;
+  return held;
+}
+
+void holdLogOn(const QString& file, int slot) {
+  for (const HeldLogOn& h : heldLogOns())
+    if (h.file == file && h.slot == slot) return;
+  const int fd = openLockFile(file);
+  if (fd < 0) return;
+  if (db::locks::set(fd, db::locks::Kind::Read, slot, 1) != db::locks::Result::Ok) {
+    ::close(fd);  // a file system without locks: the marks stay as the count says
+    return;
+  }
+  heldLogOns().push_back({file, slot, fd});
+}
+
+void releaseLogOn(const QString& file, int slot) {
+  auto& held = heldLogOns();
+  for (auto it = held.begin(); it != held.end(); ++it)
+    if (it->file == file && it->slot == slot) {
+      ::close(it->fd);  // closing the description drops its lock
+      held.erase(it);
+      return;
+    }
+}
+
+// Marks "ANgemeldet" whose workstation is gone become "ABgemeldet", each lowering the count by
+// one; returns their names. A byte that cannot be probed (no locks on the file system) counts as
+// held.
+QStringList clearStaleMarks(ProfileEdit& edit, int& n) {
+  QStringList stale;
+  const int fd = openLockFile(logOnLockFile());
+  if (fd < 0) return stale;
+  for (int i = 1; i <= kMaxWorkstations; ++i) {
+    const QString name = QStringLiteral("QX%1").arg(i);
+    if (edit.readString(kUsers, name).value_or(QString()).compare(kOn, Qt::CaseInsensitive) != 0) continue;
+    if (db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok) continue;
+    edit.writeString(kUsers, name, kOff);
+    n = std::max(n - 1, 0);
+    stale << name;
+  }
+  ::close(fd);
+  return stale;
+}
+
+QString staleText(const QStringList& names) {
+  const bool one = names.size() == 1;
+  return (one ? QStringLiteral("Der Arbeitsplatz ") : QStringLiteral("Die Arbeitsplätze ")) +
+         names.join(QStringLiteral(", ")) +
+         (one ? QStringLiteral(" war noch angemeldet, ist aber ohne Abmelden beendet worden")
+              : QStringLiteral(" waren noch angemeldet, sind aber ohne Abmelden beendet worden")) +
+         QStringLiteral(" (z. B. durch einen Absturz).\r\n\r\n") +
+         (one ? QStringLiteral("Diese Anmeldung wurde gelöscht.")
+              : QStringLiteral("Diese Anmeldungen wurden gelöscht."));
+}
 
 // One locked read-modify-write of QXuser.INI; a failed write is told, never passed over.
 void change(const std::function<bool(ProfileEdit&)>& edit) {
@@ -68,13 +150,19 @@ void zutritt(const QString& user, const std::function<void(const QString&)>& wri
 
 void anmeldung() {
   const QString name = workstationName();
+  const QString lockFile = logOnLockFile();
+  QStringList stale;
   change([&](ProfileEdit& edit) {
     if (!edit.fileExisted()) writeDefaults(edit);
-    const int n = count(edit);
+    int n = count(edit);
+    stale = clearStaleMarks(edit, n);
+    // Held before the mark is written: under the file's lock no other start sees the mark alone.
+    holdLogOn(lockFile, slotOf(name));
     edit.writeString(kUsers, name, kOn);
     edit.writeString(kUsers, kCount, QString::number(std::min(n + 1, kMaxWorkstations)));
     return true;
   });
+  if (!stale.isEmpty()) utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
 }
 
 void logOffWorkstation() {
@@ -84,6 +172,7 @@ void logOffWorkstation() {
     edit.writeString(kUsers, kCount, QString::number(std::max(count(edit), 1) - 1));
     return true;
   });
+  releaseLogOn(logOnLockFile(), slotOf(name));
 }
 
 void abmeldung(const std::function<void()>& backup) {
@@ -97,6 +186,7 @@ void abmeldung(const std::function<void()>& backup) {
     edit.writeString(kUsers, kCount, QString::number(left));
     return true;
   });
+  releaseLogOn(logOnLockFile(), slotOf(name));
 
   // Only a program that can back up offers it.
   if (offerBackup && left == 0 && backup &&

@@ -29,7 +29,9 @@ int getUserAnzahl();
 void zutritt(const QString& user, const std::function<void(const QString& user)>& writeLogOn = {});
 
 // Logs this workstation on: its state "ANgemeldet", the count raised by one to at most 5; a missing
-// file is created with its defaults first.
+// file is created with its defaults first. The process holds a lock for its mark until it logs off
+// or ends; marks of workstations that ended without logging off (whose lock nobody holds) are
+// set "ABgemeldet" in the same step, each lowering the count, and the user is told.
 void anmeldung();
 
 // Marks this workstation "ABgemeldet" and lowers the count by one (never below 0), without any

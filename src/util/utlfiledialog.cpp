@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QShowEvent>
 
 #include "platform/base/uiservice.h"
+#include "platform/gui/qtuiservice.h"
 
 namespace vz {
 
@@ -59,10 +61,19 @@ bool UtlStandardFileDialog::run(bool save) {
   const qsizetype first = m_filterIndex - 1;
   if (first > 0 && first < request.filters.size()) request.filters.move(first, 0);
 
+  request.labels = labels();
+  request.readOnlyBox = !save && !(m_style & kHideReadOnly);
+  request.readOnlyText = readOnlyText();
+  request.readOnly = m_style & kReadOnly;
+  bool readOnly = request.readOnly;
+  request.readOnlyChosen = &readOnly;
+  if (m_style & kEnableHook) request.hook = [this](const FileDialogEvent& e) { return utlDispatch(e); };
+
   m_results.clear();
   QStringList chosen = UiService::instance().chooseFiles(request);
   chosen.removeAll(QString());
   if (chosen.isEmpty()) return false;
+  if (request.readOnlyBox) setStyle(kReadOnly, readOnly);
   if (!defExt.isEmpty()) {
     for (QString& path : chosen)
       if (QFileInfo(path).suffix().isEmpty())
@@ -75,6 +86,45 @@ bool UtlStandardFileDialog::run(bool save) {
     for (const QString& p : chosen) m_results << QFileInfo(p).fileName();
   }
   return true;
+}
+
+bool UtlStandardFileDialog::utlDispatch(const FileDialogEvent& event) {
+  using K = FileDialogEvent::Kind;
+  if (event.kind == K::Init) initDlg(event);
+  if (event.kind == K::InitDone) endInitDlg(event);
+  const bool handled = dispatch(event);
+  if (event.kind == K::Close) onClose(event);
+  return handled;
+}
+
+UtlOpenDialogEx::UtlOpenDialogEx(QWidget* owner, const QString& fileName) : QFileDialog(owner, QString(), fileName) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(QFileDialog::ExistingFile);
+}
+
+void UtlOpenDialogEx::showEvent(QShowEvent* e) {
+  if (!m_initialised) {
+    m_initialised = true;
+    gui::setFileDialogLabels(*this, labels());
+    if (!checkText.isEmpty()) gui::addReadOnlyBox(*this, checkText, false);
+  }
+  QFileDialog::showEvent(e);
+}
+
+UtlSaveAsDialogEx::UtlSaveAsDialogEx(QWidget* owner, const QString& fileName)
+    : QFileDialog(owner, QString(), fileName) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+}
+
+void UtlSaveAsDialogEx::showEvent(QShowEvent* e) {
+  if (!m_initialised) {
+    m_initialised = true;
+    gui::setFileDialogLabels(*this, labels());
+  }
+  QFileDialog::showEvent(e);
 }
 
 }  // namespace vz

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include "platform/base/uiservice.h"
 
 class QWidget;
 
 namespace vz {
 
 // Open and save dialogs through the UI service: filters, a start folder and name, a default
-// extension and several names at once. The captions of the dialog's controls are kept for the
-// dialog classes; the desktop's file dialog shows its own.
+// extension, several names at once, the texts of the dialog's controls, the read-only box of the
+// open dialog and a hook that sees the dialog's events (utlDispatch). Where the desktop's own
+// dialog cannot show the texts, the box or the events, Qt's own file dialog is used.
 class UtlStandardFileDialog {
  public:
   static constexpr quint32 kReadOnly = 0x1;
@@ -33,6 +37,7 @@ class UtlStandardFileDialog {
   QString fileName() const { return m_results.size() == 1 ? m_results.first() : QString(); }
   // After a showing: nothing, the one path, or the folder followed by the names chosen.
   QStringList fileNames() const { return m_results; }
+  // kReadOnly follows the read-only box after a showing.
   quint32 style() const { return m_style; }
   UtlStandardFileDialog& setStyle(quint32 bits, bool set = true);
   // One filter, or one per position of two lists of the same length (others leave the filters).
@@ -46,8 +51,20 @@ class UtlStandardFileDialog {
 
   virtual bool show() { return false; }
 
+  // One event of the running dialog (while kEnableHook is set): the start goes to initDlg(), the
+  // dialog showing to endInitDlg(), every event to dispatch(), whose answer is the result, and the
+  // end to onClose().
+  bool utlDispatch(const FileDialogEvent& event);
+
  protected:
   bool run(bool save);
+  // The texts of the dialog's controls and of its read-only box.
+  virtual FileDialogLabels labels() const { return {}; }
+  virtual QString readOnlyText() const { return {}; }
+  virtual void initDlg(const FileDialogEvent&) {}
+  virtual void endInitDlg(const FileDialogEvent&) {}
+  virtual bool dispatch(const FileDialogEvent&) { return false; }
+  virtual void onClose(const FileDialogEvent&) {}
 
  private:
   QWidget* m_owner;
@@ -59,15 +76,26 @@ class UtlStandardFileDialog {
   quint32 m_style = kExplorer | kEnableHook | kHelpButton;
 };
 
-class UtlOpenDialog : public UtlStandardFileDialog {
+// The captions of the open and save dialogs' controls; an empty one keeps the dialog's own. The
+// file list's label and the help button have no place in the dialog shown here.
+struct UtlFileDialogTexts {
+  QString listBoxText, okText, cancelText, helpText, comboDriveText, editText, comboFiltersText;
+  FileDialogLabels labels() const { return {comboDriveText, editText, comboFiltersText, okText, cancelText}; }
+};
+
+class UtlOpenDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
  public:
   using UtlStandardFileDialog::UtlStandardFileDialog;
   bool show() override { return run(false); }
 
-  QString listBoxText, okText, cancelText, helpText, comboDriveText, editText, comboFiltersText, checkText;
+  QString checkText;  // the read-only box
+
+ protected:
+  FileDialogLabels labels() const override { return UtlFileDialogTexts::labels(); }
+  QString readOnlyText() const override { return checkText; }
 };
 
-class UtlSaveDialog : public UtlStandardFileDialog {
+class UtlSaveDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
  public:
   explicit UtlSaveDialog(QWidget* owner = nullptr, const QString& fileName = QStringLiteral("*.*"))
       : UtlStandardFileDialog(owner, fileName) {
@@ -75,7 +103,34 @@ class UtlSaveDialog : public UtlStandardFileDialog {
   }
   bool show() override { return run(true); }
 
-  QString listBoxText, okText, cancelText, helpText, comboDriveText, editText, comboFiltersText;
+ protected:
+  FileDialogLabels labels() const override { return UtlFileDialogTexts::labels(); }
+};
+
+// Qt's own open and save-as dialogs with the same captions, set when the dialog first shows.
+class UtlOpenDialogEx : public QFileDialog, public UtlFileDialogTexts {
+  Q_OBJECT
+ public:
+  explicit UtlOpenDialogEx(QWidget* owner = nullptr, const QString& fileName = {});
+  QString checkText;  // the read-only box, shown when set
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool m_initialised = false;
+};
+
+class UtlSaveAsDialogEx : public QFileDialog, public UtlFileDialogTexts {
+  Q_OBJECT
+ public:
+  explicit UtlSaveAsDialogEx(QWidget* owner = nullptr, const QString& fileName = {});
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool m_initialised = false;
 };
 
 }  // namespace vz

@@ -77,6 +77,18 @@ UtlIcon& UtlIcon::setHandle(const QIcon& icon) {
   return *this;
 }
 
+UtlVoBitmap& UtlVoBitmap::setHandle(const QImage& image) {
+  if (image.isNull()) return *this;
+  QPixmap::operator=(QPixmap::fromImage(image));
+  return *this;
+}
+
+UtlVoIcon& UtlVoIcon::setHandle(const QIcon& icon) {
+  if (icon.isNull()) return *this;
+  QIcon::operator=(icon);
+  return *this;
+}
+
 QSize UtlIcon::size() const {
   if (!hasHandle()) return {0, 0};
   QSize best(0, 0);

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QRgb>
 #include <QSize>
@@ -49,6 +50,20 @@ class UtlIcon : public UtlImage {
 
  private:
   QIcon m_icon;
+};
+
+// The GUI's own bitmap and icon objects, able to take over a handle: a null one changes nothing;
+// otherwise the picture they held is let go and the new one becomes theirs.
+class UtlVoBitmap : public QPixmap {
+ public:
+  using QPixmap::QPixmap;
+  UtlVoBitmap& setHandle(const QImage& image);
+};
+
+class UtlVoIcon : public QIcon {
+ public:
+  using QIcon::QIcon;
+  UtlVoIcon& setHandle(const QIcon& icon);
 };
 
 // A device-independent bitmap in its packed form: the header (40-byte information header or

@@ -192,11 +192,11 @@ int UtlZipFile::eraseFile(const QString& path) const {
   return QFile::remove(path) ? 0 : 1;
 }
 
-WaitCursor::WaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+UtlWaitCursor::UtlWaitCursor() : m_set(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
   if (m_set) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-WaitCursor::~WaitCursor() {
+UtlWaitCursor::~UtlWaitCursor() {
   if (m_set) QGuiApplication::restoreOverrideCursor();
 }
 
@@ -211,16 +211,21 @@ QString UtlZipFile::volumeName(int n) const {
   if (QFileInfo::exists(infoZip)) return infoZip;
   // Numbered files: the volume number in three digits in front of the extension.
   QString base = fi.completeBaseName();
+  const bool numbered = base.size() >= 3 && base.right(3).toInt() > 0;
   base.chop(std::min<qsizetype>(3, base.size()));
   const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-  return dir + base + QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0')) + ext;
+  const QString numberedName = dir + base + QStringLiteral("%1").arg(n + 1, 3, 10, QLatin1Char('0')) + ext;
+  // A missing volume is named as its set names its volumes.
+  return numbered || QFileInfo::exists(numberedName) ? numberedName : infoZip;
 }
 
 void UtlZipFile::getNewDisk(int n) {
   m_inFile.close();
   m_diskNumber = n;
   m_volumeName = volumeName(n);
-  if (!m_inFile.openRead(m_volumeName)) throw UtlZipFileError(11001);
+  if (!m_inFile.openRead(m_volumeName))
+    throw UtlZipFileError::withText(
+        11001, QStringLiteral("Teil %1 des Archivs fehlt: %2").arg(n + 1).arg(QDir::toNativeSeparators(m_volumeName)));
 }
 
 bool UtlZipFile::checkIfLastDisk(EndRecord& record, bool report) {
@@ -274,7 +279,7 @@ UtlZipFile& UtlZipFile::updateContents() {
     return *this;
   }
   bool failed = false;
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   int64_t start = 0;
   uint32_t stored = 0;
   try {

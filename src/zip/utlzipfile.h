@@ -208,12 +208,12 @@ class UtlZipFile {
 };
 
 // The hourglass for the duration of a long step (only where a window system runs).
-class WaitCursor {
+class UtlWaitCursor {
  public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+  UtlWaitCursor();
+  ~UtlWaitCursor();
+  UtlWaitCursor(const UtlWaitCursor&) = delete;
+  UtlWaitCursor& operator=(const UtlWaitCursor&) = delete;
 
  private:
   bool m_set;

@@ -1,5 +1,6 @@
 #include "zip/utlzipfilectrl.h"
 
+#include "platform/gui/images.h"
 #include "platform/gui/window.h"
 
 namespace vz {
@@ -31,5 +32,9 @@ Value UtlZipFileCtrl::onUtlZipMessage(int code, const QString& text) {
 void UtlZipFileCtrl::onUtlZipDirUpdate() {
   if (auto* r = receiver()) r->onUtlZipDirUpdate(this);
 }
+
+Icon_DelZip1::Icon_DelZip1() : QIcon(gui::icon(u"ICON_DELZIP1")) {}
+Icon_DelZip2::Icon_DelZip2() : QIcon(gui::icon(u"ICON_DELZIP2")) {}
+Icon_DelZip3::Icon_DelZip3() : QIcon(gui::icon(u"ICON_DELZIP3")) {}
 
 }  // namespace vz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <memory>
 
 #include "platform/gui/controls.h"
@@ -35,6 +36,20 @@ class UtlZipFileCtrl : public gui::FixedText, public UtlZipEvents {
  private:
   UtlZipCtrlEvents* receiver() const;
   std::unique_ptr<UtlZipFile> m_zipFile;
+};
+
+// The library's three icons, each the 32 × 32 picture of its own name (16 colours).
+class Icon_DelZip1 : public QIcon {
+ public:
+  Icon_DelZip1();
+};
+class Icon_DelZip2 : public QIcon {
+ public:
+  Icon_DelZip2();
+};
+class Icon_DelZip3 : public QIcon {
+ public:
+  Icon_DelZip3();
 };
 
 }  // namespace vz

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/zipengine/unzdll.h"
 #include "zip/utlsprintf.h"
 #include "zip/utlzipfile.h"
 
@@ -55,7 +56,7 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
   m_volumeName = input;
   m_volumeBase = input;
   QString outName, finalName;
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   QByteArray work(kWorkBuffer, '\0');
 
   // Reads `n` bytes, going on at the start of the next volume at a volume's end.
@@ -101,9 +102,13 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
 
     EndRecord end;
     if (!checkIfLastDisk(end, false)) {
-      // Folders are fixed drives: the wrong file of the set was named.
+      // Folders are fixed drives: the wrong file of the set was named, or its last one is damaged.
       const int n = volumeNumberInName(input);
-      throw n == 1 ? UtlZipFileError(11037) : UtlZipFileError(11038, n);
+      if (n == 1) throw UtlZipFileError(11037);
+      if (n > 1) throw UtlZipFileError(11038, n);
+      throw UtlZipFileError::withText(
+          11038, QStringLiteral("%1 ist beschädigt oder nicht der letzte Teil eines geteilten Archivs.")
+                     .arg(QDir::toNativeSeparators(input)));
     }
     m_archiveDateTime = m_inFile.dosDateTime();
     m_lastDisk = end.thisDisk;
@@ -220,6 +225,16 @@ int32_t UtlZipFile::readSpan(const QString& input, QString& output) {
     if ((!m_outFile.close() || !synced) && result == 0) {
       showZipMessage(11024);
       result = -9;
+    }
+  }
+  if (result == 0) {
+    // The volumes may hold damaged data that copying cannot see: the joined archive is done only
+    // when every entry reads back whole.
+    if (const QString fault = verifyArchive(outName); !fault.isEmpty()) {
+      showExceptionError(UtlZipFileError::withText(
+          11021,
+          QStringLiteral("Die Teile des Archivs %1 sind beschädigt: %2").arg(QDir::toNativeSeparators(input), fault)));
+      result = -7;
     }
   }
   if (result == 0 && !finalName.isEmpty()) {
@@ -363,7 +378,7 @@ int32_t UtlZipFile::writeSpan(const QString& input, const QString& output) {
   m_writtenVolumes.clear();
   m_copyingData = false;
   m_outFile.close();
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   QByteArray work(kWorkBuffer, '\0');
   if (m_verbose) sendMessage(0, QStringLiteral("Now creating spanning chunks from %1 to %2").arg(input, output));
   try {

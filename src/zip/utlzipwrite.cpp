@@ -200,7 +200,7 @@ int UtlZipFile::convert2Sfx(const QString& targetName) {
   header += caption + dir + cmd;
   header.append(256 - header.size(), '\0');
 
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   QString target = m_zipSpec;
   if (!m_autoSfx) {
     if (QFileInfo(m_zipSpec).suffix().toUpper() != QLatin1String("ZIP")) {
@@ -262,7 +262,7 @@ int UtlZipFile::convert2Zip(const QString& targetName) {
     showZipMessage(10903);
     return -9;
   }
-  const WaitCursor wait;
+  const UtlWaitCursor wait;
   const QString target =
       targetName.isEmpty() ? withSuffix(m_zipSpec, QStringLiteral("zip")) : QFileInfo(targetName).absoluteFilePath();
   BinFile temp, in;

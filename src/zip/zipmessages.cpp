@@ -115,4 +115,10 @@ UtlZipFileError::UtlZipFileError(int number, const Value& argument, QString rout
   }
 }
 
+UtlZipFileError UtlZipFileError::withText(int number, const QString& description) {
+  UtlZipFileError e(number);
+  e.m_description = description;
+  return e;
+}
+
 }  // namespace vz

@@ -17,6 +17,8 @@ class UtlZipFileError : public std::runtime_error {
   // `argument`: a number or text fills the message's one conversion; a logic value says whether
   // a box is shown.
   explicit UtlZipFileError(int number, const Value& argument = {}, QString routine = {});
+  // An error of that number told in a text of its own (one that names the volume or entry).
+  static UtlZipFileError withText(int number, const QString& description);
   int nResident() const { return m_nResident; }
   bool lDisplayMsg() const { return m_lDisplayMsg; }
   const QString& description() const { return m_description; }

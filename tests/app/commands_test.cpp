@@ -22,8 +22,8 @@ class Commands : public ::testing::Test {
   UiServiceGuard guard{&ui};
 };
 
-// A misspelt command in the menu or a subsystem's registration leaves the item resolving to
-// nothing; every item, toolbar button and accelerator must reach a command, ready or planned.
+// A misspelt command in the menu or a lost registration leaves the item resolving to nothing or
+// greyed: every item, toolbar button and accelerator must reach a command that is ready.
 TEST_F(Commands, EveryMenuItemToolbarButtonAndAcceleratorResolves) {
   QSet<int> ids;
   for (const MenShellEntry& e : menShellEntries())
@@ -38,12 +38,9 @@ TEST_F(Commands, EveryMenuItemToolbarButtonAndAcceleratorResolves) {
   for (int id : ids) {
     const MenShellEntry* e = menShellEntry(id);
     ASSERT_NE(e, nullptr);
-    EXPECT_NE(gui::commands().state(e->event), State::Unknown)
+    EXPECT_EQ(gui::commands().state(e->event), State::Ready)
         << "menu item " << id << " names the command " << e->event.toStdString() << ", which nothing registers";
   }
-  // The commands that are built are ready, not merely planned.
-  for (const char* c : {"FILECHECK", "REORGANISATION", "NEUPASSWORT", "INFO", "ENDE", "HELPABOUTDIALOG", "INVENTAR"})
-    EXPECT_EQ(gui::commands().state(QString::fromLatin1(c)), State::Ready) << c;
 }
 
 // Every template of the program is built with its window class, and every push button of it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -391,4 +392,27 @@ TEST_F(GuiStartTest, DeclinedTablesAreToldOnce) {
   ASSERT_EQ(inLoopTexts.size(), 1);
   EXPECT_TRUE(inLoopTexts[0].contains("fehlen die Tabellen INVENTAR.DBF, ETAT1.DBF, ETAT2.DBF, ETAT3.DBF"));
   EXPECT_TRUE(inLoopTexts[0].contains("Datenbanken überprüfen"));
+  // Nothing of the ten tables was made, not even the budget year.
+  const QStringList tables = QDir(data()).entryList({"*.dbf", "*.DBF", "*.cdx", "*.CDX"}, QDir::Files);
+  EXPECT_TRUE(tables.filter(QRegularExpression("^(?!QX\\dLOG)", QRegularExpression::CaseInsensitiveOption)).isEmpty())
+      << tables.join(' ').toStdString();
+
+  // The school's tables copied in from elsewhere: the next start takes them as they are.
+  const QDir school(test::fixture("school"));
+  for (const QString& f : school.entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(school.filePath(f), data() + f));
+    QFile(data() + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  }
+  m_ui.clear();
+  inLoop = [this](GuiStart& gui) {
+    m_ui.answer(MsgAnswer::Yes);
+    m_ui.answer(MsgAnswer::No);
+    gui.shell()->close();
+  };
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  for (const MessageRequest& m : m_ui.messages()) EXPECT_NE(m.caption, "Doppelte Dateinamen") << m.text.toStdString();
+  EXPECT_EQ(QDir(data())
+                .entryList(QDir::Files)
+                .filter(QRegularExpression("^jahr\\.dbf$", QRegularExpression::CaseInsensitiveOption)),
+            QStringList{"JAHR.DBF"});
 }

@@ -15,6 +15,7 @@
 #include "backup/restore.h"
 #include "backup/tablesnapshot.h"
 #include "backuptest.h"
+#include "support/swapkill.h"
 #include "shell/winshell.h"
 #include "data/filecheck.h"
 #include "platform/db/dbserver.h"
@@ -121,7 +122,8 @@ TEST_F(Backup, WritesTheWeekdaySlotStampsInfoFileAndSettings) {
   EXPECT_FALSE(names.contains("version.inf"));
   EXPECT_FALSE(names.contains(".qxuser.ini.lck"));
   EXPECT_EQ(texts(ui), QStringList({"Verzeichnis QX-BACKUPS und die notwendigen Unterverzeichnisse werden angelegt!",
-                                    "Sicherheitskopie wurde angelegt!\r\nLaufwerk STICK (" + school.stick() + ")"}));
+                                    "Sicherheitskopie wurde angelegt!\r\nLaufwerk STICK (" + school.stick() +
+                                        ")\r\nOrdner " + school.slot()}));
 
   // The next backup on a Monday fills another slot; the Sunday slot stays.
   ui.clear();
@@ -231,11 +233,16 @@ TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   };
   QString chosen;
   QStringList shown;
+  QStringList cutOff;  // entries wider than the list
   const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
     auto& d = dynamic_cast<DlgKopierziel&>(dialog);
     return test::runModal(d, [&] {
       shown = listed(d);
       chosen = d.zielDisk();
+      auto* list = d.control<gui::ListBox>(u"LSTDRIVES");
+      for (int i = 0; i < list->itemCount(); ++i)
+        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > list->viewport()->width())
+          cutOff << list->itemText(i);
       d.pshOk();
     });
   });
@@ -248,6 +255,7 @@ TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   EXPECT_EQ(getKopierziel(), "F");
   shown.sort();
   EXPECT_EQ(shown, QStringList({"C", "E", "F"}));
+  EXPECT_EQ(cutOff, QStringList());
   // A drive that is gone: all drives, none selected, so "Auswählen" gives nothing.
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "Q");
   EXPECT_EQ(getKopierziel(), "");
@@ -283,15 +291,15 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.skip();
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     bookings.skip(5);
     ASSERT_TRUE(bookings.rLock());
-    bookings.deleteRecord();
+    EXPECT_TRUE(bookings.deleteRecord());
     ASSERT_TRUE(bookings.append());
-    bookings.fieldPut(u"LEISTUNG", QString("NEU"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("NEU")));
     bookings.unlock();
   }
   ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
@@ -494,7 +502,12 @@ TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
   DlgRestore d;
   EXPECT_EQ(d.control(u"TXTDATUM")->text(), "13.12.2026");
   EXPECT_EQ(d.control(u"TXTLAUFWERK")->text(), "STICK");
-  EXPECT_EQ(d.laufwerk(), "");
+  // It opens on the drive of the last backup, with its slots listed.
+  EXPECT_EQ(d.laufwerk(), "E");
+  EXPECT_EQ(d.control(u"TXTTAG1")->text(), "13.12.2026  /  14:05:09");
+  EXPECT_EQ(d.control(u"TXTTAG2")->text(), "--  /  --");
+  EXPECT_TRUE(d.control(u"RBDMONTAG")->asWidget()->isEnabled());
+  EXPECT_FALSE(d.control(u"RBDDIENSTAG")->asWidget()->isEnabled());
   auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
   auto select = [&](const char* letter) {
     for (int i = 0; i < combo->itemCount(); ++i)
@@ -503,18 +516,16 @@ TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
     e.control = combo;
     d.listBoxSelect(e);
   };
-  // "Weiter" without a drive, then without a day.
+  // "Weiter" without a day, then without a drive.
   d.pshOk();
-  select("E");
+  combo->selectItem(-1);
   d.pshOk();
-  EXPECT_EQ(texts(ui), QStringList({"Bitte ein Laufwerk auswählen!", "Es wurde kein Tag zum Einlesen gewählt."}));
-  EXPECT_EQ(d.control(u"TXTTAG1")->text(), "13.12.2026  /  14:05:09");
-  EXPECT_EQ(d.control(u"TXTTAG2")->text(), "--  /  --");
-  EXPECT_TRUE(d.control(u"RBDMONTAG")->asWidget()->isEnabled());
-  EXPECT_FALSE(d.control(u"RBDDIENSTAG")->asWidget()->isEnabled());
+  EXPECT_EQ(texts(ui), QStringList({"Es wurde kein Tag zum Einlesen gewählt.", "Bitte ein Laufwerk auswählen!"}));
 
-  // A pressed weekday goes when the drive changes.
+  // A pressed weekday stays when the drive is chosen (again) and has the slot; it goes when the
+  // drive lacks it.
   d.control<gui::RadioButton>(u"RBDMONTAG")->setChecked(true);
+  select("E");
   EXPECT_EQ(d.tag(), "1");
   select("C");
   EXPECT_EQ(d.tag(), "");
@@ -523,10 +534,18 @@ TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
   // No keeps the dialog open with its choice; Cancel ends it with 2.
   select("E");
   d.control<gui::RadioButton>(u"RBDMONTAG")->setChecked(true);
+  ui.clear();
   ui.answer(MsgAnswer::No);
   d.pshOk();
   EXPECT_EQ(d.result(), 0);
   EXPECT_EQ(d.tag(), "1");
+  // The question names the backup, says what happens to the data now in use, and is a question.
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].icon, MsgIcon::Question);
+  EXPECT_EQ(ui.messages()[0].defaultButton, MsgAnswer::Cancel);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Wollen Sie die gewählte Sicherung tatsächlich einlesen?\r\n\r\nMontag:  13.12.2026  /  14:05:09\r\n\r\n"
+            "Die jetzigen Daten werden dabei durch die Daten der Sicherung ersetzt.");
   ui.answer(MsgAnswer::Cancel);
   d.pshOk();
   EXPECT_EQ(d.result(), 2);
@@ -554,6 +573,38 @@ TEST_F(Backup, CommandsAreOnTheMenuAndTheBackupRunsWithTheMenuOff) {
 
 // ---- whole records while another process books
 
+TEST(SwapChild, Restore) {
+  const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart";
+  test::stopAtTheStepOfTheEnvironment();
+  restoreArchive(qEnvironmentVariable("VZ_SWAP_ARCHIVE"), dir, QString());
+}
+
+TEST_F(Backup, ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  // Work after the backup: a booking changed, a table gone.
+  {
+    db::DbServer bookings(school.dataDir() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+    ASSERT_TRUE(bookings.used());
+    bookings.goTop();
+    ASSERT_TRUE(bookings.rLock());
+    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    bookings.unlock();
+  }
+  ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+  const QByteArray changed = test::tableRecords(school.dataDir() + "ETAT2.DBF").first();
+  test::killAtEveryStep(
+      school.dataDir(), [&] { return restoreArchive(archive, school.dataDir(), QString()).ok; }, "SwapChild.Restore",
+      {{"VZ_SWAP_DIR", school.dataDir()}, {"VZ_SWAP_ARCHIVE", archive}},
+      [&](bool restored) {
+        EXPECT_EQ(test::tableRecords(school.dataDir() + "ETAT2.DBF").first() == changed, !restored);
+        EXPECT_EQ(QFile::exists(school.dataDir() + "INV_ART.DBF"), restored);
+      });
+}
+
 TEST(BackupChild, AppendsBookings) {
   const QString dir = qEnvironmentVariable("VZ_APPEND_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "runs as the second process of WholeRecordsWhileAnotherProcessBooks";
@@ -563,9 +614,9 @@ TEST(BackupChild, AppendsBookings) {
   std::fflush(stdout);
   for (int n = 1; n <= 150; ++n) {
     while (!bookings.append()) QThread::usleep(200);
-    bookings.fieldPut(u"KONTO", QString("APPEND"));
-    bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0')));
-    bookings.fieldPut(u"BETRAG", double(n));
+    EXPECT_TRUE(bookings.fieldPut(u"KONTO", QString("APPEND")));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("BUCHUNG %1").arg(n, 5, 10, QChar('0'))));
+    EXPECT_TRUE(bookings.fieldPut(u"BETRAG", double(n)));
     bookings.unlock();
     QThread::usleep(300);
   }

@@ -82,7 +82,7 @@ class OldBackup : public ::testing::Test {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    EXPECT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.unlock();
     bookings.close();
     ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
@@ -454,7 +454,7 @@ QString make18(const School& school, bool withRaum = true) {
     t.setDeletedHidden(false);
     for (t.goTop(); !t.eof(); t.skip()) {
       const QString key = t.fieldGet(u"KONTO").toString();
-      t.fieldPut(u"KONTO", key.left(4) + "-" + key.mid(16));
+      EXPECT_TRUE(t.fieldPut(u"KONTO", key.left(4) + "-" + key.mid(16)));
     }
     t.close();
   }
@@ -467,8 +467,9 @@ QString make18(const School& school, bool withRaum = true) {
     db::DbServer t(fach, db::OpenOptions(db::ShareMode::Exclusive));
     for (cur.goTop(); !cur.eof(); cur.skip()) {
       EXPECT_TRUE(t.append());
-      for (const char* f : {"FACH", "LAST_NUM", "NR_LAENGE"}) t.fieldPut(QString(f), cur.fieldGet(QString(f)));
-      t.fieldPut(u"TEXT", cur.fieldGet(u"BEZEICHN"));
+      for (const char* f : {"FACH", "LAST_NUM", "NR_LAENGE"})
+        EXPECT_TRUE(t.fieldPut(QString(f), cur.fieldGet(QString(f))));
+      EXPECT_TRUE(t.fieldPut(u"TEXT", cur.fieldGet(u"BEZEICHN")));
     }
     t.close();
   }
@@ -544,6 +545,30 @@ TEST_F(OldBackup, Import18WithATableMissingChangesNothing) {
   EXPECT_TRUE(ran.isEmpty());
   // Only the log-off marks of the shared settings were written.
   EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList({"QXuser.INI"}));
+}
+
+TEST_F(OldBackup, Import18WhoseTablesTheCheckCannotFitIsTakenBack) {
+  School school;
+  WinShell shell;
+  // An inventory table that cannot be read comes through the copy but not through the check.
+  const QString source = make18(school);
+  test::writeFile(source + "Inventar.dbf", QByteArray("\x03\x7d\x01\x01", 4));
+  const auto live = test::folderBytes(school.dataDir());
+  for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
+  EXPECT_FALSE(restore2(shell));
+  EXPECT_EQ(ran, QStringList({"FILECHECK"}));
+  const QString last = texts(ui).last();
+  EXPECT_TRUE(last.startsWith("Die Übernahme der Daten aus VU-ZIRE 1.8x ist NICHT beendet.")) << last.toStdString();
+  EXPECT_TRUE(last.contains("INVENTAR.DBF")) << last.toStdString();
+  EXPECT_TRUE(last.contains("Die bisherigen Daten wurden zurückgelegt")) << last.toStdString();
+  EXPECT_FALSE(texts(ui).contains("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet."));
+  // The school's tables and indexes as before; only the log-off marks and the kept copies (the
+  // imported tables, the check's original of the one it adapted) are new.
+  QMap<QString, QByteArray> now = test::folderBytes(school.dataDir());
+  for (const QString& name : now.keys())
+    if (name.startsWith("Vor_Einlesen/") || name.startsWith("Originale/")) now.remove(name);
+  EXPECT_EQ(test::changedFiles(now, live), QStringList({"QXuser.INI"}));
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/INVENTAR.DBF"));
 }
 
 TEST_F(OldBackup, Import18AsksForTheFolderWhenTheStandardOneIsMissing) {

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
 #include "budget/etatkonten.h"
+#include "controls/sle_num.h"
 #include "budgettest.h"
 #include "platform/base/picture.h"
 #include "platform/report/printservice.h"
@@ -623,6 +625,11 @@ TEST_F(Bookings, StandardBookingsOfOneAccount) {
       auto* payee = n.control<gui::ComboBox>(u"CMBLIEFERANT");
       payee->lineEdit()->setText(QStringLiteral("Sporthaus Müller und Söhne GmbH"));
       type(n, "SLELEISTUNG", "Trikots");
+      auto* betrag = dynamic_cast<Sle_Num*>(n.control(u"SLEBETRAG"));
+      ASSERT_NE(betrag, nullptr);  // the numeric field: 7 digits before the comma, 2 after
+      betrag->setFocus();
+      QTest::keyClicks(betrag, "12345678,999");
+      EXPECT_EQ(betrag->text(), "1234567,99");
       type(n, "SLEBETRAG", "45,50");
       type(n, "SLEKAEUFER", "Spox");
       n.pshOk();

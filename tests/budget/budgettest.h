@@ -36,8 +36,10 @@ class SchoolData {
     s.setIndex(data() + QStringLiteral("ETAT1.CDX"));
     int kept = 0;
     for (s.goTop(); !s.eof(); s.skip())
-      if (s.deleted() || ++kept > n) s.deleteRecord();
-    s.pack();
+      if (s.deleted() || ++kept > n) {
+        EXPECT_TRUE(s.deleteRecord());
+      }
+    EXPECT_TRUE(s.pack());
   }
   // The accounts server of a window, in key order, deleted accounts hidden.
   std::unique_ptr<db::DbServer> accounts() const {

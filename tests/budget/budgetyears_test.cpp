@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -34,9 +35,11 @@ class BudgetYears : public ::testing::Test {
     for (const auto& [jahr, aktiv] : rows) {
       const QString text = QString::fromLatin1(jahr);
       ASSERT_TRUE(s.append());
-      s.fieldPut(u"JAHR", text.startsWith('-') ? text.mid(1) : text);
-      s.fieldPut(u"AKTIV", aktiv);
-      if (text.startsWith('-')) s.deleteRecord();
+      EXPECT_TRUE(s.fieldPut(u"JAHR", text.startsWith('-') ? text.mid(1) : text));
+      EXPECT_TRUE(s.fieldPut(u"AKTIV", aktiv));
+      if (text.startsWith('-')) {
+        EXPECT_TRUE(s.deleteRecord());
+      }
     }
   }
   std::uint32_t records() const { return db::DbServer(data() + "Jahr.dbf").recCount(); }
@@ -48,8 +51,15 @@ class BudgetYears : public ::testing::Test {
 
 }  // namespace
 
+// A data directory without the school's tables (the user declined to create them) stays empty;
+// once they are there, the first start registers the current year.
 TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
   EXPECT_EQ(getRechnungsJahr(), "");  // no table yet, and no complaint
+  checkJahr();
+  EXPECT_TRUE(m_ui.messages().empty());
+  EXPECT_TRUE(QDir(data()).entryList(QDir::Files).isEmpty());
+
+  test::writeFile(data() + "INVENTAR.DBF", "items");
   checkJahr();
   EXPECT_TRUE(m_ui.messages().empty());
   db::DbServer s(data() + "Jahr.dbf");
@@ -64,6 +74,20 @@ TEST_F(BudgetYears, FirstStartRegistersTheCurrentYear) {
 
   checkJahr();  // the next start changes nothing
   EXPECT_EQ(records(), 1u);
+}
+
+// A year record that cannot be written is reported; no copies of the live tables are made.
+TEST_F(BudgetYears, FirstStartThatCannotWriteTheYearSaysSo) {
+  years({});
+  ASSERT_TRUE(QFile::copy(test::fixture("school/ETAT1.DBF"), data() + "Etat1.dbf"));
+  {
+    const test::WritesRefused full;
+    checkJahr();
+  }
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].text, "Das Rechnungsjahr " + year() + " lässt sich nicht in Jahr.dbf eintragen!");
+  EXPECT_EQ(records(), 0u);
+  EXPECT_FALSE(QFile::exists(data() + year() + "_1.dbf"));
 }
 
 TEST_F(BudgetYears, CopiesOfTheLiveTablesForTheNewYear) {

@@ -94,7 +94,7 @@ TEST(EtatShell, BookingsWindowAndAccountRenameFromTheShell) {
     DtaEtat* etat = etatWindows(shell).value(0);
     ASSERT_NE(etat, nullptr);
     ASSERT_TRUE(test::goKonto(*etat->etatServer(), "2300.5204"));
-    etat->etatServer()->fieldPut(u"B_BETR", 0.0);
+    EXPECT_TRUE(etat->etatServer()->fieldPut(u"B_BETR", 0.0));
     etat->pshBuchen();
     QApplication::processEvents();
     DtaBuchung* bookings = nullptr;

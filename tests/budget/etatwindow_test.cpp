@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -301,7 +302,7 @@ TEST_F(EtatWindow, BookingsOfAnEmptyTable) {
   m_window->pshNeuKonto();
   EXPECT_EQ(rows(), 1);
   EXPECT_FALSE(enabled(*m_window, "PSHBUCHEN"));  // until the window opens again
-  m_window->etatServer()->deleteRecord();
+  EXPECT_TRUE(m_window->etatServer()->deleteRecord());
   m_window.reset();
 
   open();  // every account deleted: the button is on, and says why nothing opens
@@ -347,6 +348,22 @@ TEST_F(EtatWindow, NewBookingThroughTheDialog) {
   EXPECT_EQ(d.rDatum(), "  .  .    ");
 }
 
+// The dropped-down list of payees shows every supplier's name whole.
+TEST_F(EtatWindow, PayeeListShowsWholeNames) {
+  DlgNeuBuchung d(nullptr, etat::buchungsFilter("2300.5202       Chemie").text());
+  d.show();
+  auto* payee = d.control<gui::ComboBox>(u"CMBLIEFERANT");
+  ASSERT_GT(payee->itemCount(), 10);
+  payee->showPopup();
+  QAbstractItemView* list = payee->view();
+  QStringList cutOff;
+  for (int i = 0; i < payee->itemCount(); ++i)
+    if (list->fontMetrics().horizontalAdvance(payee->itemText(i)) > list->viewport()->width())
+      cutOff << payee->itemText(i);
+  payee->hidePopup();
+  EXPECT_EQ(cutOff, QStringList());
+}
+
 TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
   const struct {
     const char* typed;
@@ -387,9 +404,13 @@ TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
 }
 
 TEST_F(EtatWindow, EditBookingShowsTheBookingTrimmed) {
-  DlgEditBuchung d(nullptr, {QStringLiteral(" Fr. Öztürk Ausl."), QStringLiteral("Kopierpapier A4 "), 12.5,
-                             QStringLiteral("03.02.2025"), QStringLiteral("  .  .    "), QStringLiteral("R-1 "),
-                             QStringLiteral("SMVx")});
+  DlgEditBuchung d(nullptr, {.empf = QStringLiteral(" Fr. Öztürk Ausl."),
+                             .leistung = QStringLiteral("Kopierpapier A4 "),
+                             .betrag = 12.5,
+                             .bDatum = QStringLiteral("03.02.2025"),
+                             .rDatum = QStringLiteral("  .  .    "),
+                             .rechnNr = QStringLiteral("R-1 "),
+                             .kaeufer = QStringLiteral("SMVx")});
   EXPECT_EQ(d.windowTitle(), "Buchung bearbeiten");
   EXPECT_EQ(d.lieferant(), "Fr. Öztürk Ausl.");
   EXPECT_EQ(d.leistung(), "Kopierpapier A4");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -7,7 +8,9 @@
 #include "budget/budgetyears.h"
 #include "budget/dlgkilljahr.h"
 #include "budget/rechnungsjahr.h"
+#include "controls/dlgprogress.h"
 #include "budgettest.h"
+#include "support/swapkill.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 
@@ -116,7 +119,19 @@ TEST_F(Jahre, NewYearCarriesTheKeysWithoutAmounts) {
   const QString year = jahre::naechstesJahr(jahr);
   ASSERT_EQ(year, "2026");
   QString why;
+  // The accounts come over in the bulk copy with its progress dialog.
+  struct Shown : QObject {
+    QStringList captions;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show)
+        if (auto* p = qobject_cast<DlgProgress*>(o)) captions << p->caption();
+      return false;
+    }
+  } shown;
+  qApp->installEventFilter(&shown);
   ASSERT_TRUE(jahre::jahrAnlegen(jahr, dir(), year, &why)) << why.toStdString();
+  qApp->removeEventFilter(&shown);
+  EXPECT_EQ(shown.captions, QStringList{"Lese Daten ein..."});
   jahr.close();
   EXPECT_EQ(jahre::inaktiveJahre(dir()), (QStringList{"2024", "2026"}));
   EXPECT_EQ(getRechnungsJahr(), "2025");
@@ -163,6 +178,7 @@ TEST_F(Jahre, DeleteRefusesTheActiveYearAndOtherTexts) {
   EXPECT_EQ(getRechnungsJahr(), "2025");
 }
 
+// Creating and switching wait for the other workstations; deleting an inactive year does not.
 TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
   const QByteArray etat2 = bytes("ETAT2.DBF"), jahr = bytes("JAHR.DBF");
   struct Case {
@@ -178,6 +194,7 @@ TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
   for (const Case& c : cases)
     for (const auto& [action, command] : commands) {
       SCOPED_TRACE(action);
+      if (c.users > 1 && command == jahrKill) continue;
       m_school.ui.clear();
       JahrUmgebung u;
       u.userCount = [&c] { return c.users; };
@@ -195,6 +212,25 @@ TEST_F(Jahre, CommandsRefuseWhileWindowsAreOpenOrOthersLoggedOn) {
     }
   EXPECT_EQ(bytes("ETAT2.DBF"), etat2);
   EXPECT_EQ(bytes("JAHR.DBF"), jahr);
+
+  // Two workstations logged on: the delete still runs.
+  m_school.ui.clear();
+  JahrUmgebung u;
+  u.userCount = [] { return 2; };
+  u.openWindows = [] { return 0; };
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgKillJahr&>(dialog);
+    return test::runModal(d, [&d] {
+      d.control<gui::ListBox>(u"LBJAHR")->selectItem(0);
+      d.pshOk();
+    });
+  });
+  m_school.ui.answer(MsgAnswer::Yes);
+  jahrKill(nullptr, u);
+  EXPECT_EQ(m_school.texts(),
+            QStringList({"Rechnungsjahr 2024 tatsächlich löschen?", "Das Rechnungsjahr 2024 wurde gelöscht!"}));
+  EXPECT_FALSE(QFileInfo::exists(file("2024_1.DBF")));
+  EXPECT_TRUE(jahre::inaktiveJahre(dir()).isEmpty());
 }
 
 TEST_F(Jahre, NewYearNeedsItsTable) {
@@ -251,3 +287,45 @@ TEST_F(Jahre, SwitchThroughTheListAndBack) {
 }
 
 }  // namespace
+
+TEST(SwapChild, YearSwitch) {
+  const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of the year tests cut off at any step";
+  test::stopAtTheStepOfTheEnvironment();
+  QString why;
+  if (qEnvironmentVariable("VZ_SWAP_JOB") == "delete")
+    jahre::jahrLoeschen(dir, "2024", &why);
+  else
+    jahre::jahrWechseln(dir, "2025", "2024", &why);
+}
+
+TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  const QStringList bookings2025 = records(file("ETAT2.DBF")), bookings2024 = records(file("2024_2.DBF"));
+  test::killAtEveryStep(
+      dir(),
+      [&] {
+        QString why;
+        return jahre::jahrWechseln(dir(), "2025", "2024", &why);
+      },
+      "SwapChild.YearSwitch", {{"VZ_SWAP_DIR", dir()}},
+      [&](bool switched) {
+        EXPECT_EQ(getRechnungsJahr(), switched ? "2024" : "2025");
+        EXPECT_EQ(records(file("ETAT2.DBF")), switched ? bookings2024 : bookings2025);
+        expectIndexesMatch(file("ETAT2.DBF"), file("ETAT2.CDX"));
+      });
+}
+
+TEST_F(Jahre, ADeletionCutOffAtAnyStepLeavesTheYearWholeOrGone) {
+  test::killAtEveryStep(
+      dir(),
+      [&] {
+        QString why;
+        return jahre::jahrLoeschen(dir(), "2024", &why);
+      },
+      "SwapChild.YearSwitch", {{"VZ_SWAP_DIR", dir()}, {"VZ_SWAP_JOB", "delete"}},
+      [&](bool deleted) {
+        EXPECT_EQ(jahre::inaktiveJahre(dir()), deleted ? QStringList() : QStringList{"2024"});
+        EXPECT_EQ(QFileInfo::exists(file("2024_1.DBF")), !deleted);
+        EXPECT_EQ(QFileInfo::exists(file("2024_2.DBF")), !deleted);
+      });
+}

@@ -43,10 +43,10 @@ class Journal : public ::testing::Test {
         {"29.12.2025", "O'Neil", "12.5"}, {"02.01.2026", "Jahreswechsel", "7.25"}, {"31.12.2020", "Alt", "1"}};
     for (const auto& e : extra) {
       ASSERT_TRUE(s.append());
-      s.fieldPut(u"KONTO", QStringLiteral("2300.5204       Sport"));
-      s.fieldPut(u"B_DATUM", QString::fromLatin1(e[0]));
-      s.fieldPut(u"EMPF", QString::fromLatin1(e[1]));
-      s.fieldPut(u"BETRAG", QString::fromLatin1(e[2]).toDouble());
+      EXPECT_TRUE(s.fieldPut(u"KONTO", QStringLiteral("2300.5204       Sport")));
+      EXPECT_TRUE(s.fieldPut(u"B_DATUM", QString::fromLatin1(e[0])));
+      EXPECT_TRUE(s.fieldPut(u"EMPF", QString::fromLatin1(e[1])));
+      EXPECT_TRUE(s.fieldPut(u"BETRAG", QString::fromLatin1(e[2]).toDouble()));
       s.unlock();
     }
     s.close();
@@ -93,22 +93,52 @@ TEST_F(Journal, SortCycleReturnsAfterSevenSteps) {
   EXPECT_EQ(journal::naechsteSortierung("unbekannt").caption, "");
 }
 
-TEST_F(Journal, WeekFilterAcrossTheTurnOfTheYear) {
+// ISO week numbers repeat at the turn of the year; the week filter keeps to the clicked day's
+// week and, when that day lies in the budget year, to the year's dates.
+TEST_F(Journal, WeekFilterKeepsToTheClickedWeekAndTheBudgetYear) {
   EXPECT_EQ(journal::woche("29.12.2025"), 1);
   EXPECT_EQ(journal::woche("01.01.2021"), 53);
   EXPECT_EQ(journal::woche("  .  .    "), 0);
+  struct Case {
+    int jahr;
+    const char* clicked;
+    QStringList passes, fails;
+  } cases[] = {
+      // 2024: 01.01. to 07.01. and 30.12. to 31.12. are both week 1.
+      {2024, "03.01.2024", {"01.01.2024", "07.01.2024"}, {"30.12.2024", "31.12.2024", "08.01.2024", "31.12.2023"}},
+      {2024, "31.12.2024", {"30.12.2024", "31.12.2024"}, {"01.01.2024", "02.01.2024", "01.01.2025"}},
+      // 2026 has a week 53 that runs into 2027.
+      {2026, "29.12.2026", {"28.12.2026", "31.12.2026"}, {"01.01.2027", "03.01.2027", "27.12.2026"}},
+      // A day outside the budget year keeps its whole week.
+      {2014, "29.12.2026", {"28.12.2026", "03.01.2027"}, {"04.01.2027"}},
+  };
+  for (const Case& c : cases) {
+    const journal::Selektion sel = journal::datumSelektion("2", c.clicked, c.jahr);
+    ASSERT_TRUE(sel.filter.isValid()) << c.clicked;
+    EXPECT_EQ(sel.text, QString::number(journal::woche(c.clicked)) + ". Woche    ");
+    db::MapContext record;
+    for (const QString& d : c.passes) {
+      record.set("B_DATUM", Value(d));
+      EXPECT_TRUE(sel.filter.test(record)) << c.jahr << " " << c.clicked << " " << d.toStdString();
+    }
+    for (const QString& d : c.fails) {
+      record.set("B_DATUM", Value(d));
+      EXPECT_FALSE(sel.filter.test(record)) << c.jahr << " " << c.clicked << " " << d.toStdString();
+    }
+  }
+
+  // In the window (budget year 2014): 02.01.2026 shows the bookings of 29.12.2025 to 04.01.2026.
   ASSERT_TRUE(goEmpf("Jahreswechsel"));
   chooseInSelekt("RBDWAHL2");
   m_window->filterByColumn(5);
-  EXPECT_EQ(server().filterText(), "week(ctod(b_Datum))=1");
+  EXPECT_TRUE(server().filterText().startsWith("week(ctod(b_Datum))=1 .and. ")) << server().filterText().toStdString();
   EXPECT_EQ(m_window->selektion(), "1. Woche    ");
-  // Every booking whose date lies in an ISO week 1, whatever the year, counted independently.
   int expected = 0;
-  QStringList payees;
   for (const Booking& b : bookings(m_school.data() + "ETAT2.DBF"))
-    if (datum(b.bDatum).isValid() && datum(b.bDatum).weekNumber() == 1) ++expected;
-  EXPECT_GE(expected, 2);
+    if (datum(b.bDatum) >= QDate(2025, 12, 29) && datum(b.bDatum) <= QDate(2026, 1, 4)) ++expected;
+  EXPECT_EQ(expected, 2);
   EXPECT_EQ(rows(), expected);
+  QStringList payees;
   for (server().goTop(); !server().eof(); server().skip()) payees << server().fieldGet(u"EMPF").toString().trimmed();
   EXPECT_TRUE(payees.contains("O'Neil"));
   EXPECT_TRUE(payees.contains("Jahreswechsel"));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +15,7 @@
 #include "platform/desk/registry.h"
 #include "platform/desk/shellopen.h"
 #include "platform/grid/databrowser.h"
+#include "platform/gui/shellwindow.h"
 #include "printouts/spreadsheetexport.h"
 
 using namespace vz;
@@ -90,8 +94,8 @@ TEST_F(JournalExport, SpreadsheetHoldsTheListedRows) {
   // A payee that a spreadsheet would take for a formula, with an umlaut and a euro sign.
   s.goTop();
   ASSERT_TRUE(s.rLock());
-  s.fieldPut(u"EMPF", QStringLiteral("  =SUM(A1:A2)"));
-  s.fieldPut(u"LEISTUNG", QStringLiteral("Bücher 5 €"));
+  EXPECT_TRUE(s.fieldPut(u"EMPF", QStringLiteral("  =SUM(A1:A2)")));
+  EXPECT_TRUE(s.fieldPut(u"LEISTUNG", QStringLiteral("Bücher 5 €")));
   s.unlock();
   m_window->pshExcel();
   ASSERT_EQ(m_opened, QStringList{xlsx()}) << m_school.texts().join(u'\n').toStdString();
@@ -151,11 +155,23 @@ TEST_F(JournalExport, FailuresLeaveNoPartialFile) {
   EXPECT_FALSE(QFile::exists(xlsx()));
   m_window->server()->clearFilter();
 
-  // No spreadsheet program on the desktop.
-  m_registry.deleteKey(desk::kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"));
-  m_window->pshExcel();
-  EXPECT_EQ(m_school.texts().last(), "Excel konnte nicht gestartet werden!");
-  EXPECT_TRUE(m_opened.isEmpty());
+  // No spreadsheet program on the desktop, or one that does not start: the list is written all
+  // the same and the box says where it and the export table lie.
+  for (const bool registered : {false, true}) {
+    if (!registered)
+      m_registry.deleteKey(desk::kHkeyLocalMachine, QStringLiteral("SOFTWARE\\Classes\\Excel.Application\\CurVer"));
+    else
+      desk::setDesktopOpener([](const QUrl&) { return false; });
+    QFile::remove(xlsx());
+    m_window->pshExcel();
+    EXPECT_TRUE(QFile::exists(xlsx())) << registered;
+    EXPECT_EQ(m_school.texts().last(),
+              "Auf diesem Rechner ist kein Tabellenkalkulationsprogramm eingerichtet, das die Liste öffnet.\r\n\r\n"
+              "Die Liste liegt unter\r\n" +
+                  xlsx() + "\r\nund als dBASE-Tabelle unter\r\n" + m_school.data() + kExportTable);
+    EXPECT_TRUE(m_opened.isEmpty());
+  }
+  QFile::remove(xlsx());
 
   // The spreadsheet cannot take its name (a folder is there): said so, nothing half-written.
   ExportTable table;
@@ -176,6 +192,26 @@ TEST_F(JournalExport, FailuresLeaveNoPartialFile) {
   m_window->pshExcel();
   EXPECT_EQ(m_school.texts().last(), "EXPORT-Datei konnte nicht angelegt werden!");
   EXPECT_TRUE(m_window->isEnabled());
+}
+
+// The journal is the active window of the main window before and after its export.
+TEST_F(JournalExport, TheJournalStaysInFront) {
+  gui::ShellWindow shell;
+  shell.resize(900, 700);
+  shell.show();
+  QApplication::setActiveWindow(&shell);
+  auto* other = new DtaJournal(&shell);
+  other->showWindow();
+  auto* journal = new DtaJournal(&shell);
+  journal->showWindow();
+  shell.mdiArea()->setActiveSubWindow(journal->frame());
+  journal->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(shell.mdiArea()->activeSubWindow(), journal->frame());
+  journal->pshExcel();
+  QApplication::processEvents();
+  EXPECT_EQ(m_opened.size(), 1);
+  EXPECT_EQ(shell.mdiArea()->activeSubWindow(), journal->frame());
 }
 
 TEST(SpreadsheetExport, ExcelColumn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 
 #include "budget/dlgsuchen.h"
@@ -8,6 +9,8 @@
 #include "budgettest.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/guitest.h"
+#include "support/errorbox.h"
+#include "support/testsupport.h"
 
 using namespace vz;
 
@@ -128,6 +131,42 @@ TEST_F(Lieferanten, NewSupplierAndDeleteOfTheLastRow) {
   EXPECT_EQ(m_school.texts().last(), "Soll der Lieferant Zylinder GmbH wirklich gelöscht werden?");
   EXPECT_EQ(server().recNo(), previous);
   EXPECT_FALSE(server().eof());
+}
+
+// A new supplier or a change that cannot be written (the error box answered "&Ignorieren") says
+// so and leaves ETAT3.DBF as it was.
+TEST_F(Lieferanten, NewAndEditThatCannotBeWrittenLeaveTheTableAsItWas) {
+  const test::ProgramErrorBox box;
+  QFile file(m_school.data() + "ETAT3.DBF");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  struct Case {
+    void (DtaLieferant::*command)();
+    const char* message;
+  };
+  for (const Case& c : {Case{&DtaLieferant::pshNeu, "Neueintrag im Moment nicht möglich!"},
+                        Case{&DtaLieferant::pshEdit, "Änderung im Moment nicht möglich!"}}) {
+    SCOPED_TRACE(c.message);
+    server().goTop();
+    runner([](gui::DialogWindow& d) {
+      return test::runModal(d, [&d] {
+        dynamic_cast<QLineEdit*>(d.control(u"SLELIEFERER")->asWidget())->setText("Zylinder GmbH");
+        d.done(1);
+      });
+    });
+    m_school.ui.clear();
+    m_school.ui.answer(MsgAnswer::Ignore);
+    {
+      const test::WritesRefused full;
+      (m_window.get()->*c.command)();
+    }
+    EXPECT_EQ(m_school.texts().last(), QString::fromUtf8(c.message));
+    EXPECT_TRUE(server().lockList().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "controls/calendar.h"
 #include "controls/keyevent.h"
+#include "platform/db/expression.h"
 
 using namespace vz;
 using namespace Qt::StringLiterals;
@@ -27,6 +28,25 @@ TEST(Calendar, DateHelpers) {
   EXPECT_EQ(firstDayOfTheWeek(Qt::Sunday), 1u);
   EXPECT_EQ(firstDayOfTheWeek(Qt::Saturday), 0u);
   EXPECT_EQ(firstDayOfTheWeekFromLocale(QLocale(QLocale::German, QLocale::Germany)), 2u);
+}
+
+// Stored expressions (index keys, filters, reports) may call ISLEAPYEAR by name.
+TEST(Calendar, IsLeapYearInStoredExpressions) {
+  registerCalendarFunctions();
+  const db::MapContext none;
+  const struct {
+    const char* text;
+    bool leap;
+  } cases[] = {{"ISLEAPYEAR(2000)", true},
+               {"isleapyear(1900)", false},
+               {"ISLEAPYEAR(2024)", true},
+               {"ISLEAPYEAR(2023)", false},
+               {"ISLEAPYEAR(1996+4)", true}};
+  for (const auto& c : cases) {
+    const db::Expression e = db::Expression::parse(QString::fromLatin1(c.text));
+    ASSERT_TRUE(e.isValid()) << c.text;
+    EXPECT_EQ(e.evaluate(none).toLogic(), c.leap) << c.text;
+  }
 }
 
 TEST(Calendar, MonthAndYearSteps) {

@@ -4,8 +4,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 
+#include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/myapp.h"
@@ -27,7 +29,7 @@ class Start : public test::AppRoot {
     setBrowserVersionSource([] { return QStringLiteral("9.11"); });
     h.showSplash = [this] { calls << "splash"; };
     h.installRuntime = [this] { calls << "runtime"; };
-    h.showNotice = [this](const QString&) { calls << "notice"; };
+    h.showNotice = [this](const QString&, const QString&) { calls << "notice"; };
     h.showRefusal = [this](const QString& text) {
       calls << "refusal";
       refusal = text;
@@ -315,6 +317,9 @@ TEST_F(Start, ChecksThatDependOnTheWorkstationsAndSettings) {
   EXPECT_EQ(run(), StartEnd::MainLoop);
   EXPECT_FALSE(calls.contains("feed"));
   EXPECT_EQ(captions(), QStringList({"Info"}));
+  EXPECT_EQ(
+      m_ui.messages()[0].text,
+      "Das Abrufen der QX-Nachrichten ist nur möglich,\r\nwenn auf diesem Rechner ein Webbrowser eingerichtet ist.");
 }
 
 TEST_F(Start, TreeThatCannotBeLaidOutEndsTheStart) {
@@ -362,7 +367,8 @@ TEST_F(Start, CaseClashInTheDataDirectoryEndsTheStart) {
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(calls.contains("shell") || calls.contains("login") || calls.contains("anmeldung"));
   ASSERT_EQ(m_ui.messages().size(), 1u);
-  EXPECT_TRUE(m_ui.messages()[0].text.contains("Etat2.dbf  und  etat2.dbf")) << m_ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("    Etat2.dbf  (1 Bytes")) << m_ui.messages()[0].text.toStdString();
+  EXPECT_TRUE(m_ui.messages()[0].text.contains("    etat2.dbf  (1 Bytes")) << m_ui.messages()[0].text.toStdString();
   EXPECT_TRUE(refuseCaseClashes(data));
 
   ASSERT_TRUE(QFile::remove(data + "etat2.dbf"));
@@ -391,4 +397,63 @@ TEST_F(Start, PreexistingSchoolFolderKeepsOneSettingsFileAndTheTitle) {
   IniFile(root() + "002/VUZIRE.INI").writeString("Setup", "Zusatztitel", "Grundschule Nord");
   EXPECT_EQ(run({"/S:2"}), StartEnd::MainLoop);
   EXPECT_EQ(IniFile(root() + "002/VUZIRE.INI").getString("Setup", "Zusatztitel"), "Grundschule Nord");
+}
+
+// A swap of data files cut off (here: the step hook throws where a kill would strike) is undone
+// before anything opens a table, and the box says what was put back; a journal that cannot be
+// read ends the start instead of working on data of unknown state.
+TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
+  QString data;
+  inLoopAction = [&] {
+    data = globalText("CDATPFAD");
+    return 0;
+  };
+  firstStart();
+  inLoopAction = nullptr;
+  ASSERT_FALSE(data.isEmpty());
+  test::writeFile(data + "Etat1.dbf", "alt");
+  QDir().mkpath(data + ".neu");
+  test::writeFile(data + ".neu/ETAT1.DBF", "neu");
+  test::writeFile(data + ".neu/Etat3.dbf", "neu3");
+  SwapPlan plan;
+  plan.job = "Das Einlesen der Sicherheitskopie";
+  plan.staging = ".neu";
+  plan.safety = ".neu/alt";
+  plan.keepAs = "Vor_Einlesen";
+  plan.files = {{"ETAT1.DBF", ".neu/ETAT1.DBF"}, {"Etat3.dbf", ".neu/Etat3.dbf"}};
+  struct CutOff {};
+  setSwapStepHook([](int step) {
+    if (step == 3) throw CutOff{};  // the first file is in place, the second not yet
+  });
+  EXPECT_THROW(swapFiles(data, plan), CutOff);
+  setSwapStepHook({});
+  ASSERT_TRUE(QFile::exists(data + kSwapJournal));
+  EXPECT_EQ(test::readFile(data + "ETAT1.DBF"), "neu");
+
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages().front().caption, "Hinweis");
+  EXPECT_EQ(m_ui.messages().front().text,
+            "Das Einlesen der Sicherheitskopie wurde unterbrochen und ist rückgängig gemacht worden; es gelten die "
+            "bisherigen Daten.\r\nZurückgelegt: Etat1.dbf");
+  EXPECT_EQ(QDir(data).entryList({"etat*"}, QDir::Files), QStringList({"Etat1.dbf"}));
+  EXPECT_EQ(test::readFile(data + "Etat1.dbf"), "alt");
+  EXPECT_EQ(QDir(data)
+                .entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .filter(QRegularExpression("^(?!.*\\.lck$)")),
+            QStringList());
+  EXPECT_FALSE(QFileInfo::exists(data + "Vor_Einlesen"));
+
+  // A journal that is not whole: the start ends before the shell, the check and the tables.
+  test::writeFile(data + kSwapJournal, "S vuzire swap 1\njob\tX\n");
+  calls.clear();
+  m_ui.clear();
+  EXPECT_EQ(run(), StartEnd::SwapUnfinished);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(calls.contains("shell"));
+  EXPECT_FALSE(calls.contains("fileCheck"));
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages().front().caption, "Fehler");
+  EXPECT_TRUE(m_ui.messages().front().text.contains(kSwapJournal));
+  EXPECT_TRUE(QFile::exists(data + kSwapJournal));
 }

@@ -32,7 +32,11 @@ class SchoolTree : public test::AppRoot {
     test::writeFile(root() + "ZEBO_PC.ini", "[Zebo_PC]\r\nProxy=\r\n");
   }
   QStringList notices;
-  std::function<void(const QString&)> notice = [this](const QString& file) { notices << file; };
+  QStringList dataDirs;
+  NoticeHook notice = [this](const QString& file, const QString& data) {
+    notices << file;
+    dataDirs << data;
+  };
 };
 
 // Keeps every file this process writes below `bytes` (root is not exempt), as a full disk would.
@@ -57,12 +61,32 @@ class FileSizeLimit {
 
 }  // namespace
 
+// The sister product's tree: school "001" with "01" in mode 0, the given school otherwise.
+TEST_F(SchoolTree, SisterProductTree) {
+  const QString qx = appData() + "/QUILLMAR/QX/";
+  const QStringList data{
+      "QX_TEMP",        "QXDaten/Report",       "QXDaten/Formulare",   "QXDaten/Texte",   "QXDaten/Achat",
+      "QXDaten/HTML",   "QXDaten/Muster",       "QXDaten/Update",      "QXDaten/Support", "QXDaten/QXSystem",
+      "QXDaten/Bilder", "QXDaten/ESTAT/Import", "QXDaten/ESTAT/Export"};
+  EXPECT_TRUE(verzeichnisVista(0, "004"));
+  for (const QString& d : data + QStringList{"01"}) EXPECT_TRUE(QFileInfo(qx + "001/" + d).isDir()) << d.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(qx + "004"));
+
+  test::writeFile(qx + "001/QXDaten/Report/A.RPT", "bleibt");
+  EXPECT_TRUE(verzeichnisVista(1, "004"));
+  for (const QString& d : data) EXPECT_TRUE(QFileInfo(qx + "004/" + d).isDir()) << d.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(qx + "004/01"));
+  EXPECT_TRUE(verzeichnisVista(0, ""));  // a second run changes nothing
+  EXPECT_EQ(test::readFile(qx + "001/QXDaten/Report/A.RPT"), "bleibt");
+}
+
 TEST_F(SchoolTree, FreshRootGetsTheTreeAndTheNoticeOnce) {
   const TreeResult first = check001(notice);
   EXPECT_EQ(first.outcome, TreeResult::Outcome::Done) << first.error.toStdString();
   for (const char* dir : {"001", "001/Daten", "001/Daten/Report", "001/Daten/Update"})
     EXPECT_TRUE(QFileInfo(root() + dir).isDir()) << dir;
   EXPECT_EQ(notices, QStringList{root() + "VUZire_Hinweis_Version_4_1_001.html"});
+  EXPECT_EQ(dataDirs, QStringList{root() + "001/Daten/"});  // where the school's tables go
   const IniFile ini(root() + "001/VUZIRE.INI");
   EXPECT_EQ(ini.getSection("Setup"), QStringList{"Zusatztitel"});
   EXPECT_EQ(ini.getString("Setup", "Zusatztitel"), "Schule 001");
@@ -112,6 +136,7 @@ TEST_F(SchoolTree, DataDirectoryElsewhereStaysAfterTheMove) {
   makeOldLayout("/mnt/schulserver/Daten/");
   ASSERT_EQ(check001(notice).outcome, TreeResult::Outcome::Done);
   EXPECT_EQ(IniFile(root() + "001/VUZIRE.INI").getString("Setup", "Datenverzeichnis"), "/mnt/schulserver/Daten/");
+  EXPECT_EQ(dataDirs, QStringList{"/mnt/schulserver/Daten/"});
 }
 
 TEST_F(SchoolTree, FailedCopyLeavesTheOlderLayoutAndIsTriedAgain) {

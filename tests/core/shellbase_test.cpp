@@ -99,8 +99,8 @@ TEST(ShellBase, OpenSetupAndPackServers) {
     db::DbServer t(file);
     for (const char* name : {"Gamma", "Beta", "Alpha"}) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, QString::fromLatin1(name));
-      t.fieldPut(2, QStringLiteral("Notiz zu ") + QString::fromLatin1(name));
+      EXPECT_TRUE(t.fieldPut(1, QString::fromLatin1(name)));
+      EXPECT_TRUE(t.fieldPut(2, QStringLiteral("Notiz zu ") + QString::fromLatin1(name)));
     }
     t.goTo(2);
     ASSERT_TRUE(t.deleteRecord());

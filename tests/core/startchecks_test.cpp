@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
@@ -80,6 +82,37 @@ TEST(StartChecks, WritableDataDirectoryLeavesTheUsersFilesAlone) {
 
   EXPECT_FALSE(checkQxPfad(tmp.filePath("fehlt")));
   EXPECT_FALSE(checkQxPfad(tmp.filePath("1112")));
+}
+
+// Two files whose names differ in case: the box names each with size and time, and says which one
+// the program made itself and when.
+TEST(StartChecks, CaseClashNamesTheFileTheProgramMade) {
+  QTemporaryDir tmp;
+  const QString dir = tmp.path() + "/";
+  test::writeFile(dir + "Jahr.dbf", QByteArray(98, ' '));
+  noteCreatedTable(dir + "Jahr.dbf");
+  const QString made = createdTableNote(dir + "Jahr.dbf");
+  EXPECT_EQ(createdTableNote(dir + "JAHR.DBF"), "");  // the note holds the spelling made
+  test::writeFile(dir + "JAHR.DBF", QByteArray(117, ' '));
+  test::writeFile(dir + "ETAT1.DBF", "");
+
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  EXPECT_TRUE(refuseCaseClashes(dir));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  const MessageRequest box = ui.messages()[0];
+  EXPECT_EQ(box.caption, "Doppelte Dateinamen");
+  const QString school = QFileInfo(dir + "JAHR.DBF").lastModified().toString("dd.MM.yyyy 'um' HH:mm");
+  EXPECT_TRUE(box.text.contains("    JAHR.DBF  (117 Bytes, zuletzt geändert am " + school + " Uhr)"))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains("    Jahr.dbf  (von VU-ZIRE am " + made + " Uhr leer angelegt, 98 Bytes"))
+      << box.text.toStdString();
+  EXPECT_FALSE(box.text.contains("ETAT1"));
+
+  QFile::remove(dir + "Jahr.dbf");
+  ui.clear();
+  EXPECT_FALSE(refuseCaseClashes(dir));
+  EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST(StartChecks, DiskSpaceWarnsBelow30AndEndsBelow10Megabytes) {

@@ -58,6 +58,13 @@ TEST(StartWindows, NoticeShowsItsFileAndNothingWhenItIsMissing) {
   EXPECT_EQ(notice.caption(), "Wichtige Hinweise");
   EXPECT_EQ(test::runModal(notice, [&] { notice.pshOk(); }), 1);
 
+  // The first start names the school's data directory above the text.
+  DlgHinweis first(nullptr, file, "/home/sekretariat/.local/share/QUILLMAR/VUZire/001/Daten/");
+  EXPECT_TRUE(first.textArea()->toPlainText().startsWith(
+      "Die Daten dieser Schule liegen im Ordner\n/home/sekretariat/.local/share/QUILLMAR/VUZire/001/Daten/\n"))
+      << first.textArea()->toPlainText().toStdString();
+  EXPECT_TRUE(first.textArea()->toPlainText().endsWith("Willkommen\nZweite Zeile"));
+
   DlgHinweis empty(nullptr, dir.filePath("fehlt.html"));
   EXPECT_EQ(empty.textArea()->toPlainText(), "");
   // Printing without a confirmed printer does nothing.

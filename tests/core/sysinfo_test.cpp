@@ -54,7 +54,7 @@ TEST(SysInfo, DialogText) {
             "Datenbank-Treiber: \tStandard (DBFCDX)\r\n");
 
   setGlobal(Symbol("IEVERSION"), 7);
-  EXPECT_TRUE(sysInfoText(f).endsWith("Datenbank-Treiber: \tStandard (DBFCDX)\r\nInternet Explorer:\tVersion 7\r\n"));
+  EXPECT_TRUE(sysInfoText(f).endsWith("Datenbank-Treiber: \tStandard (DBFCDX)\r\nWebbrowser:\teingerichtet\r\n"));
 }
 
 TEST(SysInfo, FolderOfTheChosenEntry) {

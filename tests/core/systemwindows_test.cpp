@@ -156,6 +156,22 @@ TEST_F(ErrorDialogTest, PrintingWithoutAValidPrinterSaysSoAndKeepsTheDialog) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
+// The sheet asks to fax it to the support's number of the settings ([Hotline] Fax), "—" without.
+TEST_F(ErrorDialogTest, TheSheetPrintsTheSupportFaxOfTheSettings) {
+  const auto bigLine = [] {
+    std::vector<SheetLine> lines;
+    SheetPosition position{3000, 0, 40, 2400};
+    druckErrorPage(lines, {}, position, QStringLiteral("Fehlermeldung: TEST"));
+    QStringList big;
+    for (const SheetLine& l : lines)
+      if (l.font == SheetFont::Big) big << l.text;
+    return big;
+  };
+  EXPECT_EQ(bigLine(), QStringList{QString(24, ' ') + "—"});
+  IniFile(store.iniFile()).writeString("Hotline", "Fax", " 07121 000000 ");
+  EXPECT_EQ(bigLine(), QStringList{QString(24, ' ') + "07121 000000"});
+}
+
 TEST(TopLevel, AnAbortEndsTheProgramWithTheGeneralCode) {
   QList<int> ends;
   const ProgramEnd previous = setProgramEnd([&ends](int code) { ends << code; });
@@ -309,7 +325,7 @@ TEST_F(FreeAccessTest, ATableOpensInABrowserThatKeepsItsPlace) {
     db::DbServer t(file);
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, QStringLiteral("Konto %1").arg(i + 1));
+      EXPECT_TRUE(t.fieldPut(1, QStringLiteral("Konto %1").arg(i + 1)));
     }
   }
   ui.answerFiles({});
@@ -356,7 +372,7 @@ TEST_F(FreeAccessTest, TheStockTableOpensInItsOrderBereich) {
     db::DbServer t(file);
     for (const char* b : {"Physik", "Biologie", "Chemie"}) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, QString::fromLatin1(b));
+      EXPECT_TRUE(t.fieldPut(1, QString::fromLatin1(b)));
     }
     ASSERT_TRUE(t.createOrder(QStringLiteral("Bereich"), QString(), QStringLiteral("BEREICH")));
   }

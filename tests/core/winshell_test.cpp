@@ -119,7 +119,7 @@ TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
       {25438, Reach::Later, "LABELREPORTWIZARD"},
       {25439, Reach::Later, "CROSSTABREPORTWIZARD"},
       {25440, Reach::Later, "OPENREPORT"},
-      {25442, Reach::Help, "reportpro2"},
+      {25442, Reach::Help, "reportdesigner.html"},
       {25444, Reach::Window, "DTAAUSDRUCKE"},
       {25446, Reach::Later, "REORGANISATION"},
       {25447, Reach::Later, "FILECHECK"},
@@ -200,7 +200,9 @@ TEST_F(ShellTest, EveryMenuItemReachesItsHandler) {
         EXPECT_TRUE(menu->trigger(r.id));
         bool shown = false;
         for (gui::HelpDisplay* h : shell->findChildren<gui::HelpDisplay*>())
-          if (h->helpFile().contains(detail, Qt::CaseInsensitive)) shown = !h->shownPage().isEmpty();
+          if (h->helpFile().contains(detail, Qt::CaseInsensitive) ||
+              h->shownPage().toString().endsWith(detail, Qt::CaseInsensitive))
+            shown = shown || !h->shownPage().isEmpty();
         EXPECT_TRUE(shown);
         break;
       }
@@ -350,7 +352,7 @@ TEST_F(ShellTest, OwnPrintoutsShowTheirDefinitionsInTheWindowsGrid) {
   {
     db::DbServer t(file);
     ASSERT_TRUE(t.append());
-    t.fieldPut(1, QStringLiteral("Inventar nach Räumen"));
+    EXPECT_TRUE(t.fieldPut(1, QStringLiteral("Inventar nach Räumen")));
   }
   gui::WindowClasses::add(QStringLiteral("DTAAUSDRUCKE"), [](QWidget* owner) -> QWidget* {
     auto* w = new gui::FormWindow(owner, u"testGridWindow");

@@ -168,7 +168,7 @@ TEST(FileCheck, ReorderedAndConvertedFieldsArriveByName) {
   {
     db::DbServer s(path, db::OpenOptions(db::ShareMode::Exclusive));
     s.goTo(2);
-    s.fieldPut(QStringLiteral("L_BUCH"), Date());  // an empty date becomes a blank text
+    EXPECT_TRUE(s.fieldPut(QStringLiteral("L_BUCH"), Date()));  // an empty date becomes a blank text
   }
   const QStringList records = dumpRecords(path, classFields(DbEtat1_vo::info()));
   ASSERT_TRUE(fileCheck());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "data/dbdruck.h"
 #include "data/dbetat2.h"
@@ -13,6 +14,7 @@
 #include "data/tables.h"
 #include "datatestutil.h"
 #include "platform/db/dbserver.h"
+#include "support/cdxentries.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -40,16 +42,25 @@ QStringList tagsOf(const IndexList& list) {
   return tags;
 }
 
-// Every order of the class is there, with one key per record.
+// Every order of the class is there, with one key per record: a walk meets every record once
+// and the order agrees with the table entry by entry.
 void expectOrders(const QString& path, const TableClassInfo& info) {
   db::DbServer s(path, db::OpenOptions(db::ShareMode::Shared, true));
   ASSERT_TRUE(s.used());
+  s.setDeletedHidden(false);
   const IndexList list = info.indexList();
   for (const OrderDesc& o : list.front().orders) {
     SCOPED_TRACE(o.tag.toStdString());
     EXPECT_TRUE(s.setOrder(Value(o.tag)));
     EXPECT_EQ(s.orderKey(Value(o.tag)), o.key);
     EXPECT_EQ(s.orderInfo(db::OrderInfoKind::KeyCount, Value(o.tag)).toNumber(), double(s.recCount()));
+    QList<quint32> walked;
+    for (s.goTop(); !s.eof(); s.skip()) walked << s.recNo();
+    std::sort(walked.begin(), walked.end());
+    QList<quint32> all;
+    for (quint32 r = 1; r <= s.recCount(); ++r) all << r;
+    EXPECT_EQ(walked, all);
+    EXPECT_TRUE(s.checkOrder(Value(o.tag)));
   }
 }
 
@@ -124,6 +135,19 @@ TEST(IndexCheck, DifferingIndexIsBuiltAnewAndMatchingOneLeftAlone) {
          bytes.append('\x1A');
          test::setDbfRecordCount(bytes, h.recordCount - 1);
          test::writeFile(table, bytes);
+       },
+       true},
+      // Damaged record numbers leave the key count right; only the entries tell.
+      {"an entry naming record 0",
+       [](const QString& dir) {
+         test::changeEntries(dir + QStringLiteral("/Etat3.cdx"), QStringLiteral("ETAT3"),
+                             [](auto& entries) { entries[3].second = 0; });
+       },
+       true},
+      {"two entries' record numbers swapped",
+       [](const QString& dir) {
+         test::changeEntries(dir + QStringLiteral("/Etat3.cdx"), QStringLiteral("ETAT3"),
+                             [](auto& entries) { std::swap(entries.front().second, entries.back().second); });
        },
        true},
       {"damaged index file",

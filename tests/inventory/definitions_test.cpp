@@ -139,10 +139,32 @@ TEST_F(Definitions, SubjectInUseIsReadWhenAsked) {
   EXPECT_FALSE(subjectInUse("ETH  "));
   auto inv = open("INVENTAR.DBF");
   ASSERT_TRUE(inv->append());
-  inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH"));
-  inv->commit();
+  EXPECT_TRUE(inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH")));
+  EXPECT_TRUE(inv->commit());
   inv->unlock();
   EXPECT_TRUE(subjectInUse("ETH  "));
+}
+
+// A school's data brought from elsewhere has no length in QXuser.INI, but every subject carries
+// one: when they all agree (5 in these data), that is the length.
+TEST_F(Definitions, NumberLengthOfTheSubjectsServesWhenTheSettingsHaveNone) {
+  struct Case {
+    const char* ini;
+    int eth;  // NR_LAENGE of the subject ETH; -1 leaves it at 5
+    int length;
+  };
+  const Case cases[] = {{"", -1, 5}, {"0", -1, 5}, {"abc", -1, 5}, {"7", -1, 7},
+                        {"", 6, 0},  {"", 0, 0},   {"", 21, 0},    {"4", 6, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini) + " / " + std::to_string(c.eth));
+    setNummerLaenge(QString::fromLatin1(c.ini));
+    auto eth = on("INV_FACH.DBF", "FACH", "ETH  ");
+    ASSERT_TRUE(eth->rLock());
+    ASSERT_TRUE(eth->fieldPut(u"NR_LAENGE", c.eth < 0 ? 5 : c.eth));
+    eth->commit();
+    eth->unlock();
+    EXPECT_EQ(nummerLaenge(), c.length);
+  }
 }
 
 TEST_F(Definitions, NumberLengthFromOneToTwentyGoesToEverySubjectAndTheSettings) {

@@ -78,8 +78,8 @@ TEST_F(DefinitionWindows, SubjectWindowRenamesThroughItsDialogAndDeletesOnlyUnus
   // In use: refused. ETH had no items when the window opened, but has one now: refused too.
   auto inv = open("INVENTAR.DBF");
   ASSERT_TRUE(inv->append());
-  inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH"));
-  inv->commit();
+  EXPECT_TRUE(inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("ETH")));
+  EXPECT_TRUE(inv->commit());
   inv->unlock();
   for (const char* fach : {"PX   ", "ETH  "}) {
     goTo(*s, "FACH", QString::fromLatin1(fach));
@@ -91,8 +91,8 @@ TEST_F(DefinitionWindows, SubjectWindowRenamesThroughItsDialogAndDeletesOnlyUnus
   ui.clear();
   // Unused: asked with the code as stored; Yes deletes it.
   inv->goBottom();
-  inv->deleteRecord();
-  inv->commit();
+  EXPECT_TRUE(inv->deleteRecord());
+  EXPECT_TRUE(inv->commit());
   goTo(*s, "FACH", "ETH  ");
   ui.answer(MsgAnswer::Yes);
   w.pshKill();

@@ -29,7 +29,10 @@ void setText(gui::Window& w, const char* name, const QString& text) {
 
 // The booking of a physics purchase: picked subject PH, the number typed after a first refusal.
 TEST_F(EtatInv, ABookingBecomesAnItemWithItsNumberAndTheSubjectsLastNumber) {
-  const EtatBuchung buchung{padded("Fadenstrahlrohr", 40), 1234.5, "14.03.2025", padded("Lehrmittel Huber", 25)};
+  const BuchungRecord buchung{.empf = padded("Lehrmittel Huber", 25),
+                              .leistung = padded("Fadenstrahlrohr", 40),
+                              .betrag = 1234.5,
+                              .bDatum = "14.03.2025"};
   const std::uint32_t before = records();
   int dialogs = 0;
   QString shownNumber;
@@ -117,6 +120,14 @@ TEST_F(EtatInv, RefusalsWriteNothing) {
       {"value beyond WERT_EU", item("00260", "11", "99.999,99"), InvStatus::BadValue},
       {"subjects locked elsewhere", item("00260", "1", "10"), InvStatus::Locked, "5", true},
   };
+  // One subject with a length of its own: the subjects do not agree, so only the settings count.
+  {
+    auto subjects = open("INV_FACH.DBF");
+    ASSERT_TRUE(subjects->rLock());
+    ASSERT_TRUE(subjects->fieldPut(u"NR_LAENGE", 6));
+    subjects->commit();
+    subjects->unlock();
+  }
   const std::uint32_t before = records();
   for (const Case& c : cases) {
     setNummerLaenge(QString::fromLatin1(c.length));

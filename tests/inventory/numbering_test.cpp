@@ -37,9 +37,9 @@ TEST_F(Numbering, ChecksAndLastNumbersFollowTheStoredFields) {
   EXPECT_EQ(getLast("ETH  "), QString(20, u' '));
   EXPECT_EQ(getLast("XYZ  "), QString());
 
-  putLastNum("PH", "00300");  // compared trimmed
+  EXPECT_TRUE(putLastNum("PH", "00300"));  // compared trimmed
   EXPECT_EQ(getLast("PH   "), padded("00300", 20));
-  putLastNum("ZZ", "00001");  // no such subject: nothing written
+  EXPECT_FALSE(putLastNum("ZZ", "00001"));  // no such subject: nothing written
   auto fach = open("INV_FACH.DBF");
   int changed = 0;
   for (fach->goTop(); !fach->eof(); fach->skip(1))
@@ -51,10 +51,10 @@ TEST_F(Numbering, ChecksAndLastNumbersFollowTheStoredFields) {
 TEST_F(Numbering, TheFirstOfTwoEqualNumbersPasses) {
   auto inv = open("INVENTAR.DBF", "INVENTAR.CDX");
   ASSERT_TRUE(inv->append());
-  inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("PH"));
-  inv->fieldPut(QStringLiteral("ARCH_NR"), QStringLiteral("00001"));
+  EXPECT_TRUE(inv->fieldPut(QStringLiteral("FACH"), QStringLiteral("PH")));
+  EXPECT_TRUE(inv->fieldPut(QStringLiteral("ARCH_NR"), QStringLiteral("00001")));
   const std::uint32_t twin = inv->recNo();
-  inv->commit();
+  EXPECT_TRUE(inv->commit());
   inv->unlock();
   EXPECT_TRUE(check_Nr("00001", "PH   ", 7));
   EXPECT_FALSE(check_Nr("00001", "PH   ", twin));

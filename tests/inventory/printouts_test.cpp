@@ -174,7 +174,7 @@ TEST_F(InventoryPrint, RetiredPrintoutDeletesExactlyThePrintedItemsAfterASuccess
   m_print.onRun = [&](const report::PrintJob&) {
     ASSERT_TRUE(other->goTo(5));
     ASSERT_TRUE(other->fieldPut(QStringLiteral("RAUS"), QStringLiteral("01.02.2025")));
-    other->commit();
+    EXPECT_TRUE(other->commit());
     other->unlock();
   };
   dialog(standard());

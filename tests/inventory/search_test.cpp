@@ -1,5 +1,9 @@
 #include "invtest.h"
 
+#include <QApplication>
+
+#include "controls/dlgprogress.h"
+
 #include "inventory/dlgfachwahl.h"
 #include "inventory/numbering.h"
 #include "inventory/suchen.h"
@@ -90,6 +94,60 @@ TEST_F(InventorySearch, KeywordSubjectAndNumberFindTheirItem) {
   answer("2", [](gui::DialogWindow&) { return 2; });
   inventarSuchen(nullptr, *s);
   EXPECT_EQ(s->recNo(), here);
+}
+
+// Watches the progress dialogs that open, and cancels each as it shows when asked to.
+class ProgressWatch : public QObject {
+ public:
+  explicit ProgressWatch(bool cancel) : m_cancel(cancel) { qApp->installEventFilter(this); }
+  ~ProgressWatch() override { qApp->removeEventFilter(this); }
+  QStringList captions;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* p = qobject_cast<DlgProgress*>(o)) {
+        captions << p->caption();
+        if (m_cancel) p->pshCancel();
+      }
+    return false;
+  }
+
+ private:
+  bool m_cancel;
+};
+
+// The number scan shows its progress; cancelling it keeps the item and finds nothing.
+TEST_F(InventorySearch, NumberScanShowsProgressAndCanBeCancelled) {
+  auto s = open("INVENTAR.DBF", "INVENTAR.CDX");
+  s->setDeletedHidden(true);
+  s->goTop();
+  const std::uint32_t here = s->recNo();
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    ProgressWatch watch(cancel);
+    answer("3", [](gui::DialogWindow& d) {
+      d.control(u"SLETEXT")->setText(QStringLiteral(" 00400 "));
+      return 1;
+    });
+    ui.clear();
+    ui.answer(MsgAnswer::Ok);
+    inventarSuchen(nullptr, *s);
+    EXPECT_EQ(watch.captions, QStringList{"Es wird gesucht..."});
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<DlgProgress*>(w)) {
+        EXPECT_FALSE(w->isVisible());
+      }
+    }
+    if (cancel) {
+      EXPECT_EQ(s->recNo(), here);
+      ASSERT_EQ(ui.messages().size(), 1u);
+      EXPECT_EQ(ui.messages()[0].text, "Nummer nicht gefunden!");
+    } else {
+      EXPECT_TRUE(ui.messages().empty());
+      EXPECT_EQ(s->fieldGet(u"ARCH_NR").toString().trimmed(), "00400");
+    }
+  }
 }
 
 }  // namespace

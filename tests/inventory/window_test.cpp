@@ -3,21 +3,28 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include "controls/datesle.h"
 #include "inventory/dlgfachwahl.h"
+#include "controls/rightsle.h"
 #include "inventory/dtainventar.h"
 #include "inventory/mendata2.h"
 #include "inventory/inventarliste.h"
+#include "inventory/inventarraum.h"
+#include "inventory/suchen.h"
 #include "inventory/numbering.h"
 #include "platform/base/uiservice.h"
 #include "platform/desk/registry.h"
 #include "platform/desk/shellopen.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/dispatch.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/tabcontrol.h"
 #include "printouts/spreadsheetexport.h"
+#include "support/errorbox.h"
 
 namespace vz::test {
 namespace {
@@ -136,12 +143,64 @@ TEST_F(InventoryWindow, AnEditHoldsTheFormAndTheRecord) {
   EXPECT_FALSE(window->bearbeitung());
   EXPECT_EQ(window->caption(), QStringLiteral("Inventar"));
   for (const gui::Menu::Registration& r : window->menu2()->items())
-    EXPECT_EQ(window->menu2()->isItemEnabled(r.id), r.id != 21469) << r.id;
+    EXPECT_TRUE(window->menu2()->isItemEnabled(r.id)) << r.id;
   EXPECT_TRUE(enabled("PSHEXCEL"));
   EXPECT_TRUE(window->queryClose());
 }
 
-// "&Neu" with PH, the number after the last one, "1.234,50" Euro, 3 pieces.
+// A save whose write fails and whose error box is answered "&Ignorieren" keeps the edit: nothing
+// is shown as saved, the file is as it was, and a later save goes through.
+TEST_F(InventoryWindow, AFailedSaveAnsweredIgnoreKeepsTheEdit) {
+  const ProgramErrorBox box;
+  toForm();
+  window->pshEdit();
+  ASSERT_TRUE(window->bearbeitung());
+  QFile file(data() + QStringLiteral("INVENTAR.DBF"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  ui.clear();
+  ui.answer(MsgAnswer::No);      // not the subject's last number
+  ui.answer(MsgAnswer::Ignore);  // the error box of the refused write
+  {
+    const WritesRefused full;
+    window->pshEdit();
+  }
+  EXPECT_TRUE(window->bearbeitung());
+  EXPECT_EQ(window->caption(), QStringLiteral("Datensatz in Bearbeitung..."));
+  EXPECT_EQ(window->control(u"PSHEDIT")->text(), QStringLiteral("S&peichern"));
+  const QStringList shown = texts();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(ui.messages()[1].buttons, MsgButtons::AbortRetryIgnore);
+  EXPECT_EQ(shown[2], QStringLiteral("Speichern im Moment nicht möglich!"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+
+  ui.clear();
+  ui.answer(MsgAnswer::No);
+  window->pshEdit();
+  EXPECT_FALSE(window->bearbeitung());
+  EXPECT_TRUE(ui.scriptExhausted());
+}
+
+// A new item that cannot be written leaves no record and no edit behind.
+TEST_F(InventoryWindow, ANewItemThatCannotBeWrittenLeavesNothing) {
+  const ProgramErrorBox box;
+  const std::uint32_t before = open("INVENTAR.DBF")->recCount();
+  ui.answer(MsgAnswer::Ignore);
+  {
+    const gui::DialogRunnerGuard runner(pickSubject(QStringLiteral("PH   ")));
+    const WritesRefused full;
+    window->pshNeu();
+  }
+  EXPECT_FALSE(window->bearbeitung());
+  EXPECT_EQ(texts().last(), QStringLiteral("Neuanlage im Moment nicht möglich!"));
+  EXPECT_EQ(open("INVENTAR.DBF")->recCount(), before);
+  EXPECT_TRUE(window->inventar()->lockList().isEmpty());
+}
+
 TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
   toForm();
   const std::uint32_t before = window->inventar()->recCount();
@@ -166,7 +225,12 @@ TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
       {" 260 ", "10", "1", "Die Länge der Archivnummer MUSS 5 Stellen betragen!"},
       {"00260", "12,5,0", "1", "Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"},
       {"00260", "99.999,99", "999", "Der Wert (Menge × Einzelpreis) ist zu groß:\r\nhöchstens 999.999,99 Euro!"},
+      {"00260", "10", "1000", "Bitte eine Menge von 0 bis 999 eingeben!"},  // the field takes 5 characters
   };
+  auto* menge = dynamic_cast<RightSle*>(formField("MENGE"));
+  ASSERT_NE(menge, nullptr);
+  EXPECT_EQ(menge->maxLength(), 5);
+  EXPECT_EQ(menge->focusSelect(), 0);
   for (const Attempt& a : refused) {
     ui.clear();
     setField("ARCH_NR", QString::fromLatin1(a.number));
@@ -204,6 +268,195 @@ TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
   EXPECT_TRUE(inv->lockList().isEmpty());
 }
 
+// What the user enters as a user does (the "..." pickers, keys into every field) is what
+// "S&peichern" writes, for a new item and for an edited one.
+TEST_F(InventoryWindow, PickedAndTypedValuesAreSaved) {
+  // Each picker answers with the second line of its list; the subject picker with PH.
+  QStringList picked;
+  const gui::DialogRunnerGuard runner([&picked](gui::DialogWindow& dialog) {
+    if (auto* d = dynamic_cast<DlgFachWahl*>(&dialog)) return pickSubject(QStringLiteral("PH   "))(*d);
+    auto* list = dialog.control<gui::ListBox>(u"LST1");
+    EXPECT_NE(list, nullptr) << dialog.caption().toStdString();
+    if (!list) return 2;
+    return runModal(dialog, [list, &picked] {
+      picked << list->itemText(1).trimmed();
+      list->setCurrentRow(1);  // a click on the line ends the picker
+    });
+  });
+  // Keys into the field as it takes the focus; a date from its start; `replace` selects what is
+  // there first.
+  QApplication::setActiveWindow(window.get());
+  auto type = [this](const char* name, const QString& keys, bool replace = false) {
+    QWidget* w = formField(name)->asWidget();
+    w->setFocus();
+    if (replace || dynamic_cast<DateSle*>(w)) QTest::keyClick(w, Qt::Key_Home);
+    if (replace) QTest::keyClick(w, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(w, keys);
+  };
+  auto pickAll = [this] {
+    for (const char* button : {"PSHART", "PSHRAUM", "PSHLIEFERANT"})
+      gui::invokeByName(window->formular(), QString::fromLatin1(button));
+  };
+  struct Expect {
+    const char* field;
+    QString text;
+  };
+  auto readBack = [this](std::uint32_t recno, const QList<Expect>& want) {
+    auto inv = open("INVENTAR.DBF");
+    inv->goTo(recno);
+    for (const Expect& e : want) {
+      const Value v = inv->fieldGet(QString::fromLatin1(e.field));
+      EXPECT_EQ(v.isNumber() ? QString::number(v.toNumber(), 'f', 2) : v.toString().trimmed(), e.text) << e.field;
+    }
+  };
+
+  toForm();
+  {
+    const gui::DialogRunnerGuard subject(pickSubject(QStringLiteral("PH   ")));
+    window->pshNeu();
+  }
+  ASSERT_TRUE(window->bearbeitung());
+  const std::uint32_t item = window->editRecno();
+  pickAll();
+  ASSERT_EQ(picked.size(), 3);
+  type("KL_ST", QStringLiteral("5-10"));
+  type("MENGE", QStringLiteral("2"));
+  type("TITEL", QStringLiteral("Fadenstrahlrohr"));
+  type("ARCH_NR", QStringLiteral("00260"), true);
+  type("AUTOR", QStringLiteral("Leybold"));
+  type("LP_BER", QStringLiteral("Elektronen im Feld"));
+  type("WANN", QStringLiteral("03022025"));
+  type("PREIS_EU", QStringLiteral("125,50"), true);
+  ui.answer(MsgAnswer::No);  // not as the subject's last number
+  window->pshEdit();
+  ASSERT_FALSE(window->bearbeitung()) << texts().join(u'|').toStdString();
+  readBack(item, {{"FACH", QStringLiteral("PH")},
+                  {"ART", picked[0]},
+                  {"ORT", picked[1]},
+                  {"WO", picked[2]},
+                  {"KL_ST", QStringLiteral("5-10")},
+                  {"TITEL", QStringLiteral("Fadenstrahlrohr")},
+                  {"ARCH_NR", QStringLiteral("00260")},
+                  {"AUTOR", QStringLiteral("Leybold")},
+                  {"LP_BER", QStringLiteral("Elektronen im Feld")},
+                  {"WANN", QStringLiteral("03.02.2025")},
+                  {"RAUS", QStringLiteral(".  .")},
+                  {"MENGE", QStringLiteral("2.00")},
+                  {"PREIS_EU", QStringLiteral("125.50")},
+                  {"WERT_EU", QStringLiteral("251.00")}});
+
+  // The same item edited: other choices, a purchase date typed over the stored one, retired.
+  picked.clear();
+  window->inventar()->goTo(item);
+  window->pshEdit();
+  ASSERT_TRUE(window->bearbeitung());
+  pickAll();
+  type("WANN", QStringLiteral("17112024"));
+  type("RAUS", QStringLiteral("01082025"));
+  ui.clear();
+  ui.answer(MsgAnswer::No);  // still not the subject's last number
+  window->pshEdit();
+  ASSERT_FALSE(window->bearbeitung()) << texts().join(u'|').toStdString();
+  EXPECT_EQ(texts().size(), 1);
+  readBack(item, {{"ART", picked[0]},
+                  {"ORT", picked[1]},
+                  {"WO", picked[2]},
+                  {"WANN", QStringLiteral("17.11.2024")},
+                  {"RAUS", QStringLiteral("01.08.2025")},
+                  {"TITEL", QStringLiteral("Fadenstrahlrohr")}});
+  // The form shows what was saved.
+  EXPECT_EQ(formField("WANN")->text(), QStringLiteral("17.11.2024"));
+  EXPECT_EQ(formField("ORT")->text().trimmed(), picked[1]);
+}
+
+// A school's data without a length in the settings: the subjects' common length serves.
+TEST_F(InventoryWindow, TheSubjectsNumberLengthServesWhenTheSettingsHaveNone) {
+  setNummerLaenge(QString());
+  toForm();
+  {
+    const gui::DialogRunnerGuard runner(pickSubject(QStringLiteral("PH   ")));
+    window->pshNeu();
+  }
+  ASSERT_TRUE(window->bearbeitung());
+  EXPECT_EQ(texts(), QStringList({"Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"}));
+  const std::uint32_t item = window->editRecno();
+  setField("ARCH_NR", QStringLiteral("00260"));
+  ui.answer(MsgAnswer::No);
+  window->pshEdit();
+  EXPECT_FALSE(window->bearbeitung());
+  auto inv = open("INVENTAR.DBF");
+  inv->goTo(item);
+  EXPECT_EQ(field(*inv, "ARCH_NR").trimmed(), QStringLiteral("00260"));
+  EXPECT_EQ(field(*inv, "FACH"), QStringLiteral("PH   "));
+}
+
+// Asked "Ist dies der gesuchte Datensatz?", the user sees the hit's title in the list, however
+// narrow the window.
+TEST_F(InventoryWindow, ASearchHitShowsItsTitleColumn) {
+  window->resize(520, 480);
+  QApplication::processEvents();
+  grid::DataBrowser* grid = window->allgBrowser();
+  const int titel = grid->serverModel()->columnIndex(u"TITEL");
+  QStringList seen;  // the title cell as in view when the question came
+  ui.onMessage = [&](const MessageRequest& m) {
+    if (m.text != QLatin1String("Ist dies der gesuchte Datensatz?")) return;
+    const int row = grid->serverModel()->rowOf(window->inventar()->recNo());
+    const QRect cell = grid->visualRect(grid->model()->index(row, titel));
+    const bool inView = grid->viewport()->rect().intersects(cell);
+    seen << (inView ? grid->model()->index(row, titel).data().toString() : QStringLiteral("verdeckt"));
+  };
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
+    if (auto* wahl = dynamic_cast<DlgSuchWahl*>(&d)) {
+      wahl->group()->setValue(QStringLiteral("1"));
+      return 1;
+    }
+    d.control(u"SLESUCHE")->setText(QStringLiteral("Fadenstrahl"));
+    return 1;
+  });
+  ui.answer(MsgAnswer::Yes);
+  window->pshSuchen();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Fadenstrahlrohr"))) << seen[0].toStdString();
+}
+
+// A room renamed in the rooms window while the inventory window is open: its list and form show
+// the new name at once, as the file holds it.
+TEST_F(InventoryWindow, ARoomRenameShowsInTheOpenList) {
+  db::DbServer* inv = window->inventar();
+  const QString ort = field(*inv, "ORT");
+  ASSERT_FALSE(ort.trimmed().isEmpty());
+  const std::uint32_t item = inv->recNo();
+  grid::DataBrowser* grid = window->allgBrowser();
+  // The room as the list shows it for the item (its row moves with the new name in the order).
+  const auto shown = [grid, item] {
+    return grid->model()->index(grid->serverModel()->rowOf(item), 3).data().toString();
+  };
+  ASSERT_EQ(shown(), ort.trimmed());
+  toForm();
+
+  InventarRaum rooms(nullptr);
+  db::DbServer* r = rooms.server();
+  for (r->goTop(); !r->eof() && r->fieldGet(u"RAUM").toString() != ort; r->skip(1)) {
+  }
+  ASSERT_FALSE(r->eof()) << ort.toStdString();
+  {
+    const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
+      return runModal(d, [&d] {
+        d.control(u"SLEBEZNEU")->setText(QStringLiteral("Neubau 1.07"));
+        gui::invokeByName(&d, u"pshOk");
+      });
+    });
+    ui.answer(MsgAnswer::Ok);
+    rooms.pshAendern();
+  }
+  EXPECT_EQ(texts(), QStringList({"Änderungen wurden durchgeführt!"}));
+  EXPECT_EQ(shown(), QStringLiteral("Neubau 1.07"));
+  EXPECT_EQ(formField("ORT")->text().trimmed(), QStringLiteral("Neubau 1.07"));
+  auto file = open("INVENTAR.DBF");
+  file->goTo(item);
+  EXPECT_EQ(field(*file, "ORT").trimmed(), QStringLiteral("Neubau 1.07"));
+}
+
 TEST_F(InventoryWindow, NewItemCancelAndTheMissingNumberLength) {
   toForm();
   const std::uint32_t before = window->inventar()->recCount();
@@ -225,9 +478,17 @@ TEST_F(InventoryWindow, NewItemCancelAndTheMissingNumberLength) {
   inv->goTo(before + 1);
   EXPECT_TRUE(inv->deleted());  // marked, not packed
 
-  // Without a number length nothing is appended and no edit starts.
+  // Without a number length (none in the settings, and the subjects disagree) nothing is
+  // appended and no edit starts.
   ui.clear();
   setNummerLaenge(QStringLiteral("0"));
+  {
+    auto subjects = open("INV_FACH.DBF");
+    ASSERT_TRUE(subjects->rLock());
+    ASSERT_TRUE(subjects->fieldPut(u"NR_LAENGE", 6));
+    subjects->commit();
+    subjects->unlock();
+  }
   {
     const gui::DialogRunnerGuard runner(pickSubject(QStringLiteral("CH   ")));
     window->pshNeu();

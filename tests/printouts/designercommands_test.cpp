@@ -65,6 +65,9 @@ TEST(DesignerCommands, DataSourcesFollowTheDataDirectory) {
     EXPECT_EQ(first[i].driver, QStringLiteral("DBFCDX"));
     EXPECT_FALSE(first[i].flag);
   }
+  // The captions of the tables' definitions go with them.
+  EXPECT_EQ(first[1].captions.value("B_DATUM"), "B Datum");
+  EXPECT_EQ(first[3].captions.value("ARCH_NR"), "Arch Nr");
   p.use(p.b);
   EXPECT_EQ(initRddDbs().first().path, p.b.path() + QStringLiteral("/ETAT1.DBF"));
   EXPECT_EQ(rddDbs().size(), 4);

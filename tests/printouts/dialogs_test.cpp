@@ -144,7 +144,9 @@ TEST_F(PrintDialogs, PickerListsOneSourceByDescription) {
   {
     db::DbServer table(data() + "AUSDRUCK_S.DBF");
     for (table.goTop(); !table.eof(); table.skip())
-      if (table.fieldGet(u"DATEN").toString().trimmed() != "Etat1") table.deleteRecord();
+      if (table.fieldGet(u"DATEN").toString().trimmed() != "Etat1") {
+        EXPECT_TRUE(table.deleteRecord());
+      }
   }
   DlgAusdruckWahl etat3(nullptr, "Etat3", data());
   etat3.pshDrucken();
@@ -160,22 +162,32 @@ TEST_F(PrintDialogs, InventoryChoiceAndItsFurtherQuestions) {
   EXPECT_EQ(w.wert(), "");
   EXPECT_EQ(w.field()->nIntLen(), 6);
 
-  // "4" with an empty value and the date limit; "6" with a location; "6" with the picker cancelled.
-  dialog([](gui::DialogWindow& dlg) {
+  // "4" with the date limit (asked first) and an empty value; "6" with a location; "6" with the
+  // picker cancelled.
+  QStringList asked;
+  dialog([&asked](gui::DialogWindow& dlg) {
     auto& c = dynamic_cast<DlgInvDruck&>(dlg);
+    asked << "Druck";
     c.group()->setValue(QStringLiteral("4"));
     c.checkBox()->setValue(true);
     return 1;
   });
-  dialog([](gui::DialogWindow&) { return 1; });
-  dialog([](gui::DialogWindow& dlg) {
-    auto& r = dynamic_cast<DlgGrenzen&>(dlg);
-    r.sleVon()->setValue(Date::fromYmd(2020, 1, 1));
-    r.pshOk();
-    return r.result();
+  dialog([&asked](gui::DialogWindow& dlg) {
+    auto* r = dynamic_cast<DlgGrenzen*>(&dlg);
+    if (!r) return 2;
+    asked << "Grenzen";
+    r->sleVon()->setValue(Date::fromYmd(2020, 1, 1));
+    r->pshOk();
+    return r->result();
+  });
+  dialog([&asked](gui::DialogWindow& dlg) {
+    if (!dynamic_cast<DlgWert*>(&dlg)) return 2;
+    asked << "Wert";
+    return 1;
   });
   InventoryChoice choice;
   ASSERT_TRUE(askInventoryPrint(nullptr, choice, {}));
+  EXPECT_EQ(asked, QStringList({"Druck", "Grenzen", "Wert"}));
   EXPECT_EQ(choice.druckwahl, "4");
   EXPECT_EQ(choice.wert, "0");
   EXPECT_EQ(choice.from, QDate(2020, 1, 1));

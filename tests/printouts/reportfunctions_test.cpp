@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/base/date.h"
+#include "platform/db/dbsettings.h"
 #include "platform/db/expression.h"
 #include "platform/report/rpreport.h"
 #include "printouts/reportfunctions.h"
@@ -91,6 +92,30 @@ TEST(ReportFunctions, ErrorsAreResults) {
     EXPECT_TRUE(e.evaluate(context, &error).isNil()) << source;
     EXPECT_FALSE(error.description.isEmpty()) << source;
   }
+}
+
+// Counts from a definition cannot ask for gigabytes: a text beyond the limit is an error with
+// its own code, found before the memory is taken; absurd numbers elsewhere are bounded.
+TEST(ReportFunctions, TextsStopAtTheLimit) {
+  registerReportFunctions();
+  const QString huge = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+  for (const QString& source :
+       {QStringLiteral("SPACE(%1)").arg(huge), QStringLiteral("REPLICATE('abc', 30000)"),
+        QStringLiteral("REPLICATE(SPACE(60000), 60000)"), QStringLiteral("PADC('x', 70000)"),
+        QStringLiteral("MEMOLINE('x', %1)").arg(huge), QStringLiteral("STRTRAN(SPACE(1000), ' ', SPACE(1000))"),
+        QStringLiteral("SPACE(40000) + SPACE(40000)")}) {
+    const db::Expression e = db::Expression::parse(source, db::FunctionScope::Report);
+    ASSERT_TRUE(e.isValid()) << qPrintable(e.error());
+    db::MapContext context;
+    ErrorInfo error;
+    EXPECT_TRUE(e.evaluate(context, &error).isNil()) << qPrintable(source);
+    EXPECT_EQ(error.genCode, db::dbcode::kTextTooLong) << qPrintable(source);
+    EXPECT_TRUE(error.description.contains(QStringLiteral("65535"))) << qPrintable(error.description);
+  }
+  EXPECT_EQ(eval(QStringLiteral("LEN(REPLICATE('ab', 32767))")), Value(65534));
+  EXPECT_EQ(eval(QStringLiteral("SPACE(-%1)").arg(huge)), Value(QString()));
+  EXPECT_EQ(eval(QStringLiteral("NUM2CDOW(%1)").arg(huge)), Value(QString()));
+  EXPECT_EQ(eval(QStringLiteral("STUFF('abc', %1, %1, 'x')").arg(huge)), Value(QStringLiteral("abcx")));
 }
 
 // Fields and variables by name: on the record in hand, and in a printed report with a related

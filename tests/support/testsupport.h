@@ -78,4 +78,14 @@ class FullDisk {
   bool m_limited = false;
 };
 
+// While it lives every write of this process to a file fails (EFBIG, as on a full disk), also
+// a write over bytes a file already has: the file size limit is 0. Locks still work.
+class WritesRefused {
+ public:
+  WritesRefused();
+  ~WritesRefused();
+  WritesRefused(const WritesRefused&) = delete;
+  WritesRefused& operator=(const WritesRefused&) = delete;
+};
+
 }  // namespace vz::test

@@ -6,6 +6,7 @@
 
 #include "platform/desk/feedstore.h"
 #include "update/feedview.h"
+#include "update/myhttp.h"
 #include "update/newsfeed.h"
 #include "update/updatecheck.h"
 #include "platform/gui/commandregistry.h"
@@ -17,6 +18,7 @@ namespace {
 
 class CheckTest : public test::UpdateEnv {
  protected:
+  QString target2() const { return updateDir + QStringLiteral("zwei.bin"); }
   // Runs the check; true when it started the wizard.
   bool check(bool atStart) {
     bool wizard = false;
@@ -56,6 +58,66 @@ TEST_F(CheckTest, OffersOnlyANewerVersion) {
     EXPECT_EQ(wizard, QByteArray(c.box).startsWith("Abfrage"));
     EXPECT_EQ(QFile::exists(updateDir + QStringLiteral("CheckUpdate.inf")), !c.served.isEmpty());
   }
+}
+
+// The wizard's downloader: a file of the update folder arrives whole through the wizard's tick,
+// or leaves nothing; names that are no plain file names are never requested.
+TEST_F(CheckTest, WizardDownloaderFetchesWholeFilesOnly) {
+  const QByteArray body(512 * 1024, 'x');
+  server->putFile(QStringLiteral("setup.bin"), body);
+  const QString local = updateDir + QStringLiteral("setup.bin");
+  qint64 seen = -1;
+  bool cancel = false;
+  MyHttp http(UpdateSettings::current(), [&](qint64 received, qint64) {
+    seen = received;
+    return !cancel;
+  });
+  ASSERT_TRUE(http.getFile(QStringLiteral("setup.bin"), local));
+  EXPECT_EQ(test::readFile(local), body);
+  EXPECT_GE(seen, 0);  // the wizard's side heard the transfer
+  EXPECT_LE(seen, body.size());
+  EXPECT_TRUE(http.getDocumentByUrl(UpdateSettings::current().fileUrl("setup.bin"), local).isEmpty());
+
+  struct Case {
+    const char* name;
+    bool failIfExists;
+    bool cancel;
+    net::HttpResult::Outcome outcome;
+  } cases[] = {
+      {"../setup.bin", false, false, net::HttpResult::Outcome::Refused},
+      {"", false, false, net::HttpResult::Outcome::Refused},
+      {"setup.bin", true, false, net::HttpResult::Outcome::FileError},
+      {"fehlt.bin", false, false, net::HttpResult::Outcome::HttpStatus},
+      {"setup.bin", false, true, net::HttpResult::Outcome::Cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cancel = c.cancel;
+    const QString target = updateDir + QStringLiteral("neu.bin");
+    EXPECT_FALSE(http.getFile(QString::fromLatin1(c.name), c.failIfExists ? local : target, c.failIfExists));
+    EXPECT_EQ(http.lastResult().outcome, c.outcome);
+    EXPECT_FALSE(QFile::exists(target));
+  }
+  EXPECT_EQ(test::readFile(local), body);
+
+  // The check's client: the same folder, no progress.
+  EXPECT_TRUE(MyHttp2(UpdateSettings::current()).getFile(QStringLiteral("setup.bin"), target2()).ok());
+  EXPECT_EQ(test::readFile(target2()), body);
+}
+
+// The proxy file's reader: ".INI" added to a bare name, which lies in the current directory.
+TEST_F(CheckTest, ProxyFileReader) {
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(iniDir));
+  IniFile(iniDir + "ZEBO_PC.INI").writeString("Zebo_PC", "Proxy", "proxy.schule:3128");
+  const ZeboIniFile bare(QStringLiteral("ZEBO_PC"));
+  EXPECT_EQ(bare.fullPath(), QDir(iniDir).filePath("ZEBO_PC.INI"));
+  EXPECT_EQ(bare.getString("Zebo_PC", "Proxy"), "proxy.schule:3128");
+  EXPECT_EQ(bare.getString("Zebo_PC", "Fehlt"), "");
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(UpdateSettings::current().proxy, "proxy.schule:3128");
+  IniFile(iniDir + "ZEBO_PC.INI").writeString("Zebo_PC", "Proxy", "   ");
+  EXPECT_EQ(UpdateSettings::current().proxy, "");
 }
 
 TEST_F(CheckTest, NoServerNoMessageAndPlainHttpRefused) {

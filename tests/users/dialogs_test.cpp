@@ -178,6 +178,8 @@ TEST_F(Dialogs, PasswordChangeOkRule) {
     DlgPwNeu d(nullptr);
     d.show();
     EXPECT_FALSE(enabled(d, "SLEPWNEU"));
+    EXPECT_EQ(text(d, "TXT2"), "Neues Passwort?");
+    EXPECT_EQ(text(d, "TXT3"), "2. Eingabe");
     type(d, "SLEPWALT", c.current);
     EXPECT_EQ(text(d, "TXT2"), "Neues Passwort?");
     type(d, "SLEPWNEU", c.entry);
@@ -239,6 +241,9 @@ TEST_F(Dialogs, FirstPasswordAsksForTheNewOneOnly) {
   DlgPwNeu d(nullptr, DlgPwNeu::Mode::First);
   const int result = test::runModal(d, [&] {
     EXPECT_TRUE(d.control(u"SLEPWALT")->asWidget()->isHidden());
+    // Each row says what it is for before anything is typed.
+    EXPECT_EQ(text(d, "TXT2"), "Neues Passwort?");
+    EXPECT_EQ(text(d, "TXT3"), "2. Eingabe");
     type(d, "SLEPWNEU", "Start1");
     type(d, "SLEPWNEU2", "Start1");
     d.pshOk();

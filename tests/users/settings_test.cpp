@@ -150,7 +150,9 @@ TEST_F(Settings, OpensWithTheStoredValues) {
 }
 
 TEST_F(Settings, OkWritesExactlyTheNamedKeysAndTheCaptionFollowsAtOnce) {
+  IniFile(settings() + "VUZIRE.INI").writeString("Setup", "Schulort", " Reutlingen ");
   const QMap<QString, QString> before = allKeys();
+  EXPECT_EQ(globalText("CNS"), "Musterschule");
   const QByteArray kinds = test::readFile(data() + "INV_FACH.CDX");
   vz::Setup d(&m_owner);
   d.page1()->setBildschirm(0);
@@ -192,6 +194,9 @@ TEST_F(Settings, OkWritesExactlyTheNamedKeysAndTheCaptionFollowsAtOnce) {
   EXPECT_EQ(globalText("COMP"), "QX4");
   EXPECT_EQ(getGlobal(Symbol("ETATOPEN")), Value(2));
   EXPECT_EQ(m_owner.windowTitle(), "VU-ZIRE 4.1.006   Realschule Nord");
+  // The school's name and place (about box, printouts) follow without a restart.
+  EXPECT_EQ(globalText("CNS"), "Realschule Nord");
+  EXPECT_EQ(globalText("CSO"), "Reutlingen");
 
   // A blank extra title takes the caption along at once too.
   vz::Setup again(&m_owner);
@@ -323,7 +328,7 @@ TEST_F(Settings, ProxyFromTheDesktop) {
   vz::Setup d(&m_owner);
   TabControl1_Page2* page = d.page2();
   page->pshIeProxy();  // switched off: no proxy, whatever ProxyServer holds
-  EXPECT_EQ(texts(), QStringList{"Info: Es ist kein Proxy im Internet Explorer eingetragen."});
+  EXPECT_EQ(texts(), QStringList{"Info: In den Einstellungen dieses Rechners ist kein Proxy eingetragen."});
   EXPECT_EQ(page->proxy(), "");
 
   registry.setValue(desk::kHkeyCurrentUser, key, "ProxyEnable", desk::RegValue::number(1));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/instanceguard.h"
 #include "platform/base/uiservice.h"
@@ -25,8 +26,14 @@ class Station {
     EXPECT_TRUE(m_process.waitForStarted(60000));
   }
   ~Station() {
+    if (m_process.state() == QProcess::NotRunning) return;
     send("quit");
     if (!m_process.waitForFinished(120000)) m_process.kill();
+  }
+  // Ends the workstation as a crash would: no log-off.
+  void kill() {
+    m_process.kill();
+    EXPECT_TRUE(m_process.waitForFinished(30000));
   }
   void send(const char* command) {
     m_process.write(QByteArray(command) + '\n');
@@ -106,6 +113,42 @@ TEST_F(TwoWorkstations, SimultaneousLogOnsLoseNoUpdate) {
   EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 0);
   EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ABgemeldet");
   EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+}
+
+// A workstation that ended without logging off (killed) no longer counts once another one logs
+// on, and the user is told; a running one keeps its mark.
+TEST_F(TwoWorkstations, AKilledWorkstationNoLongerCounts) {
+  Station qx2(settings(), data(), "QX2"), qx3(settings(), data(), "QX3");
+  qx2.run("on");
+  qx3.run("on");
+  qx2.kill();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);  // the mark outlives the process
+
+  setGlobal(Symbol("CINIPFAD"), settings());
+  setGlobal(Symbol("CDATPFAD"), data());
+  setGlobal(Symbol("COMP"), "QX1");
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  anmeldung();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ANgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX3"), "ANgemeldet");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text,
+            "Der Arbeitsplatz QX2 war noch angemeldet, ist aber ohne Abmelden beendet worden (z. B. durch "
+            "einen Absturz).\r\n\r\nDiese Anmeldung wurde gelöscht.");
+
+  // Nothing stale now: the next log-on (the same station again) says nothing.
+  ui.clear();
+  anmeldung();
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 3);
+  EXPECT_TRUE(ui.messages().empty());
+  logOffWorkstation();
+  logOffWorkstation();
+  qx3.run("off");
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 0);
+  axitGlobal();
 }
 
 // A running start of a school in another process: a second start asks it for its window; once it

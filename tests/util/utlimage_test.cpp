@@ -137,6 +137,30 @@ TEST(UtlImage, HandlesAreReplacedAndFreed) {
   EXPECT_EQ(UtlIcon(QIcon(pm)).size(), QSize(24, 24));
 }
 
+// The GUI's own bitmap and icon take over a handle; a null one changes nothing.
+TEST(UtlImage, GuiObjectsTakeOverAHandle) {
+  UtlVoBitmap bitmap(4, 4);
+  bitmap.fill(Qt::blue);
+  bitmap.setHandle(QImage());
+  EXPECT_EQ(bitmap.size(), QSize(4, 4));
+  QImage red(6, 2, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const UtlBitmap held(red);
+  bitmap.setHandle(held.handle());
+  EXPECT_EQ(bitmap.size(), QSize(6, 2));
+  EXPECT_EQ(bitmap.toImage().pixelColor(5, 1), QColor(Qt::red));
+
+  QPixmap pm(16, 16);
+  pm.fill(Qt::green);
+  UtlVoIcon icon(pm);
+  icon.setHandle(QIcon());
+  EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+  QPixmap big(32, 32);
+  big.fill(Qt::yellow);
+  icon.setHandle(QIcon(big));
+  EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+}
+
 TEST(UtlToolsBar1, StripGeometry) {
   const QImage& strip = UtlToolsBar1::image();
   EXPECT_EQ(strip.size(), QSize(752, 16));

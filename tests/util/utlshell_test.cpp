@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include "platform/base/uiservice.h"
 #include "platform/desk/shellopen.h"
+#include "platform/gui/qtuiservice.h"
 #include "support/testsupport.h"
 #include "util/utlchoosefolder.h"
 #include "util/utlfiledialog.h"
@@ -253,6 +255,111 @@ TEST(UtlFileDialog, FiltersNamesAndResults) {
   EXPECT_TRUE(save.show());
   EXPECT_EQ(save.fileName(), "/d/liste.csv");
   EXPECT_EQ(ui.requests().back().file.kind, FileDialogKind::Save);
+}
+
+namespace {
+// An open dialog that notes the events its hook hands on.
+struct WatchedOpenDialog : UtlOpenDialog {
+  QStringList seen;
+  std::function<void(const FileDialogEvent&)> onEvent;
+
+ protected:
+  void initDlg(const FileDialogEvent&) override { seen << "init"; }
+  void endInitDlg(const FileDialogEvent& e) override {
+    seen << "shown";
+    if (onEvent) onEvent(e);
+  }
+  bool dispatch(const FileDialogEvent& e) override {
+    if (e.kind == FileDialogEvent::Kind::CurrentChanged) seen << "current " + QFileInfo(e.value).fileName();
+    return false;
+  }
+  void onClose(const FileDialogEvent&) override { seen << "close"; }
+};
+}  // namespace
+
+// The captions of the controls, the read-only box and the hook reach the dialog that the UI
+// service shows; the box's state comes back in the style.
+TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  WatchedOpenDialog open;
+  open.editText = "Dateiname:";
+  open.comboFiltersText = "Dateityp:";
+  open.okText = "Ö&ffnen";
+  open.cancelText = "Abbrechen";
+  open.comboDriveText = "Suchen in:";
+  open.checkText = "Nur lesen";
+  ui.answerFiles({"/d/a.dbf"});
+  ui.readOnlyAnswer = true;
+  ASSERT_TRUE(open.show());
+  const FileRequest& r = ui.requests().back().file;
+  EXPECT_EQ(r.labels, (FileDialogLabels{"Suchen in:", "Dateiname:", "Dateityp:", "Ö&ffnen", "Abbrechen"}));
+  EXPECT_TRUE(r.readOnlyBox);
+  EXPECT_EQ(r.readOnlyText, "Nur lesen");
+  EXPECT_TRUE(open.style() & UtlStandardFileDialog::kReadOnly);
+  EXPECT_EQ(open.seen, (QStringList{"init", "shown", "current a.dbf", "close"}));
+
+  // Hidden box, no hook: nothing of them in the request.
+  open.setStyle(UtlStandardFileDialog::kHideReadOnly | UtlStandardFileDialog::kEnableHook, true);
+  open.setStyle(UtlStandardFileDialog::kEnableHook, false);
+  open.seen.clear();
+  ui.answerFiles({"/d/b.dbf"});
+  ASSERT_TRUE(open.show());
+  EXPECT_FALSE(ui.requests().back().file.readOnlyBox);
+  EXPECT_FALSE(ui.requests().back().file.hook);
+  EXPECT_TRUE(open.seen.isEmpty());
+  UtlSaveDialog save;
+  save.show();
+  EXPECT_FALSE(ui.requests().back().file.readOnlyBox);
+
+  // Qt's own dialog shows the captions and the box; the hook sees it and chooses.
+  QTemporaryDir dir;
+  test::writeFile(dir.filePath("liste.dbf"), "x");
+  gui::QtUiService qt;
+  UiServiceGuard real(&qt);
+  WatchedOpenDialog shown;
+  shown.editText = "Dateiname:";
+  shown.okText = "Ö&ffnen";
+  shown.checkText = "Nur lesen";
+  shown.setInitialDirectory(dir.path());
+  QString label, accept, box;
+  shown.onEvent = [&](const FileDialogEvent& e) {
+    auto* d = qobject_cast<QFileDialog*>(e.dialog);
+    ASSERT_NE(d, nullptr);
+    label = d->labelText(QFileDialog::FileName);
+    accept = d->labelText(QFileDialog::Accept);
+    auto* readOnly = d->findChild<QCheckBox*>("readOnlyBox");
+    ASSERT_NE(readOnly, nullptr);
+    box = readOnly->text();
+    readOnly->setChecked(true);
+    d->selectFile(dir.filePath("liste.dbf"));
+    static_cast<QDialog*>(d)->accept();  // public in the base
+  };
+  ASSERT_TRUE(shown.show());
+  EXPECT_EQ(label, "Dateiname:");
+  EXPECT_EQ(accept, "Ö&ffnen");
+  EXPECT_EQ(box, "Nur lesen");
+  EXPECT_EQ(shown.fileName(), QFileInfo(dir.filePath("liste.dbf")).absoluteFilePath());
+  EXPECT_TRUE(shown.style() & UtlStandardFileDialog::kReadOnly);
+  EXPECT_EQ(shown.seen.first(), "init");
+  EXPECT_EQ(shown.seen.last(), "close");
+
+  // The dialog classes of their own set the captions when they first show.
+  UtlOpenDialogEx ex;
+  ex.editText = "Name:";
+  ex.cancelText = "Zurück";
+  ex.checkText = "Nur lesen";
+  ex.show();
+  EXPECT_EQ(ex.labelText(QFileDialog::FileName), "Name:");
+  EXPECT_EQ(ex.labelText(QFileDialog::Reject), "Zurück");
+  ASSERT_NE(ex.findChild<QCheckBox*>("readOnlyBox"), nullptr);
+  ex.close();
+  UtlSaveAsDialogEx saveEx;
+  saveEx.comboFiltersText = "Typ:";
+  saveEx.show();
+  EXPECT_EQ(saveEx.labelText(QFileDialog::FileType), "Typ:");
+  EXPECT_EQ(saveEx.acceptMode(), QFileDialog::AcceptSave);
+  saveEx.close();
 }
 
 TEST(UtlFormatDialog, NoDiskIsFormattedHere) {

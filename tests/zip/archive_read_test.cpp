@@ -122,6 +122,31 @@ TEST_F(ArchiveRead, SelfExtractorsWithShiftedOrUnshiftedOffsets) {
   }
 }
 
+// A self-extractor built by putting a program in front of an archive with a comment, without
+// adjusting its offsets, whose comment length says more than the file holds: Info-ZIP's unzip
+// opens it with the comment cut short, and so does the archive object.
+TEST_F(ArchiveRead, SelfExtractorWithACommentLongerThanTheFile) {
+  const QString plain = tmp.path() + "/plain.zip";
+  ASSERT_TRUE(infoZip("zip", src, {"-q", "-r", "-z", plain, "."}, nullptr, "Kommentar\n.\n"));
+  QByteArray exe = randomBytes(5000, 4).replace("PK", "pk") + readFile(plain);
+  const int end = exe.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  ASSERT_GT(end, 0);
+  exe[end + 20] = static_cast<char>(exe[end + 20] + 10);
+  writeFile(tmp.path() + "/long.exe", exe);
+  QByteArray listing;
+  infoZip("unzip", tmp.path(), {"-l", "long.exe"}, &listing);
+  EXPECT_TRUE(listing.contains("sub/text.txt")) << listing.toStdString();
+
+  RecordingOwner owner;
+  UtlZipFile zip(tmp.path() + "/long.exe", &owner);
+  EXPECT_EQ(zip.filesCount(), 6u) << owner.messages.join('\n').toStdString();
+  EXPECT_EQ(zip.zipStart(), 5000u);
+  EXPECT_EQ(zip.zipComment(), "Kommentar");
+  const QString out = extractWith(zip, "long");
+  EXPECT_EQ(zip.filesOperated(), 4u);
+  expectSameTree(src, out);
+}
+
 TEST_F(ArchiveRead, DirectoryReaderEdges) {
   RecordingOwner owner;
   // Missing file: empty list, no message, one notice.

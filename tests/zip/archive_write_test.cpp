@@ -25,6 +25,20 @@ QByteArray noise(int n, quint32 seed) {
   return b.replace("PK", "pk");
 }
 
+// A deflated, a stored and a tiny entry cut into volumes of 4000 bytes: DIR/vol/s.z01 … s.zip.
+bool writeSmallSet(UtlZipFile& zip, const QString& dir) {
+  ZipBuilder b;
+  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
+  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false, true, true});
+  b.add("c.txt", "c");
+  writeFile(dir + "/src.zip", b.build());
+  QDir().mkpath(dir + "/vol");
+  zip.setUnattended(true);
+  zip.setMaxVolumeSize(4000);
+  zip.setMinFreeVolumeSize(100);
+  return zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip") == 0;
+}
+
 class ArchiveWrite : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -257,6 +271,69 @@ TEST_F(ArchiveWrite, SplitSetsInteroperate) {
   EXPECT_EQ(owner.messages.last(), "This is the first disk in a backup set,\nplease insert the last disk of this set");
 }
 
+// A set whose data are damaged, whose middle volume is missing or whose last volume is
+// damaged: no joined archive, and a German message that names the volume or the entry.
+TEST_F(ArchiveWrite, DamagedSetsAreNamedAndNotJoined) {
+  UtlZipFile zip(QString(), &owner);
+  ASSERT_TRUE(writeSmallSet(zip, dir));
+  const QString vol = dir + "/vol/";
+  ASSERT_TRUE(QFile::exists(vol + "s.z02"));
+  const QByteArray second = readFile(vol + "s.z02"), last = readFile(vol + "s.zip");
+  QByteArray flipped = second;
+  flipped[2000] = static_cast<char>(flipped[2000] ^ 0x40);  // inside b.bin's stored data
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    QString message;
+  } cases[] = {
+      {"damaged data", [&] { writeFile(vol + "s.z02", flipped); },
+       "Die Teile des Archivs " + vol + "s.zip sind beschädigt: b.bin: Prüfsumme falsch"},
+      {"missing volume", [&] { QFile::remove(vol + "s.z02"); }, "Teil 2 des Archivs fehlt: " + vol + "s.z02"},
+      {"damaged last volume", [&] { writeFile(vol + "s.zip", last.left(10)); },
+       vol + "s.zip ist beschädigt oder nicht der letzte Teil eines geteilten Archivs."},
+  };
+  for (const Case& c : cases) {
+    writeFile(vol + "s.z02", second);
+    writeFile(vol + "s.zip", last);
+    c.damage();
+    QString out = dir + "/joined.zip";
+    EXPECT_NE(zip.readSpan(vol + "s.zip", out), 0) << c.what;
+    EXPECT_EQ(zip.message(), c.message) << c.what;
+    EXPECT_TRUE(out.isEmpty()) << c.what;
+    EXPECT_FALSE(QFile::exists(dir + "/joined.zip")) << c.what;
+    EXPECT_TRUE(leftovers().isEmpty()) << c.what;
+  }
+  // Whole again, the set joins.
+  writeFile(vol + "s.z02", second);
+  writeFile(vol + "s.zip", last);
+  QString out = dir + "/joined.zip";
+  ASSERT_EQ(zip.readSpan(vol + "s.zip", out), 0) << zip.message().toStdString();
+  EXPECT_TRUE(unzipTests(out));
+}
+
+// Adding to an archive whose directory disagrees with its data would carry the fault into the
+// new archive: the archive is left as it was, with the entry named.
+TEST_F(ArchiveWrite, AddingToADamagedArchiveChangesNothing) {
+  const QString archive = dir + "/A.zip";
+  ASSERT_TRUE(infoZip("zip", dir + "/in", {"-q", "-r", archive, "."}));
+  QByteArray bytes = readFile(archive);
+  const int record = bytes.indexOf(ZipBuilder::le32(0x02014b50));
+  ASSERT_GT(record, 0);
+  bytes[record + 16] = static_cast<char>(bytes[record + 16] ^ 0x01);  // the first entry's CRC
+  writeFile(archive, bytes);
+  writeFile(dir + "/new.txt", "neu");
+
+  UtlZipFile zip(archive, &owner);
+  zip.setUnattended(true);
+  zip.setFilesArg({dir + "/new.txt"});
+  zip.add();
+  EXPECT_EQ(zip.filesOperated(), 0u);
+  EXPECT_EQ(readFile(archive), bytes);
+  EXPECT_TRUE(owner.messages.join('\n').contains("Archiv beschädigt, nicht geändert: "))
+      << owner.messages.join('\n').toStdString();
+  EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(ArchiveWrite, InfoZipSetsAreJoinedAndExtracted) {
   writeFile(dir + "/in/two.bin", noise(150000, 1));
   ASSERT_TRUE(infoZip("zip", dir + "/in", {"-q", "-r", "-s", "64k", dir + "/iz.zip", "."}));
@@ -376,17 +453,8 @@ TEST(DamagedSets, ReadingAndJoiningStayContained) {
   ScriptedUiService ui;
   UiServiceGuard guard{&ui};
   RecordingOwner owner;
-  ZipBuilder b;
-  b.add(ZipBuilder::Entry{"a.txt", QByteArray(9000, 'a'), 0, 0, true});
-  b.add(ZipBuilder::Entry{"b.bin", noise(9000, 11), 0, 0, false, true, true});
-  b.add("c.txt", "c");
-  writeFile(dir + "/src.zip", b.build());
-  QDir().mkpath(dir + "/vol");
   UtlZipFile zip(QString(), &owner);
-  zip.setUnattended(true);
-  zip.setMaxVolumeSize(4000);
-  zip.setMinFreeVolumeSize(100);
-  ASSERT_EQ(zip.writeSpan(dir + "/src.zip", dir + "/vol/s.zip"), 0);
+  ASSERT_TRUE(writeSmallSet(zip, dir));
   const QStringList vols = QDir(dir + "/vol").entryList(QDir::Files);
   ASSERT_GE(vols.size(), 3);
   QHash<QString, QByteArray> kept;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "platform/gui/dialogwindow.h"
 #include "zip/utlzipfilectrl.h"
 
@@ -49,6 +51,26 @@ TEST(UtlZipFileCtrl, RelaysWithItselfFirst) {
   Plain p;
   auto* quiet = new UtlZipFileCtrl(&p, 104);
   EXPECT_EQ(quiet->onUtlZipProgress(ZipAction::New, "a", 1), Value(false));
+}
+
+// The three icons: 32 × 32, at most 16 colours and a transparent outside, each its own picture.
+TEST(ZipIcons, ThreeDrawnIcons) {
+  const QIcon icons[] = {Icon_DelZip1(), Icon_DelZip2(), Icon_DelZip3()};
+  QList<QImage> images;
+  for (const QIcon& icon : icons) {
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (qAlpha(image.pixel(x, y)) == 255) colours.insert(image.pixel(x, y));
+    EXPECT_LE(colours.size(), 16);
+    EXPECT_GE(colours.size(), 4);
+    EXPECT_EQ(qAlpha(image.pixel(0, 31)), 0);
+    for (const QImage& other : images) EXPECT_NE(image, other);
+    images << image;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -30,6 +31,34 @@ struct MessageRequest {
 
 enum class FileDialogKind { Open, Save, Folder };
 
+// The texts of a file dialog's own controls; an empty one keeps the dialog's own.
+struct FileDialogLabels {
+  QString lookIn;    // the folder box's label
+  QString fileName;  // the file-name field's label
+  QString fileType;  // the file-type box's label
+  QString accept;    // the open or save button
+  QString reject;    // the cancel button
+  bool isEmpty() const {
+    return lookIn.isEmpty() && fileName.isEmpty() && fileType.isEmpty() && accept.isEmpty() && reject.isEmpty();
+  }
+  bool operator==(const FileDialogLabels&) const = default;
+};
+
+// What a running file dialog tells its hook.
+struct FileDialogEvent {
+  enum class Kind {
+    Init,            // the dialog is built and about to show
+    InitDone,        // it shows
+    FolderEntered,   // value: the folder
+    CurrentChanged,  // value: the file or folder under the cursor
+    FilterSelected,  // value: the filter
+    Close,           // it ends, chosen or not
+  };
+  Kind kind = Kind::Init;
+  QString value;
+  QObject* dialog = nullptr;  // the dialog while it runs; none where no dialog shows
+};
+
 struct FileRequest {
   FileDialogKind kind = FileDialogKind::Open;
   QString caption;
@@ -37,6 +66,15 @@ struct FileRequest {
   QString fileName;       // preset name
   QStringList filters;    // "Tabellen (*.dbf)" …
   bool multiple = false;  // open several files
+  FileDialogLabels labels;
+  // An open dialog's "read-only" box: shown with `readOnlyText` (empty: the service's own text),
+  // ticked at the start when `readOnly`; its state goes to `readOnlyChosen` when a file is chosen.
+  bool readOnlyBox = false;
+  QString readOnlyText;
+  bool readOnly = false;
+  bool* readOnlyChosen = nullptr;
+  // Sees the dialog's events; its answer says whether it handled one.
+  std::function<bool(const FileDialogEvent&)> hook;
 };
 
 struct UiRequest {
@@ -100,6 +138,8 @@ class ScriptedUiService : public UiService {
 
   void answer(MsgAnswer a) { m_answers.push_back(a); }
   void answerFiles(QStringList files) { m_files.push_back(std::move(files)); }
+  // The state the read-only box has when files are chosen (unset: as it started).
+  std::optional<bool> readOnlyAnswer;
   void answerPrinter(bool ok) { m_printer.push_back(ok); }
   // nullopt answers as a cancel.
   void answerPassword(std::optional<QString> secret) {

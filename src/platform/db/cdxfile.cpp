@@ -93,7 +93,9 @@ void CdxTag::replace(std::uint32_t recno, const std::optional<QByteArray>& oldKe
 
 std::uint64_t CdxTag::keyCount() { return tree(false).count(); }
 
-std::uint32_t CdxTag::maxRecno() { return tree(false).maxRecno(); }
+void CdxTag::forEachEntry(const std::function<bool(const char* key, std::uint32_t recno)>& visit) {
+  tree(false).forEachEntry(visit);
+}
 
 // ---- CdxCursor ----
 
@@ -315,9 +317,9 @@ void CdxFile::prepareChange(int tags, bool reserve) {
   if (reserve) m_store->reserve(tags * kPagesPerTag + 1);
 }
 
-void CdxFile::reserveFor(int tags) {
+void CdxFile::reserveForAllTags() {
   checkWritable();
-  m_store->reserve(tags * kPagesPerTag + 1);
+  m_store->reserve(static_cast<int>(m_tags.size()) * kPagesPerTag + 1);
 }
 
 CdxFile::ChangeGroup::ChangeGroup(CdxFile& file) : m_file(file) { m_file.m_store->beginChange(); }

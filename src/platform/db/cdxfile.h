@@ -93,8 +93,9 @@ class CdxTag {
   void replace(std::uint32_t recno, const std::optional<QByteArray>& oldKey, const std::optional<QByteArray>& newKey);
   // Number of entries (walks the leaves).
   std::uint64_t keyCount();
-  // The highest record number an entry names, 0 for none (walks the leaves).
-  std::uint32_t maxRecno();
+  // Calls visit(key, recno) for every entry in ascending key order (also in a descending tag)
+  // until it returns false; the key has the tag's key length.
+  void forEachEntry(const std::function<bool(const char* key, std::uint32_t recno)>& visit);
 
  private:
   friend class CdxFile;
@@ -215,10 +216,10 @@ class CdxFile {
 
   // Before a change of up to `tags` tags: brings the file up to date and makes sure the pages the
   // change may add can be written (a full disk refuses the change here, before anything is
-  // written); without `reserve` only the first (the space was set aside by reserveFor).
+  // written); without `reserve` only the first (the space was set aside by reserveForAllTags).
   void prepareChange(int tags, bool reserve = true);
-  // Sets aside the pages a change of up to `tags` tags may add, without reading the file.
-  void reserveFor(int tags);
+  // Sets aside the pages a change of every tag known may add, without reading the file.
+  void reserveForAllTags();
 
   // Groups the changes of several tags into one: the header's change counter is written once,
   // when the outermost group ends.

@@ -95,6 +95,10 @@ void Store::open(bool create) {
 }
 
 void Store::close() {
+  try {
+    writePending();
+  } catch (const VzError&) {
+  }
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   const bool cached = !m_cache.empty();
@@ -120,20 +124,43 @@ void Store::corrupt(const QString& what, std::uint32_t offset) const {
 
 void Store::readAt(std::uint64_t offset, char* data, std::size_t size) const {
   if (m_fd < 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
+  if (m_pendingOffset != kNoPending && offset < m_pendingOffset + kPageSize && m_pendingOffset < offset + size)
+    writePending();
   const ssize_t n = preadFull(m_fd, data, size, static_cast<off_t>(offset));
   if (n < 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
   if (static_cast<std::size_t>(n) < size) corrupt(QStringLiteral("Datei zu kurz"), static_cast<std::uint32_t>(offset));
 }
 
+// Inside a change the last page written waits until the next write elsewhere: a leaf that an
+// update changes twice (its old entry out, the new one in) reaches the file once. Every write
+// still reaches the file in the order it was made, before the change counter.
 void Store::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
   if (m_fd < 0 || m_readOnly) fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
+  if (m_changeDepth > 0 && size == static_cast<std::size_t>(kPageSize) && offset % kPageSize == 0) {
+    if (m_pendingOffset != offset) writePending();
+    std::memcpy(m_pendingPage.data(), data, kPageSize);
+    m_pendingOffset = offset;
+    m_size = std::max<std::uint64_t>(m_size, offset + size);
+    m_written = true;
+    return;
+  }
+  writePending();
   if (!pwriteFull(m_fd, data, size, static_cast<off_t>(offset)))
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
   m_size = std::max<std::uint64_t>(m_size, offset + size);
   m_written = true;
 }
 
+void Store::writePending() const {
+  if (m_pendingOffset == kNoPending) return;
+  const std::uint64_t at = m_pendingOffset;
+  m_pendingOffset = kNoPending;
+  if (!pwriteFull(m_fd, m_pendingPage.data(), kPageSize, static_cast<off_t>(at)))
+    fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
+}
+
 void Store::truncate(std::uint64_t size) {
+  writePending();
   if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht gekürzt werden."), errno);
   m_size = size;
@@ -635,14 +662,6 @@ std::uint64_t Tree::count() const {
   std::uint64_t total = static_cast<std::uint64_t>(leaf->count);
   while ((leaf = sibling(*leaf, true, walk))) total += static_cast<std::uint64_t>(leaf->count);
   return total;
-}
-
-std::uint32_t Tree::maxRecno() const {
-  Walk walk;
-  std::uint32_t most = 0;
-  for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
-    for (std::uint32_t r : leaf->recnos) most = std::max(most, r);
-  return most;
 }
 
 std::vector<std::uint32_t> Tree::pages() const {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -78,6 +79,9 @@ class Store {
   void reset();
 
  private:
+  // Writes the page that waits (see writeAt).
+  void writePending() const;
+  static constexpr std::uint64_t kNoPending = ~std::uint64_t{0};
   QString m_path;
   int m_fd = -1;
   bool m_readOnly;
@@ -90,6 +94,9 @@ class Store {
   bool m_lockFree = false;
   std::uint64_t m_reservedEnd = 0;  // the file can grow to here without running out of space
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
+  // The last page written in the open change, not in the file yet.
+  mutable std::uint64_t m_pendingOffset = kNoPending;
+  std::array<char, cdxpage::kPageSize> m_pendingPage{};
 };
 
 // Keeps a change open for the scope; commit() ends it, leaving the scope early ends it too.
@@ -149,7 +156,14 @@ class Tree {
   bool insert(const char* key, std::uint32_t recno, bool unique);
   bool remove(const char* key, std::uint32_t recno);
   std::uint64_t count() const;
-  std::uint32_t maxRecno() const;
+  // Calls visit(key, recno) for every entry in key order until it returns false.
+  template <class Visit>
+  void forEachEntry(Visit&& visit) const {
+    Walk walk;
+    for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
+      for (int i = 0; i < leaf->count; ++i)
+        if (!visit(leaf->key(i), leaf->recnos[static_cast<std::size_t>(i)])) return;
+  }
   // Offsets of every page of the tree.
   std::vector<std::uint32_t> pages() const;
   void verify() const;

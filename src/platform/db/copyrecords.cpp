@@ -30,7 +30,7 @@ bool copyRecords(DbServer& source, DbServer& target, const CopySpec& spec, CopyO
   bool stopped = false;  // by the progress function
 
   // One record: the values first (a value that does not fit stops before anything is written),
-  // then the append and one checked write.
+  // then one append of the whole record.
   const auto copyOne = [&](std::uint32_t recno, const std::function<Value(int)>& valueOf) {
     QList<std::pair<int, Value>> values;
     values.reserve(fields.size());
@@ -46,15 +46,9 @@ bool copyRecords(DbServer& source, DbServer& target, const CopySpec& spec, CopyO
       }
       values.append({to, std::move(v)});
     }
-    if (!target.append()) {
+    if (!target.appendRecord(values, {.keepLock = false, .commit = false})) {
       out.error = target.status();
       out.why = out.error ? out.error->description : QStringLiteral("Schreibfehler");
-      return false;
-    }
-    if (!target.putFields(values)) {
-      out.error = target.status();
-      out.why = out.error ? out.error->description : QStringLiteral("Schreibfehler");
-      target.deleteRecord();
       return false;
     }
     ++out.copied;

@@ -42,6 +42,7 @@ struct CopyOutcome {
 // Appends to `target` one record for every record of `source` the spec takes, its fields written
 // in one checked write. The first failure stops the copy: a record whose write failed is deleted
 // again (no value lands in another record), and false comes back with the reason.
-bool copyRecords(DbServer& source, DbServer& target, const CopySpec& spec = {}, CopyOutcome* outcome = nullptr);
+[[nodiscard]] bool copyRecords(DbServer& source, DbServer& target, const CopySpec& spec = {},
+                               CopyOutcome* outcome = nullptr);
 
 }  // namespace vz::db

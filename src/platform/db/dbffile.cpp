@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "platform/base/date.h"
@@ -51,11 +52,20 @@ void putLe16(unsigned char* p, int v) {
 }
 
 // Header bytes 1..3: the date of the last update as year - 1900, month, day.
+// The date of the last update. localtime_r: localtime() would look at the time zone file again
+// on every header write.
 void putDate(unsigned char* p) {
-  const Date d = Date::today();
-  p[0] = static_cast<unsigned char>(std::clamp(d.year() - 1900, 0, 255));
-  p[1] = static_cast<unsigned char>(d.month());
-  p[2] = static_cast<unsigned char>(d.day());
+  const std::time_t now = std::time(nullptr);
+  std::tm t = {};
+  if (!::localtime_r(&now, &t)) {
+    const Date d = Date::today();
+    t.tm_year = d.year() - 1900;
+    t.tm_mon = d.month() - 1;
+    t.tm_mday = d.day();
+  }
+  p[0] = static_cast<unsigned char>(std::clamp(t.tm_year, 0, 255));
+  p[1] = static_cast<unsigned char>(t.tm_mon + 1);
+  p[2] = static_cast<unsigned char>(t.tm_mday);
 }
 
 unsigned char markOfCodePage(CodePage cp) { return cp == CodePage::Oem ? 0x02 : 0x03; }
@@ -750,10 +760,14 @@ void DbfFile::cutBack(std::uint32_t count) {
   const off_t end = off_t(m_headerLength) + off_t(count) * m_recordLength;
   const char eof = kEofMark;
   m_reservedEnd = 0;
-  if (::ftruncate(m_fd, end) == 0) pwriteFull(m_fd, &eof, 1, end);
+  // The end mark goes in place first and the file is cut behind it. Where it cannot be written
+  // (a full disk), the append wrote nothing there either: the mark the file had stays, and the
+  // file is as it was.
+  pwriteFull(m_fd, &eof, 1, end);
+  const bool cut = ::ftruncate(m_fd, end + 1) == 0;
   writeHeaderCount(count);
   m_count = count;
-  if (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count) dropCache();
+  if (!cut || (m_blockCount > 0 && m_blockFirst + m_blockCount - 1 > m_count)) dropCache();
 }
 
 bool DbfFile::undoAppend(std::uint32_t recno) {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -588,6 +590,84 @@ void IndexSet::rebuildAll() {
   }
 }
 
+namespace {
+
+// A keyed hash of one (key, record) pair; the sums over entries and over records agree only
+// when both hold the same pairs (a fresh key per check, so no file can be made to agree).
+std::uint64_t entryHash(const char* key, int length, std::uint32_t recno, std::uint64_t seed) {
+  std::uint64_t z = qHashBits(key, static_cast<size_t>(length), static_cast<size_t>(seed)) ^
+                    (std::uint64_t(recno) * 0x9E3779B97F4A7C15ull) ^ (seed >> 7);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+// The entries are walked once (leaf by leaf) and the table is read once in record order; the
+// keys are compared through the sums of their hashes, so the check reads both files in order
+// and needs one bit per record beside them.
+std::optional<QString> IndexSet::damage(CdxTag& tag) {
+  const Compiled& c = compiled(tag);
+  const std::uint32_t count = m_file.refreshCount();
+  const int length = tag.keyLength();
+  const QString damaged = QStringLiteral("Die Indexdatei ist beschädigt: ");
+  const std::uint64_t seed = QRandomGenerator::system()->generate64();
+  std::vector<std::uint64_t> named((std::size_t(count) + 64) / 64, 0);
+  const auto isNamed = [&](std::uint32_t r) { return (named[r / 64] >> (r % 64)) & 1u; };
+  std::optional<QString> why;
+  std::uint64_t entrySum = 0;
+  QByteArray previous(length, Qt::Uninitialized);
+  bool first = true;
+  tag.forEachEntry([&](const char* key, std::uint32_t recno) {
+    if (recno == 0 || recno > count) {
+      why = damaged +
+            QStringLiteral("die Ordnung %1 nennt den Datensatz %2, den es nicht gibt").arg(tag.name()).arg(recno);
+      return false;
+    }
+    if (isNamed(recno)) {
+      why = damaged + QStringLiteral("die Ordnung %1 nennt den Datensatz %2 mehrfach").arg(tag.name()).arg(recno);
+      return false;
+    }
+    if (!first && cdxCompareKeys(tag.keyType(), key, previous.constData(), length) < 0) {
+      why = damaged + QStringLiteral("die Schlüssel der Ordnung %1 sind nicht sortiert").arg(tag.name());
+      return false;
+    }
+    first = false;
+    std::memcpy(previous.data(), key, static_cast<std::size_t>(length));
+    named[recno / 64] |= std::uint64_t(1) << (recno % 64);
+    entrySum += entryHash(key, length, recno, seed);
+    return true;
+  });
+  if (why) return why;
+
+  // What the records say: fresh from the file (nobody changes it under the caller's lock).
+  m_file.releaseBlock();
+  TableKeySource source(*this, tag.info(), c.key, c.forCondition, c.direct);
+  // In a unique tag a record whose key another took first has no entry of its own.
+  const bool everyRecord = m_file.exclusive() && !tag.info().unique;
+  std::uint64_t recordSum = 0;
+  QByteArray key;
+  for (std::uint32_t r = 1; r <= count && !why; ++r) {
+    const bool in = source.keyOf(r, key);
+    if (isNamed(r)) {
+      if (!in)
+        why = damaged + QStringLiteral("die Ordnung %1 nennt den Datensatz %2, den ihre Bedingung ausschließt")
+                            .arg(tag.name())
+                            .arg(r);
+      else
+        recordSum += entryHash(key.constData(), length, r, seed);
+    } else if (in && everyRecord) {
+      why = damaged + QStringLiteral("der Datensatz %1 fehlt in der Ordnung %2").arg(r).arg(tag.name());
+    }
+  }
+  source.scanned();
+  if (!why && recordSum != entrySum)
+    why = damaged +
+          QStringLiteral("ein Eintrag der Ordnung %1 passt nicht zum Schlüssel seines Datensatzes").arg(tag.name());
+  return why;
+}
+
 std::shared_ptr<TagOrder> IndexSet::orderFor(CdxTag& tag) {
   m_order = std::make_shared<TagOrder>(*this, tag);
   return m_order;
@@ -635,7 +715,7 @@ bool IndexSet::beginChange(DbServer&, ChangeStage stage, ErrorInfo& error) {
   // An append the server holds: the entries come when it lets the record go, under the lock
   // then. Space is set aside now, so that a full disk still refuses the append.
   if (stage == ChangeStage::HeldAppend) {
-    if (!eachFile([](CdxFile& file) { file.reserveFor(file.tagCount()); })) return false;
+    if (!eachFile([](CdxFile& file) { file.reserveForAllTags(); })) return false;
     m_holding = true;
     return true;
   }
@@ -770,9 +850,28 @@ std::uint32_t TagOrder::read(F&& step) {
   return step();
 }
 
+// An entry whose record number is 0 or behind the last record (damage, or a crash during a
+// build) never ends a walk or a seek: it is passed over and noted.
+bool TagOrder::passBadEntries(bool forward) {
+  DbfFile& table = m_set.table();
+  bool passed = false;
+  while (m_cursor->isValid()) {
+    const std::uint32_t r = m_cursor->recno();
+    if (r != 0 && (r <= table.count() || r <= table.refreshCount())) break;
+    if (!m_badEntry) m_badEntry = r;
+    passed = true;
+    if (forward)
+      m_cursor->next();
+    else
+      m_cursor->prev();
+  }
+  return passed;
+}
+
 std::uint32_t TagOrder::first() {
   return read([&] {
     m_cursor->goTop();
+    passBadEntries(true);
     return here();
   });
 }
@@ -780,6 +879,7 @@ std::uint32_t TagOrder::first() {
 std::uint32_t TagOrder::last() {
   return read([&] {
     m_cursor->goBottom();
+    passBadEntries(false);
     return here();
   });
 }
@@ -800,8 +900,12 @@ bool TagOrder::placeAt(std::uint32_t recno) {
 
 std::uint32_t TagOrder::next(std::uint32_t recno) {
   return read([&] {
-    if (here() != recno && !placeAt(recno)) return here();
+    if (here() != recno && !placeAt(recno)) {
+      passBadEntries(true);
+      return here();
+    }
     m_cursor->next();
+    passBadEntries(true);
     return here();
   });
 }
@@ -810,6 +914,7 @@ std::uint32_t TagOrder::previous(std::uint32_t recno) {
   return read([&] {
     if (here() != recno) placeAt(recno);
     m_cursor->prev();
+    passBadEntries(false);
     return here();
   });
 }
@@ -817,6 +922,7 @@ std::uint32_t TagOrder::previous(std::uint32_t recno) {
 std::uint32_t TagOrder::seek(const QByteArray& key, bool* found) {
   IndexSet::ReadGuard guard(m_set);
   *found = m_cursor->seek(key, true);
+  if (passBadEntries(true)) *found = cursorMatches(key);
   return here();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/base/error.h"
@@ -82,6 +83,13 @@ class IndexSet : public RecordHook {
   CdxTag* createTag(int bag, const Build& build);
   // Builds every tag of every bag anew from the table's records.
   void rebuildAll();
+  // Checks a tag against the table (under the caller's read lock): every entry names a record
+  // (1 … count) once, the entries are in key order, and each entry's key is the key of the
+  // record it names. In exclusive use every record the condition takes in must have its entry
+  // too (in shared use another workstation's appended record may still be on its way).
+  // Returns why the tag is damaged, nullopt when it is sound; throws VzError when the file
+  // cannot be read.
+  std::optional<QString> damage(CdxTag& tag);
 
   // The navigation order over a tag (one at a time; a new one replaces the old).
   std::shared_ptr<TagOrder> orderFor(CdxTag& tag);
@@ -196,6 +204,9 @@ class TagOrder : public NavigationOrder {
   bool cursorMatches(const QByteArray& key) const;
   // The cursor no longer stands where the record's entry is (the record changed).
   void forget(std::uint32_t recno);
+  // The record number of an entry that named no record of the table (and was passed over)
+  // since the last call; nullopt when every entry read was sound.
+  std::optional<std::uint32_t> takeBadEntry() { return std::exchange(m_badEntry, std::nullopt); }
 
   CdxTag& tag() const { return *m_tag; }
 
@@ -204,11 +215,15 @@ class TagOrder : public NavigationOrder {
   bool placeAt(std::uint32_t recno);
   template <class F>
   std::uint32_t read(F&& step);
+  // Moves the cursor on (forward or back) past entries that name no record of the table; true
+  // when it passed one.
+  bool passBadEntries(bool forward);
   std::uint32_t here() const { return m_cursor->isValid() ? m_cursor->recno() : 0; }
 
   IndexSet& m_set;
   CdxTag* m_tag;
   std::optional<CdxCursor> m_cursor;
+  std::optional<std::uint32_t> m_badEntry;
 };
 
 }  // namespace vz::db

@@ -396,12 +396,6 @@ std::uint32_t DbServer::recCount() const { return m_file ? m_file->refreshCount(
 // Navigation
 
 bool DbServer::visible(std::uint32_t recno, Move move) {
-  // An index entry may name a record that is not there (a crash mid-build): skipped, so that a
-  // walk never ends early, and reported.
-  if (recno > m_file->count() && recno > m_file->refreshCount()) {
-    danglingEntry(recno);
-    return false;
-  }
   if (!m_deletedHidden && m_filter.isEmpty()) return true;
   const char* image = m_file->record(
       recno, move == Move::Backward ? DbfFile::Access::Backward
@@ -473,6 +467,8 @@ bool DbServer::navigate(const char* operation, F&& body, bool locked) {
     std::optional<IndexSet::ReadGuard> guard;
     if (locked) guard.emplace(*m_index);
     body();
+    // An entry that named no record was passed over: the order reports itself damaged.
+    if (const std::optional<std::uint32_t> bad = m_index->currentOrder()->takeBadEntry()) danglingEntry(*bad);
     return true;
   } catch (const VzError& e) {
     return indexFailure(e, operation);
@@ -579,7 +575,9 @@ bool DbServer::skip(qint64 count) {
 bool DbServer::goTo(std::uint32_t recno) {
   if (!requireOpen("GOTO")) return false;
   releaseHeld();
-  if (recno == 0 || recno > m_file->refreshCount()) {
+  // Records never go while the table is open (pack and zap need it exclusively): the header is
+  // read again only for a number behind the count known.
+  if (recno == 0 || (recno > m_file->count() && recno > m_file->refreshCount())) {
     positionEnd();
     m_bof = false;
     emitNotify(Notify::RecordChange);
@@ -788,7 +786,9 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
       e.canDefault = true;
       if (!raise(e)) return false;
     }
-    autoLock = {m_file.get(), recno};
+    // Set member by member: a temporary AutoLock would give the lock back at once.
+    autoLock.file = m_file.get();
+    autoLock.recno = recno;
     // With orders the record is read again under the index lock below anyway.
     if (!indexed && !reloadCurrent()) return false;
   }
@@ -841,6 +841,43 @@ bool DbServer::releaseHeldOnFile() {
 
 bool DbServer::append(bool releaseLocks) {
   if (!requireWritable("APPEND")) return false;
+  return appendImage(m_file->blankRecord(), releaseLocks);
+}
+
+bool DbServer::appendRecord(const QList<std::pair<int, Value>>& values, AppendOptions options) {
+  if (!requireWritable("APPEND")) return false;
+  for (const auto& [pos, value] : values)
+    if (!requireField(pos, "APPEND")) return false;
+  // The fields go into the image before it reaches the file, so that a value that does not fit
+  // leaves no record behind and other workstations never see a blank one.
+  QByteArray image = m_file->blankRecord();
+  for (const auto& [pos, value] : values) {
+    ErrorInfo e;
+    if (!m_file->encode(pos - 1, value, image.data(), e)) {
+      raise(e);
+      return false;
+    }
+  }
+  if (!appendImage(image, true)) return false;
+  const std::uint32_t recno = m_recno;
+  // The new record's lock goes again on every way out unless the caller keeps it, also when the
+  // error callback aborts by throwing.
+  struct Unlock {
+    DbServer* server;
+    std::uint32_t recno;
+    ~Unlock() {
+      if (server && server->m_file) server->m_file->unlockRecord(recno);
+    }
+  } unlock{options.keepLock ? nullptr : this, recno};
+  if (!options.commit || commit()) return true;
+  // Not on disk for sure: the record goes again, so that a failure leaves nothing behind. The
+  // status tells the commit's failure, or the undo's when that failed too.
+  const std::optional<ErrorInfo> why = m_status;
+  if ((m_recno == recno || goTo(recno)) && deleteRecord()) m_status = why;
+  return false;
+}
+
+bool DbServer::appendImage(const QByteArray& image, bool releaseLocks) {
   if (!releaseHeld()) return false;
   for (;;) {
     ErrorInfo e;
@@ -862,7 +899,6 @@ bool DbServer::append(bool releaseLocks) {
         m_file->unlockRecord(recno);
         ok = false;
       }
-      const QByteArray image = m_file->blankRecord();
       if (ok && !m_file->writeAppend(recno, image, e)) {
         m_file->unlockRecord(recno);
         ok = false;
@@ -1330,14 +1366,8 @@ bool DbServer::checkOrder(const Value& order) {
       return fail(makeError(gencode::kBadArgument, 0,
                             QStringLiteral("Die Ordnung %1 gibt es nicht").arg(order.display()), op("CHECKORDER"),
                             m_file->path()));
-    const std::uint32_t last = tag->maxRecno();
-    if (last > m_file->refreshCount()) {
-      ErrorInfo e = makeError(gencode::kCorruption, 0,
-                              QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
-                                             "den es nicht gibt")
-                                  .arg(tag->name())
-                                  .arg(last),
-                              op("CHECKORDER"), m_index->bagPath(m_index->bagOf(*tag)));
+    if (const std::optional<QString> why = m_index->damage(*tag)) {
+      ErrorInfo e = makeError(gencode::kCorruption, 0, *why, op("CHECKORDER"), m_index->bagPath(m_index->bagOf(*tag)));
       e.subSystem = QString::fromLatin1(kSubSystem);
       m_indexStatus = e;
       return fail(e);

@@ -120,16 +120,16 @@ class DbServer : public QObject, public RecordContext {
 
   // Creates an empty table (and its memo file when a field is 'M'); an existing table of that
   // name is replaced unless someone has it open. The name is completed as for open().
-  static bool create(const QString& file, const DbStructure& fields, CodePage codePage = CodePage::Ansi,
-                     ErrorInfo* error = nullptr);
+  [[nodiscard]] static bool create(const QString& file, const DbStructure& fields, CodePage codePage = CodePage::Ansi,
+                                   ErrorInfo* error = nullptr);
   // Creates an empty table with this table's structure and code page.
-  bool copyStructure(const QString& file);
+  [[nodiscard]] bool copyStructure(const QString& file);
   // The xBase structure form: a table with one record per field (FIELD_NAME C10, FIELD_TYPE C1,
   // FIELD_LEN N3, FIELD_DEC N3). structureExtended() gives its fields; createFrom() creates a
   // table from such a table's records.
   static DbStructure structureExtended();
-  static bool createFrom(const QString& file, const QString& structureTable, CodePage codePage = CodePage::Ansi,
-                         ErrorInfo* error = nullptr);
+  [[nodiscard]] static bool createFrom(const QString& file, const QString& structureTable,
+                                       CodePage codePage = CodePage::Ansi, ErrorInfo* error = nullptr);
 
   // A bare name lies in the default directory, ".dbf" is added when the name has no extension,
   // and an existing file is found whatever its case.
@@ -158,10 +158,10 @@ class DbServer : public QObject, public RecordContext {
   // Fields of the current record.
   Value fieldGet(int pos) const;
   Value fieldGet(QStringView name) const;
-  bool fieldPut(int pos, const Value& value);
-  bool fieldPut(QStringView name, const Value& value);
+  [[nodiscard]] bool fieldPut(int pos, const Value& value);
+  [[nodiscard]] bool fieldPut(QStringView name, const Value& value);
   // Writes several fields of the current record in one write (position, value), as one change.
-  bool putFields(const QList<std::pair<int, Value>>& values);
+  [[nodiscard]] bool putFields(const QList<std::pair<int, Value>>& values);
 
   // Navigation in the current order, under the filter and the deleted-records setting.
   bool goTop();
@@ -191,26 +191,37 @@ class DbServer : public QObject, public RecordContext {
   // Changes.
   // Appends a blank record that becomes current (whatever the filter) and is locked for this
   // server; with releaseLocks the server's other record locks go first.
-  bool append(bool releaseLocks = true);
-  bool deleteRecord();
-  bool recall();
+  [[nodiscard]] bool append(bool releaseLocks = true);
+  // Appends a whole record in one step: the fields (position, value) are filled in before the
+  // record reaches the file, then it is committed. On any failure nothing stays (a record already
+  // written is deleted again) and the result is false. The server's other record locks go first;
+  // the new record becomes current and stays locked for this server only with keepLock. A bulk
+  // copy leaves out the commit of each record and commits once at its end.
+  struct AppendOptions {
+    bool keepLock = false;
+    bool commit = true;
+  };
+  [[nodiscard]] bool appendRecord(const QList<std::pair<int, Value>>& values, AppendOptions options);
+  [[nodiscard]] bool appendRecord(const QList<std::pair<int, Value>>& values) { return appendRecord(values, {}); }
+  [[nodiscard]] bool deleteRecord();
+  [[nodiscard]] bool recall();
   // Need the exclusive open. Pack keeps the records not marked deleted (new file, swapped in when
   // complete); zap removes all records.
-  bool pack();
-  bool zap();
+  [[nodiscard]] bool pack();
+  [[nodiscard]] bool zap();
   // Forces the table to disk.
-  bool commit();
+  [[nodiscard]] bool commit();
   // Moves the open table's file to another name in the same directory tree, replacing a file of
   // that name in one step (rename(2)); needs the exclusive open, which goes along with the file.
   // The memo file keeps its name; open index files are not moved.
-  bool renameFile(const QString& newPath);
+  [[nodiscard]] bool renameFile(const QString& newPath);
 
   // Locks, shared with other servers and processes (filelocks.h).
-  bool rLock();                      // the current record; releases this server's other record locks
-  bool rLock(std::uint32_t recno);   // adds one record to the locks
-  bool fLock();                      // the whole file
-  bool unlock();                     // every lock of this server
-  bool unlock(std::uint32_t recno);  // one record lock
+  [[nodiscard]] bool rLock();                     // the current record; releases this server's other record locks
+  [[nodiscard]] bool rLock(std::uint32_t recno);  // adds one record to the locks
+  [[nodiscard]] bool fLock();                     // the whole file
+  bool unlock();                                  // every lock of this server
+  bool unlock(std::uint32_t recno);               // one record lock
   QList<std::uint32_t> lockList() const;
   void setConcurrencyControl(ConcurrencyControl mode) { m_concurrency = mode; }
   ConcurrencyControl concurrencyControl() const { return m_concurrency; }
@@ -270,12 +281,15 @@ class DbServer : public QObject, public RecordContext {
   // same name, under the current order condition; the new order takes control and the server
   // goes to the top. False when the condition's callback cancelled (nothing changed, nothing
   // raised) or the build failed (raised).
-  bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression, bool unique = false);
+  [[nodiscard]] bool createOrder(const QString& tag, const QString& indexFile, const QString& keyExpression,
+                                 bool unique = false);
   // Builds every order of every open index file anew.
-  bool reindex();
-  // Walks the entries of an order (nil: the controlling one): false, with the reason in
-  // status() and indexStatus(), when its file is damaged or an entry names a record behind the
-  // last one (what a crash mid-build can leave; such entries are skipped by navigation).
+  [[nodiscard]] bool reindex();
+  // Checks an order (nil: the controlling one) against the table: false, with the reason in
+  // status() and indexStatus(), when its file is damaged, an entry names no record (0, behind
+  // the last one: such entries are skipped by navigation) or one named before, the entries are
+  // out of order, an entry's key is not the key of the record it names, or (exclusive use) a
+  // record lacks its entry. Reads every entry and every record once.
   bool checkOrder(const Value& order = {});
   // Looks for a key in the controlling order: a string finds the first key that starts with
   // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of
@@ -304,6 +318,8 @@ class DbServer : public QObject, public RecordContext {
   bool fail(ErrorInfo error) const;
   bool requireOpen(const char* operation) const;
   bool requireWritable(const char* operation) const;
+  // Writes a new record with this image behind the last one, locked for this server.
+  bool appendImage(const QByteArray& image, bool releaseLocks);
   // A field by number or name, raising "no such field" when there is none; the name form
   // answers the position, 0 when raised.
   bool requireField(int pos, const char* operation) const;

@@ -12,11 +12,12 @@ namespace vz::db {
 
 // General codes of the table layer that base's error.h does not name.
 namespace dbcode {
-inline constexpr int kNoTable = 1002;     // the server has no open table
-inline constexpr int kShared = 1004;      // the operation needs the table opened exclusively
-inline constexpr int kReadOnly = 1005;    // the table is open read-only
-inline constexpr int kSyntax = 1006;      // an expression cannot be read
-inline constexpr int kZeroDivide = 1008;  // division by zero in an expression
+inline constexpr int kNoTable = 1002;      // the server has no open table
+inline constexpr int kShared = 1004;       // the operation needs the table opened exclusively
+inline constexpr int kReadOnly = 1005;     // the table is open read-only
+inline constexpr int kSyntax = 1006;       // an expression cannot be read
+inline constexpr int kZeroDivide = 1008;   // division by zero in an expression
+inline constexpr int kTextTooLong = 1009;  // an expression would build a text beyond kMaxTextLength
 }  // namespace dbcode
 
 // The driver name that errors of this layer carry in SUBSYSTEM.

@@ -129,6 +129,7 @@ struct Node {
   Builtin builtin = Builtin::None;
   std::shared_ptr<const FunctionEntry> function;
   std::vector<std::shared_ptr<const Node>> args;
+  int height = 1;  // levels of the tree below and including this node
   // Field index resolved for the context layout last seen.
   mutable std::uint64_t cachedKey = 0;
   mutable int cachedIndex = -1;
@@ -313,9 +314,34 @@ Date date(const Value& v, const char* function) {
   return v.toDate();
 }
 
+// A number as a whole count within int's range (an out-of-range cast is undefined).
+int whole(double n) {
+  if (!(n == n)) return 0;
+  return int(std::clamp(std::trunc(n), -2147483647.0, 2147483647.0));
+}
+
+// Days to add to a date: beyond any calendar, and far from overflowing a day number.
+int days(double n) { return std::clamp(whole(n), -10000000, 10000000); }
+
 int count(double n) {
   if (!(n > 0)) return 0;
   return n > 1e9 ? 1000000000 : int(n);
+}
+
+[[noreturn]] void tooLong(const QString& function) {
+  fail(dbcode::kTextTooLong,
+       QStringLiteral("%1 ergäbe einen Text von mehr als %2 Zeichen").arg(function).arg(kMaxTextLength));
+}
+
+// A count of characters to build: never more than the longest text an expression may make.
+int textCount(double n, const char* function) {
+  const int c = count(n);
+  if (c > kMaxTextLength) tooLong(QLatin1String(function));
+  return c;
+}
+
+void boundedText(const Value& v, const QString& what) {
+  if (v.isString() && v.toString().size() > kMaxTextLength) tooLong(what);
 }
 
 // Text of a value for PADL/PADR.
@@ -370,7 +396,7 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
       return ltrim(rtrim(string(arg(0), "ALLTRIM")));
     case Builtin::Substr: {
       const QString s = string(arg(0), "SUBSTR");
-      long long start = static_cast<long long>(number(arg(1), "SUBSTR"));
+      long long start = whole(number(arg(1), "SUBSTR"));
       if (start < 0) start = std::max<long long>(1, s.size() + start + 1);
       if (start == 0) start = 1;
       if (start > s.size()) return QString();
@@ -383,8 +409,8 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
       return string(arg(0), "RIGHT").right(count(number(arg(1), "RIGHT")));
     case Builtin::Str: {
       const double v = number(arg(0), "STR");
-      const int len = argc > 1 ? count(number(arg(1), "STR")) : 10;
-      const int dec = argc > 2 ? count(number(arg(2), "STR")) : (argc > 1 || std::floor(v) == v ? 0 : 2);
+      const int len = argc > 1 ? textCount(number(arg(1), "STR"), "STR") : 10;
+      const int dec = argc > 2 ? textCount(number(arg(2), "STR"), "STR") : (argc > 1 || std::floor(v) == v ? 0 : 2);
       return xbaseStr(v, len, dec);
     }
     case Builtin::Val:
@@ -420,7 +446,7 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
     case Builtin::PadR: {
       const bool left = n.builtin == Builtin::PadL;
       const QString s = padText(arg(0));
-      const int len = count(number(arg(1), left ? "PADL" : "PADR"));
+      const int len = textCount(number(arg(1), left ? "PADL" : "PADR"), left ? "PADL" : "PADR");
       QChar fill = QLatin1Char(' ');
       if (argc > 2) {
         const QString f = string(arg(2), left ? "PADL" : "PADR");
@@ -431,8 +457,8 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
     }
     case Builtin::StrZero: {
       const double v = number(arg(0), "STRZERO");
-      const int len = argc > 1 ? count(number(arg(1), "STRZERO")) : 10;
-      const int dec = argc > 2 ? count(number(arg(2), "STRZERO")) : 0;
+      const int len = argc > 1 ? textCount(number(arg(1), "STRZERO"), "STRZERO") : 10;
+      const int dec = argc > 2 ? textCount(number(arg(2), "STRZERO"), "STRZERO") : 0;
       QString s = xbaseStr(v, len, dec);
       if (s.startsWith(QLatin1Char('*'))) return s;
       for (qsizetype i = 0; i < s.size() && s[i] == QLatin1Char(' '); ++i) s[i] = QLatin1Char('0');
@@ -454,7 +480,7 @@ Value callBuiltin(const Node& n, const RecordContext& ctx) {
       return int(v.toString().size());
     }
     case Builtin::Round:
-      return roundHalfAway(number(arg(0), "ROUND"), int(number(arg(1), "ROUND")));
+      return roundHalfAway(number(arg(0), "ROUND"), std::clamp(whole(number(arg(1), "ROUND")), -32, 32));
     case Builtin::Int:
       return std::trunc(number(arg(0), "INT"));
     case Builtin::Abs:
@@ -470,8 +496,8 @@ Value arithmetic(Op op, const Value& a, const Value& b) {
     case Op::Add:
       if (a.isNumber() && b.isNumber()) return a.toNumber() + b.toNumber();
       if (a.isString() && b.isString()) return a.toString() + b.toString();
-      if (a.isDate() && b.isNumber()) return a.toDate().addDays(int(b.toNumber()));
-      if (a.isNumber() && b.isDate()) return b.toDate().addDays(int(a.toNumber()));
+      if (a.isDate() && b.isNumber()) return a.toDate().addDays(days(b.toNumber()));
+      if (a.isNumber() && b.isDate()) return b.toDate().addDays(days(a.toNumber()));
       break;
     case Op::Sub:
       if (a.isNumber() && b.isNumber()) return a.toNumber() - b.toNumber();
@@ -485,7 +511,7 @@ Value arithmetic(Op op, const Value& a, const Value& b) {
         if (a.toDate().isEmpty() || b.toDate().isEmpty()) return 0;
         return double(a.toDate().julian() - b.toDate().julian());
       }
-      if (a.isDate() && b.isNumber()) return a.toDate().addDays(-int(b.toNumber()));
+      if (a.isDate() && b.isNumber()) return a.toDate().addDays(-days(b.toNumber()));
       break;
     case Op::Mul:
       if (a.isNumber() && b.isNumber()) return a.toNumber() * b.toNumber();
@@ -531,8 +557,11 @@ Value evalNode(const Node& n, const RecordContext& ctx) {
       if (!v.isNumber()) typeError(QStringLiteral("Vorzeichen braucht eine Zahl"));
       return n.op == Op::Neg ? -v.toNumber() : v.toNumber();
     }
-    case Kind::Binary:
-      return arithmetic(n.op, evalNode(*n.args[0], ctx), evalNode(*n.args[1], ctx));
+    case Kind::Binary: {
+      Value v = arithmetic(n.op, evalNode(*n.args[0], ctx), evalNode(*n.args[1], ctx));
+      boundedText(v, n.op == Op::Add ? QStringLiteral("\"+\"") : QStringLiteral("\"-\""));
+      return v;
+    }
     case Kind::Compare:
       return compareAny(evalNode(*n.args[0], ctx), n.cmp, evalNode(*n.args[1], ctx));
     case Kind::And:
@@ -547,11 +576,14 @@ Value evalNode(const Node& n, const RecordContext& ctx) {
       std::vector<Value> args;
       args.reserve(n.args.size());
       for (const NodePtr& a : n.args) args.push_back(evalNode(*a, ctx));
+      Value v;
       try {
-        return n.function->function(std::span<const Value>(args));
+        v = n.function->function(std::span<const Value>(args));
       } catch (const VzError& e) {
         throw EvalError{e.info()};
       }
+      boundedText(v, n.function->name);
+      return v;
     }
   }
   return Value();
@@ -737,6 +769,18 @@ std::shared_ptr<Node> makeNode(Kind kind) {
   return n;
 }
 
+// A node with its arguments: knows its height.
+std::shared_ptr<Node> makeNode(Kind kind, std::vector<NodePtr> args) {
+  auto n = makeNode(kind);
+  for (const NodePtr& a : args) n->height = std::max(n->height, a->height + 1);
+  n->args = std::move(args);
+  return n;
+}
+
+QString tooDeep() {
+  return QStringLiteral("Ausdruck zu tief geschachtelt (höchstens %1 Ebenen)").arg(kMaxExpressionDepth);
+}
+
 class Parser {
  public:
   Parser(const QString& s, FunctionScope scope) : m_lexer(s), m_scope(scope) { advance(); }
@@ -752,10 +796,31 @@ class Parser {
   void advance() { m_tok = m_lexer.next(); }
   bool isOp(const char* op) const { return m_tok.type == Tok::Op && m_tok.text == QLatin1String(op); }
 
-  NodePtr binary(Kind kind, NodePtr l, NodePtr r) {
-    auto n = makeNode(kind);
-    n->args = {std::move(l), std::move(r)};
+  // Each level of nesting passes here before the parser descends, so neither the parser nor a
+  // later walk over the tree can run out of stack on hostile source.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& p) : m_p(p) {
+      if (m_p.m_depth >= kMaxExpressionDepth) throw ParseError{tooDeep(), m_p.m_tok.pos};
+      ++m_p.m_depth;
+    }
+    ~Nesting() { --m_p.m_depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser& m_p;
+  };
+
+  // A chain of operators ("a+b+c…") grows the tree without nesting the parser.
+  NodePtr checked(std::shared_ptr<Node> n, qsizetype pos) const {
+    if (n->height > kMaxExpressionDepth) throw ParseError{tooDeep(), pos};
     return n;
+  }
+
+  NodePtr binary(Kind kind, NodePtr l, NodePtr r) {
+    const qsizetype pos = m_tok.pos;
+    return checked(makeNode(kind, {std::move(l), std::move(r)}), pos);
   }
 
   NodePtr parseOr() {
@@ -776,10 +841,9 @@ class Parser {
   }
   NodePtr parseNot() {
     if (isOp(".NOT.")) {
+      const Nesting nesting(*this);
       advance();
-      auto n = makeNode(Kind::Not);
-      n->args = {parseNot()};
-      return n;
+      return makeNode(Kind::Not, {parseNot()});
     }
     return parseRelation();
   }
@@ -806,10 +870,10 @@ class Parser {
       else
         return l;
       advance();
-      auto n = makeNode(Kind::Compare);
+      const qsizetype pos = m_tok.pos;
+      auto n = makeNode(Kind::Compare, {l, parseAdditive()});
       n->cmp = op;
-      n->args = {l, parseAdditive()};
-      l = n;
+      l = checked(n, pos);
     }
   }
   NodePtr parseAdditive() {
@@ -817,10 +881,10 @@ class Parser {
     while (isOp("+") || isOp("-")) {
       const Op op = isOp("+") ? Op::Add : Op::Sub;
       advance();
-      auto n = makeNode(Kind::Binary);
+      const qsizetype pos = m_tok.pos;
+      auto n = makeNode(Kind::Binary, {l, parseMultiplicative()});
       n->op = op;
-      n->args = {l, parseMultiplicative()};
-      l = n;
+      l = checked(n, pos);
     }
     return l;
   }
@@ -829,20 +893,20 @@ class Parser {
     while (isOp("*") || isOp("/") || isOp("%")) {
       const Op op = isOp("*") ? Op::Mul : (isOp("/") ? Op::Div : Op::Mod);
       advance();
-      auto n = makeNode(Kind::Binary);
+      const qsizetype pos = m_tok.pos;
+      auto n = makeNode(Kind::Binary, {l, parseUnary()});
       n->op = op;
-      n->args = {l, parseUnary()};
-      l = n;
+      l = checked(n, pos);
     }
     return l;
   }
   NodePtr parseUnary() {
     if (isOp("-") || isOp("+")) {
       const Op op = isOp("-") ? Op::Neg : Op::Pos;
+      const Nesting nesting(*this);
       advance();
-      auto n = makeNode(Kind::Unary);
+      auto n = makeNode(Kind::Unary, {parseUnary()});
       n->op = op;
-      n->args = {parseUnary()};
       return n;
     }
     return parsePrimary();
@@ -860,6 +924,7 @@ class Parser {
         return n;
       }
       case Tok::LParen: {
+        const Nesting nesting(*this);
         advance();
         NodePtr n = parseOr();
         if (m_tok.type != Tok::RParen) throw ParseError{QStringLiteral("\")\" fehlt"), m_tok.pos};
@@ -873,6 +938,7 @@ class Parser {
           n->name = t.text;
           return n;
         }
+        const Nesting nesting(*this);
         advance();
         std::vector<NodePtr> args;
         if (m_tok.type != Tok::RParen) {
@@ -898,9 +964,8 @@ class Parser {
 
   NodePtr call(const Token& t, std::vector<NodePtr> args) {
     const int argc = int(args.size());
-    auto n = makeNode(Kind::Builtin);
+    auto n = makeNode(Kind::Builtin, std::move(args));
     n->name = t.text;
-    n->args = std::move(args);
     int minArgs = 0, maxArgs = -1;
     if (const BuiltinInfo* b = findBuiltin(t.text)) {
       n->builtin = b->id;
@@ -927,6 +992,7 @@ class Parser {
   Lexer m_lexer;
   FunctionScope m_scope;
   Token m_tok;
+  int m_depth = 0;
 };
 
 // Readable source of a value for the text of built expressions.
@@ -966,10 +1032,10 @@ Expression Expression::parse(const QString& source, FunctionScope scope) {
     Parser p(source, scope);
     e.m_root = p.parseAll();
   } catch (const ParseError& err) {
-    e.m_error = QStringLiteral("Syntaxfehler im Ausdruck \"%1\" an Stelle %2: %3")
-                    .arg(source)
-                    .arg(err.pos + 1)
-                    .arg(err.message);
+    // A long source is shown by its start: the position says where the fault lies.
+    const QString shown = source.size() > 80 ? source.left(77) + QStringLiteral("...") : source;
+    e.m_error =
+        QStringLiteral("Syntaxfehler im Ausdruck \"%1\" an Stelle %2: %3").arg(shown).arg(err.pos + 1).arg(err.message);
   }
   return e;
 }
@@ -991,6 +1057,14 @@ class EvaluatingOn {
 }  // namespace
 
 const RecordContext* evaluationContext() { return t_evaluating; }
+
+int textLength(double count, const QString& function) {
+  try {
+    return textCount(count, function.toLatin1().constData());
+  } catch (const EvalError& e) {
+    throw VzError(e.info);
+  }
+}
 
 Value Expression::evaluate(const RecordContext& context, ErrorInfo* error) const {
   if (!m_root) {
@@ -1064,9 +1138,8 @@ Expression Expression::compare(const Expression& left, CompareOp op, const Expre
     e.m_error = left.isValid() ? right.m_error : left.m_error;
     return e;
   }
-  auto n = makeNode(Kind::Compare);
+  auto n = makeNode(Kind::Compare, {left.m_root, right.m_root});
   n->cmp = op;
-  n->args = {left.m_root, right.m_root};
   e.m_root = n;
   e.m_text = left.m_text + compareOpText(op) + right.m_text;
   return e;
@@ -1078,8 +1151,7 @@ Expression Expression::logicalAnd(const Expression& left, const Expression& righ
     e.m_error = left.isValid() ? right.m_error : left.m_error;
     return e;
   }
-  auto n = makeNode(Kind::And);
-  n->args = {left.m_root, right.m_root};
+  auto n = makeNode(Kind::And, {left.m_root, right.m_root});
   e.m_root = n;
   e.m_text = QStringLiteral("(%1) .AND. (%2)").arg(left.m_text, right.m_text);
   return e;
@@ -1091,8 +1163,7 @@ Expression Expression::logicalOr(const Expression& left, const Expression& right
     e.m_error = left.isValid() ? right.m_error : left.m_error;
     return e;
   }
-  auto n = makeNode(Kind::Or);
-  n->args = {left.m_root, right.m_root};
+  auto n = makeNode(Kind::Or, {left.m_root, right.m_root});
   e.m_root = n;
   e.m_text = QStringLiteral("(%1) .OR. (%2)").arg(left.m_text, right.m_text);
   return e;
@@ -1104,8 +1175,7 @@ Expression Expression::logicalNot(const Expression& operand) {
     e.m_error = operand.m_error;
     return e;
   }
-  auto n = makeNode(Kind::Not);
-  n->args = {operand.m_root};
+  auto n = makeNode(Kind::Not, {operand.m_root});
   e.m_root = n;
   e.m_text = QStringLiteral(".NOT. (%1)").arg(operand.m_text);
   return e;

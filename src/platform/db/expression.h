@@ -138,6 +138,17 @@ bool functionRegistered(const QString& name, FunctionScope scope = FunctionScope
 // field or variable by name read it here.
 const RecordContext* evaluationContext();
 
+// The longest text an expression may build (PADL, STR, "+" …): far beyond any key, filter or
+// report field, and small enough that a hostile definition cannot exhaust memory or time.
+inline constexpr qsizetype kMaxTextLength = 65535;
+// The deepest an expression may nest (parentheses, operators, function calls, a chain of "+"):
+// deeper source is refused when it is parsed, so that no walk over it can run out of stack.
+inline constexpr int kMaxExpressionDepth = 128;
+// A character count asked of a function that builds text: 0 for a negative or invalid count;
+// throws VzError (for program functions) when the text would exceed kMaxTextLength. Evaluation
+// reports that limit with the code dbcode::kTextTooLong.
+int textLength(double count, const QString& function);
+
 // The text STR() gives: `value` right-aligned in `length` characters with `decimals` decimals,
 // rounded half away from zero; asterisks when it does not fit.
 QString xbaseStr(double value, int length = 10, int decimals = 0);

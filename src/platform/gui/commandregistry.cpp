@@ -1,5 +1,6 @@
 #include "platform/gui/commandregistry.h"
 
+#include "platform/base/actionnote.h"
 #include "platform/gui/shellwindow.h"
 
 namespace vz::gui {
@@ -32,14 +33,15 @@ CommandRegistry::State CommandRegistry::state(QStringView name) const {
   return State::Planned;
 }
 
-bool CommandRegistry::run(QStringView name, ShellWindow& shell) const {
+bool CommandRegistry::run(QStringView name, ShellWindow& shell, QWidget* owner) const {
   if (state(name) != State::Ready) return false;
+  noteAction(QStringLiteral("Befehl ") + name.toString());
   const Entry entry = m_entries.value(key(name));  // a command may change the registry while it runs
   if (entry.run) {
     entry.run(shell);
     return true;
   }
-  QWidget* w = WindowClasses::create(entry.windowClass, &shell);
+  QWidget* w = WindowClasses::create(entry.windowClass, owner && !entry.show ? owner : &shell);
   if (!w) return false;
   if (entry.show)
     entry.show(shell, w);

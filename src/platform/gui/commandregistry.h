@@ -45,8 +45,9 @@ class CommandRegistry {
 
   State state(QStringView name) const;
   bool isReady(QStringView name) const { return state(name) == State::Ready; }
-  // Runs a ready command with the shell; false when it is not ready.
-  bool run(QStringView name, ShellWindow& shell) const;
+  // Runs a ready command with the shell; false when it is not ready. An opener without a Show of
+  // its own creates its window with `owner` when given (the window whose menu chose it).
+  bool run(QStringView name, ShellWindow& shell, QWidget* owner = nullptr) const;
   QStringList names() const;
 
   // The behaviour class of a dialog template, so that every template can be built with its

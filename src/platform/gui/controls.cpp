@@ -99,6 +99,12 @@ void SingleLineEdit::setValue(const Value& v) {
     setText(valueText(v));
 }
 
+void SingleLineEdit::enterText(const QString& text) {
+  QLineEdit::setText(text);
+  setModified(true);
+  emit textEdited(text);
+}
+
 void SingleLineEdit::setFormatter(std::function<QString(const Value&)> format,
                                   std::function<Value(const QString&)> parse) {
   m_format = std::move(format);
@@ -414,6 +420,15 @@ void ComboBox::focusInEvent(QFocusEvent* e) {
 void ComboBox::focusOutEvent(QFocusEvent* e) {
   QComboBox::focusOutEvent(e);
   notifyFocus(false);
+}
+
+void ComboBox::showPopup() {
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) widest = qMax(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+  const int margins = 4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * fontMetrics().averageCharWidth();
+  view()->setMinimumWidth(qMax(width(), widest + margins));
+  QComboBox::showPopup();
 }
 
 void ComboBox::applyGeometry(const QRect& pixels) {

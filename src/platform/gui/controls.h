@@ -61,6 +61,8 @@ class SingleLineEdit : public QLineEdit, public Control {
   void setPassword(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
   bool modified() const { return isModified(); }
   void setModified(bool on) { QLineEdit::setModified(on); }
+  // Puts in text as the user's own entry (a picker's choice): marked modified, as typed text is.
+  void enterText(const QString& text);
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QLineEdit::event(e); }
@@ -219,6 +221,8 @@ class ComboBox : public QComboBox, public Control {
   void setValue(const Value& v) override;
   QString text() const override { return currentText(); }
   void setText(const QString& text) override;
+  // The dropped-down list is at least as wide as its longest entry, so no entry is cut off.
+  void showPopup() override;
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QComboBox::event(e); }

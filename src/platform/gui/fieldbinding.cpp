@@ -1,6 +1,7 @@
 #include "platform/gui/fieldbinding.h"
 
 #include <QApplication>
+#include <algorithm>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
@@ -23,6 +24,13 @@ bool bindable(const Control* c) {
   }
 }
 
+// A line edit marks itself modified whatever changed it for the user: a key it handled itself,
+// its calendar or calculator, a picker's choice. Those changes count as much as typed text.
+bool modifiedEdit(const Control* c) {
+  const auto* e = dynamic_cast<const SingleLineEdit*>(c);
+  return e && e->modified();
+}
+
 QString numberPicture(int length, int decimals) {
   if (decimals <= 0) return QString(qMax(1, length), u'9');
   return QString(qMax(1, length - decimals - 1), u'9') + u'.' + QString(decimals, u'9');
@@ -31,9 +39,9 @@ QString numberPicture(int length, int decimals) {
 
 FieldBinding::FieldBinding(Window* window, QObject* parent) : QObject(parent), m_window(window) {
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-    if (!m_writeOnFocus || m_dirty.isEmpty() || !old) return;
-    for (Control* c : std::as_const(m_dirty))
-      if (c->asWidget() == old || c->asWidget()->isAncestorOf(old)) {
+    if (!m_writeOnFocus || !old) return;
+    for (Control* c : std::as_const(m_bound))
+      if (changed(c) && (c->asWidget() == old || c->asWidget()->isAncestorOf(old))) {
         gather();
         return;
       }
@@ -89,6 +97,12 @@ void FieldBinding::bind() {
   }
 }
 
+bool FieldBinding::changed(Control* c) const { return m_dirty.contains(c) || modifiedEdit(c); }
+
+bool FieldBinding::isModified() const {
+  return std::any_of(m_bound.begin(), m_bound.end(), [this](Control* c) { return changed(c); });
+}
+
 void FieldBinding::markDirty(Control* c) {
   if (m_scattering || c->kind() == ControlKind::FixedText) return;
   m_dirty.insert(c);
@@ -99,7 +113,7 @@ void FieldBinding::scatter() {
   m_scattering = true;
   m_recno = m_server->used() && !m_server->eof() ? m_server->recNo() : 0;
   for (Control* c : std::as_const(m_bound)) {
-    if (m_dirty.contains(c)) continue;
+    if (changed(c)) continue;
     Value v = m_server->fieldGet(c->name());
     if (v.isString()) {
       QString text = v.toString();
@@ -114,11 +128,13 @@ void FieldBinding::scatter() {
 
 void FieldBinding::discard() {
   m_dirty.clear();
+  for (Control* c : std::as_const(m_bound))
+    if (auto* e = dynamic_cast<SingleLineEdit*>(c)) e->setModified(false);
   scatter();
 }
 
 bool FieldBinding::gather() {
-  if (m_dirty.isEmpty()) return true;
+  if (!isModified()) return true;
   return writeTo(m_recno);
 }
 
@@ -149,7 +165,7 @@ bool FieldBinding::writeTo(std::uint32_t recno) {
   m_writing = true;
   QList<Control*> written;
   for (Control* c : std::as_const(m_bound)) {
-    if (!m_dirty.contains(c)) continue;
+    if (!changed(c)) continue;
     if (!m_server->fieldPut(c->name(), c->value())) {
       ok = false;
       break;
@@ -185,10 +201,10 @@ void FieldBinding::notified(db::DbServer::Notify kind, quint32 recno) {
     default: {
       const std::uint32_t now = m_server && !m_server->eof() ? m_server->recNo() : 0;
       // Changes to the record that was shown are written before another one shows.
-      if (now != m_recno && !m_dirty.isEmpty()) {
+      if (now != m_recno && isModified()) {
         if (!m_writeOnFocus) return;  // a dialog keeps its changes for its OK
         writeTo(m_recno);
-        if (!m_dirty.isEmpty()) return;  // could not be written: the controls keep them
+        if (isModified()) return;  // could not be written: the controls keep them
       }
       scatter();
       return;

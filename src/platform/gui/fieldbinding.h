@@ -39,13 +39,15 @@ class FieldBinding : public QObject {
   // True when nothing was changed or every change went to the record; false (the changes stay in
   // the controls) when the record lock or a write failed.
   bool gather();
-  bool isModified() const { return !m_dirty.isEmpty(); }
+  bool isModified() const;
   // Forgets the user's changes and shows the record again.
   void discard();
 
  private:
   void bind();
   void markDirty(Control* c);
+  // Typed into, or marked modified by the control itself, since the record was shown.
+  bool changed(Control* c) const;
   void notified(db::DbServer::Notify kind, quint32 recno);
   bool writeTo(std::uint32_t recno);
 

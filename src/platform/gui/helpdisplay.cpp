@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -228,6 +229,13 @@ bool HelpDisplay::writeHandbook(const QString& pdfPath, QString* error) const {
 
 void HelpDisplay::close() {
   if (m_viewer) m_viewer->close();
+}
+
+HelpDisplay* addHelpKey(QWidget* window, const QString& topic, const QString& helpFile) {
+  auto* help = new HelpDisplay(helpFile, window);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  QObject::connect(f1, &QShortcut::activated, help, [help, topic] { help->show(topic); });
+  return help;
 }
 
 }  // namespace vz::gui

@@ -57,4 +57,9 @@ class HelpDisplay : public QObject {
   QPointer<QWidget> m_modal;  // the modal dialog the help window belongs to for now
 };
 
+// The help of a window that names its own topic: F1 in `window` opens the page at `topic`, and the
+// returned display (owned by the window) is the one its "Hilfe" button shows. The help file as
+// HelpDisplay takes it; empty is the program's own help.
+HelpDisplay* addHelpKey(QWidget* window, const QString& topic, const QString& helpFile = {});
+
 }  // namespace vz::gui

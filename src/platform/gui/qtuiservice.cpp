@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -113,11 +116,71 @@ MsgAnswer QtUiService::message(const MessageRequest& request) {
   return escape;
 }
 
+void setFileDialogLabels(QFileDialog& dialog, const FileDialogLabels& labels) {
+  const std::pair<QFileDialog::DialogLabel, const QString*> texts[] = {{QFileDialog::LookIn, &labels.lookIn},
+                                                                       {QFileDialog::FileName, &labels.fileName},
+                                                                       {QFileDialog::FileType, &labels.fileType},
+                                                                       {QFileDialog::Accept, &labels.accept},
+                                                                       {QFileDialog::Reject, &labels.reject}};
+  for (const auto& [label, text] : texts)
+    if (!text->isEmpty()) dialog.setLabelText(label, *text);
+}
+
+QCheckBox* addReadOnlyBox(QFileDialog& dialog, const QString& text, bool checked) {
+  auto* box = new QCheckBox(text.isEmpty() ? QStringLiteral("Schreibgeschützt öffnen") : text, &dialog);
+  box->setObjectName(QStringLiteral("readOnlyBox"));
+  box->setChecked(checked);
+  // Qt's own dialog lays its fields out in a grid: the box goes into a row of its own below them.
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+  return box;
+}
+
+namespace {
+
+// Qt's own dialog, where the request asks for more than the desktop's dialog can do: its labels,
+// the read-only box, a hook on the dialog's events.
+QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const QString& start, const QString& filter) {
+  const bool save = request.kind == FileDialogKind::Save;
+  QFileDialog dialog(owner, request.caption, start, filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save               ? QFileDialog::AnyFile
+                     : request.multiple ? QFileDialog::ExistingFiles
+                                        : QFileDialog::ExistingFile);
+  setFileDialogLabels(dialog, request.labels);
+  QCheckBox* box =
+      request.readOnlyBox && !save ? addReadOnlyBox(dialog, request.readOnlyText, request.readOnly) : nullptr;
+  if (request.hook) {
+    using K = FileDialogEvent::Kind;
+    const auto tell = [&request, &dialog](K kind, const QString& value = {}) {
+      request.hook(FileDialogEvent{kind, value, &dialog});
+    };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                     [tell](const QString& d) { tell(K::FolderEntered, d); });
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog,
+                     [tell](const QString& f) { tell(K::CurrentChanged, f); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [tell](const QString& f) { tell(K::FilterSelected, f); });
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [tell] { tell(K::Close); });
+    tell(K::Init);
+    // Once the dialog shows and its loop runs.
+    QTimer::singleShot(0, &dialog, [tell] { tell(K::InitDone); });
+  }
+  if (dialog.exec() != QDialog::Accepted) return {};
+  if (box && request.readOnlyChosen) *request.readOnlyChosen = box->isChecked();
+  return dialog.selectedFiles();
+}
+
+}  // namespace
+
 QStringList QtUiService::chooseFiles(const FileRequest& request) {
   QWidget* owner = activeOwner();
   const QString filter = request.filters.join(QStringLiteral(";;"));
   QString start = request.directory;
   if (!request.fileName.isEmpty()) start = QDir(request.directory).filePath(request.fileName);
+  if (request.kind != FileDialogKind::Folder && (!request.labels.isEmpty() || request.readOnlyBox || request.hook))
+    return runOwnFileDialog(owner, request, start, filter);
   switch (request.kind) {
     case FileDialogKind::Folder: {
       QString dir = QFileDialog::getExistingDirectory(owner, request.caption, request.directory);

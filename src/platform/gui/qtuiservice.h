@@ -3,6 +3,9 @@
 #include <QPrinter>
 #include <memory>
 
+class QCheckBox;
+class QFileDialog;
+
 #include "platform/base/uiservice.h"
 
 namespace vz::gui {
@@ -28,6 +31,12 @@ class QtUiService : public UiService {
  private:
   std::unique_ptr<QPrinter> m_printer;
 };
+
+// Qt's own (non-native) file dialog with the texts of its controls: every non-empty label is
+// set; the others keep Qt's.
+void setFileDialogLabels(QFileDialog& dialog, const FileDialogLabels& labels);
+// A "read-only" box under the dialog's fields (the text empty: "Schreibgeschützt öffnen").
+QCheckBox* addReadOnlyBox(QFileDialog& dialog, const QString& text, bool checked);
 
 // The answer a box gives when it is closed without a button: Cancel where there is one, No for
 // Yes/No, Abort for Abort/Retry/Ignore, OK for a box with OK alone.

@@ -151,7 +151,7 @@ bool ShellWindow::closeChildren() {
   return m_area->subWindowList().isEmpty();
 }
 
-bool ShellWindow::runCommand(QStringView command) { return commands().run(command, *this); }
+bool ShellWindow::runCommand(QStringView command, QWidget* owner) { return commands().run(command, *this, owner); }
 
 bool ShellWindow::hasCommand(QStringView command) const { return commands().isReady(command); }
 
@@ -171,7 +171,7 @@ bool dispatchCommand(Window* source, QStringView command) {
   if (!source || command.isEmpty()) return false;
   ShellWindow* shell = ShellWindow::of(source->widget());
   if (shell != source->widget() && invokeByName(source->widget(), command)) return true;
-  if (shell && shell->runCommand(command)) return true;
+  if (shell && shell->runCommand(command, source->widget())) return true;
   qWarning("the command %s reaches nothing", qPrintable(command.toString()));
   return false;
 }

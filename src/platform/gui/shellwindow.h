@@ -51,7 +51,8 @@ class ShellWindow : public QMainWindow, public Window {
   bool closeChildren();
 
   // Runs a command of the program's command registry with this shell; false when it is not ready.
-  bool runCommand(QStringView command);
+  // A window the command creates gets `owner` (default: the shell).
+  bool runCommand(QStringView command, QWidget* owner = nullptr);
   bool hasCommand(QStringView command) const;
   QString helpTopic() const override { return QStringLiteral("hauptfenster"); }
 
@@ -74,7 +75,8 @@ class ShellWindow : public QMainWindow, public Window {
 
 // The command of a menu item, toolbar button or accelerator, started at `source` (the window
 // whose menu it is): an MDI child with a menu of its own first gets its method of the command's
-// name, then the command registry runs it with the shell. False when neither answers.
+// name, then the command registry runs it with the shell; a window class it opens gets `source`
+// as owner. False when neither answers.
 bool dispatchCommand(Window* source, QStringView command);
 
 }  // namespace vz::gui

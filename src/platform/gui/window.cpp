@@ -8,6 +8,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/base/actionnote.h"
 #include "platform/gui/control.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/customcontrol.h"
@@ -175,6 +176,8 @@ void Window::cellDoubleClick(const ControlEvent&) {}
 
 void Window::controlCommand(Control* control) {
   if (!control) return;
+  noteAction(QStringLiteral("Schaltfläche ") + control->name() + QStringLiteral(" in ") +
+             (m_template ? QString::fromUtf8(m_template->name) : caption()));
   if (Window* w = buttonHandler(control->name()); w && invokeByName(w->widget(), control->name())) return;
   ControlEvent e;
   e.control = control;

@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace vz::report {
 
@@ -30,12 +32,41 @@ struct Reader {
     return e;
   }
 
+  // A number of the definition within sane bounds: a page is at most a metre, a font a few
+  // hundred points; anything beyond is damage, not a layout.
+  double number(const QString& where, const QJsonObject& o, const char* key, double fallback, double min, double max) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return fallback;
+    const double x = v.toDouble(qQNaN());
+    if (!(x >= min && x <= max)) {
+      fail(where, QStringLiteral("\"%1\" muss eine Zahl von %2 bis %3 sein")
+                      .arg(QLatin1String(key), QLocale(QLocale::German).toString(min),
+                           QLocale(QLocale::German).toString(max)));
+      return fallback;
+    }
+    return x;
+  }
+  int count(const QString& where, const QJsonObject& o, const char* key, int fallback, int max) {
+    const double x = number(where, o, key, fallback, 1, max);
+    if (x != std::floor(x)) {
+      fail(where, QStringLiteral("\"%1\" muss eine ganze Zahl sein").arg(QLatin1String(key)));
+      return fallback;
+    }
+    return int(x);
+  }
+  double length(const QString& where, const QJsonObject& o, const char* key, double fallback = 0) {
+    return number(where, o, key, fallback, -ReportDefinition::kMaxLength, ReportDefinition::kMaxLength);
+  }
+  double size(const QString& where, const QJsonObject& o, const char* key, double fallback = 0) {
+    return number(where, o, key, fallback, 0, ReportDefinition::kMaxLength);
+  }
+
   FontSpec font(const QJsonValue& v, const FontSpec& base) {
     FontSpec f = base;
     if (!v.isObject()) return f;
     const QJsonObject o = v.toObject();
     f.face = o.value(QLatin1String("face")).toString(f.face);
-    f.size = o.value(QLatin1String("size")).toDouble(f.size);
+    f.size = number(QStringLiteral("Schrift"), o, "size", f.size, 0, ReportDefinition::kMaxFontSize);
     f.bold = o.value(QLatin1String("bold")).toBool(f.bold);
     f.italic = o.value(QLatin1String("italic")).toBool(f.italic);
     f.underline = o.value(QLatin1String("underline")).toBool(f.underline);
@@ -77,16 +108,16 @@ struct Reader {
       fail(where, QStringLiteral("unbekannte Art \"%1\"").arg(type));
       return e;
     }
-    e.x = o.value(QLatin1String("x")).toDouble();
-    e.y = o.value(QLatin1String("y")).toDouble();
-    e.width = o.value(QLatin1String("width")).toDouble();
-    e.height = o.value(QLatin1String("height")).toDouble();
+    e.x = length(where, o, "x");
+    e.y = length(where, o, "y");
+    e.width = length(where, o, "width");
+    e.height = length(where, o, "height");
     e.text = o.value(QLatin1String("text")).toString();
     e.picture = o.value(QLatin1String("picture")).toString();
     e.font = this->font(o.value(QLatin1String("font")), font);
     e.align = align(where, o.value(QLatin1String("align")).toString());
     e.canGrow = o.value(QLatin1String("canGrow")).toBool();
-    e.lineWidth = o.value(QLatin1String("lineWidth")).toDouble(0.2);
+    e.lineWidth = number(where, o, "lineWidth", 0.2, 0, ReportDefinition::kMaxLineWidth);
     if (o.contains(QLatin1String("fill"))) {
       e.fill = QColor(o.value(QLatin1String("fill")).toString());
       if (!e.fill.isValid()) fail(where, QStringLiteral("ungültige Farbe"));
@@ -127,8 +158,7 @@ struct Reader {
     }
     const QJsonObject o = v.toObject();
     b.present = true;
-    b.height = o.value(QLatin1String("height")).toDouble();
-    if (b.height < 0) fail(where, QStringLiteral("Höhe darf nicht negativ sein"));
+    b.height = size(where, o, "height");
     const QJsonArray elements = o.value(QLatin1String("elements")).toArray();
     for (int i = 0; i < elements.size(); ++i)
       b.elements.push_back(element(where + QStringLiteral(", Element %1").arg(i + 1), elements[i].toObject(), font));
@@ -224,6 +254,10 @@ bool ReportDefinition::load(const QString& path, ReportDefinition* out, QString*
     *error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
     return false;
   }
+  if (file.size() > kMaxFileSize) {
+    *error = QStringLiteral("Die Datei %1 ist zu groß für eine Report-Definition.").arg(path);
+    return false;
+  }
   return parse(file.readAll(), out, error);
 }
 
@@ -269,10 +303,11 @@ bool ReportDefinition::parse(const QByteArray& json, ReportDefinition* out, QStr
                       ? QPageLayout::Landscape
                       : QPageLayout::Portrait;
   const QJsonObject margins = page.value(QLatin1String("margins")).toObject();
-  d.margins = QMarginsF(margins.value(QLatin1String("left")).toDouble(d.margins.left()),
-                        margins.value(QLatin1String("top")).toDouble(d.margins.top()),
-                        margins.value(QLatin1String("right")).toDouble(d.margins.right()),
-                        margins.value(QLatin1String("bottom")).toDouble(d.margins.bottom()));
+  const QString marginsWhere = QStringLiteral("Seitenränder");
+  d.margins = QMarginsF(r.size(marginsWhere, margins, "left", d.margins.left()),
+                        r.size(marginsWhere, margins, "top", d.margins.top()),
+                        r.size(marginsWhere, margins, "right", d.margins.right()),
+                        r.size(marginsWhere, margins, "bottom", d.margins.bottom()));
   d.font = r.font(root.value(QLatin1String("font")), d.font);
 
   if (!root.value(QLatin1String("table")).isObject())
@@ -310,12 +345,13 @@ bool ReportDefinition::parse(const QByteArray& json, ReportDefinition* out, QStr
 
   if (d.kind == Kind::Label) {
     const QJsonObject o = root.value(QLatin1String("label")).toObject();
-    d.label.across = o.value(QLatin1String("across")).toInt(1);
-    d.label.down = o.value(QLatin1String("down")).toInt(1);
-    d.label.width = o.value(QLatin1String("width")).toDouble();
-    d.label.height = o.value(QLatin1String("height")).toDouble();
-    d.label.hGap = o.value(QLatin1String("hGap")).toDouble();
-    d.label.vGap = o.value(QLatin1String("vGap")).toDouble();
+    const QString where = QStringLiteral("Etiketten");
+    d.label.across = r.count(where, o, "across", 1, kMaxLabels);
+    d.label.down = r.count(where, o, "down", 1, kMaxLabels);
+    d.label.width = r.size(where, o, "width");
+    d.label.height = r.size(where, o, "height");
+    d.label.hGap = r.size(where, o, "hGap");
+    d.label.vGap = r.size(where, o, "vGap");
     if (d.label.across < 1 || d.label.down < 1 || d.label.width <= 0 || d.label.height <= 0)
       r.fail(QStringLiteral("Etiketten"), QStringLiteral("Anzahl und Größe der Etiketten müssen positiv sein"));
     if (!d.detail.present) r.fail(QStringLiteral("Etiketten"), QStringLiteral("der Detailbereich fehlt"));
@@ -334,11 +370,12 @@ bool ReportDefinition::parse(const QByteArray& json, ReportDefinition* out, QStr
     c.rowCaption = o.value(QLatin1String("rowCaption")).toString();
     c.totalCaption = o.value(QLatin1String("totalCaption")).toString(c.totalCaption);
     c.picture = o.value(QLatin1String("picture")).toString();
-    c.rowWidth = o.value(QLatin1String("rowWidth")).toDouble(c.rowWidth);
-    c.columnWidth = o.value(QLatin1String("columnWidth")).toDouble(c.columnWidth);
-    c.lineHeight = o.value(QLatin1String("lineHeight")).toDouble(c.lineHeight);
+    const QString where = QStringLiteral("Kreuztabelle");
+    c.rowWidth = r.size(where, o, "rowWidth", c.rowWidth);
+    c.columnWidth = r.size(where, o, "columnWidth", c.columnWidth);
+    c.lineHeight = r.size(where, o, "lineHeight", c.lineHeight);
     c.font = r.font(o.value(QLatin1String("font")), d.font);
-    if (c.rowWidth <= 0 || c.columnWidth <= 0 || c.lineHeight <= 0)
+    if (c.rowWidth <= 0 || c.columnWidth < kMinCrossTabLength || c.lineHeight < kMinCrossTabLength)
       r.fail(QStringLiteral("Kreuztabelle"), QStringLiteral("Breiten und Zeilenhöhe müssen positiv sein"));
   } else if (!d.detail.present) {
     r.fail(QString(), QStringLiteral("der Detailbereich fehlt"));

@@ -84,6 +84,13 @@ struct CrossTabSpec {
 struct ReportDefinition {
   enum class Kind { List, Label, CrossTab };
   static constexpr int kVersion = 1;
+  // Bounds of a definition's numbers, checked when it is read (definitions are exchanged).
+  static constexpr double kMaxLength = 1000;        // millimetres, positions and sizes
+  static constexpr double kMaxFontSize = 500;       // points
+  static constexpr double kMaxLineWidth = 50;       // millimetres
+  static constexpr int kMaxLabels = 100;            // labels across, and down, one sheet
+  static constexpr qint64 kMaxFileSize = 16 << 20;  // bytes of a definition file
+  static constexpr double kMinCrossTabLength = 1;   // millimetres, a column or line of a cross-tab
 
   Kind kind = Kind::List;
   QString title;

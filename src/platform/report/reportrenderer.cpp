@@ -1,6 +1,7 @@
 #include "platform/report/reportrenderer.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "platform/base/date.h"
 #include "platform/base/picture.h"
+#include "platform/db/dbsettings.h"
 
 namespace vz::report {
 
@@ -77,6 +79,19 @@ Value ReportContext::fieldValue(int index) const {
 namespace {
 thread_local int t_page = 0;
 thread_local int t_pages = 0;
+// The renderer laying out a report on this thread, for the functions that read its state.
+thread_local ReportRenderer* t_renderer = nullptr;
+
+class Rendering {
+ public:
+  explicit Rendering(ReportRenderer* r) : m_previous(t_renderer) { t_renderer = r; }
+  ~Rendering() { t_renderer = m_previous; }
+  Rendering(const Rendering&) = delete;
+  Rendering& operator=(const Rendering&) = delete;
+
+ private:
+  ReportRenderer* m_previous;
+};
 }  // namespace
 
 void registerReportFunctions() {
@@ -86,6 +101,14 @@ void registerReportFunctions() {
         QStringLiteral("PGNO"), [](std::span<const Value>) { return Value(t_page); }, 0, 0);
     db::registerFunction(
         QStringLiteral("PGCOUNT"), [](std::span<const Value>) { return Value(t_pages); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("RPEOF"), [](std::span<const Value>) { return Value(t_renderer && t_renderer->rpEof()); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("RPSECTIONEOF"),
+        [](std::span<const Value>) { return Value(t_renderer && t_renderer->rpSectionEof()); }, 0, 0);
+    db::registerFunction(
+        QStringLiteral("GROUPMEMBERS"),
+        [](std::span<const Value>) { return Value(double(t_renderer ? t_renderer->groupMembers() : 0)); }, 0, 0);
   });
 }
 
@@ -201,7 +224,7 @@ struct ReportRenderer::Pass {
   // Page sums take a record once it stands on its page; the others before its band is placed.
   void accumulate(bool page) {
     for (const auto& [e, s] : aggregates)
-      if ((s == kPage) == page) accs[e].add(e->expression.evaluate(*r.m_context));
+      if ((s == kPage) == page) accs[e].add(r.value(e->expression));
   }
 
   double px(double mm) const { return mm * dpiX / 25.4; }
@@ -214,7 +237,7 @@ struct ReportRenderer::Pass {
       case Element::Type::Text:
         return e.text;
       case Element::Type::Field:
-        return textOf(e.expression.evaluate(*r.m_context), e.picture);
+        return textOf(r.value(e.expression), e.picture);
       case Element::Type::Variable:
         return r.m_variables.value(e.source.toUpper());
       case Element::Type::PageNumber:
@@ -299,9 +322,20 @@ struct ReportRenderer::Pass {
   // Page handling.
   double footerTop() const { return height - (def.pageFooter.present ? py(def.pageFooter.height) : 0); }
 
-  bool beginPage() {
+  // Counts a new page; false (with the reason) when the report would outgrow its bound.
+  bool countPage() {
+    if (page >= kMaxPages) {
+      r.m_error =
+          QStringLiteral("Der Report ergäbe mehr als %1 Seiten.").arg(QLocale(QLocale::German).toString(kMaxPages));
+      return false;
+    }
     if (page > 0 && painter && !device.newPage()) return false;
     ++page;
+    return true;
+  }
+
+  bool beginPage() {
+    if (!countPage()) return false;
     y = 0;
     reset(kPage);
     if (page == 1 && def.reportHeader.present) place(def.reportHeader, false);
@@ -319,6 +353,7 @@ struct ReportRenderer::Pass {
   // than an empty page is cut rather than moved on for ever).
   bool place(const Band& band, bool mayBreak = true) {
     Prepared p = prepare(band);
+    if (!r.m_error.isEmpty()) return false;
     if (mayBreak && y > 0 && y + p.height > footerTop()) {
       if (!newPage()) return false;
       p = prepare(band);
@@ -349,17 +384,28 @@ ReportRenderer::ReportRenderer(const ReportDefinition& definition, db::DbServer&
 
 ReportRenderer::~ReportRenderer() = default;
 
+Value ReportRenderer::value(const db::Expression& expression) {
+  ErrorInfo error;
+  Value v = expression.evaluate(*m_context, &error);
+  // A field that cannot be computed on one record shows empty; a text beyond any page stops
+  // the report.
+  if (error.genCode == db::dbcode::kTextTooLong && m_error.isEmpty()) m_error = error.description;
+  return v;
+}
+
 void ReportRenderer::seekRelations() {
   for (size_t i = 0; i < m_relations.size() && i < m_def.relations.size(); ++i) {
-    const Value key = m_def.relations[i].keyExpression.evaluate(*m_context);
+    const Value key = value(m_def.relations[i].keyExpression);
     m_relations[i].server->seek(key);
   }
 }
 
 bool ReportRenderer::render(QPagedPaintDevice& device, const PrintProgress& progress) {
+  m_error.clear();
   QPageLayout layout(QPageSize(m_def.paper), m_def.orientation, m_def.margins, QPageLayout::Millimeter, QMarginsF());
   device.setPageLayout(layout);
   m_main.setFilter(m_filter);
+  const Rendering rendering(this);
   auto run = [&](Pass& pass) {
     switch (m_def.kind) {
       case ReportDefinition::Kind::Label:
@@ -394,6 +440,7 @@ bool ReportRenderer::runList(Pass& pass) {
   bool first = true;
   const qint64 total = m_main.recCount();
   m_records = 0;
+  m_members = 0;
   pass.reset(Pass::kReport);
   if (!pass.beginPage()) return false;
   pass.inGroups = true;
@@ -408,7 +455,7 @@ bool ReportRenderer::runList(Pass& pass) {
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     seekRelations();
-    for (size_t l = 0; l < levels; ++l) keys[l] = groups[l].expression.evaluate(*m_context);
+    for (size_t l = 0; l < levels; ++l) keys[l] = value(groups[l].expression);
     size_t changed = first ? 0 : levels;
     for (size_t l = 0; !first && l < levels; ++l)
       if (!(keys[l] == previous[l])) {
@@ -424,6 +471,7 @@ bool ReportRenderer::runList(Pass& pass) {
       m_main.goTo(current);
       seekRelations();
     }
+    if (changed < levels) m_members = 0;  // a new innermost group begins
     for (size_t l = changed; l < levels; ++l) {
       pass.reset(int(l));
       if (groups[l].newPage && !first && l == changed && pass.y > 0 && !pass.newPage()) return false;
@@ -432,6 +480,7 @@ bool ReportRenderer::runList(Pass& pass) {
       pass.openGroups = int(l) + 1;
     }
     pass.openGroups = int(levels);
+    ++m_members;
     pass.accumulate(false);
     if (!pass.place(m_def.detail)) return false;
     pass.accumulate(true);
@@ -451,25 +500,43 @@ bool ReportRenderer::runList(Pass& pass) {
   return true;
 }
 
+bool ReportRenderer::lastOf(bool group) {
+  if (m_main.eof()) return true;
+  const std::uint32_t here = m_main.recNo();
+  std::vector<Value> keys;
+  if (group)
+    for (const auto& g : m_def.groups) keys.push_back(g.expression.evaluate(*m_context));
+  bool last = !m_main.skip(1) || m_main.eof();
+  if (!last && !keys.empty()) {
+    seekRelations();
+    for (size_t l = 0; l < keys.size() && !last; ++l)
+      last = !(m_def.groups[l].expression.evaluate(*m_context) == keys[l]);
+  }
+  m_main.goTo(here);
+  seekRelations();
+  return last;
+}
+
 bool ReportRenderer::runLabels(Pass& pass) {
   const LabelSpec& l = m_def.label;
   const int perPage = l.across * l.down;
   int index = 0;
   const qint64 total = m_main.recCount();
   m_records = 0;
-  pass.page = 1;
+  pass.page = 0;
+  if (!pass.countPage()) return false;
   m_main.goTop();
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     if (index == perPage) {
-      if (pass.painter && !pass.device.newPage()) return false;
-      ++pass.page;
+      if (!pass.countPage()) return false;
       index = 0;
     }
     seekRelations();
     const double ox = pass.px((index % l.across) * (l.width + l.hGap));
     const double oy = pass.py((index / l.across) * (l.height + l.vGap));
     const Pass::Prepared p = pass.prepare(m_def.detail);
+    if (!m_error.isEmpty()) return false;
     if (pass.painter) {
       pass.painter->save();
       pass.painter->setClipRect(QRectF(ox, oy, pass.px(l.width), pass.py(l.height)));
@@ -493,11 +560,16 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     seekRelations();
-    const Value row = c.row.evaluate(*m_context);
-    const Value column = c.column.evaluate(*m_context);
-    const Value value = c.value.evaluate(*m_context);
+    const Value row = this->value(c.row);
+    const Value column = this->value(c.column);
+    const Value value = this->value(c.value);
+    if (!m_error.isEmpty()) return false;
     cells[row][column].add(value);
     columnTotals[column].add(value);
+    if (columnTotals.size() > kMaxCrossTabColumns) {
+      m_error = QStringLiteral("Die Kreuztabelle hätte mehr als %1 Spalten.").arg(kMaxCrossTabColumns);
+      return false;
+    }
     rowTotals[row].add(value);
     grand.add(value);
     if (!m_main.skip(1)) break;

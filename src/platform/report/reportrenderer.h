@@ -55,6 +55,11 @@ class ReportContext : public db::RecordContext {
 // definition shows the page count, a first pass counts the pages without painting.
 class ReportRenderer {
  public:
+  // Bounds of what one report may produce: far beyond any school's printout (a million
+  // bookings fill some 17,000 pages), and reached in seconds by a definition that runs away.
+  static constexpr int kMaxPages = 100000;
+  static constexpr std::size_t kMaxCrossTabColumns = 1000;
+
   ReportRenderer(const ReportDefinition& definition, db::DbServer& main, const db::Predicate& filter,
                  std::vector<ReportContext::Relation> relations, const QHash<QString, QString>& variables);
   ~ReportRenderer();
@@ -64,10 +69,20 @@ class ReportRenderer {
   // Paints every page; sets the device's page layout. False when cancelled or the device failed.
   bool render(QPagedPaintDevice& device, const PrintProgress& progress = {});
   int pageCount() const { return m_pages; }
+  // Why the last render stopped (German; empty when it ran through or was cancelled).
+  const QString& errorText() const { return m_error; }
   qint64 recordsRead() const { return m_records; }
 
   // Moves the related tables to the records that belong to the main table's current record.
   void seekRelations();
+
+  // What the report functions RpEOF(), RpSectionEOF() and GroupMembers() answer while the report
+  // is laid out: whether the current record is the last one of the report, or of its innermost
+  // group (the next one starts another group, or there is none); and how many records the
+  // innermost group has shown so far (its footer sees them all; without groups, the report's).
+  bool rpEof() { return lastOf(false); }
+  bool rpSectionEof() { return lastOf(true); }
+  qint64 groupMembers() const { return m_members; }
 
  private:
   struct Pass;
@@ -75,6 +90,10 @@ class ReportRenderer {
   bool runList(Pass& pass);
   bool runLabels(Pass& pass);
   bool runCrossTab(Pass& pass);
+  // Looks one record ahead and comes back.
+  bool lastOf(bool group);
+  // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
+  Value value(const db::Expression& expression);
 
   const ReportDefinition& m_def;
   db::DbServer& m_main;
@@ -84,9 +103,12 @@ class ReportRenderer {
   std::unique_ptr<ReportContext> m_context;
   int m_pages = 0;
   qint64 m_records = 0;
+  qint64 m_members = 0;
+  QString m_error;
 };
 
-// Registers PGNO() and PGCOUNT() for report expressions (once per program).
+// Registers PGNO(), PGCOUNT(), RPEOF(), RPSECTIONEOF() and GROUPMEMBERS() for report expressions
+// (once per program). Outside a layout the last three answer false, false and 0.
 void registerReportFunctions();
 
 }  // namespace vz::report

@@ -6,6 +6,7 @@
 
 #include "platform/base/pathresolver.h"
 #include "platform/base/uiservice.h"
+#include "platform/db/dbsettings.h"
 #include "platform/report/reportrenderer.h"
 
 namespace vz::report {
@@ -99,7 +100,13 @@ bool RpReport::open(const QList<TableMapEntry>& tableMap) {
   m_renderer->seekRelations();
   for (const ReportDefinition::ExpressionRef& ref : m_definition.expressions()) {
     context.clearUnknownNames();
-    ref.expression->evaluate(context);
+    ErrorInfo error;
+    ref.expression->evaluate(context, &error);
+    if (error.genCode == db::dbcode::kTextTooLong) {
+      fail(QStringLiteral("%1: %2").arg(ref.where, error.description));
+      close();
+      return false;
+    }
     if (!context.unknownNames().isEmpty()) {
       QStringList names(context.unknownNames().begin(), context.unknownNames().end());
       names.sort();
@@ -153,6 +160,7 @@ PrintJob RpReport::job(PrintJob::Kind kind, const QString& caption, const QStrin
     const bool ok = m_renderer->render(device, progress);
     m_pages = m_renderer->pageCount();
     m_records = m_renderer->recordsRead();
+    if (!ok && !m_renderer->errorText().isEmpty()) fail(m_renderer->errorText());
     return ok;
   };
   return job;
@@ -164,14 +172,16 @@ bool RpReport::printPreview(const QString& caption, const QString& printFile, co
   const bool ok = PrintService::instance().run(job(PrintJob::Kind::Preview, caption, printFile, title, progressText));
   // The preview is closed: the tables go (a caller may replace one of them right after).
   close();
-  return ok;
+  if (!m_valid) showError();
+  return ok && m_valid;
 }
 
 bool RpReport::print(const QString& title, const QString& progressText) {
   if (!m_valid || !m_main) return false;
   const bool ok = PrintService::instance().run(job(PrintJob::Kind::Print, title, QString(), title, progressText));
   close();
-  return ok;
+  if (!m_valid) showError();
+  return ok && m_valid;
 }
 
 bool RpReport::printToFile(const QString& pdfPath, const PrintProgress& progress, int resolution) {

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <QDir>
+#include <QSet>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdlib>
@@ -90,6 +92,7 @@ struct UnzipJob {
   Directory dir;
   int failures = 0;
   bool cancelled = false;
+  bool strict = false;  // the local header must repeat what the directory says
 
   bool report(int action, int code, int64_t number, const QString& text) {
     return sendCallback(p.callback, p.callerTag, action, code, number, text);
@@ -108,6 +111,14 @@ DataResult readEntryData(UnzipJob& job, const CentralHeader& h, BinFile* out) {
   if (local < 0 || local + kLocalSize > job.dir.cdStart) return DataResult::BadData;
   if (in.seek(local) < 0 || !in.readExact(lh.raw, kLocalSize)) return DataResult::ReadError;
   if (le32(lh.raw) != kLocalSig) return DataResult::BadData;
+  if (job.strict) {
+    // A copy takes the directory's values: they must agree with the local header (whose sizes
+    // may be left to a data descriptor).
+    if (le16(lh.raw + 8) != h.method() || ((lh.flags() ^ h.flags()) & 1)) return DataResult::BadData;
+    if (!(lh.flags() & 8) && (le32(lh.raw + 14) != h.crc() || lh.compressedSize() != h.compressedSize() ||
+                              le32(lh.raw + 22) != h.uncompressedSize()))
+      return DataResult::BadData;
+  }
   const int64_t dataStart = local + kLocalSize + lh.nameLength() + lh.extraLength();
   int64_t csize = h.compressedSize();
   const int64_t usize = h.uncompressedSize();
@@ -220,6 +231,18 @@ bool makeParents(const QString& root, const QStringList& parts, int count) {
   return true;
 }
 
+// The path parts of an entry's file below the target ("." and empty parts dropped; only the
+// file name when folders are not kept).
+QStringList targetParts(const CentralHeader& h, bool directories) {
+  QString rel = storedText(h.name, h.madeByHost(), h.flags());
+  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  QStringList parts;
+  for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    if (part != QLatin1String(".")) parts << part;
+  if (!directories && !h.isDirectory() && !parts.isEmpty()) parts = QStringList{parts.last()};
+  return parts;
+}
+
 // True when the entry was extracted (or tested good).
 bool extractOne(UnzipJob& job, const CentralHeader& h, const QString& root) {
   const UnzipParams& p = job.p;
@@ -240,9 +263,7 @@ bool extractOne(UnzipJob& job, const CentralHeader& h, const QString& root) {
     if (r != DataResult::Ok) job.error(QStringLiteral("%1: %2").arg(shown, resultText(r)));
     return r == DataResult::Ok;
   }
-  QString rel = shown;
-  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  QStringList parts = rel.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QStringList parts = targetParts(h, true);
   if (h.isDirectory()) {
     if (p.directories && !makeParents(root, parts, static_cast<int>(parts.size())))
       job.error(QStringLiteral("Ordner nicht angelegt: %1").arg(shown));
@@ -296,6 +317,12 @@ bool extractOne(UnzipJob& job, const CentralHeader& h, const QString& root) {
     ::unlink(tmpl.constData());
     if (r == DataResult::Cancelled) job.cancelled = true;
     job.error(QStringLiteral("%1: %2").arg(shown, resultText(r)));
+    if (r == DataResult::SizeError) {
+      // The archive lied about a size: nothing more of it is written.
+      job.error(QStringLiteral("Auspacken abgebrochen, das Archiv ist beschädigt: %1").arg(p.archiveName),
+                kMsgArchiveError);
+      job.cancelled = true;
+    }
     return false;
   }
   return true;
@@ -339,10 +366,39 @@ uint32_t unzDllExec(const UnzipParams& params, int* failures) {
 
   std::vector<const CentralHeader*> chosen;
   int64_t total = 0;
+  QSet<QString> targets;
   for (const CentralHeader& h : job.dir.entries) {
-    if (!matchesSpec(storedText(h.name, h.madeByHost(), h.flags()), params.fileSpecs)) continue;
+    const QString shown = storedText(h.name, h.madeByHost(), h.flags());
+    if (!matchesSpec(shown, params.fileSpecs)) continue;
+    // Two entries that name one file ("d/x", "d\\x", "./d//x") would write over each other: the
+    // first is taken, the others are reported and not counted.
+    if (!params.test && !h.isDirectory()) {
+      const QString target = targetParts(h, params.directories).join(QLatin1Char('/'));
+      if (!target.isEmpty() && targets.contains(target)) {
+        job.error(QStringLiteral("Eintrag doppelt im Archiv, nicht ausgepackt: %1").arg(shown));
+        continue;
+      }
+      targets.insert(target);
+    }
     chosen.push_back(&h);
     total += h.uncompressedSize();
+  }
+  if (!params.test) {
+    // What the archive declares must fit the target; no entry may write more than it declares.
+    struct statvfs fs;
+    const QByteArray where = (root.isEmpty() ? QStringLiteral("/") : root).toLocal8Bit();
+    if (::statvfs(where.constData(), &fs) == 0) {
+      const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+      if (static_cast<uint64_t>(total) > free) {
+        job.error(QStringLiteral("Nicht genug Platz in %1: das Archiv braucht %2 Bytes, frei sind %3 Bytes.")
+                      .arg(params.targetDir)
+                      .arg(total)
+                      .arg(free),
+                  kMsgArchiveError);
+        job.report(CallbackRecord::EndOfBatch, 0, 0, {});
+        return result(0);
+      }
+    }
   }
   job.report(CallbackRecord::TotalFiles, 0, static_cast<int64_t>(chosen.size()), {});
   job.report(CallbackRecord::TotalSize, 0, total, {});
@@ -352,6 +408,26 @@ uint32_t unzDllExec(const UnzipParams& params, int* failures) {
   }
   job.report(CallbackRecord::EndOfBatch, 0, 0, {});
   return result(done);
+}
+
+QString verifyArchive(const QString& archive) {
+  UnzipParams params;
+  params.archiveName = archive;
+  params.test = true;
+  Job job{params, {}, {}, 0, false};
+  job.strict = true;
+  if (!job.in.openRead(archive)) return QStringLiteral("Archiv nicht lesbar: %1").arg(archive);
+  QString why;
+  auto dir = readDirectory(job.in, &why);
+  if (!dir) return QStringLiteral("Archiv beschädigt (%1): %2").arg(why, archive);
+  job.dir = std::move(*dir);
+  for (const CentralHeader& h : job.dir.entries) {
+    const DataResult r = readEntryData(job, h, nullptr);
+    // Without its password only the headers of an encrypted entry can be compared.
+    if (r == DataResult::Ok || r == DataResult::NeedPassword || r == DataResult::WrongPassword) continue;
+    return QStringLiteral("%1: %2").arg(storedText(h.name, h.madeByHost(), h.flags()), resultText(r));
+  }
+  return {};
 }
 
 }  // namespace vz::zipengine

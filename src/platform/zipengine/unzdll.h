@@ -19,6 +19,12 @@ namespace vz::zipengine {
 uint32_t unzDllExec(const UnzipParams& params, int* failures = nullptr);
 uint32_t getUnzDllVersion();
 
+// Checks every entry of an archive before it is copied or handed on: the local header must agree
+// with the directory and the data with its size and CRC (of an encrypted entry only the headers
+// are compared). Returns the first fault as German text naming the entry, empty when the
+// archive is whole.
+QString verifyArchive(const QString& archive);
+
 // Message codes of action 4.
 inline constexpr int kMsgNote = 0;
 inline constexpr int kMsgEntryError = 1;

@@ -193,6 +193,12 @@ uint32_t run(ZipJob& job) {
   temps << workPath;
   mode_t mode = 0666;
   if (exists) {
+    // Entries are copied with the directory's values: a directory that disagrees with its data
+    // would pass its fault on to the new archive.
+    if (const QString fault = verifyArchive(p.archiveName); !fault.isEmpty()) {
+      job.error(QStringLiteral("Archiv beschädigt, nicht geändert: %1").arg(fault));
+      return 0;
+    }
     BinFile in;
     QString why;
     std::optional<Directory> dir;

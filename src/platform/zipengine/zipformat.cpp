@@ -38,9 +38,10 @@ QByteArray CentralHeader::serialize() const {
 
 namespace {
 
-// Whether a candidate's fields fit the file (see the header).
-bool plausible(BinFile& file, const EndRecord& e, int64_t fileSize) {
-  if (e.position + kEndSize + e.commentLength > fileSize) return false;
+// Whether a candidate's fields fit the file (see the header); `truncatedComment` lets its
+// comment run past the end of the file.
+bool plausible(BinFile& file, const EndRecord& e, int64_t fileSize, bool truncatedComment) {
+  if (!truncatedComment && e.position + kEndSize + e.commentLength > fileSize) return false;
   if (e.entriesOnDisk > e.totalEntries || e.cdDisk > e.thisDisk) return false;
   if (e.thisDisk == 0 && e.entriesOnDisk != e.totalEntries) return false;
   if (static_cast<int64_t>(e.totalEntries) * kCentralSize > e.cdSize) return false;
@@ -69,23 +70,27 @@ std::optional<EndLocation> locateEndRecord(BinFile& file) {
   QByteArray buf(window, '\0');
   if (file.seek(size - window) < 0 || !file.readExact(buf.data(), window)) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(buf.constData());
-  for (int64_t i = window - kEndSize; i >= 0; --i) {
-    if (b[i] != 0x50 || b[i + 1] != 0x4b || b[i + 2] != 0x05 || b[i + 3] != 0x06) continue;
-    EndRecord e = EndRecord::parse(b + i);
-    e.position = size - window + i;
-    if (!plausible(file, e, size)) continue;
-    e.comment = buf.mid(i + kEndSize, e.commentLength);
-    loc.record = e;
-    loc.archiveEnd = e.position + kEndSize + e.commentLength;
-    loc.trailingBytes = loc.archiveEnd != size;
-    if (loc.trailingBytes) {
-      const int64_t tail = size - loc.archiveEnd;
-      bool zeros = size % 512 == 0 && tail < 512;
-      for (int64_t k = i + kEndSize + e.commentLength; zeros && k < window; ++k) zeros = b[k] == 0;
-      loc.zeroPadding = zeros;
+  // A comment longer than the file holds is cut short, as Info-ZIP's unzip reads it ("comment
+  // truncated"), when no record fits the file as it stands.
+  for (const bool truncated : {false, true})
+    for (int64_t i = window - kEndSize; i >= 0; --i) {
+      if (b[i] != 0x50 || b[i + 1] != 0x4b || b[i + 2] != 0x05 || b[i + 3] != 0x06) continue;
+      EndRecord e = EndRecord::parse(b + i);
+      e.position = size - window + i;
+      if (!plausible(file, e, size, truncated)) continue;
+      e.comment = buf.mid(i + kEndSize, e.commentLength);
+      e.commentLength = static_cast<uint16_t>(e.comment.size());
+      loc.record = e;
+      loc.archiveEnd = e.position + kEndSize + e.commentLength;
+      loc.trailingBytes = loc.archiveEnd != size;
+      if (loc.trailingBytes) {
+        const int64_t tail = size - loc.archiveEnd;
+        bool zeros = size % 512 == 0 && tail < 512;
+        for (int64_t k = i + kEndSize + e.commentLength; zeros && k < window; ++k) zeros = b[k] == 0;
+        loc.zeroPadding = zeros;
+      }
+      return loc;
     }
-    return loc;
-  }
   return std::nullopt;
 }
 
@@ -118,6 +123,18 @@ std::optional<Directory> readDirectory(BinFile& file, QString* error) {
     if (!readCentralHeader(file, h) || file.pos() > e.position) return fail("damaged central directory");
     d.entries.push_back(std::move(h));
   }
+  // Several directory records naming one local record, or a local record inside another entry's
+  // data, are how a small archive claims gigabytes: each entry must have its bytes to itself.
+  // An entry takes at least its fixed local header and its compressed data.
+  std::vector<std::pair<int64_t, int64_t>> spans;
+  spans.reserve(d.entries.size());
+  for (const CentralHeader& h : d.entries) {
+    const int64_t start = static_cast<int64_t>(h.localOffset()) + d.shift;
+    spans.emplace_back(start, start + kLocalSize + h.compressedSize());
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < spans[i - 1].second) return fail("overlapping entries");
   return d;
 }
 

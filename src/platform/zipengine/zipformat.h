@@ -106,7 +106,8 @@ struct Directory {
   std::vector<CentralHeader> entries;
 };
 
-// Reads the directory; on failure `error` gets a short English reason.
+// Reads the directory; on failure `error` gets a short English reason. Entries whose bytes
+// overlap (a zip bomb's trick) make the directory unreadable.
 std::optional<Directory> readDirectory(BinFile& file, QString* error);
 
 // Reads one central header at the current position.

@@ -31,11 +31,14 @@ QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringL
   DbServer s(path, {ShareMode::Exclusive});
   for (int i = 1; i <= n; ++i) {
     EXPECT_TRUE(s.append());
-    s.fieldPut(1, QStringLiteral("%1.%2          Lehrmittel").arg(1000 + (i * 37) % 50).arg(i % 10));
-    s.fieldPut(2, QString::fromUtf8(kPayees[i % 8]) + QString::number(i % 5));
-    s.fieldPut(3, ((i * 7919) % 2001 - 1000) / 4.0);
-    s.fieldPut(4, i % 9 ? dtoc(Date::fromYmd(2025, 1 + i % 12, 1 + i % 28)) : QStringLiteral("  .  .    "));
-    if (i % 11 == 0) s.deleteRecord();
+    EXPECT_TRUE(s.fieldPut(1, QStringLiteral("%1.%2          Lehrmittel").arg(1000 + (i * 37) % 50).arg(i % 10)));
+    EXPECT_TRUE(s.fieldPut(2, QString::fromUtf8(kPayees[i % 8]) + QString::number(i % 5)));
+    EXPECT_TRUE(s.fieldPut(3, ((i * 7919) % 2001 - 1000) / 4.0));
+    EXPECT_TRUE(
+        s.fieldPut(4, i % 9 ? dtoc(Date::fromYmd(2025, 1 + i % 12, 1 + i % 28)) : QStringLiteral("  .  .    ")));
+    if (i % 11 == 0) {
+      EXPECT_TRUE(s.deleteRecord());
+    }
   }
   return path;
 }
@@ -145,9 +148,9 @@ TEST(DbServerCreateOrder, BuildsOrdersWithConditionProgressDescendingAndUnique) 
   s.goTop();
   for (int i = 0; i < 40; ++i) {
     ASSERT_TRUE(s.append());
-    s.fieldPut(u"KONTO", QStringLiteral("9%1            Neu").arg(i % 4));
-    s.fieldPut(u"EMPF", QStringLiteral("Neu %1").arg(i));
-    s.fieldPut(u"BETRAG", i - 20.5);
+    EXPECT_TRUE(s.fieldPut(u"KONTO", QStringLiteral("9%1            Neu").arg(i % 4)));
+    EXPECT_TRUE(s.fieldPut(u"EMPF", QStringLiteral("Neu %1").arg(i)));
+    EXPECT_TRUE(s.fieldPut(u"BETRAG", i - 20.5));
   }
   s.close();
   const DbfReader reader(path);

@@ -14,6 +14,7 @@
 #include "platform/db/cdxsort.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
+#include "support/cdxentries.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -108,6 +109,73 @@ TEST(DbServerDamage, EntriesBehindTheLastRecordAreSkippedAndReported) {
   EXPECT_TRUE(x.checkOrder(QStringLiteral("ODD")));
 }
 
+// Entries whose record number was damaged while the key count stayed right: a walk neither
+// ends early nor stops at a bad entry, the order reports itself damaged where a walk meets an
+// entry that names no record, and the check finds every kind, also in the order with a
+// condition; a rebuilt order is whole again.
+TEST(DbServerDamage, DamagedRecordNumbersAreFoundByTheCheck) {
+  using Entries = std::vector<std::pair<QByteArray, std::uint32_t>>;
+  const struct Case {
+    const char* what;
+    const char* tag;
+    std::function<void(Entries&)> damage;
+    QList<quint32> walk;  // the walk in the damaged order
+    bool walkReports;     // the walk itself finds the damage
+    bool foundShared;     // the check finds it in shared use too
+  } cases[] = {
+      {"first entry names record 0", "NAME", [](Entries& e) { e[0].second = 0; }, {2, 3, 6, 4, 5}, true, true},
+      {"last entry names record 0", "NAME", [](Entries& e) { e.back().second = 0; }, {1, 2, 3, 6, 4}, true, true},
+      {"entry names a record behind the last",
+       "NAME",
+       [](Entries& e) { e[1].second = 99; },
+       {1, 3, 6, 4, 5},
+       true,
+       true},
+      {"two entries swapped",
+       "NAME",
+       [](Entries& e) { std::swap(e[0].second, e[1].second); },
+       {2, 1, 3, 6, 4, 5},
+       false,
+       true},
+      {"one record named twice", "NAME", [](Entries& e) { e[0].second = 3; }, {3, 2, 3, 6, 4, 5}, false, true},
+      {"entry moved to a record the condition leaves out",
+       "ODD",
+       [](Entries& e) { e[1].second = 2; },
+       {1, 2, 6, 5},
+       false,
+       true},
+      {"record without its entry", "NAME", [](Entries& e) { e.erase(e.begin() + 2); }, {1, 2, 6, 4, 5}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = tableWithOrders(dir.filePath(QStringLiteral("t.dbf")), {{QStringLiteral("A"), 1},
+                                                                                 {QStringLiteral("B"), 2},
+                                                                                 {QStringLiteral("C"), 3},
+                                                                                 {QStringLiteral("E"), 4},
+                                                                                 {QStringLiteral("F"), 5},
+                                                                                 {QStringLiteral("D"), 7}});
+    changeEntries(dir.filePath(QStringLiteral("t.cdx")), QString::fromLatin1(c.tag), c.damage);
+    {
+      DbServer s(path);
+      ASSERT_TRUE(s.used());
+      ASSERT_TRUE(s.setOrder(QString::fromLatin1(c.tag)));
+      EXPECT_EQ(walk(s), c.walk);
+      EXPECT_EQ(s.indexStatus().has_value(), c.walkReports);
+      EXPECT_NE(s.checkOrder(QString::fromLatin1(c.tag)), c.foundShared);
+    }
+    DbServer x(path, {ShareMode::Exclusive});
+    ASSERT_TRUE(x.used());
+    EXPECT_FALSE(x.checkOrder(QString::fromLatin1(c.tag)));
+    ASSERT_TRUE(x.indexStatus().has_value());
+    EXPECT_EQ(x.indexStatus()->genCode, gencode::kCorruption);
+    EXPECT_TRUE(x.indexStatus()->description.startsWith(QStringLiteral("Die Indexdatei ist beschädigt")));
+    ASSERT_TRUE(x.reindex());
+    EXPECT_TRUE(x.checkOrder(QStringLiteral("NAME")));
+    EXPECT_TRUE(x.checkOrder(QStringLiteral("ODD")));
+  }
+}
+
 // In exclusive use the count reaches the file before an index names a record, and at every
 // commit: a crash leaves a table whose index names no missing record and that other tools read.
 TEST(DbServerDamage, ExclusiveWritesPutTheCountOnDiskBeforeTheIndex) {
@@ -177,8 +245,8 @@ TEST(DbServerDamage, AppendsRefusedOnAFullDiskLeaveTableAndOrdersAsBefore) {
           continue;
         }
         ++records;
-        s.fieldPut(1, QStringLiteral("R%1").arg(i, 8, 10, QLatin1Char('0')));
-        s.fieldPut(2, i);
+        EXPECT_TRUE(s.fieldPut(1, QStringLiteral("R%1").arg(i, 8, 10, QLatin1Char('0'))));
+        EXPECT_TRUE(s.fieldPut(2, i));
       }
       EXPECT_EQ(refused, 3) << "the disk never filled";
       EXPECT_EQ(s.recCount(), records);

@@ -317,12 +317,13 @@ TEST(DbServerOrder, ChangesThroughTheServerKeepEveryTagRight) {
     // Appends with keys of every kind.
     for (int i = 0; i < 150; ++i) {
       ASSERT_TRUE(s.append());
-      s.fieldPut(u"KONTO", QStringLiteral("%1.1          Neu").arg(1000 + i * 7 % 100));
-      s.fieldPut(u"EMPF", i % 3 ? QStringLiteral("Zöllner %1").arg(i) : QStringLiteral("Äpfel GmbH"));
-      s.fieldPut(u"LEISTUNG", QStringLiteral("Posten %1").arg(i));
-      s.fieldPut(u"BETRAG", (i % 5 - 2) * 10.25);
-      s.fieldPut(u"B_DATUM", dtoc(Date::fromYmd(2025, 1 + i % 12, 1 + i % 28)));
-      s.fieldPut(u"R_DATUM", i % 4 ? dtoc(Date::fromYmd(2026, 1 + i % 12, 2)) : QStringLiteral("  .  .    "));
+      EXPECT_TRUE(s.fieldPut(u"KONTO", QStringLiteral("%1.1          Neu").arg(1000 + i * 7 % 100)));
+      EXPECT_TRUE(s.fieldPut(u"EMPF", i % 3 ? QStringLiteral("Zöllner %1").arg(i) : QStringLiteral("Äpfel GmbH")));
+      EXPECT_TRUE(s.fieldPut(u"LEISTUNG", QStringLiteral("Posten %1").arg(i)));
+      EXPECT_TRUE(s.fieldPut(u"BETRAG", (i % 5 - 2) * 10.25));
+      EXPECT_TRUE(s.fieldPut(u"B_DATUM", dtoc(Date::fromYmd(2025, 1 + i % 12, 1 + i % 28))));
+      EXPECT_TRUE(
+          s.fieldPut(u"R_DATUM", i % 4 ? dtoc(Date::fromYmd(2026, 1 + i % 12, 2)) : QStringLiteral("  .  .    ")));
     }
     // Edits that move entries, and records that leave and enter the FOR tag.
     for (quint32 r = 1; r <= 2000; r += 9) {
@@ -380,7 +381,7 @@ TEST(DbServerOrder, PackZapAndReindexRebuildEveryTag) {
   {
     DbServer s(path, {ShareMode::Exclusive});
     s.goTo(10);
-    s.fieldPut(u"EMPF", QStringLiteral("Aaron"));
+    EXPECT_TRUE(s.fieldPut(u"EMPF", QStringLiteral("Aaron")));
     ASSERT_TRUE(s.reindex());
   }
   expectIndexMatchesTable(path, index, etat2Tags());
@@ -390,7 +391,7 @@ TEST(DbServerOrder, PackZapAndReindexRebuildEveryTag) {
     EXPECT_EQ(s.orderCount(), 10);
     EXPECT_EQ(s.orderInfo(OrderInfoKind::KeyCount, QStringLiteral("EMPF")).toNumber(), 0.0);
     ASSERT_TRUE(s.append());
-    s.fieldPut(u"EMPF", QStringLiteral("Einziger"));
+    EXPECT_TRUE(s.fieldPut(u"EMPF", QStringLiteral("Einziger")));
     ASSERT_TRUE(s.setOrder(QStringLiteral("EMPF")));
     EXPECT_TRUE(s.seek(QStringLiteral("Ein")));
     EXPECT_EQ(s.recNo(), 1u);
@@ -447,8 +448,10 @@ TEST(DbServerOrder, AnAppendedRecordReachesTheOrdersWhenItsServerLetsItGo) {
     return found;
   };
   const std::vector<std::pair<const char*, std::function<void(DbServer&)>>> letGo = {
-      {"commit", [](DbServer& s) { s.commit(); }}, {"unlock", [](DbServer& s) { s.unlock(); }},
-      {"goTo", [](DbServer& s) { s.goTo(1); }},    {"append", [](DbServer& s) { s.append(); }},
+      {"commit", [](DbServer& s) { EXPECT_TRUE(s.commit()); }},
+      {"unlock", [](DbServer& s) { s.unlock(); }},
+      {"goTo", [](DbServer& s) { s.goTo(1); }},
+      {"append", [](DbServer& s) { EXPECT_TRUE(s.append()); }},
       {"close", [](DbServer& s) { s.close(); }},
   };
   int n = 0;

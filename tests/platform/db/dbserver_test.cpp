@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "dbtestutil.h"
 #include "platform/base/date.h"
@@ -24,10 +25,13 @@ QString bookings(const QTemporaryDir& dir, int n, const QString& name = QStringL
   DbServer s(path, {ShareMode::Exclusive});
   for (int i = 1; i <= n; ++i) {
     EXPECT_TRUE(s.append());
-    s.fieldPut(1, i % 2 ? QStringLiteral("0815           Lehrmittel") : QStringLiteral("4711           Bücher"));
-    s.fieldPut(2, QStringLiteral("P%1").arg(i));
-    s.fieldPut(3, i);
-    if (i % 3 == 0) s.deleteRecord();
+    EXPECT_TRUE(
+        s.fieldPut(1, i % 2 ? QStringLiteral("0815           Lehrmittel") : QStringLiteral("4711           Bücher")));
+    EXPECT_TRUE(s.fieldPut(2, QStringLiteral("P%1").arg(i)));
+    EXPECT_TRUE(s.fieldPut(3, i));
+    if (i % 3 == 0) {
+      EXPECT_TRUE(s.deleteRecord());
+    }
   }
   return path;
 }
@@ -198,9 +202,9 @@ TEST(DbServer, NotificationsAndTheirSuspension) {
   QObject::connect(&s, &DbServer::notified, [&](DbServer::Notify kind, quint32 recno) { spy.append({kind, recno}); });
   s.goTop();
   s.skip();
-  s.fieldPut(2, QStringLiteral("x"));
-  s.append();
-  s.deleteRecord();
+  EXPECT_TRUE(s.fieldPut(2, QStringLiteral("x")));
+  EXPECT_TRUE(s.append());
+  EXPECT_TRUE(s.deleteRecord());
   s.setFilter(QStringLiteral("betrag>0"));
   ASSERT_EQ(spy.size(), 6);
   const auto kind = [&](int i) { return spy.at(i).first; };
@@ -278,8 +282,38 @@ TEST(DbServer, EveryChangePassesTheRecordHook) {
             (QStringList{"append 3 ->", "update 3 >Neu", "delete 3 Neu>Neu*", "recall 3 Neu>Neu", "delete 1 P1>P1*"}));
   EXPECT_EQ(hook.rebuilt, 1);
   s.removeRecordHook(&hook);
-  s.append();
+  EXPECT_TRUE(s.append());
   EXPECT_EQ(hook.seen.size(), 5);
+}
+
+// A write in shared use that takes the record lock itself keeps it until the change is done:
+// another server (as another workstation) cannot lock the record while it is written, and can
+// afterwards.
+TEST(DbServer, AWriteHoldsTheRecordLockItTookUntilItIsDone) {
+  QTemporaryDir dir;
+  const QString path = bookings(dir, 3);
+  DbServer writer(path);
+  DbServer other(path);
+  ASSERT_TRUE(writer.used() && other.used());
+  struct Probe : RecordHook {
+    DbServer* other = nullptr;
+    QList<bool> lockedElsewhere;
+    bool recordChanged(DbServer&, const RecordChange& c, ErrorInfo&) override {
+      const bool got = other->rLock(c.recno);
+      if (got) other->unlock(c.recno);
+      lockedElsewhere << !got;
+      return true;
+    }
+    bool tableRebuilt(DbServer&, ErrorInfo&) override { return true; }
+  } probe;
+  probe.other = &other;
+  writer.addRecordHook(&probe);
+  ASSERT_TRUE(writer.goTo(2));
+  ASSERT_TRUE(writer.fieldPut(2, QStringLiteral("Neu")));
+  ASSERT_TRUE(writer.deleteRecord());
+  EXPECT_EQ(probe.lockedElsewhere, (QList<bool>{true, true}));
+  writer.removeRecordHook(&probe);
+  EXPECT_TRUE(other.rLock(2));
 }
 
 TEST(DbServer, NavigationFollowsAnInstalledOrder) {
@@ -356,10 +390,10 @@ TEST(DbServer, CreateFromTheStructureForm) {
     DbServer t(temp);
     for (const FieldDef& f : log) {
       ASSERT_TRUE(t.append());
-      t.fieldPut(1, f.name);
-      t.fieldPut(2, QString(f.type));
-      t.fieldPut(3, f.length);
-      t.fieldPut(4, f.decimals);
+      EXPECT_TRUE(t.fieldPut(1, f.name));
+      EXPECT_TRUE(t.fieldPut(2, QString(f.type)));
+      EXPECT_TRUE(t.fieldPut(3, f.length));
+      EXPECT_TRUE(t.fieldPut(4, f.decimals));
     }
   }
   ASSERT_TRUE(DbServer::createFrom(dir.filePath(QStringLiteral("QX1LOG.DBF")), temp));
@@ -420,9 +454,73 @@ TEST(DbServer, ErrorCallbackDecidesAndCanRetry) {
   // A callback that aborts by throwing leaves no lock behind.
   setErrorHandler([](ErrorInfo& e) -> bool { throw VzError(e); });
   s.goTo(2);
-  EXPECT_THROW(s.fieldPut(QStringLiteral("BETRAG"), 1e12), VzError);
+  EXPECT_THROW(static_cast<void>(s.fieldPut(QStringLiteral("BETRAG"), 1e12)), VzError);
   EXPECT_TRUE(other.rLock(2));
   setErrorHandler(previous);
+}
+
+// A whole record in one call: all fields or nothing, whatever refuses it.
+TEST(DbServer, AppendRecordWritesAllFieldsOrLeavesNothing) {
+  struct Case {
+    const char* what;
+    double betrag;
+    bool refuseWrites;
+    bool written;
+  };
+  const Case cases[] = {
+      {"whole", 12.5, false, true},
+      {"number too wide for BETRAG", 1e12, false, false},
+      {"writes refused (full disk)", 12.5, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = bookings(dir, 3);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+      DbServer s(path, OpenOptions{ShareMode::Shared});
+      ASSERT_TRUE(s.used());
+      std::optional<test::WritesRefused> refused;
+      if (c.refuseWrites) refused.emplace();
+      const bool ok = s.appendRecord(
+          {{1, QStringLiteral("0815           Lehrmittel")}, {2, QStringLiteral("Huber")}, {3, c.betrag}});
+      refused.reset();
+      EXPECT_EQ(ok, c.written);
+      EXPECT_TRUE(s.lockList().isEmpty());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    file.close();
+    DbServer check(path, OpenOptions{ShareMode::Shared});
+    if (!c.written) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_EQ(check.recCount(), 4u);
+    check.goTo(4);
+    EXPECT_FALSE(check.deleted());
+    EXPECT_EQ(check.fieldGet(1).toString().trimmed(), QStringLiteral("0815           Lehrmittel"));
+    EXPECT_EQ(check.fieldGet(2).toString().trimmed(), QStringLiteral("Huber"));
+    EXPECT_DOUBLE_EQ(check.fieldGet(3).toNumber(), 12.5);
+  }
+}
+
+// The new record stays locked for the appending server only when it asks for it.
+TEST(DbServer, AppendRecordKeepsTheLockOnlyWhenAsked) {
+  QTemporaryDir dir;
+  const QString path = bookings(dir, 1);
+  DbServer s(path, OpenOptions{ShareMode::Shared});
+  DbServer other(path, OpenOptions{ShareMode::Shared});
+  ASSERT_TRUE(s.appendRecord({{2, QStringLiteral("A")}}, {.keepLock = true, .commit = true}));
+  EXPECT_EQ(s.lockList(), QList<std::uint32_t>({2}));
+  EXPECT_FALSE(other.rLock(2));
+  ASSERT_TRUE(s.appendRecord({{2, QStringLiteral("B")}}));
+  EXPECT_TRUE(s.lockList().isEmpty());
+  EXPECT_TRUE(other.rLock(2));
+  EXPECT_TRUE(other.rLock(3));
 }
 
 }  // namespace

@@ -187,6 +187,71 @@ TEST(Expression, EvaluationErrorsGiveNilAndAnErrorRecord) {
   }
 }
 
+// Source from outside (a report definition, a damaged index) nested thousands deep is refused
+// when it is parsed, with a short message: neither the parser nor a walk over the tree recurses
+// without bound. Nesting up to the bound parses and evaluates.
+TEST(Expression, NestingBeyondTheBoundIsRefused) {
+  auto nested = [](int depth, const QString& open, const QString& inner, const QString& close) {
+    return open.repeated(depth) + inner + close.repeated(depth);
+  };
+  const QString chain = QStringLiteral("1") + QStringLiteral("+1").repeated(200000);
+  const QString tooDeep[] = {
+      nested(20000, QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")")),
+      nested(20000, QStringLiteral("!"), QStringLiteral(".T."), QString()),
+      nested(20000, QStringLiteral(".NOT. "), QStringLiteral(".T."), QString()),
+      nested(20000, QStringLiteral("-"), QStringLiteral("1"), QString()),
+      nested(20000, QStringLiteral("UPPER("), QStringLiteral("'a'"), QStringLiteral(")")),
+      chain,
+      QStringLiteral("'a'") + QStringLiteral("+'a'").repeated(kMaxExpressionDepth),
+      QStringLiteral("1") + QStringLiteral("=1").repeated(5000),
+      QStringLiteral(".T.") + QStringLiteral(" .AND. .T.").repeated(5000),
+  };
+  for (const QString& source : tooDeep) {
+    const Expression e = Expression::parse(source);
+    EXPECT_FALSE(e.isValid()) << source.left(40).toStdString();
+    EXPECT_TRUE(e.error().contains(QStringLiteral("zu tief geschachtelt"))) << e.error().left(200).toStdString();
+    EXPECT_LT(e.error().size(), 250);
+  }
+  struct {
+    QString source;
+    Value expected;
+  } deepest[] = {
+      {nested(kMaxExpressionDepth - 1, QStringLiteral("("), QStringLiteral("1"), QStringLiteral(")")), Value(1.0)},
+      {nested(kMaxExpressionDepth - 1, QStringLiteral("-"), QStringLiteral("1"), QString()), Value(-1.0)},
+      {QStringLiteral("1") + QStringLiteral("+1").repeated(kMaxExpressionDepth - 1),
+       Value(double(kMaxExpressionDepth))},
+  };
+  for (const auto& c : deepest) {
+    const Expression e = Expression::parse(c.source);
+    ASSERT_TRUE(e.isValid()) << e.error().left(200).toStdString();
+    EXPECT_EQ(e.evaluate(record()), c.expected);
+  }
+}
+
+// A valid expression cannot make a text beyond the limit: it fails with its own code before the
+// memory is taken, and texts up to the limit still come out whole.
+TEST(Expression, TextsStopAtTheLimit) {
+  // 1e308 as xBase source writes it (it knows no exponents).
+  const QString huge = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+  for (const char* source : {"PADL('x', 1000000000)", "PADR('x', HUGE)", "STR(1, 70000)", "STRZERO(1, HUGE)",
+                             "PADL('x', 40000) + PADL('y', 40000)", "PADL('x', 40000) - PADL('y', 40000)"}) {
+    const Expression e = Expression::parse(QString::fromLatin1(source).replace(QStringLiteral("HUGE"), huge));
+    ASSERT_TRUE(e.isValid()) << source;
+    ErrorInfo err;
+    EXPECT_TRUE(e.evaluate(record(), &err).isNil()) << source;
+    EXPECT_EQ(err.genCode, dbcode::kTextTooLong) << source;
+    EXPECT_TRUE(err.description.contains(QStringLiteral("mehr als 65535 Zeichen"))) << source;
+  }
+  EXPECT_EQ(Expression::parse(QStringLiteral("PADL('x', 65535)")).evaluate(record()).toString().size(), kMaxTextLength);
+  EXPECT_EQ(Expression::parse(QStringLiteral("PADR('x', -%1)").arg(huge)).evaluate(record()), Value(QString()));
+  // Out-of-range numbers where a whole number is meant are bounded, not cast.
+  EXPECT_EQ(Expression::parse(QStringLiteral("SUBSTR('abc', %1)").arg(huge)).evaluate(record()), Value(QString()));
+  EXPECT_EQ(Expression::parse(QStringLiteral("SUBSTR('abc', -%1)").arg(huge)).evaluate(record()),
+            Value(QStringLiteral("abc")));
+  EXPECT_NEAR(Expression::parse(QStringLiteral("ROUND(1.5, %1)").arg(huge)).evaluate(record()).toNumber(), 1.5, 1e-9);
+  EXPECT_FALSE(Expression::parse(QStringLiteral("SDATUM + %1").arg(huge)).evaluate(record()).isNil());
+}
+
 TEST(Expression, ProgramFunctionsAreCalledByName) {
   registerFunction(
       QStringLiteral("TwiceIt"), [](std::span<const Value> args) { return Value(args[0].toNumber() * 2); }, 1, 1);

@@ -28,8 +28,8 @@ QString table(const QTemporaryDir& dir, int records) {
                                       {QStringLiteral("PAYLOAD"), QLatin1Char('C'), 40}}));
   DbServer s(path, {ShareMode::Exclusive});
   for (int i = 1; i <= records; ++i) {
-    s.append();
-    s.fieldPut(3, QStringLiteral("record %1").arg(i));
+    EXPECT_TRUE(s.append());
+    EXPECT_TRUE(s.fieldPut(3, QStringLiteral("record %1").arg(i)));
   }
   return path;
 }

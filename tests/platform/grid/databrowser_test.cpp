@@ -201,7 +201,7 @@ TEST_F(BrowserFixture, TheGridShowsChangesMadeElsewhereAtOnce) {
   grid::ServerModel* m = w.grid->serverModel();
   // Another window of the program writes through the same server.
   server.goTo(1);
-  server.fieldPut(QStringLiteral("EMPF"), QStringLiteral("Anders"));
+  EXPECT_TRUE(server.fieldPut(QStringLiteral("EMPF"), QStringLiteral("Anders")));
   EXPECT_EQ(m->data(m->index(0, 1)).toString(), QStringLiteral("Anders"));
   // An appended record is a new row once the rows are complete.
   w.grid->serverModel()->rows().discoverAll();
@@ -209,7 +209,7 @@ TEST_F(BrowserFixture, TheGridShowsChangesMadeElsewhereAtOnce) {
   while (m->canFetchMore({})) m->fetchMore({});
   const int rows = m->rowCount();
   ASSERT_TRUE(server.append());
-  server.fieldPut(QStringLiteral("EMPF"), QStringLiteral("Neu"));
+  EXPECT_TRUE(server.fieldPut(QStringLiteral("EMPF"), QStringLiteral("Neu")));
   server.unlock();
   EXPECT_EQ(m->rowCount(), rows + 1);
   EXPECT_EQ(m->data(m->index(rows, 1)).toString(), QStringLiteral("Neu"));
@@ -221,7 +221,7 @@ TEST_F(BrowserFixture, TheGridShowsChangesMadeElsewhereAtOnce) {
   // A deleted record leaves.
   server.goTop();
   const std::uint32_t first = server.recNo();
-  server.deleteRecord();
+  EXPECT_TRUE(server.deleteRecord());
   EXPECT_NE(m->recnoAt(0), first);
 }
 

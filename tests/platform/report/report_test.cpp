@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -287,6 +288,43 @@ TEST_F(ReportTest, TableMapPointsAnAliasToAnotherFile) {
   const QString all = pageLines(print(report).join(u'\f')).join(u'\n');
   EXPECT_FALSE(all.contains(QStringLiteral("02.01.2014")));  // record 1
   EXPECT_TRUE(all.contains(QStringLiteral("03.01.2014")));
+}
+
+// RpSectionEOF() marks the last record of each group, RpEOF() the last of the report, and
+// GroupMembers() counts the group's records (all of them in its footer).
+TEST_F(ReportTest, FunctionsThatReadTheLayoutState) {
+  const char* json = R"json({
+    "format": "report-definition", "version": 1, "kind": "list", "title": "Stand",
+    "page": {"paper": "A4", "orientation": "portrait", "margins": {"left": 20, "top": 15, "right": 15, "bottom": 15}},
+    "font": {"face": "Arial", "size": 9},
+    "table": {"alias": "BUCH", "file": "buch.dbf", "order": "KONTO"},
+    "groups": [{"name": "Konto", "expression": "KONTO",
+      "footer": {"height": 5, "elements": [
+        {"type": "field", "expression": "'Anzahl ' + LTRIM(STR(GROUPMEMBERS()))", "width": 100}]}}],
+    "bands": {
+      "detail": {"height": 5, "elements": [
+        {"type": "field", "width": 150, "expression":
+          "TRIM(EMPF) + ' ' + LTRIM(STR(GROUPMEMBERS())) + IIF(RPSECTIONEOF(), ' Gruppenende', '') + IIF(RPEOF(), ' Ende', '')"}]}}
+  })json";
+  RpReport report(nullptr, define(QStringLiteral("STAND.RPT"), json), data);
+  ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText());
+  QStringList lines;
+  for (const QString& page : print(report)) lines << pageLines(page);
+  lines.removeAll(QString());
+
+  QMap<QString, QList<int>> groups;  // the order: account, then date (that is, record number)
+  for (int i = 1; i <= 90; ++i) groups[bookingAccount(i)] << i;
+  QStringList expected;
+  for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    for (int k = 0; k < it->size(); ++k) {
+      QString line = QStringLiteral("Firma %1 %2").arg(it->at(k) % 10, 2, 10, QLatin1Char('0')).arg(k + 1);
+      if (k + 1 == it->size()) line += QStringLiteral(" Gruppenende");
+      if (k + 1 == it->size() && std::next(it) == groups.cend()) line += QStringLiteral(" Ende");
+      expected << line;
+    }
+    expected << QStringLiteral("Anzahl %1").arg(it->size());
+  }
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(PrintFileName, PrnBecomesPdf) {

@@ -29,10 +29,10 @@ void writeBookings(const QString& dir, int count) {
     ASSERT_TRUE(server.used());
     for (int i = 1; i <= count; ++i) {
       ASSERT_TRUE(server.append());
-      server.fieldPut(u"KONTO", bookingAccount(i));
-      server.fieldPut(u"EMPF", QStringLiteral("Firma %1").arg(i % 10, 2, 10, QLatin1Char('0')));
-      server.fieldPut(u"BETRAG", bookingAmount(i));
-      server.fieldPut(u"DATUM", Date::fromYmd(2014, 1, 1).addDays(i));
+      EXPECT_TRUE(server.fieldPut(u"KONTO", bookingAccount(i)));
+      EXPECT_TRUE(server.fieldPut(u"EMPF", QStringLiteral("Firma %1").arg(i % 10, 2, 10, QLatin1Char('0'))));
+      EXPECT_TRUE(server.fieldPut(u"BETRAG", bookingAmount(i)));
+      EXPECT_TRUE(server.fieldPut(u"DATUM", Date::fromYmd(2014, 1, 1).addDays(i)));
     }
     ASSERT_TRUE(server.createOrder(QStringLiteral("KONTO"), {}, QStringLiteral("KONTO+DTOS(DATUM)")));
     ASSERT_TRUE(server.createOrder(QStringLiteral("EMPF"), {}, QStringLiteral("UPPER(EMPF)")));
@@ -46,8 +46,8 @@ void writeBookings(const QString& dir, int count) {
   const QStringList names = {QStringLiteral("Lehrmittel"), QStringLiteral("Verbrauch"), QStringLiteral("Fahrten")};
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(server.append());
-    server.fieldPut(u"KONTO", QString::number(4711 + i));
-    server.fieldPut(u"BEZ", names[i]);
+    EXPECT_TRUE(server.fieldPut(u"KONTO", QString::number(4711 + i)));
+    EXPECT_TRUE(server.fieldPut(u"BEZ", names[i]));
   }
   ASSERT_TRUE(server.createOrder(QStringLiteral("KONTO"), {}, QStringLiteral("KONTO")));
   server.close();

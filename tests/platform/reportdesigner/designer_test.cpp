@@ -133,11 +133,12 @@ TEST(ReportDesigner, SaveAsChecksNameAndPlace) {
   };
   const QList<Case> cases = {
       {f.report(QStringLiteral("mit leer.rpt")), {}, false, {}},
-      {f.report(QStringLiteral("ä.rpt")), {}, false, {}},
+      {f.report(QStringLiteral("Ελλάδα.rpt")), {}, false, {}},  // letters the tables' code page lacks
       {f.report(QStringLiteral(".rpt")), {}, false, {}},
       {QDir(elsewhere.path()).filePath(QStringLiteral("GUT.RPT")), {}, false, {}},
       {f.report(QStringLiteral("alt.rpt")), {MsgAnswer::No}, false, {}},
       {f.report(QStringLiteral("Neu-1")), {}, true, QStringLiteral("Neu-1.RPT")},
+      {f.report(QStringLiteral("Übersicht_ä.rpt")), {}, true, QStringLiteral("Übersicht_ä.RPT")},
       {f.report(QStringLiteral("alt.rpt")), {MsgAnswer::Yes}, true, QStringLiteral("ALT.RPT")},
   };
   for (const Case& c : cases) {
@@ -219,8 +220,11 @@ TEST(ReportDesigner, SnapAndNames) {
     const char* in;
     const char* out;
   };
-  for (const Name& n : {Name{"ETAT2_1", "ETAT2_1.RPT"}, Name{"liste.rpt", "liste.RPT"}, Name{"a-b", "a-b.RPT"},
-                        Name{"../x", ""}, Name{"a/b", ""}, Name{"", ""}, Name{"mit leer", ""}, Name{"x.txt", ""}})
+  for (const Name& n :
+       {Name{"ETAT2_1", "ETAT2_1.RPT"}, Name{"liste.rpt", "liste.RPT"}, Name{"a-b", "a-b.RPT"}, Name{"../x", ""},
+        Name{"a/b", ""}, Name{"", ""}, Name{"mit leer", ""}, Name{"x.txt", ""},
+        // letters are letters with umlauts too, as far as the tables' code page keeps them
+        Name{"Bücherliste", "Bücherliste.RPT"}, Name{"Größe_ÄÖÜ", "Größe_ÄÖÜ.RPT"}, Name{"Ελλάδα", ""}, Name{"x²", ""}})
     EXPECT_EQ(checkedReportFileName(QString::fromUtf8(n.in)), QString::fromUtf8(n.out)) << n.in;
 }
 

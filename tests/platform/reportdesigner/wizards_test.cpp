@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/base/uiservice.h"
+#include "platform/db/dbserver.h"
 #include "platform/report/designer/designdocument.h"
 #include "platform/report/designer/reportdesigner.h"
 #include "platform/report/designer/reportwizards.h"
@@ -45,7 +46,7 @@ void pickTable(QWizard& w, int row) {
 void check(QListWidget* list, const QStringList& names) {
   ASSERT_NE(list, nullptr);
   for (int i = 0; i < list->count(); ++i)
-    if (names.contains(list->item(i)->text())) list->item(i)->setCheckState(Qt::Checked);
+    if (names.contains(list->item(i)->data(Qt::UserRole).toString())) list->item(i)->setCheckState(Qt::Checked);
 }
 
 void choose(QWizard& w, const char* box, const QString& value) {
@@ -174,8 +175,22 @@ TEST(ReportWizards, EntryPointEndsInTheDesigner) {
     EXPECT_EQ(designer->document()->root(), made);
     EXPECT_TRUE(designer->document()->filePath().isEmpty());
     EXPECT_EQ(designer->fieldList()->count(), 4);
-    designer->document()->undoStack()->setClean();
-    designer->close();
+    // The wizard's work is not thrown away unasked: closing asks; "Abbrechen" keeps the window,
+    // "Ja" saves under the name chosen, with umlauts as the user typed it.
+    ScriptedUiService ui;
+    UiServiceGuard guard(&ui);
+    EXPECT_TRUE(designer->document()->isModified());
+    ui.answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(designer->close());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages().front().buttons, MsgButtons::YesNoCancel);
+    EXPECT_TRUE(designer->isVisible());
+    const QString file = QDir(reports.path()).filePath(QStringLiteral("Übersicht.RPT"));
+    ui.answer(MsgAnswer::Yes);
+    ui.answerFiles({file});
+    EXPECT_TRUE(designer->close());
+    const QJsonObject saved = QJsonDocument::fromJson(vz::test::readFile(file)).object();
+    EXPECT_EQ(saved.value(QStringLiteral("crosstab")), made.value(QStringLiteral("crosstab")));
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -192,4 +207,64 @@ TEST(ReportWizards, MissingTableStopsOnTheFirstPage) {
   EXPECT_EQ(w.currentId(), w.startId());
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_TRUE(ui.messages().front().text.contains(QStringLiteral("FEHLT.DBF")));
+}
+
+// Totals of a million and more keep the thousands grouping whatever the field's width.
+TEST(ReportWizards, LargeTotalsAreGroupedInThrees) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("GROSS.DBF"));
+  ASSERT_TRUE(db::DbServer::create(
+      path, {db::FieldDef(QStringLiteral("KONTO"), 'C', 4), db::FieldDef(QStringLiteral("BETRAG"), 'N', 9, 2)}));
+  {
+    db::DbServer t(path, db::OpenOptions(db::ShareMode::Exclusive));
+    for (double amount : {999999.99, 999999.99, 999999.99, 98172.73}) {
+      ASSERT_TRUE(t.append());
+      ASSERT_TRUE(t.fieldPut(u"KONTO", QStringLiteral("4711")));
+      ASSERT_TRUE(t.fieldPut(u"BETRAG", amount));
+    }
+    ASSERT_TRUE(t.close());
+  }
+  StandardAnswers a;
+  a.table = readTableInfo(path);
+  ASSERT_TRUE(a.table.ok) << a.table.error.toStdString();
+  a.fields = {QStringLiteral("KONTO"), QStringLiteral("BETRAG")};
+  a.totals = {QStringLiteral("BETRAG")};
+  const QString text = printed(standardDefinition(a), dir.path());
+  EXPECT_TRUE(text.simplified().contains(QLatin1String("Gesamtsumme 3.098.172,70"))) << text.toStdString();
+}
+
+// Where the table's definition gives captions, the wizards and the designer show them; what is
+// stored stays the field name.
+TEST(ReportWizards, CaptionsOfTheDefinitionInPlaceOfFieldNames) {
+  Data d;
+  d.sources[1].captions = {{QStringLiteral("EMPF"), QStringLiteral("Empfänger")},
+                           {QStringLiteral("BETRAG"), QStringLiteral("Betrag in Euro")}};
+  StandardReportWizard w(nullptr, d.sources);
+  pickTable(w, 1);
+  w.next();
+  auto* fields = w.findChild<QListWidget*>(QStringLiteral("fields"));
+  QStringList shown;
+  for (int i = 0; i < fields->count(); ++i) shown << fields->item(i)->text();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Empfänger"))) << shown.join(u',').toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("KONTO")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("EMPF")));
+  check(fields, {"KONTO", "EMPF", "BETRAG"});
+  w.next();
+  auto* group = w.findChild<QComboBox*>(QStringLiteral("group"));
+  EXPECT_GE(group->findText(QStringLiteral("Empfänger")), 0);
+  EXPECT_EQ(group->findText(QStringLiteral("EMPF")), -1);
+  w.next();
+  check(w.findChild<QListWidget*>(QStringLiteral("totals")), {"BETRAG"});
+  EXPECT_EQ(w.answers().fields, (QStringList{"KONTO", "EMPF", "BETRAG"}));
+  EXPECT_EQ(w.answers().totals, QStringList{"BETRAG"});
+  const QString text = printed(w.definition(), d.dir.path());
+  EXPECT_TRUE(text.normalized(QString::NormalizationForm_C).contains(QStringLiteral("KONTO Empfänger Betrag in Euro")))
+      << text.toStdString();
+
+  QTemporaryDir reports;
+  ReportDesigner designer({nullptr, d.sources, reports.path() + QLatin1Char('/'), d.dir.path() + QLatin1Char('/')});
+  designer.startNew(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  QStringList listed;
+  for (int i = 0; i < designer.fieldList()->count(); ++i) listed << designer.fieldList()->item(i)->text();
+  EXPECT_TRUE(listed.contains(QStringLiteral("Empfänger  (EMPF C 20)"))) << listed.join(u',').toStdString();
 }

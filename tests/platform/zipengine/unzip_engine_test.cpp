@@ -347,3 +347,210 @@ TEST(Extraction, MutatedArchivesStayContained) {
 
 }  // namespace
 }  // namespace vz::test
+
+namespace vz::test {
+namespace {
+
+// A built archive taken apart into its data and its directory records, to be put together again
+// with records changed, copied or pointing elsewhere.
+struct Parts {
+  QByteArray local;
+  std::vector<QByteArray> central;
+
+  explicit Parts(const QByteArray& zip) {
+    const auto* end = reinterpret_cast<const unsigned char*>(zip.constData() + zip.size() - kEndSize);
+    const uint32_t cdOffset = le32(end + 16);
+    local = zip.left(static_cast<int>(cdOffset));
+    int at = static_cast<int>(cdOffset);
+    for (int i = 0; i < le16(end + 10); ++i) {
+      const auto* r = reinterpret_cast<const unsigned char*>(zip.constData() + at);
+      const int size = kCentralSize + le16(r + 28) + le16(r + 30) + le16(r + 32);
+      central.push_back(zip.mid(at, size));
+      at += size;
+    }
+  }
+  QByteArray join() const {
+    QByteArray cd;
+    for (const QByteArray& r : central) cd += r;
+    const auto n = static_cast<uint32_t>(central.size());
+    return local + cd + ZipBuilder::le32(kEndSig) + ZipBuilder::le32(0) + ZipBuilder::le16(n) + ZipBuilder::le16(n) +
+           ZipBuilder::le32(cd.size()) + ZipBuilder::le32(local.size()) + ZipBuilder::le16(0);
+  }
+  static void put(QByteArray& record, int at, uint32_t value) {
+    put32(reinterpret_cast<unsigned char*>(record.data()) + at, value);
+  }
+  static uint32_t get(const QByteArray& record, int at) { return le32(record.constData() + at); }
+};
+
+// The classic zip bomb: many directory records naming one local record, or a local header hidden
+// in another entry's data. Refused before a byte is written, as Info-ZIP refuses "overlapped
+// components".
+TEST(Extraction, OverlappingEntriesAreRefused) {
+  const QByteArray good = ZipBuilder()
+                              .add(ZipBuilder::Entry{"bomb.txt", QByteArray(200000, 'a'), 0, 0, true})
+                              .add(ZipBuilder::Entry{"next.txt", QByteArray(50000, 'b'), 0, 0, true})
+                              .build();
+  struct Case {
+    const char* what;
+    std::function<void(Parts&)> change;
+  } cases[] = {
+      {"one local record, many names",
+       [](Parts& p) {
+         for (int i = 0; i < 200; ++i) {
+           QByteArray copy = p.central[0];
+           copy.replace(kCentralSize, 4, QByteArray::number(1000 + i));
+           p.central.push_back(copy);
+         }
+       }},
+      {"a local header inside the data before it",
+       [](Parts& p) { Parts::put(p.central[1], 42, Parts::get(p.central[0], 42) + 40); }},
+      {"two records at one offset", [](Parts& p) { Parts::put(p.central[1], 42, Parts::get(p.central[0], 42)); }},
+  };
+  for (const Case& c : cases) {
+    Parts parts(good);
+    c.change(parts);
+    QTemporaryDir tmp;
+    writeFile(tmp.path() + "/bomb.zip", parts.join());
+    QDir().mkpath(tmp.path() + "/t");
+    const Outcome run = extractAll(tmp.path() + "/bomb.zip", tmp.path() + "/t");
+    EXPECT_EQ(run.done, 0u) << c.what;
+    EXPECT_TRUE(run.messages.join('\n').contains("overlapping entries")) << c.what;
+    EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty()) << c.what;
+  }
+  // The archive as built is whole.
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/good.zip", good);
+  EXPECT_EQ(extractAll(tmp.path() + "/good.zip", tmp.path()).done, 2u);
+}
+
+// Names that land on one file are written once: the first entry is taken, the others are
+// reported and not counted as extracted.
+TEST(Extraction, NamesOfOneFileAreExtractedOnce) {
+  ZipBuilder b;
+  b.add("d/x", "first").add("d\\x", "second").add("d//x", "third").add("./d/x", "fourth").add("d/y", "other");
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/dup.zip", b.build());
+  for (const bool dirs : {true, false}) {
+    const QString target = tmp.path() + (dirs ? "/with" : "/flat");
+    QDir().mkpath(target);
+    const Outcome run = extractAll(tmp.path() + "/dup.zip", target, {}, dirs);
+    EXPECT_EQ(run.done, 2u);
+    EXPECT_EQ(run.failures, 3);
+    EXPECT_EQ(run.messages.filter("Eintrag doppelt im Archiv, nicht ausgepackt").size(), 3);
+    EXPECT_EQ(readFile(target + (dirs ? "/d/x" : "/x")), "first");
+  }
+  // Testing reads every entry: nothing is written over.
+  UnzipParams p;
+  p.archiveName = tmp.path() + "/dup.zip";
+  p.fileSpecs = {"*.*"};
+  p.test = true;
+  int failures = 0;
+  EXPECT_EQ(unzDllExec(p, &failures), 5u);
+  EXPECT_EQ(failures, 0);
+}
+
+// An entry that holds more than it declares stops the extraction there; what an archive
+// declares must fit the target.
+TEST(Extraction, ALyingSizeStopsAndTheDeclaredTotalMustFit) {
+  const QByteArray good = ZipBuilder()
+                              .add(ZipBuilder::Entry{"liar.txt", QByteArray(100000, 'l'), 0, 0, true})
+                              .add("after.txt", "after")
+                              .build();
+  Parts lying(good);
+  Parts::put(lying.central[0], 24, 1000);
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/lie.zip", lying.join());
+  QDir().mkpath(tmp.path() + "/t");
+  Outcome run = extractAll(tmp.path() + "/lie.zip", tmp.path() + "/t");
+  EXPECT_EQ(run.done, 0u);
+  EXPECT_TRUE(run.messages.join('\n').contains("Auspacken abgebrochen")) << run.messages.join('\n').toStdString();
+  EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty());
+
+  // A thousand entries that each claim almost 4 GiB.
+  Parts huge(ZipBuilder().add("0000.txt", "x").build());
+  const QByteArray record = huge.central[0];
+  huge.central.clear();
+  for (int i = 0; i < 1000; ++i) {
+    QByteArray local = huge.local.left(31 + 8);
+    local.replace(30, 4, QByteArray::number(1000 + i));
+    QByteArray r = record;
+    r.replace(kCentralSize, 4, QByteArray::number(1000 + i));
+    Parts::put(r, 42, static_cast<uint32_t>(i * local.size()));
+    Parts::put(r, 24, 0xFFFFFFF0u);
+    huge.central.push_back(r);
+    if (i == 0) huge.local.clear();
+    huge.local += local;
+  }
+  writeFile(tmp.path() + "/huge.zip", huge.join());
+  run = extractAll(tmp.path() + "/huge.zip", tmp.path() + "/t");
+  EXPECT_EQ(run.done, 0u);
+  EXPECT_TRUE(run.messages.join('\n').contains("Nicht genug Platz in")) << run.messages.join('\n').toStdString();
+  EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty());
+}
+
+// A directory that disagrees with its local headers or data is found before anything copies it.
+TEST(Verification, DirectoryAndDataMustAgree) {
+  const QByteArray good =
+      ZipBuilder().add(ZipBuilder::Entry{"a.txt", QByteArray(3000, 'a'), 0, 0, true}).add("b.txt", "bbbb").build();
+  QTemporaryDir tmp;
+  writeFile(tmp.path() + "/good.zip", good);
+  EXPECT_EQ(verifyArchive(tmp.path() + "/good.zip"), QString());
+  struct Case {
+    const char* what;
+    int field;  // in b.txt's central record
+    uint32_t value;
+  } cases[] = {{"CRC", 16, 0x12345678}, {"method", 10, 8}, {"uncompressed size", 24, 5}};
+  for (const Case& c : cases) {
+    Parts parts(good);
+    if (c.field == 10)
+      parts.central[1][10] = 8;
+    else
+      Parts::put(parts.central[1], c.field, c.value);
+    writeFile(tmp.path() + "/bad.zip", parts.join());
+    const QString fault = verifyArchive(tmp.path() + "/bad.zip");
+    EXPECT_TRUE(fault.startsWith("b.txt: ")) << c.what << ": " << fault.toStdString();
+  }
+}
+
+// Damaged directories with a fixed seed: offsets, sizes and counts changed, records copied.
+// Never a crash, a hang or a file that is not whole, and never more written than declared.
+TEST(Extraction, MutatedDirectoriesStayBounded) {
+  const QByteArray contents[] = {QByteArray(20000, 'q') + "end", "small", QByteArray(7000, 'r')};
+  const QByteArray good = ZipBuilder()
+                              .add(ZipBuilder::Entry{"q.txt", contents[0], 0, 0, true})
+                              .add("s/small.txt", contents[1])
+                              .add(ZipBuilder::Entry{"r.txt", contents[2], 0, 0, true, true})
+                              .build();
+  QTemporaryDir tmp;
+  const QString target = tmp.path() + "/t";
+  uint32_t state = 4711;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  const int fields[] = {16, 20, 24, 42, 28, 10};
+  for (int round = 0; round < 200; ++round) {
+    Parts parts(good);
+    const int edits = 1 + static_cast<int>(next() % 3);
+    for (int e = 0; e < edits; ++e) {
+      QByteArray& r = parts.central[next() % parts.central.size()];
+      const int field = fields[next() % std::size(fields)];
+      if (field == 28)
+        parts.central.push_back(r);  // a copy of the record
+      else if (field == 10)
+        r[10] = static_cast<char>(next() % 10);
+      else
+        Parts::put(r, field, next() % 2 ? next() : Parts::get(r, field) + (next() % 64) - 32);
+    }
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    writeFile(tmp.path() + "/m.zip", parts.join());
+    const Outcome run = extractAll(tmp.path() + "/m.zip", target);
+    for (const QString& f : filesBelow(target)) {
+      const QByteArray content = readFile(target + "/" + f);
+      EXPECT_TRUE(content == contents[0] || content == contents[1] || content == contents[2])
+          << round << " " << f.toStdString();
+    }
+    EXPECT_LE(run.done, 3u) << round;
+  }
+}
+
+}  // namespace
+}  // namespace vz::test

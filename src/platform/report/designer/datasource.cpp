@@ -14,6 +14,17 @@ int TableInfo::fieldIndex(const QString& name) const {
   return -1;
 }
 
+QString TableInfo::captionOf(const QString& field) const {
+  const QString caption = captions.value(field.toUpper());
+  return caption.isEmpty() ? field : caption;
+}
+
+TableInfo readTableInfo(const DataSource& source) {
+  TableInfo info = readTableInfo(source.path);
+  info.captions = source.captions;
+  return info;
+}
+
 TableInfo readTableInfo(const QString& path) {
   TableInfo info;
   const QString resolved = resolvePath(path);

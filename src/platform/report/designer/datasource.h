@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ struct DataSource {
   QString description;
   QString driver = QStringLiteral("DBFCDX");
   bool flag = false;
+  // Field name in upper case → the caption the table's definition gives it; the wizards and the
+  // designer show these in place of the bare names.
+  QHash<QString, QString> captions = {};
 };
 using DataSources = QList<DataSource>;
 
@@ -26,12 +30,17 @@ struct TableInfo {
   QString file;   // file name without directory
   db::DbStructure fields;
   QStringList orders;
-  QStringList orderKeys;  // key expression of each order
+  QStringList orderKeys;             // key expression of each order
+  QHash<QString, QString> captions;  // from the data source
   int fieldIndex(const QString& name) const;
+  // The caption of a field, else its name.
+  QString captionOf(const QString& field) const;
 };
 
 // Opens the table shared and read-only for a moment and reads its structure and orders.
 TableInfo readTableInfo(const QString& path);
+// The same for a data source, with its captions.
+TableInfo readTableInfo(const DataSource& source);
 
 // The data directory of a list of sources: the directory of the first source's table.
 QString dataDirectoryOf(const DataSources& sources);

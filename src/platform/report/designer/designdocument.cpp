@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "platform/base/codepage.h"
 #include "platform/report/reportdefinition.h"
 
 namespace vz::report {
@@ -43,8 +44,12 @@ double snapToGrid(double v, double grid) {
 QString checkedReportFileName(const QString& name) {
   QString base = name.trimmed();
   if (base.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)) base.chop(4);
-  static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-  if (!allowed.match(base).hasMatch()) return {};
+  // Letters include umlauts; only those the tables' code page keeps, since own printouts store
+  // the name in a table.
+  static const QRegularExpression allowed(QStringLiteral("^[\\p{L}0-9_-]{1,64}$"));
+  bool lossless = false;
+  encode(CodePage::Ansi, base, &lossless);
+  if (!allowed.match(base).hasMatch() || !lossless) return {};
   return base + QStringLiteral(".RPT");
 }
 
@@ -107,10 +112,11 @@ QJsonObject DesignDocument::newDefinition(Kind kind, const QString& tableFile) {
   return root;
 }
 
-void DesignDocument::reset(const QJsonObject& root, const QString& filePath) {
+void DesignDocument::reset(const QJsonObject& root, const QString& filePath, bool unsaved) {
   m_undo.clear();
   m_root = root;
   m_filePath = filePath;
+  m_unsaved = unsaved;
   m_undo.setClean();
   emit changed();
 }
@@ -422,6 +428,7 @@ bool DesignDocument::save(const QString& path, QString* error) {
   if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
     return failed(QString::fromLocal8Bit(strerror(errno)));
   m_filePath = path;
+  m_unsaved = false;
   m_undo.setClean();
   emit changed();
   return true;

@@ -26,13 +26,15 @@ class DesignDocument : public QObject {
   // A new definition of the kind on the table (file name, without directory).
   static QJsonObject newDefinition(Kind kind, const QString& tableFile);
 
-  // Replaces the whole definition (no undo step; the stack is cleared and clean).
-  void reset(const QJsonObject& root, const QString& filePath = {});
+  // Replaces the whole definition (no undo step; the stack is cleared and clean). `unsaved`: the
+  // definition is work of the user's not on disk yet (a wizard's result), so it counts as
+  // modified until saved.
+  void reset(const QJsonObject& root, const QString& filePath = {}, bool unsaved = false);
   const QJsonObject& root() const { return m_root; }
   Kind kind() const;
   QString filePath() const { return m_filePath; }
   QString tableFile() const;
-  bool isModified() const { return !m_undo.isClean(); }
+  bool isModified() const { return m_unsaved || !m_undo.isClean(); }
   QUndoStack* undoStack() { return &m_undo; }
 
   // ---- bands in the order they stand on a page
@@ -81,6 +83,7 @@ class DesignDocument : public QObject {
   QJsonObject m_root;
   QString m_filePath;
   QUndoStack m_undo;
+  bool m_unsaved = false;
 };
 
 // Snaps v to the grid (0: as it is), never below 0.

@@ -227,18 +227,22 @@ void ReportDesigner::updateTitle() {
 void ReportDesigner::loadTable() {
   m_fields->clear();
   const QString file = m_doc.tableFile();
-  QString path;
+  DataSource source;
   for (const DataSource& s : m_setup.sources)
-    if (QFileInfo(s.path).fileName().compare(file, Qt::CaseInsensitive) == 0) path = s.path;
-  if (path.isEmpty() && !file.isEmpty()) path = QDir(m_setup.dataDirectory).filePath(file);
-  m_table = readTableInfo(path);
+    if (QFileInfo(s.path).fileName().compare(file, Qt::CaseInsensitive) == 0) source = s;
+  if (source.path.isEmpty() && !file.isEmpty()) source.path = QDir(m_setup.dataDirectory).filePath(file);
+  m_table = readTableInfo(source);
   if (!m_table.ok) {
     auto* item =
         new QListWidgetItem(m_table.error.isEmpty() ? QStringLiteral("Keine Tabelle") : m_table.error, m_fields);
     item->setFlags(Qt::NoItemFlags);
   }
   for (const db::FieldDef& f : m_table.fields) {
-    auto* item = new QListWidgetItem(QStringLiteral("%1  (%2 %3)").arg(f.name).arg(f.type).arg(f.length), m_fields);
+    const QString caption = m_table.captions.value(f.name.toUpper());
+    auto* item = new QListWidgetItem(
+        caption.isEmpty() ? QStringLiteral("%1  (%2 %3)").arg(f.name).arg(f.type).arg(f.length)
+                          : QStringLiteral("%1  (%2 %3 %4)").arg(caption, f.name).arg(f.type).arg(f.length),
+        m_fields);
     item->setData(Qt::UserRole, fieldElement(f.name));
   }
   m_order->blockSignals(true);
@@ -256,8 +260,8 @@ void ReportDesigner::loadTable() {
   }
 }
 
-void ReportDesigner::startNew(const QJsonObject& definition) {
-  m_doc.reset(definition);
+void ReportDesigner::startNew(const QJsonObject& definition, bool unsaved) {
+  m_doc.reset(definition, {}, unsaved);
   loadTable();
   m_canvas->select({}, {});
   showProperties();

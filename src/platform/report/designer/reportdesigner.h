@@ -52,7 +52,7 @@ class ReportDesigner : public QMainWindow {
   QListWidget* palette() const { return m_palette; }
 
   // Starts on a new definition (not yet saved).
-  void startNew(const QJsonObject& definition);
+  void startNew(const QJsonObject& definition, bool unsaved = false);
   // Opens a definition file after the engine read it; a broken file gives a message and false.
   bool openFile(const QString& path);
 

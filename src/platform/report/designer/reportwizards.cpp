@@ -32,12 +32,16 @@ const db::FieldDef* fieldOf(const TableInfo& t, const QString& name) {
   return i < 0 ? nullptr : &t.fields[i];
 }
 
+constexpr int kSumDigits = 3;
+
 bool numeric(const db::FieldDef* f) { return f && (f->type == u'N' || f->type == u'F'); }
 
-QString pictureFor(const db::FieldDef* f) {
+// The field's picture; `extraDigits` widens the integer part (a sum needs more digits than one
+// value), grouped in threes all the same.
+QString pictureFor(const db::FieldDef* f, int extraDigits = 0) {
   if (!numeric(f)) return {};
   QString integer;
-  const int digits = std::max(1, f->length - (f->decimals > 0 ? f->decimals + 1 : 0));
+  const int digits = std::max(1, f->length - (f->decimals > 0 ? f->decimals + 1 : 0)) + extraDigits;
   for (int i = 0; i < digits; ++i) {
     if (i > 0 && i % 3 == 0) integer.prepend(QLatin1Char(','));
     integer.prepend(QLatin1Char('9'));
@@ -106,7 +110,8 @@ QJsonObject standardDefinition(const StandardAnswers& a) {
     const db::FieldDef* f = fieldOf(a.table, name);
     const double w = widthFor(f);
     if (x + w > width + 0.01) break;
-    QJsonObject caption{{"type", "text"}, {"text", f ? f->name : name}, {"x", x}, {"width", w}, {"font", bold()}};
+    QJsonObject caption{
+        {"type", "text"}, {"text", a.table.captionOf(f ? f->name : name)}, {"x", x}, {"width", w}, {"font", bold()}};
     QJsonObject detail{{"type", "field"}, {"expression", f ? f->name : name}, {"x", x}, {"width", w}};
     if (numeric(f)) {
       caption.insert(QStringLiteral("align"), QStringLiteral("right"));
@@ -130,7 +135,7 @@ QJsonObject standardDefinition(const StandardAnswers& a) {
     const double sx = std::max(0.0, col.first + col.second - w);
     const QJsonObject sum{{"type", "sum"},
                           {"expression", f->name},
-                          {"picture", pictureFor(f).prepend(QStringLiteral("9,99"))},
+                          {"picture", pictureFor(f, kSumDigits)},
                           {"x", sx},
                           {"y", 1},
                           {"width", w},
@@ -235,10 +240,10 @@ QJsonObject crossTabDefinition(const CrossTabAnswers& a) {
                 {"aggregate", a.aggregate},
                 {"rowTotals", true},
                 {"columnTotals", true},
-                {"rowCaption", a.row},
+                {"rowCaption", a.table.captionOf(a.row)},
                 {"totalCaption", "Summe"}};
   if (numeric(value) && a.aggregate != QLatin1String("count"))
-    c.insert(QStringLiteral("picture"), pictureFor(value).prepend(QStringLiteral("9,99")));
+    c.insert(QStringLiteral("picture"), pictureFor(value, kSumDigits));
   root.insert(QStringLiteral("crosstab"), c);
   QJsonObject bands;
   if (!a.title.isEmpty())
@@ -311,7 +316,7 @@ QComboBox* fieldBox(QWidget* parent, const TableInfo& table, const QString& name
   box->clear();
   if (withEmpty) box->addItem(QStringLiteral("(keins)"), QString());
   for (const db::FieldDef& f : table.fields)
-    if (!numbersOnly || f.type == u'N' || f.type == u'F') box->addItem(f.name, f.name);
+    if (!numbersOnly || f.type == u'N' || f.type == u'F') box->addItem(table.captionOf(f.name), f.name);
   return box;
 }
 
@@ -331,7 +336,8 @@ class FieldsPage : public TableBoundPage {
     m_filled = table.file;
     m_list->clear();
     for (const db::FieldDef& f : table.fields) {
-      auto* item = new QListWidgetItem(f.name, m_list);
+      auto* item = new QListWidgetItem(table.captionOf(f.name), m_list);
+      item->setData(Qt::UserRole, f.name);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(Qt::Unchecked);
     }
@@ -411,7 +417,8 @@ class TotalsPage : public TableBoundPage {
     m_list->clear();
     for (const db::FieldDef& f : table.fields)
       if (f.type == u'N' || f.type == u'F') {
-        auto* item = new QListWidgetItem(f.name, m_list);
+        auto* item = new QListWidgetItem(table.captionOf(f.name), m_list);
+        item->setData(Qt::UserRole, f.name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
       }
@@ -549,7 +556,7 @@ class CrossPage : public TableBoundPage {
 QStringList checked(QListWidget* list) {
   QStringList out;
   for (int i = 0; list && i < list->count(); ++i)
-    if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->data(Qt::UserRole).toString();
   return out;
 }
 
@@ -579,7 +586,7 @@ const TableInfo& ReportWizard::tableInfo() {
   const int row = m_tables->currentRow();
   if (row != m_infoRow) {
     m_infoRow = row;
-    m_info = row >= 0 && row < m_sources.size() ? readTableInfo(m_sources[row].path) : TableInfo();
+    m_info = row >= 0 && row < m_sources.size() ? readTableInfo(m_sources[row]) : TableInfo();
   }
   return m_info;
 }

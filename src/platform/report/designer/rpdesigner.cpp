@@ -31,9 +31,9 @@ int askSource(QWidget* owner, const DataSources& sources) {
   return dialog.exec() == QDialog::Accepted ? list->currentRow() : -1;
 }
 
-ReportDesigner* open(const DesignerSetup& setup, const QJsonObject& definition) {
+ReportDesigner* open(const DesignerSetup& setup, const QJsonObject& definition, bool unsaved = false) {
   auto* designer = new ReportDesigner(setup);
-  designer->startNew(definition);
+  designer->startNew(definition, unsaved);
   designer->showDesigner();
   return designer;
 }
@@ -42,7 +42,8 @@ template <class Wizard>
 ReportDesigner* runWizard(QWidget* owner, const DataSources& sources, const QString& reportDirectory) {
   Wizard wizard(owner, sources);
   if (wizard.exec() != QDialog::Accepted) return nullptr;
-  return open({owner, sources, reportDirectory, dataDirectoryOf(sources)}, wizard.definition());
+  // What the wizard built is the user's work: closing asks before it is thrown away.
+  return open({owner, sources, reportDirectory, dataDirectoryOf(sources)}, wizard.definition(), true);
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "core/crashlog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/calltrace.h"
+#include "core/errorhandler.h"
+#include "core/programfacts.h"
+#include "platform/base/actionnote.h"
+
+namespace vz {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the handler needs, prepared while the program runs normally. Two copies, so that arming
+// again never leaves the handler a half-written one.
+struct Armed {
+  char path[4096];
+  char block[4096];  // "Programmname: " … "Arbeitsspeicher: " and the empty line, UTF-8
+  std::size_t blockLength;
+  long utcOffset;  // seconds east of UTC when armed
+};
+Armed g_armed[2];
+std::atomic<int> g_current{-1};
+std::atomic<bool> g_installed{false};
+std::atomic<bool> g_inHandler{false};
+
+alignas(16) char g_altStack[64 * 1024];
+
+// A fixed buffer that takes text while there is room.
+struct Out {
+  char data[16384];
+  std::size_t length = 0;
+  void add(const char* s, std::size_t n) {
+    n = std::min(n, sizeof data - length);
+    std::memcpy(data + length, s, n);
+    length += n;
+  }
+  void add(const char* s) { add(s, std::strlen(s)); }
+  void number(unsigned long value, int width = 0) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (; n < width; ++n) digits[n] = '0';
+    while (n > 0) add(&digits[--n], 1);
+  }
+};
+Out g_out;
+
+const char* signalName(int sig) {
+  switch (sig) {
+    case SIGSEGV:
+      return "SIGSEGV (Speicherzugriffsfehler)";
+    case SIGBUS:
+      return "SIGBUS (Busfehler)";
+    case SIGFPE:
+      return "SIGFPE (Rechenfehler)";
+    case SIGILL:
+      return "SIGILL (ungültiger Befehl)";
+    case SIGABRT:
+      return "SIGABRT (Programmabbruch)";
+    default:
+      return "unbekannt";
+  }
+}
+
+// Day, month and year of a count of days since 1970-01-01 (proleptic Gregorian calendar).
+void civilFromDays(long days, int& year, unsigned& month, unsigned& day) {
+  days += 719468;
+  const long era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned doe = unsigned(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = doy - (153 * mp + 2) / 5 + 1;
+  month = mp < 10 ? mp + 3 : mp - 9;
+  year = int(long(yoe) + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int openLog(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0664);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void writeEntry(int sig) {
+  const int current = g_current.load(std::memory_order_acquire);
+  if (current < 0) return;
+  const Armed& armed = g_armed[current];
+  Out& out = g_out;
+  out.length = 0;
+
+  for (int i = 0; i < 60; ++i) out.add("*", 1);
+  out.add("Fehler :");
+  out.number(static_cast<unsigned long>(std::max(0L, errorCount()) + 1));
+  out.add("\r\n");
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long local = long(now.tv_sec) + armed.utcOffset;
+  const long days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+  const long seconds = local - days * 86400;
+  int year = 0;
+  unsigned month = 0, day = 0;
+  civilFromDays(days, year, month, day);
+  out.add("Datum: ");
+  out.number(day, 2);
+  out.add(".");
+  out.number(month, 2);
+  out.add(".");
+  out.number(static_cast<unsigned long>(year), 4);
+  out.add("  Uhrzeit: ");
+  out.number(static_cast<unsigned long>(seconds / 3600), 2);
+  out.add(":");
+  out.number(static_cast<unsigned long>(seconds / 60 % 60), 2);
+  out.add(":");
+  out.number(static_cast<unsigned long>(seconds % 60), 2);
+  out.add("\r\n\r\n");
+  out.add(armed.block, armed.blockLength);
+
+  out.add("Fehlermeldung: PROGRAMMABSTURZ\r\n");
+  out.add("Signal: ");
+  out.add(signalName(sig));
+  out.add("\r\n");
+  const char* action = lastAction();
+  if (*action) {
+    out.add("Letzte Aktion: ");
+    out.add(action);
+    out.add("\r\n");
+  }
+  out.add("\r\nCallstack: \r\n");
+  std::size_t count = 0;
+  const TraceFrame* frames = traceFrameData(&count);
+  for (std::size_t i = count; frames && i-- > 0;) {
+    if (frames[i].line == 0) break;
+    char name[512];
+    out.add(name, traceRoutineNameTo(frames[i].name, name, sizeof name));
+    out.add(" (Zeile: ");
+    out.number(static_cast<unsigned long>(frames[i].line));
+    out.add(")\r\n");
+  }
+
+  int fd = openLog(armed.path);
+  // The data directory is gone: beside the current directory, as the error log does.
+  if (fd < 0) fd = openLog(kErrorLogName);
+  if (fd < 0) return;
+  // A peer that holds the lock only briefly; never wait in a dying process.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &lock);
+  const char* data = out.data;
+  std::size_t left = out.length;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data += n;
+    left -= std::size_t(n);
+  }
+  ::close(fd);
+}
+
+void onFatalSignal(int sig) {
+  const int savedErrno = errno;
+  // A second fault while writing ends at once with the default action (it was reset on entry).
+  if (!g_inHandler.exchange(true)) writeEntry(sig);
+  errno = savedErrno;
+  // The action is the default again: the signal, pending until this handler returns, ends the
+  // program as it would have ended (a fault repeats its instruction and meets it anyway).
+  std::raise(sig);
+}
+
+}  // namespace
+
+void armCrashLog() {
+  const int next = g_current.load(std::memory_order_relaxed) == 0 ? 1 : 0;
+  Armed& a = g_armed[next];
+  const QByteArray path = QFile::encodeName(errorLogPath());
+  const std::size_t n = std::min<std::size_t>(std::size_t(path.size()), sizeof a.path - 1);
+  std::memcpy(a.path, path.constData(), n);
+  a.path[n] = '\0';
+  const QByteArray block = errorLogFactsBlock(programFacts(), currentSystemFacts()).toUtf8();
+  a.blockLength = std::min<std::size_t>(std::size_t(block.size()), sizeof a.block);
+  std::memcpy(a.block, block.constData(), a.blockLength);
+  a.utcOffset = long(QDateTime::currentDateTime().offsetFromUtc());
+  g_current.store(next, std::memory_order_release);
+}
+
+void installCrashLog() {
+  armCrashLog();
+  if (g_installed.exchange(true)) return;
+  // What the handler reads is made ready here, not first in a dying process.
+  (void)errorCount();
+  std::size_t frames = 0;
+  (void)traceFrameData(&frames);
+  stack_t stack{};
+  stack.ss_sp = g_altStack;
+  stack.ss_size = sizeof g_altStack;
+  sigaltstack(&stack, nullptr);  // a stack overflow still gets its entry
+  struct sigaction action {};
+  action.sa_handler = onFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int sig : kSignals) sigaction(sig, &action, nullptr);
+}
+
+}  // namespace vz

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "app/commands.h"
+#include "core/globalstore.h"
+#include "core/inifile.h"
+#include "core/shelltest.h"
+#include "platform/base/uiservice.h"
+#include "platform/db/dbsettings.h"
+#include "platform/gui/commandregistry.h"
+#include "platform/gui/control.h"
+#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/dialogwindow.h"
+#include "platform/gui/formwindow.h"
+#include "platform/gui/helpdisplay.h"
+#include "platform/gui/shellwindow.h"
+#include "support/testsupport.h"
+
+namespace vz {
+namespace {
+
+QString helpDir() { return QStringLiteral(VZ_SOURCE_DIR) + QStringLiteral("/help"); }
+
+QString topicOf(const char* templateName) {
+  QString name = QString::fromUtf8(templateName).toLower();
+  if (name.endsWith(QLatin1String("_vo"))) name.chop(3);
+  return name;
+}
+
+// The help windows on screen, with the page each shows.
+QStringList shownHelpPages() {
+  QStringList pages;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* viewer = qobject_cast<QTextBrowser*>(w); viewer && viewer->isVisible())
+      pages << QFileInfo(viewer->source().toLocalFile()).fileName();
+  return pages;
+}
+
+void closeHelpWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QTextBrowser*>(w)) w->close();
+  QApplication::processEvents();
+}
+
+void press(QWidget* window, Qt::Key key) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target || (target != window && !window->isAncestorOf(target))) target = window;
+  QTest::keyClick(target, key);
+  QApplication::processEvents();
+}
+
+// The whole program on a copy of a school's data: every window that a template of the program
+// builds is opened with its class, and F1, its "Hilfe" button and Enter are pressed, as a user
+// would. None of them may end the program, and F1 and "Hilfe" open the window's own German help
+// page. Dialogs that a window opens in turn are answered with "Abbrechen"; every box takes its
+// default button.
+class WindowSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QDir school(test::fixture(QStringLiteral("school")));
+    for (const QString& f : school.entryList(QDir::Files)) {
+      if (f.endsWith(QLatin1String(".md"))) continue;
+      ASSERT_TRUE(QFile::copy(school.filePath(f), m_store.dataDir() + f));
+      QFile(m_store.dataDir() + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QDir().mkpath(m_store.dataDir() + QStringLiteral("Report"));
+    test::storeText("CRECHNUNGSJAHR", QStringLiteral("2025"));
+    test::storeText("COMP", QStringLiteral("QX1"));
+    IniFile(m_store.dataDir() + QStringLiteral("QXuser.INI"))
+        .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QStringLiteral("5"));
+    db::setDeletedHidden(true);
+    gui::HelpDisplay::setHelpDirectory(helpDir());
+    registerCommands(gui::commands());
+  }
+  void TearDown() override {
+    closeHelpWindows();
+    gui::HelpDisplay::setHelpDirectory({});
+  }
+
+  test::ProgramStore m_store;
+  ScriptedUiService m_ui;
+  UiServiceGuard m_uiGuard{&m_ui};
+  gui::DialogRunnerGuard m_runner{[](gui::DialogWindow&) { return 2; }};
+};
+
+TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
+  const gui::HelpDisplay pages(QString{});
+  gui::ShellWindow shell;
+  shell.resize(1024, 768);
+  shell.show();
+  int swept = 0;
+  for (const gui::DialogTemplate* t : gui::allTemplates()) {
+    const QString name = QString::fromLatin1(t->name);
+    SCOPED_TRACE(t->name);
+    const gui::WindowFactory create = gui::commands().window(name);
+    ASSERT_TRUE(create);
+    const QString page = QFileInfo(pages.resolve(topicOf(t->name)).toLocalFile()).fileName();
+
+    QPointer<QWidget> w = create(&shell);
+    gui::Window* window = gui::Window::of(w);
+    ASSERT_NE(window, nullptr);
+    window->ensurePostInit();
+    if (qobject_cast<gui::FormWindow*>(w) && !w->isWindow())
+      shell.openWindow(w);
+    else
+      w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+
+    closeHelpWindows();
+    press(w, Qt::Key_F1);
+    EXPECT_EQ(shownHelpPages(), QStringList{page}) << "F1";
+    closeHelpWindows();
+
+    for (const gui::ControlTemplate& c : t->controls) {
+      if (c.kind != gui::ControlKind::PushButton || !QString::fromUtf8(c.text).contains(QLatin1String("Hilfe")))
+        continue;
+      auto* button =
+          w ? qobject_cast<QAbstractButton*>(window->control(QString::fromLatin1(c.name))->asWidget()) : nullptr;
+      if (!button || !button->isEnabled()) continue;
+      button->click();
+      QApplication::processEvents();
+      EXPECT_EQ(shownHelpPages(), QStringList{page}) << c.name;
+      closeHelpWindows();
+    }
+
+    if (w) press(w, Qt::Key_Return);
+    if (w) press(w, Qt::Key_Enter);
+    closeHelpWindows();
+    delete w.data();
+    QApplication::processEvents();
+    ++swept;
+  }
+  EXPECT_GT(swept, 60);
+}
+
+}  // namespace
+}  // namespace vz

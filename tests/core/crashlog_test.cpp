@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
+#include "core/calltrace.h"
+#include "core/crashlog.h"
+#include "core/globalstore.h"
+#include "platform/base/actionnote.h"
+#include "support/testsupport.h"
+
+using namespace vz;
+
+namespace {
+
+struct Crash {
+  const char* how;
+  const char* signal;
+};
+
+[[noreturn]] void crashAs(const QByteArray& how) {
+  VZ_TRACE_AS("DtaInventar::pshSuchen");
+  VZ_TRACE_LINE();
+  if (how == "abort") std::abort();
+  if (how == "fault") {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
+  std::raise(how == "fpe" ? SIGFPE : SIGSEGV);
+  std::abort();
+}
+
+}  // namespace
+
+// A crash leaves an entry in the error log of the data directory: its head and program lines,
+// the signal, the user's last action and the traced routines; the program still ends by the
+// signal, as it would have without the entry.
+TEST(CrashLog, AFatalSignalLeavesAnEntry) {
+  const Crash cases[] = {{"segv", "SIGSEGV"}, {"fault", "SIGSEGV"}, {"abort", "SIGABRT"}, {"fpe", "SIGFPE"}};
+  for (const Crash& c : cases) {
+    SCOPED_TRACE(c.how);
+    QTemporaryDir dir;
+    auto child = test::startChildTest(QStringLiteral("CrashLogChild.Crashes"),
+                                      {{QStringLiteral("VZ_CRASH_DIR"), dir.path() + QLatin1Char('/')},
+                                       {QStringLiteral("VZ_CRASH_HOW"), QString::fromLatin1(c.how)}});
+    ASSERT_TRUE(child->waitForFinished(60000));
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+    const QString log = QString::fromUtf8(test::readFile(dir.filePath(QStringLiteral("Fehler.log"))));
+    ASSERT_FALSE(log.isEmpty()) << child->readAll().toStdString();
+    EXPECT_TRUE(log.startsWith(QString(60, QLatin1Char('*')) + QStringLiteral("Fehler :1\r\nDatum: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Programmname: VU-ZIRE 4.0.0\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Datenpfad: ") + dir.path()));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Fehlermeldung: PROGRAMMABSTURZ\r\nSignal: ") + QString::fromLatin1(c.signal)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Letzte Aktion: Schaltfläche PSHOK in dlgInvSuchen_vo\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Callstack: \r\nDtaInventar::pshSuchen (Zeile: ")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(")\r\n")));
+  }
+}
+
+TEST(CrashLogChild, Crashes) {
+  const QString dir = qEnvironmentVariable("VZ_CRASH_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as a child of CrashLog.AFatalSignalLeavesAnEntry";
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);  // the crash is wanted, its core file is not
+  setGlobal(Symbol("QXPRGNAME"), QStringLiteral("VU-ZIRE"));
+  setGlobal(Symbol("QXVERSION"), QStringLiteral("4.0.0"));
+  setGlobal(Symbol("CDATPFAD"), dir);
+  installCrashLog();
+  noteAction(QStringLiteral("Schaltfläche PSHOK in dlgInvSuchen_vo"));
+  crashAs(qgetenv("VZ_CRASH_HOW"));
+}
