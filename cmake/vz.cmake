@@ -45,6 +45,28 @@ function(vz_pch_targets)
   target_precompile_headers(vz_pch_gui PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_gui.h)
 endfunction()
 
+# The same for the test programs, with GoogleTest and GoogleMock, compiled as the tests are.
+function(vz_pch_test_targets)
+  if(NOT VZ_PCH)
+    return()
+  endif()
+  foreach(kind core gui)
+    add_library(vz_pch_test_${kind} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(vz_pch_test_${kind} PUBLIC GTest::gtest GTest::gmock)
+    vz_test_options(vz_pch_test_${kind})
+    target_precompile_headers(vz_pch_test_${kind} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_${kind}.h
+                              ${PROJECT_SOURCE_DIR}/cmake/pch_test.h)
+  endforeach()
+  target_link_libraries(vz_pch_test_core PUBLIC Qt6::Core)
+  target_link_libraries(vz_pch_test_gui PUBLIC Qt6::Widgets)
+endfunction()
+
+# Test code is compiled at -O1 in the release build: the code under test keeps -O2, the tests'
+# own code only has to run, and -O1 compiles it in two thirds of the time.
+function(vz_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # Whether the target links Qt Widgets, directly or through the libraries it links.
 function(vz_links_widgets target out)
   set(found OFF)
@@ -77,22 +99,47 @@ function(vz_links_widgets target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# TEST: a target compiled as the tests are (vz_test_options), which reuses the test header.
 function(vz_use_pch target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(NOT VZ_PCH)
     return()
   endif()
   vz_links_widgets(${target} widgets)
+  set(holder vz_pch)
+  if(ARG_TEST)
+    set(holder vz_pch_test)
+  endif()
   if(widgets)
-    target_precompile_headers(${target} REUSE_FROM vz_pch_gui)
+    target_precompile_headers(${target} REUSE_FROM ${holder}_gui)
   else()
-    target_precompile_headers(${target} REUSE_FROM vz_pch_core)
+    target_precompile_headers(${target} REUSE_FROM ${holder}_core)
   endif()
 endfunction()
 
+# Unity batches: a target's sources are compiled a few at a time as one unit, which parses the
+# headers they share once. Names local to a file (anonymous namespace, static) must therefore
+# differ between the files of one folder; the project's own builds check that in every run.
+option(VZ_UNITY "Compile the sources of a target in batches" ON)
+set(VZ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(vz_unity target)
+  if(VZ_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE
+                                                                                        ${VZ_UNITY_BATCH})
+    # A type with linkage that holds a file's local type is fine when the file is a batch's part.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# NO_UNITY: a library whose files still share local names (captions and the like) compiles file by
+# file.
 function(vz_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs})
+  if(NOT ARG_NO_UNITY)
+    vz_unity(${name})
+  endif()
   vz_folder_includes(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vz_use_pch(${name})
@@ -133,7 +180,8 @@ function(vz_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)
-  vz_use_pch(${name})
+  vz_test_options(${name})
+  vz_use_pch(${name} TEST)
   vz_autogen_follow_sources(${name})
   target_compile_definitions(${name} PRIVATE
     VZ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"

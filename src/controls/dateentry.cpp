@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/asciidigit.h"
+
 namespace vz {
 
 namespace {
@@ -10,8 +12,6 @@ const QString& blankMask() {
   static const QString mask = QString::fromLatin1(kEmptyDateText);
   return mask;
 }
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 DateEdit edited(QStringView oldText, QString newText) {
   DateEdit e;
@@ -66,7 +66,7 @@ Date date_AddMonth(Date d, int months) {
 bool isCompleteDateText(QStringView text) {
   if (text.size() != 10 || text[2] != u'.' || text[5] != u'.') return false;
   for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (!isDigit(text[i])) return false;
+    if (!isAsciiDigit(text[i])) return false;
   return !ctod(text).isEmpty();
 }
 
@@ -193,7 +193,7 @@ SleDateEntry::Result SleDateEntry::dispatch(KeyEvent ev, Date today) {
   const bool isDelete = ev.isKeyDown(vk::Delete);
   const bool isBack = ev.code == vk::Back;
   const QChar key = ev.typed ? ev.ch() : QChar();
-  const bool digit = isDigit(key) && start < 10;
+  const bool digit = isAsciiDigit(key) && start < 10;
   const bool dateKey = ev.typed && QStringView(u"+-jJmMtT* ").contains(key);
   if (!digit && !isDelete && !isBack && !dateKey) return {true, false};
 

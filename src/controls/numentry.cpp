@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/asciidigit.h"
+
 namespace vz {
 
 namespace {
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 QString zeros(int n) { return n > 0 ? QString(n, u'0') : QString(); }
 
@@ -29,7 +29,7 @@ QString fixedText(double v, int decimals) {
   if (s.startsWith(u'-')) {
     bool allZero = true;
     for (qsizetype i = 1; i < s.size(); ++i)
-      if (isDigit(s[i]) && s[i] != u'0') allZero = false;
+      if (isAsciiDigit(s[i]) && s[i] != u'0') allZero = false;
     if (allZero) s.remove(0, 1);
   }
   s.replace(u'.', kDecimalSep);
@@ -47,11 +47,11 @@ double numValue(QStringView t) {
     ++i;
   }
   QString digits;
-  while (i < t.size() && isDigit(t[i])) digits += t[i++];
+  while (i < t.size() && isAsciiDigit(t[i])) digits += t[i++];
   if (i < t.size() && t[i] == kDecimalSep) {
     digits += u'.';
     ++i;
-    while (i < t.size() && isDigit(t[i])) digits += t[i++];
+    while (i < t.size() && isAsciiDigit(t[i])) digits += t[i++];
   }
   const double v = digits.isEmpty() || digits == u"." ? 0.0 : digits.toDouble();
   if (v == 0.0) return 0.0;
@@ -308,7 +308,7 @@ bool NumEntry::processNum(KeyEvent ev) {
     return finishKey();
   }
 
-  if (!isDigit(key)) return finishKey();
+  if (!isAsciiDigit(key)) return finishKey();
 
   const int direction = m_negative ? -1 : 1;
   if (inFraction) {

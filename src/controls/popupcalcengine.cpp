@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/asciidigit.h"
+
 namespace vz {
 
 namespace {
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The number a display text denotes: leading blanks, an optional "-" (also in front of padding
 // blanks), digits and at most one "."; anything else ends the number.
@@ -24,10 +24,10 @@ double parseNumber(QStringView text) {
     skipBlanks();
   }
   QString digits;
-  while (i < text.size() && isDigit(text[i])) digits += text[i++];
+  while (i < text.size() && isAsciiDigit(text[i])) digits += text[i++];
   if (i < text.size() && text[i] == u'.') {
     digits += text[i++];
-    while (i < text.size() && isDigit(text[i])) digits += text[i++];
+    while (i < text.size() && isAsciiDigit(text[i])) digits += text[i++];
   }
   const double v = digits.toDouble();
   return negative && v != 0 ? -v : v;
@@ -312,7 +312,7 @@ PopupCalcEngine::KeyOutcome PopupCalcEngine::typeChar(QChar c) {
     return KeyOutcome::Handled;
   }
   if (c == QChar(27)) return KeyOutcome::Quit;
-  if (c == u'\b' || isDigit(c) || c == u'.') {
+  if (c == u'\b' || isAsciiDigit(c) || c == u'.') {
     autoClear();
     QString t = m_display;
     int start = std::min(m_selStart, m_selEnd);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "controls/asciidigit.h"
+
 namespace vz {
 
 namespace {
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 int pointsIn(QStringView s) { return static_cast<int>(s.count(u'.')); }
 }  // namespace
 
@@ -46,7 +47,7 @@ SleNumEntry::Result SleNumEntry::dispatch(KeyEvent ev) {
   const bool isBack = ev.code == vk::Back;
   const QChar key = ev.typed ? ev.ch() : QChar();
   const bool separator = (key == u'.' || key == u',') && m_decimals != 0;
-  const bool entersDigits = (isDigit(key) || separator) && !isDelete;
+  const bool entersDigits = (isAsciiDigit(key) || separator) && !isDelete;
 
   // Only keys the field takes remove a selection; anything else leaves text and selection alone.
   if (!isDelete && !isBack && key != u' ' && !entersDigits) return {true, false};

@@ -11,7 +11,6 @@ namespace {
 const QString kNewLabel = QStringLiteral("Neues Passwort?");
 const QString kRepeatLabel = QStringLiteral("2. Eingabe");
 
-bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 }  // namespace
 
 DlgPwNeu::DlgPwNeu(QWidget* owner, Mode mode)
@@ -54,14 +53,15 @@ void DlgPwNeu::setCheck(Check check) {
 }
 
 void DlgPwNeu::applyOkRule() {
-  const bool currentGiven = m_mode == Mode::First || !blank(m_old->text());
-  m_ok->setEnabled(currentGiven && !blank(m_new->text()) && newPasswordAcceptable(m_new->text(), m_repeat->text()));
+  const bool currentGiven = m_mode == Mode::First || !m_old->text().trimmed().isEmpty();
+  m_ok->setEnabled(currentGiven && !m_new->text().trimmed().isEmpty() &&
+                   newPasswordAcceptable(m_new->text(), m_repeat->text()));
 }
 
 void DlgPwNeu::editChange(const gui::ControlEvent& event) {
   if (event.control == m_old) {
     // The new rows open once something is typed; whether it is right is told at "&OK" only.
-    if (!blank(m_old->text()) && !m_new->isEnabled()) {
+    if (!m_old->text().trimmed().isEmpty() && !m_new->isEnabled()) {
       m_newLabel->setText(kNewLabel);
       m_new->setEnabled(true);
       m_repeat->setEnabled(true);

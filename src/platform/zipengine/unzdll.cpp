@@ -86,7 +86,7 @@ QString resultText(DataResult r) {
   return {};
 }
 
-struct Job {
+struct UnzipJob {
   const UnzipParams& p;
   BinFile in;
   Directory dir;
@@ -104,7 +104,7 @@ struct Job {
 };
 
 // Reads, decrypts, inflates and checks one entry's data; writes it to `out` when given.
-DataResult readEntryData(Job& job, const CentralHeader& h, BinFile* out) {
+DataResult readEntryData(UnzipJob& job, const CentralHeader& h, BinFile* out) {
   BinFile& in = job.in;
   const int64_t local = static_cast<int64_t>(h.localOffset()) + job.dir.shift;
   LocalHeader lh;
@@ -244,7 +244,7 @@ QStringList targetParts(const CentralHeader& h, bool directories) {
 }
 
 // True when the entry was extracted (or tested good).
-bool extractOne(Job& job, const CentralHeader& h, const QString& root) {
+bool extractOne(UnzipJob& job, const CentralHeader& h, const QString& root) {
   const UnzipParams& p = job.p;
   const QString shown = storedText(h.name, h.madeByHost(), h.flags());
   if (job.report(CallbackRecord::NewFile, 0, h.uncompressedSize(), shown)) {
@@ -331,7 +331,7 @@ bool extractOne(Job& job, const CentralHeader& h, const QString& root) {
 }  // namespace
 
 uint32_t unzDllExec(const UnzipParams& params, int* failures) {
-  Job job{params, {}, {}, 0, false};
+  UnzipJob job{params, {}, {}, 0, false};
   uint32_t done = 0;
   auto result = [&](uint32_t n) {
     if (failures) *failures = job.failures;

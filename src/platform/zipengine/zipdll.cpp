@@ -22,7 +22,7 @@ uint32_t getZipDllVersion() { return kZipEngineVersion; }
 
 namespace {
 
-struct Job {
+struct ZipJob {
   const ZipParams& p;
   int failures = 0;
   bool report(int action, int code, int64_t number, const QString& text) {
@@ -118,7 +118,7 @@ QString storedName(const QString& given) {
   return parts.join(QLatin1Char('/'));
 }
 
-std::vector<Item> collect(Job& job) {
+std::vector<Item> collect(ZipJob& job) {
   const ZipParams& p = job.p;
   const QString base = p.baseDir.isEmpty() ? QDir::currentPath() : p.baseDir;
   std::vector<Item> items;
@@ -168,7 +168,7 @@ std::vector<Item> collect(Job& job) {
   return items;
 }
 
-uint32_t run(Job& job) {
+uint32_t run(ZipJob& job) {
   const ZipParams& p = job.p;
   const QFileInfo target(p.archiveName);
   const QString folder = target.absolutePath();
@@ -337,7 +337,7 @@ uint32_t run(Job& job) {
 }  // namespace
 
 uint32_t zipDllExec(const ZipParams& params) {
-  Job job{params};
+  ZipJob job{params};
   const uint32_t n = run(job);
   job.report(CallbackRecord::EndOfBatch, 0, 0, {});
   return n;

@@ -15,10 +15,10 @@
 namespace vz::report {
 
 namespace {
-constexpr int kCaption = 18;  // caption strip of a band, pixels
-constexpr int kLeft = 12;     // space left of the page, pixels
-constexpr int kHandle = 6;    // resize handle, pixels
-constexpr int kNote = 40;     // the cross-tab's note under the bands, pixels
+constexpr int kCaptionStrip = 18;  // caption strip of a band, pixels
+constexpr int kLeft = 12;          // space left of the page, pixels
+constexpr int kHandle = 6;         // resize handle, pixels
+constexpr int kNote = 40;          // the cross-tab's note under the bands, pixels
 
 double num(const QJsonObject& o, const char* key, double fallback = 0) {
   return o.value(QLatin1String(key)).toDouble(fallback);
@@ -123,7 +123,7 @@ QString DesignCanvas::elementLabel(const QJsonObject& e) {
 QRectF DesignCanvas::bandRect(const QString& band) const {
   double top = 8;
   for (const QString& key : m_doc->bandKeys()) {
-    top += kCaption;
+    top += kCaptionStrip;
     const double h = std::max(3.0, num(m_doc->band(key), "height") * m_scale);
     if (key == band) return QRectF(kLeft, top, pageWidth() * m_scale, h);
     top += h;
@@ -142,7 +142,7 @@ QString DesignCanvas::bandAt(const QPointF& p, QPointF* mm) const {
   for (const QString& key : m_doc->bandKeys()) {
     const QRectF r = bandRect(key);
     // The caption above a band belongs to it as well.
-    if (p.y() >= r.top() - kCaption && p.y() < r.bottom() + 3) {
+    if (p.y() >= r.top() - kCaptionStrip && p.y() < r.bottom() + 3) {
       if (mm) *mm = QPointF(std::max(0.0, (p.x() - r.left()) / m_scale), std::max(0.0, (p.y() - r.top()) / m_scale));
       return key;
     }
@@ -192,7 +192,7 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
   const QFont captionFont = font();
   for (const QString& key : m_doc->bandKeys()) {
     const QRectF r = bandRect(key);
-    const QRectF caption(r.left(), r.top() - kCaption, r.width(), kCaption);
+    const QRectF caption(r.left(), r.top() - kCaptionStrip, r.width(), kCaptionStrip);
     p.fillRect(caption, key == m_band ? QColor(0x9c, 0xc3, 0xe6) : QColor(0xd8, 0xd8, 0xd8));
     p.setPen(Qt::black);
     p.setFont(captionFont);
