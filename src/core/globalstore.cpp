@@ -82,4 +82,6 @@ QString dataDirectory() {
   return dir.isEmpty() ? QString() : checkPath(dir);
 }
 
+Value getGlobal(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
+
 }  // namespace vz
