@@ -181,8 +181,6 @@ function(vz_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)
-  # TEMPORARY while the tests are brought onto checked writes.
-  target_compile_options(${name} PRIVATE -Wno-error=unused-result)
   vz_test_options(${name})
   vz_use_pch(${name} TEST)
   vz_autogen_follow_sources(${name})

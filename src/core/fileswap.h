@@ -41,7 +41,7 @@ struct SwapOutcome {
 
 // Runs the plan; on a failure every file already moved goes back and the journal is removed.
 // When even that fails the journal stays, so the next start tries again, and the error says so.
-SwapOutcome swapFiles(const QString& dataDir, const SwapPlan& plan);
+[[nodiscard]] SwapOutcome swapFiles(const QString& dataDir, const SwapPlan& plan);
 
 struct SwapRecovery {
   bool found = false;  // a journal was there and no other process holds it
@@ -50,7 +50,7 @@ struct SwapRecovery {
 };
 
 // The start's check, before any table opens: finishes or undoes a swap that was cut off.
-SwapRecovery recoverSwap(const QString& dataDir);
+[[nodiscard]] SwapRecovery recoverSwap(const QString& dataDir);
 
 // Called before each step of swapFiles with its running number, so that tests can stop a job
 // at every step; no hook in the program.

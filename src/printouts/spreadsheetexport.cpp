@@ -234,12 +234,11 @@ bool showExcelAllgemein(const ExportTable& table) {
 void exportList(QWidget* window, grid::DataBrowser* grid) {
   VZ_TRACE();
   if (!grid) return;
-  if (window) window->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // A disabled window gives up its place in the main window: it is made the active one again.
+  // A disabled window loses the keyboard focus and with it its place in front of the main
+  // window's other windows: both are given back when the export ends.
   struct Restore {
     QPointer<QWidget> w;
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus;
     ~Restore() {
       QApplication::restoreOverrideCursor();
       if (!w) return;
@@ -251,7 +250,9 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
         }
       if (focus && w->isAncestorOf(focus)) focus->setFocus();
     }
-  } restore{window};
+  } restore{window, QApplication::focusWidget()};
+  if (window) window->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   const ExportTable table = exportRows(*grid);
   const QString path = settingsDirectory() + QLatin1String(kExportTable);

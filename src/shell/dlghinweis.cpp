@@ -49,7 +49,8 @@ DlgHinweis::DlgHinweis(QWidget* owner, const QString& file, const QString& dataD
   if (dataDirectory.isEmpty()) return;
   QTextCursor at(text->document());
   at.movePosition(QTextCursor::Start);
-  at.insertHtml(QStringLiteral("<p><b>Die Daten dieser Schule liegen im Ordner</b><br><b>%1</b><br>Wenn Sie die Daten "
+  at.insertHtml(QStringLiteral("<p style=\"font-size: 10pt;\"><b>Die Daten dieser Schule liegen im "
+                               "Ordner</b><br><b>%1</b><br>Wenn Sie die Daten "
                                "Ihrer Schule von einem anderen Rechner übernehmen: VU-ZIRE beenden, die Tabellen "
                                "(*.DBF und *.CDX) in diesen Ordner kopieren und VU-ZIRE wieder starten.</p>")
                     .arg(QDir::toNativeSeparators(dataDirectory).toHtmlEscaped()));

@@ -67,7 +67,11 @@ bool UtlStandardFileDialog::run(bool save) {
   request.readOnly = m_style & kReadOnly;
   bool readOnly = request.readOnly;
   request.readOnlyChosen = &readOnly;
-  if (m_style & kEnableHook) request.hook = [this](const FileDialogEvent& e) { return utlDispatch(e); };
+  if (m_style & kEnableHook) {
+    request.hook = [this](const FileDialogEvent& e) { return utlDispatch(e); };
+    request.helpButton = m_style & kHelpButton;
+    request.helpText = helpButtonText();
+  }
 
   m_results.clear();
   QStringList chosen = UiService::instance().chooseFiles(request);
@@ -92,7 +96,8 @@ bool UtlStandardFileDialog::utlDispatch(const FileDialogEvent& event) {
   using K = FileDialogEvent::Kind;
   if (event.kind == K::Init) initDlg(event);
   if (event.kind == K::InitDone) endInitDlg(event);
-  const bool handled = dispatch(event);
+  bool handled = dispatch(event);
+  if (event.kind == K::Help) handled = help() || handled;
   if (event.kind == K::Close) onClose(event);
   return handled;
 }

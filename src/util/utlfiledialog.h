@@ -52,8 +52,8 @@ class UtlStandardFileDialog {
   virtual bool show() { return false; }
 
   // One event of the running dialog (while kEnableHook is set): the start goes to initDlg(), the
-  // dialog showing to endInitDlg(), every event to dispatch(), whose answer is the result, and the
-  // end to onClose().
+  // dialog showing to endInitDlg(), every event to dispatch(), whose answer is the result, the help
+  // button (kHelpButton) to help(), whose answer counts too, and the end to onClose().
   bool utlDispatch(const FileDialogEvent& event);
 
  protected:
@@ -64,7 +64,9 @@ class UtlStandardFileDialog {
   virtual void initDlg(const FileDialogEvent&) {}
   virtual void endInitDlg(const FileDialogEvent&) {}
   virtual bool dispatch(const FileDialogEvent&) { return false; }
+  virtual bool help() { return false; }
   virtual void onClose(const FileDialogEvent&) {}
+  virtual QString helpButtonText() const { return {}; }
 
  private:
   QWidget* m_owner;
@@ -77,7 +79,7 @@ class UtlStandardFileDialog {
 };
 
 // The captions of the open and save dialogs' controls; an empty one keeps the dialog's own. The
-// file list's label and the help button have no place in the dialog shown here.
+// file list has no label in the dialog shown here.
 struct UtlFileDialogTexts {
   QString listBoxText, okText, cancelText, helpText, comboDriveText, editText, comboFiltersText;
   FileDialogLabels labels() const { return {comboDriveText, editText, comboFiltersText, okText, cancelText}; }
@@ -93,6 +95,7 @@ class UtlOpenDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
  protected:
   FileDialogLabels labels() const override { return UtlFileDialogTexts::labels(); }
   QString readOnlyText() const override { return checkText; }
+  QString helpButtonText() const override { return helpText; }
 };
 
 class UtlSaveDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
@@ -105,6 +108,7 @@ class UtlSaveDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
 
  protected:
   FileDialogLabels labels() const override { return UtlFileDialogTexts::labels(); }
+  QString helpButtonText() const override { return helpText; }
 };
 
 // Qt's own open and save-as dialogs with the same captions, set when the dialog first shows.

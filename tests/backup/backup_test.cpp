@@ -591,7 +591,7 @@ TEST_F(Backup, ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
     ASSERT_TRUE(bookings.used());
     bookings.goTop();
     ASSERT_TRUE(bookings.rLock());
-    bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT"));
+    ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
     bookings.unlock();
   }
   ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));

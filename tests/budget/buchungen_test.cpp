@@ -23,6 +23,8 @@
 #include "budget/etatkonten.h"
 #include "controls/sle_num.h"
 #include "budgettest.h"
+#include "support/errorbox.h"
+#include "support/testsupport.h"
 #include "platform/base/picture.h"
 #include "platform/report/printservice.h"
 #include "printouts/dlgausdruck.h"
@@ -164,6 +166,40 @@ QByteArray digest(const QString& file) {
 }
 
 }  // namespace
+
+// A new booking or a change that cannot be written (the error box answered "&Ignorieren") says
+// so, leaves ETAT2.DBF as it was and does not mark the account changed.
+TEST_F(Bookings, NewAndEditThatCannotBeWrittenLeaveTheBookingsAsTheyWere) {
+  const test::ProgramErrorBox box;
+  open(kSport);
+  const QByteArray before = digest(m_school.data() + "ETAT2.DBF");
+  struct Case {
+    void (DtaBuchung::*command)();
+    const char* message;
+  };
+  for (const Case& c : {Case{&DtaBuchung::pshNeu, "Buchung im Moment nicht möglich!"},
+                        Case{&DtaBuchung::pshEdit, "Buchungs-Änderung im Moment nicht möglich!"}}) {
+    SCOPED_TRACE(c.message);
+    m_window->buchungen()->goTop();
+    Dialogs d;
+    d.then<BuchungDialog>([](BuchungDialog& n) {
+      type(n, "SLELEISTUNG", "Bälle");
+      type(n, "SLEBETRAG", "123,45");
+      n.pshOk();
+    });
+    m_school.ui.clear();
+    m_school.ui.answer(MsgAnswer::Ignore);
+    {
+      const test::WritesRefused full;
+      (m_window.get()->*c.command)();
+    }
+    EXPECT_TRUE(d.done());
+    EXPECT_EQ(m_school.texts().last(), QString::fromUtf8(c.message));
+    EXPECT_EQ(digest(m_school.data() + "ETAT2.DBF"), before);
+    EXPECT_FALSE(m_window->changed());
+    EXPECT_TRUE(m_window->buchungen()->lockList().isEmpty());
+  }
+}
 
 TEST_F(Bookings, TotalsFollowNewEditDeleteAndRebooking) {
   Model model = readModel();

@@ -293,10 +293,9 @@ TEST(SwapChild, YearSwitch) {
   if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of the year tests cut off at any step";
   test::stopAtTheStepOfTheEnvironment();
   QString why;
-  if (qEnvironmentVariable("VZ_SWAP_JOB") == "delete")
-    jahre::jahrLoeschen(dir, "2024", &why);
-  else
-    jahre::jahrWechseln(dir, "2025", "2024", &why);
+  const bool done = qEnvironmentVariable("VZ_SWAP_JOB") == "delete" ? jahre::jahrLoeschen(dir, "2024", &why)
+                                                                    : jahre::jahrWechseln(dir, "2025", "2024", &why);
+  EXPECT_TRUE(done) << why.toStdString();  // reached only when the step lies beyond the job
 }
 
 TEST_F(Jahre, ASwitchCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {

@@ -194,7 +194,8 @@ TEST_F(JournalExport, FailuresLeaveNoPartialFile) {
   EXPECT_TRUE(m_window->isEnabled());
 }
 
-// The journal is the active window of the main window before and after its export.
+// The journal is the active window of the main window before and after its export, with the
+// keyboard focus where it was.
 TEST_F(JournalExport, TheJournalStaysInFront) {
   gui::ShellWindow shell;
   shell.resize(900, 700);
@@ -205,12 +206,19 @@ TEST_F(JournalExport, TheJournalStaysInFront) {
   auto* journal = new DtaJournal(&shell);
   journal->showWindow();
   shell.mdiArea()->setActiveSubWindow(journal->frame());
-  journal->setFocus();
+  journal->findChild<grid::DataBrowser*>()->setFocus();
   QApplication::processEvents();
   ASSERT_EQ(shell.mdiArea()->activeSubWindow(), journal->frame());
+  ASSERT_TRUE(journal->isAncestorOf(QApplication::focusWidget()));
   journal->pshExcel();
   QApplication::processEvents();
   EXPECT_EQ(m_opened.size(), 1);
+  // The keys go to the journal again, and it stays in front when the spreadsheet program gives
+  // the desktop back.
+  EXPECT_TRUE(journal->isAncestorOf(QApplication::focusWidget())) << QApplication::focusWidget();
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(&shell);
+  QApplication::processEvents();
   EXPECT_EQ(shell.mdiArea()->activeSubWindow(), journal->frame());
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <vector>
 
 #include "core/calltrace.h"
 #include "core/crashlog.h"
@@ -39,7 +40,11 @@ struct Crash {
 // the signal, the user's last action and the traced routines; the program still ends by the
 // signal, as it would have without the entry.
 TEST(CrashLog, AFatalSignalLeavesAnEntry) {
-  const Crash cases[] = {{"segv", "SIGSEGV"}, {"fault", "SIGSEGV"}, {"abort", "SIGABRT"}, {"fpe", "SIGFPE"}};
+  std::vector<Crash> cases = {{"segv", "SIGSEGV"}, {"abort", "SIGABRT"}, {"fpe", "SIGFPE"}};
+#if !defined(__SANITIZE_ADDRESS__)
+  // A real fault (the sanitizer build reports a null write itself and exits without a signal).
+  cases.push_back({"fault", "SIGSEGV"});
+#endif
   for (const Crash& c : cases) {
     SCOPED_TRACE(c.how);
     QTemporaryDir dir;

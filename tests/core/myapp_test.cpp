@@ -425,7 +425,7 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
   setSwapStepHook([](int step) {
     if (step == 3) throw CutOff{};  // the first file is in place, the second not yet
   });
-  EXPECT_THROW(swapFiles(data, plan), CutOff);
+  EXPECT_THROW(static_cast<void>(swapFiles(data, plan)), CutOff);
   setSwapStepHook({});
   ASSERT_TRUE(QFile::exists(data + kSwapJournal));
   EXPECT_EQ(test::readFile(data + "ETAT1.DBF"), "neu");

@@ -9,6 +9,7 @@
 #include "core/globalstore.h"
 #include "data/dbetat1.h"
 #include "data/dbetat3.h"
+#include "core/startchecks.h"
 #include "data/filecheck.h"
 #include "data/fixedfiles.h"
 #include "data/reorganisation.h"
@@ -231,7 +232,11 @@ TEST(FileCheck, AskedBeforeAnEmptyDatabaseIsCreated) {
     EXPECT_EQ(q.defaultButton, MsgAnswer::No);
     EXPECT_TRUE(q.text.contains(QStringLiteral("Etat1.dbf, Etat2.dbf und Inventar.dbf")));
     EXPECT_EQ(QFile::exists(dir.path(QStringLiteral("Etat1.dbf"))), yes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), yes ? 20 : 2);  // tables and index files
+    const QStringList tables = QDir(dir.path()).entryList({"*.dbf", "*.DBF", "*.cdx", "*.CDX"}, QDir::Files);
+    EXPECT_EQ(tables.size(), yes ? 20 : 2);  // tables and index files
+    // Each table made is noted with its time, so that a later name clash can tell it apart.
+    EXPECT_EQ(createdTableNote(dir.path(QStringLiteral("Etat1.dbf"))).isEmpty(), !yes);
+    EXPECT_TRUE(createdTableNote(dir.path(QStringLiteral("etat3.DBF"))).isEmpty());
     const QStringList lines = dlgRestore2Lines();
     EXPECT_EQ(lines.size(), 9);
     EXPECT_TRUE(lines.contains(yes ? QStringLiteral("ETAT1: fehlte, leer neu angelegt")

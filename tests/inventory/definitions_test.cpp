@@ -134,6 +134,21 @@ TEST_F(Definitions, RenamesRefuseBlankDuplicateAndLockedAndChangeNothing) {
   EXPECT_EQ(items("FACH"), fach);
 }
 
+// A definition that cannot be written leaves no record behind.
+TEST_F(Definitions, ADefinitionThatCannotBeWrittenLeavesNothing) {
+  auto rooms = openDataTable(QStringLiteral("INV_RAUM.DBF"));
+  ASSERT_TRUE(rooms);
+  const std::uint32_t count = rooms->recCount();
+  bool added = true;
+  {
+    const WritesRefused full;
+    added = appendDefinition(*rooms, {{QStringLiteral("RAUM"), padded(QStringLiteral("Keller"), 20)}});
+  }
+  EXPECT_FALSE(added);
+  EXPECT_EQ(open("INV_RAUM.DBF")->recCount(), count);
+  EXPECT_TRUE(rooms->lockList().isEmpty());
+}
+
 TEST_F(Definitions, SubjectInUseIsReadWhenAsked) {
   EXPECT_TRUE(subjectInUse("PH   "));
   EXPECT_FALSE(subjectInUse("ETH  "));
@@ -161,7 +176,7 @@ TEST_F(Definitions, NumberLengthOfTheSubjectsServesWhenTheSettingsHaveNone) {
     auto eth = on("INV_FACH.DBF", "FACH", "ETH  ");
     ASSERT_TRUE(eth->rLock());
     ASSERT_TRUE(eth->fieldPut(u"NR_LAENGE", c.eth < 0 ? 5 : c.eth));
-    eth->commit();
+    ASSERT_TRUE(eth->commit());
     eth->unlock();
     EXPECT_EQ(nummerLaenge(), c.length);
   }

@@ -125,7 +125,7 @@ TEST_F(EtatInv, RefusalsWriteNothing) {
     auto subjects = open("INV_FACH.DBF");
     ASSERT_TRUE(subjects->rLock());
     ASSERT_TRUE(subjects->fieldPut(u"NR_LAENGE", 6));
-    subjects->commit();
+    ASSERT_TRUE(subjects->commit());
     subjects->unlock();
   }
   const std::uint32_t before = records();

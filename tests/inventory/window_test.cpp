@@ -486,7 +486,7 @@ TEST_F(InventoryWindow, NewItemCancelAndTheMissingNumberLength) {
     auto subjects = open("INV_FACH.DBF");
     ASSERT_TRUE(subjects->rLock());
     ASSERT_TRUE(subjects->fieldPut(u"NR_LAENGE", 6));
-    subjects->commit();
+    ASSERT_TRUE(subjects->commit());
     subjects->unlock();
   }
   {

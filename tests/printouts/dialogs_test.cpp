@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QFile>
 #include <QTest>
 
 #include "controls/datesle.h"
@@ -15,6 +16,8 @@
 #include "printouts/dtaausdrucke.h"
 #include "printouts/printprotocol.h"
 #include "printtest.h"
+#include "support/errorbox.h"
+#include "support/testsupport.h"
 
 using namespace vz;
 using vz::test::PrintFixture;
@@ -272,6 +275,24 @@ TEST_F(OwnPrintouts, NewDefinitionNeedsAReportFileInsideTheReportDirectory) {
   dialog([](gui::DialogWindow&) { return 2; });
   m_window->pshNeu();
   EXPECT_EQ(visible(), before + 1);
+}
+
+// An entry that cannot be written (the error box answered "&Ignorieren") leaves no blank record.
+TEST_F(OwnPrintouts, AnEntryThatCannotBeWrittenLeavesNothing) {
+  const test::ProgramErrorBox box;
+  QFile file(data() + "AUSDRUCK_S.DBF");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  dialog(newEntry("voll", "LiefKdNr", "Etat3"));
+  m_ui.answer(MsgAnswer::Ignore);
+  {
+    const test::WritesRefused full;
+    m_window->pshNeu();
+  }
+  EXPECT_EQ(texts().last(), "Hinweis: Eintrag im Moment nicht möglich!");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(OwnPrintouts, LocksAreReportedAndDeletingOnlyMarks) {

@@ -123,6 +123,28 @@ TEST_F(LogTable, RunsFillTheSlotsAndAnUncleanEndIsTold) {
   EXPECT_EQ(slot(4).benutzer, "Ben");
 }
 
+// A log-on that cannot be written says so and leaves the log as it was: the next start takes the
+// same slot.
+TEST_F(LogTable, ALogOnThatCannotBeWrittenIsToldAndKeepsTheSlot) {
+  ASSERT_TRUE(log_Anl(3));
+  QFile file(log());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  {
+    const test::WritesRefused full;
+    writeLogOn("Anna");
+  }
+  EXPECT_EQ(captions(), QStringList{"Benutzerprotokoll"});
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  writeLogOn("Anna");
+  EXPECT_TRUE(captions().isEmpty());
+  EXPECT_EQ(slot(2).benutzer, "Anna");
+  EXPECT_EQ(slot(1).stzeit, "    3");
+}
+
 // A log of two slots: the third start finds it full, the fourth finds no slot before its own.
 TEST_F(LogTable, FullLogDoesNotWrap) {
   ASSERT_TRUE(log_Anl(2));

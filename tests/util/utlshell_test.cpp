@@ -273,6 +273,10 @@ struct WatchedOpenDialog : UtlOpenDialog {
     if (e.kind == FileDialogEvent::Kind::CurrentChanged) seen << "current " + QFileInfo(e.value).fileName();
     return false;
   }
+  bool help() override {
+    seen << "help";
+    return true;
+  }
   void onClose(const FileDialogEvent&) override { seen << "close"; }
 };
 }  // namespace
@@ -289,6 +293,7 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   open.cancelText = "Abbrechen";
   open.comboDriveText = "Suchen in:";
   open.checkText = "Nur lesen";
+  open.helpText = "&Hilfe";
   ui.answerFiles({"/d/a.dbf"});
   ui.readOnlyAnswer = true;
   ASSERT_TRUE(open.show());
@@ -296,6 +301,8 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   EXPECT_EQ(r.labels, (FileDialogLabels{"Suchen in:", "Dateiname:", "Dateityp:", "Ö&ffnen", "Abbrechen"}));
   EXPECT_TRUE(r.readOnlyBox);
   EXPECT_EQ(r.readOnlyText, "Nur lesen");
+  EXPECT_TRUE(r.helpButton);
+  EXPECT_EQ(r.helpText, "&Hilfe");
   EXPECT_TRUE(open.style() & UtlStandardFileDialog::kReadOnly);
   EXPECT_EQ(open.seen, (QStringList{"init", "shown", "current a.dbf", "close"}));
 
@@ -321,6 +328,7 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   shown.editText = "Dateiname:";
   shown.okText = "Ö&ffnen";
   shown.checkText = "Nur lesen";
+  shown.helpText = "Hilfe!";
   shown.setInitialDirectory(dir.path());
   QString label, accept, box;
   shown.onEvent = [&](const FileDialogEvent& e) {
@@ -332,6 +340,10 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
     ASSERT_NE(readOnly, nullptr);
     box = readOnly->text();
     readOnly->setChecked(true);
+    auto* help = d->findChild<QPushButton*>("helpButton");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), "Hilfe!");
+    help->click();
     d->selectFile(dir.filePath("liste.dbf"));
     static_cast<QDialog*>(d)->accept();  // public in the base
   };
@@ -341,6 +353,7 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   EXPECT_EQ(box, "Nur lesen");
   EXPECT_EQ(shown.fileName(), QFileInfo(dir.filePath("liste.dbf")).absoluteFilePath());
   EXPECT_TRUE(shown.style() & UtlStandardFileDialog::kReadOnly);
+  EXPECT_TRUE(shown.seen.contains("help"));
   EXPECT_EQ(shown.seen.first(), "init");
   EXPECT_EQ(shown.seen.last(), "close");
 

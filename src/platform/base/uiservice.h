@@ -52,6 +52,7 @@ struct FileDialogEvent {
     FolderEntered,   // value: the folder
     CurrentChanged,  // value: the file or folder under the cursor
     FilterSelected,  // value: the filter
+    Help,            // its help button was pressed
     Close,           // it ends, chosen or not
   };
   Kind kind = Kind::Init;
@@ -73,6 +74,9 @@ struct FileRequest {
   QString readOnlyText;
   bool readOnly = false;
   bool* readOnlyChosen = nullptr;
+  // A help button (its text empty: the service's own) that tells the hook when it is pressed.
+  bool helpButton = false;
+  QString helpText;
   // Sees the dialog's events; its answer says whether it handled one.
   std::function<bool(const FileDialogEvent&)> hook;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QTimer>
 #include <QFileDialog>
@@ -163,6 +164,13 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [tell](const QString& f) { tell(K::FilterSelected, f); });
     QObject::connect(&dialog, &QDialog::finished, &dialog, [tell] { tell(K::Close); });
+    if (request.helpButton)
+      if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* help = buttons->addButton(request.helpText.isEmpty() ? QStringLiteral("&Hilfe") : request.helpText,
+                                               QDialogButtonBox::HelpRole);
+        help->setObjectName(QStringLiteral("helpButton"));
+        QObject::connect(help, &QPushButton::clicked, &dialog, [tell] { tell(K::Help); });
+      }
     tell(K::Init);
     // Once the dialog shows and its loop runs.
     QTimer::singleShot(0, &dialog, [tell] { tell(K::InitDone); });
@@ -179,7 +187,8 @@ QStringList QtUiService::chooseFiles(const FileRequest& request) {
   const QString filter = request.filters.join(QStringLiteral(";;"));
   QString start = request.directory;
   if (!request.fileName.isEmpty()) start = QDir(request.directory).filePath(request.fileName);
-  if (request.kind != FileDialogKind::Folder && (!request.labels.isEmpty() || request.readOnlyBox || request.hook))
+  if (request.kind != FileDialogKind::Folder &&
+      (!request.labels.isEmpty() || request.readOnlyBox || request.hook || request.helpButton))
     return runOwnFileDialog(owner, request, start, filter);
   switch (request.kind) {
     case FileDialogKind::Folder: {
