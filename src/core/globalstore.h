@@ -16,8 +16,6 @@ namespace vz {
 
 // The value under the key; nil when the key is absent.
 Value getGlobal(const Symbol& key);
-// The same, by a key spelled in Latin-1 (the store's own keys).
-Value getGlobal(const char* key);
 // Stores the value; returns the previous value, or the new value when the key was appended.
 Value setGlobal(const Symbol& key, Value value);
 // Exactly as setGlobal.

@@ -66,7 +66,7 @@ std::vector<IniDefault> qxUserIniDefaults() {
 }
 
 void generateGlobals(bool startUp) {
-  const IniFile vuzire(getGlobal("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"));
+  const IniFile vuzire(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"));
   const QString extra = vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
   // The school's name (the title addition) and place, for the login, the about box and the
   // printouts; read again after the settings dialog so that they follow at once.
@@ -85,9 +85,9 @@ void generateGlobals(bool startUp) {
 }
 
 bool iniDatei() {
-  const QString iniDir = getGlobal("CINIPFAD").toString();
-  const QString dataDir = getGlobal("CDATPFAD").toString();
-  bool ok = writeMissing(iniDir + getGlobal("QXINIDATEI").toString(), vuzireIniDefaults(dataDir));
+  const QString iniDir = globalText("CINIPFAD");
+  const QString dataDir = globalText("CDATPFAD");
+  bool ok = writeMissing(iniDir + globalText("QXINIDATEI"), vuzireIniDefaults(dataDir));
   if (!isNetworkPath(dataDir)) ok = writeMissing(dataDir + QStringLiteral("QXuser.INI"), qxUserIniDefaults()) && ok;
   return ok;
 }
