@@ -71,8 +71,10 @@ QStringList globalKeys() {
   return keys;
 }
 
+Value globalValue(const char* key) { return getGlobal(Symbol(QString::fromLatin1(key))); }
+
 QString globalText(const char* key) {
-  const Value v = getGlobal(Symbol(QString::fromLatin1(key)));
+  const Value v = globalValue(key);
   if (v.isNil()) return {};
   return v.isString() ? v.toString() : v.display();
 }

@@ -30,6 +30,9 @@ Value funGlobal(const Symbol& key, Value value, const Symbol& action);
 // Names of the keys in the order they were first added (for diagnostics and tests).
 QStringList globalKeys();
 
+// The store value of a key given as text.
+Value globalValue(const char* key);
+
 // The text of a store value: a string as it is, nil as an empty text, anything else as shown.
 QString globalText(const char* key);
 

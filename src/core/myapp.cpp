@@ -322,7 +322,7 @@ void MyApp::updateAndNews() {
   const IniFile ini(settingsFile(QStringLiteral("VUZIRE.INI")));
   if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckUpdate")) == 1) run(m_hooks.checkUpdateStart);
   if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS")) != 1) return;
-  if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() > 6)
+  if (globalValue("IEVERSION").toNumber() > 6)
     run(m_hooks.getFeed);
   else
     utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
