@@ -414,7 +414,7 @@ QString verifyArchive(const QString& archive) {
   UnzipParams params;
   params.archiveName = archive;
   params.test = true;
-  Job job{params, {}, {}, 0, false};
+  UnzipJob job{params, {}, {}, 0, false};
   job.strict = true;
   if (!job.in.openRead(archive)) return QStringLiteral("Archiv nicht lesbar: %1").arg(archive);
   QString why;
