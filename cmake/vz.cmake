@@ -117,10 +117,11 @@ function(vz_use_pch target)
   endif()
 endfunction()
 
-# Unity batches: a target's sources are compiled a few at a time as one unit, which parses the
+# Unity batches: a library's sources are compiled a few at a time as one unit, which parses the
 # headers they share once. Names local to a file (anonymous namespace, static) must therefore
-# differ between the files of one folder; the project's own builds check that in every run.
-option(VZ_UNITY "Compile the sources of a target in batches" ON)
+# differ between the files of one folder; the project's own builds (tools/build.sh) switch this on
+# and so check it in every run.
+option(VZ_UNITY "Compile the sources of a library in batches" OFF)
 set(VZ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(vz_unity target)
   if(VZ_UNITY)

@@ -43,12 +43,11 @@ struct SortStep {
   QStringView next;
   const char* text;
 };
-using Order = BuchungRecord::Order;
-constexpr SortStep kSortCycle[] = {{Order::DATUM, Order::RDATUM, "Rechnungsdatum"},
-                                   {Order::RDATUM, Order::BETRAG, "Betrag"},
-                                   {Order::BETRAG, Order::LEISTUNG, "Leistung"},
-                                   {Order::LEISTUNG, Order::EMPF, "Empfänger"},
-                                   {Order::EMPF, Order::DATUM, "Buchungsdatum"}};
+constexpr SortStep kSortCycle[] = {{BuchungRecord::Order::DATUM, BuchungRecord::Order::RDATUM, "Rechnungsdatum"},
+                                   {BuchungRecord::Order::RDATUM, BuchungRecord::Order::BETRAG, "Betrag"},
+                                   {BuchungRecord::Order::BETRAG, BuchungRecord::Order::LEISTUNG, "Leistung"},
+                                   {BuchungRecord::Order::LEISTUNG, BuchungRecord::Order::EMPF, "Empfänger"},
+                                   {BuchungRecord::Order::EMPF, BuchungRecord::Order::DATUM, "Buchungsdatum"}};
 
 QString amountText(double value) { return QString::number(value, 'f', 2).replace(u'.', u','); }
 

@@ -43,7 +43,7 @@ bool sound(const QString& name, bool mayBeEmpty = false) {
   return true;
 }
 
-struct Entry {
+struct SwapEntry {
   QString live;    // the live file's name as found (empty: there was none)
   QString target;  // the new file's name
   QString source;  // the new file in the staging folder (empty: none)
@@ -53,7 +53,7 @@ struct Entry {
 struct Journal {
   bool done = false;
   QString job, staging, safety, keepAs;
-  QList<Entry> entries;
+  QList<SwapEntry> entries;
 };
 
 const QByteArray kMagic = " vuzire swap 1";
@@ -65,7 +65,7 @@ QByteArray encode(const Journal& j) {
   line({QStringLiteral("staging"), j.staging});
   line({QStringLiteral("safety"), j.safety});
   line({QStringLiteral("keep"), j.keepAs});
-  for (const Entry& e : j.entries) line({QStringLiteral("file"), e.live, e.target, e.source, e.safety});
+  for (const SwapEntry& e : j.entries) line({QStringLiteral("file"), e.live, e.target, e.source, e.safety});
   out += "end\n";
   return out;
 }
@@ -92,7 +92,7 @@ std::optional<Journal> decode(const QByteArray& bytes) {
     } else if (f.size() == 2 && key == QLatin1String("keep")) {
       j.keepAs = f[1];
     } else if (f.size() == 5 && key == QLatin1String("file")) {
-      const Entry e{f[1], f[2], f[3], f[4]};
+      const SwapEntry e{f[1], f[2], f[3], f[4]};
       if (!sound(e.live, true) || !sound(e.target) || !sound(e.source, true) || !sound(e.safety, e.live.isEmpty()))
         return std::nullopt;
       j.entries << e;
@@ -191,7 +191,7 @@ void removeTree(const QString& dir) {
 QStringList undo(const QString& dataDir, const Journal& j, QStringList* restored) {
   QStringList left;
   for (auto it = j.entries.crbegin(); it != j.entries.crend(); ++it) {
-    const Entry& e = *it;
+    const SwapEntry& e = *it;
     if (!e.source.isEmpty() && !present(dataDir + e.source) && present(dataDir + e.target) &&
         !renameFile(dataDir + e.target, dataDir + e.source)) {
       left << e.target;
@@ -250,7 +250,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
       out.error = QStringLiteral("Der Dateiname %1 ist nicht zulässig.").arg(f.target);
       return out;
     }
-    Entry e{QString(), f.target, f.source, QString()};
+    SwapEntry e{QString(), f.target, f.source, QString()};
     const QString live = resolvePath(dataDir + f.target);
     if (present(live)) {
       e.live = QFileInfo(live).fileName();
@@ -292,7 +292,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     dropJournal(dataDir);
     return out;
   };
-  for (const Entry& e : std::as_const(j.entries)) {
+  for (const SwapEntry& e : std::as_const(j.entries)) {
     if (!e.live.isEmpty()) {
       step();
       if (!renameFile(dataDir + e.live, dataDir + e.safety)) return fail(e.live);

@@ -9,14 +9,14 @@
 namespace vz {
 namespace {
 
-struct Entry {
+struct GlobalEntry {
   Symbol key;
   Value value;
 };
 
 // Created on first use, dropped by the release.
-std::optional<std::vector<Entry>>& store() {
-  static std::optional<std::vector<Entry>> s;
+std::optional<std::vector<GlobalEntry>>& store() {
+  static std::optional<std::vector<GlobalEntry>> s;
   return s;
 }
 
@@ -27,7 +27,7 @@ Value funGlobal(const Symbol& key, Value value, const Symbol& action) {
   if (action.name == QLatin1String("AXIT")) {
     if (s) {
       // Moved out first, so that a destructor that reads the store sees it already empty.
-      std::vector<Entry> doomed = std::move(*s);
+      std::vector<GlobalEntry> doomed = std::move(*s);
       s.reset();
       doomed.clear();
     }
@@ -67,7 +67,7 @@ void axitGlobal() { funGlobal({}, {}, Symbol(QStringLiteral("AXIT"))); }
 QStringList globalKeys() {
   QStringList keys;
   if (store())
-    for (const Entry& e : *store()) keys << e.key.name;
+    for (const GlobalEntry& e : *store()) keys << e.key.name;
   return keys;
 }
 

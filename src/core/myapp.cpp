@@ -19,7 +19,6 @@
 namespace vz {
 namespace {
 
-Value global(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
 void store(const char* key, Value value) { setGlobal(Symbol(QLatin1String(key)), std::move(value)); }
 
 template <class Hook, class... Args>
@@ -323,7 +322,7 @@ void MyApp::updateAndNews() {
   const IniFile ini(settingsFile(QStringLiteral("VUZIRE.INI")));
   if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckUpdate")) == 1) run(m_hooks.checkUpdateStart);
   if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS")) != 1) return;
-  if (global("IEVERSION").toNumber() > 6)
+  if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() > 6)
     run(m_hooks.getFeed);
   else
     utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));

@@ -24,8 +24,6 @@ std::function<QString()>& browserSource() {
   return source;
 }
 
-Value global(const char* key) { return getGlobal(Symbol(QLatin1String(key))); }
-
 // Writes the keys that are missing, in one locked step.
 bool writeMissing(const QString& file, const std::vector<IniDefault>& defaults) {
   PrivateProfile profile(file);
@@ -68,7 +66,7 @@ std::vector<IniDefault> qxUserIniDefaults() {
 }
 
 void generateGlobals(bool startUp) {
-  const IniFile vuzire(global("CINIPFAD").toString() + QStringLiteral("VUZIRE.INI"));
+  const IniFile vuzire(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"));
   const QString extra = vuzire.getString(QStringLiteral("Setup"), QStringLiteral("Zusatztitel"));
   // The school's name (the title addition) and place, for the login, the about box and the
   // printouts; read again after the settings dialog so that they follow at once.
@@ -87,9 +85,9 @@ void generateGlobals(bool startUp) {
 }
 
 bool iniDatei() {
-  const QString iniDir = global("CINIPFAD").toString();
-  const QString dataDir = global("CDATPFAD").toString();
-  bool ok = writeMissing(iniDir + global("QXINIDATEI").toString(), vuzireIniDefaults(dataDir));
+  const QString iniDir = globalText("CINIPFAD");
+  const QString dataDir = globalText("CDATPFAD");
+  bool ok = writeMissing(iniDir + globalText("QXINIDATEI"), vuzireIniDefaults(dataDir));
   if (!isNetworkPath(dataDir)) ok = writeMissing(dataDir + QStringLiteral("QXuser.INI"), qxUserIniDefaults()) && ok;
   return ok;
 }

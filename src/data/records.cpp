@@ -6,8 +6,8 @@ namespace vz {
 
 namespace {
 
-QString text(const db::DbServer& s, QStringView field) { return s.fieldGet(field).toString(); }
-double number(const db::DbServer& s, QStringView field) { return s.fieldGet(field).toNumber(); }
+QString recordText(const db::DbServer& s, QStringView field) { return s.fieldGet(field).toString(); }
+double recordNumber(const db::DbServer& s, QStringView field) { return s.fieldGet(field).toNumber(); }
 
 }  // namespace
 
@@ -18,11 +18,11 @@ QStringList fieldNames(std::initializer_list<QStringView> names) {
 }
 
 KontoRecord KontoRecord::read(const db::DbServer& s) {
-  return {.konto = text(s, KONTO),
-          .vBetr = number(s, V_BETR),
-          .bBetr = number(s, B_BETR),
-          .rBetr = number(s, R_BETR),
-          .lBuch = text(s, L_BUCH)};
+  return {.konto = recordText(s, KONTO),
+          .vBetr = recordNumber(s, V_BETR),
+          .bBetr = recordNumber(s, B_BETR),
+          .rBetr = recordNumber(s, R_BETR),
+          .lBuch = recordText(s, L_BUCH)};
 }
 
 FieldValues KontoRecord::values(const db::DbServer& s) const {
@@ -34,15 +34,15 @@ FieldValues KontoRecord::values(const db::DbServer& s) const {
 }
 
 BuchungRecord BuchungRecord::read(const db::DbServer& s) {
-  return {.konto = text(s, KONTO),
-          .empf = text(s, EMPF),
-          .leistung = text(s, LEISTUNG),
-          .betrag = number(s, BETRAG),
-          .bDatum = text(s, B_DATUM),
-          .iDatum = text(s, I_DATUM),
-          .rDatum = text(s, R_DATUM),
-          .rechnNr = text(s, RECHN_NR),
-          .kaeufer = text(s, KAEUFER)};
+  return {.konto = recordText(s, KONTO),
+          .empf = recordText(s, EMPF),
+          .leistung = recordText(s, LEISTUNG),
+          .betrag = recordNumber(s, BETRAG),
+          .bDatum = recordText(s, B_DATUM),
+          .iDatum = recordText(s, I_DATUM),
+          .rDatum = recordText(s, R_DATUM),
+          .rechnNr = recordText(s, RECHN_NR),
+          .kaeufer = recordText(s, KAEUFER)};
 }
 
 FieldValues BuchungRecord::values(const db::DbServer& s) const {
@@ -52,15 +52,15 @@ FieldValues BuchungRecord::values(const db::DbServer& s) const {
 }
 
 LieferantRecord LieferantRecord::read(const db::DbServer& s) {
-  return {.kuerzel = text(s, KUERZEL),
-          .lieferer = text(s, LIEFERER),
-          .ort = text(s, ORT),
-          .telefon = text(s, TELEFON),
-          .fax = text(s, FAX),
-          .zeichen = number(s, ZEICHEN),
-          .plz = text(s, PLZ),
-          .strasse = text(s, STRASSE),
-          .kundenNr = text(s, KUNDEN_NR)};
+  return {.kuerzel = recordText(s, KUERZEL),
+          .lieferer = recordText(s, LIEFERER),
+          .ort = recordText(s, ORT),
+          .telefon = recordText(s, TELEFON),
+          .fax = recordText(s, FAX),
+          .zeichen = recordNumber(s, ZEICHEN),
+          .plz = recordText(s, PLZ),
+          .strasse = recordText(s, STRASSE),
+          .kundenNr = recordText(s, KUNDEN_NR)};
 }
 
 FieldValues LieferantRecord::values(const db::DbServer& s) const {
@@ -79,11 +79,11 @@ void LieferantRecord::setDialogTexts(const QStringList& texts) {
 }
 
 StandardRecord StandardRecord::read(const db::DbServer& s) {
-  return {.konto = text(s, KONTO),
-          .empf = text(s, EMPF),
-          .leistung = text(s, LEISTUNG),
-          .betrag = number(s, BETRAG),
-          .kaeufer = text(s, KAEUFER)};
+  return {.konto = recordText(s, KONTO),
+          .empf = recordText(s, EMPF),
+          .leistung = recordText(s, LEISTUNG),
+          .betrag = recordNumber(s, BETRAG),
+          .kaeufer = recordText(s, KAEUFER)};
 }
 
 FieldValues StandardRecord::values(const db::DbServer& s) const {
@@ -95,22 +95,22 @@ FieldValues StandardRecord::values(const db::DbServer& s) const {
 }
 
 InventarRecord InventarRecord::read(const db::DbServer& s) {
-  return {.fach = text(s, FACH),
-          .archNr = text(s, ARCH_NR),
-          .lpBer = text(s, LP_BER),
-          .titel = text(s, TITEL),
-          .autor = text(s, AUTOR),
-          .klSt = text(s, KL_ST),
-          .art = text(s, ART),
-          .ort = text(s, ORT),
-          .wann = text(s, WANN),
-          .wo = text(s, WO),
-          .preis = number(s, PREIS),
-          .wert = number(s, WERT),
-          .menge = number(s, MENGE),
-          .raus = text(s, RAUS),
-          .preisEu = number(s, PREIS_EU),
-          .wertEu = number(s, WERT_EU)};
+  return {.fach = recordText(s, FACH),
+          .archNr = recordText(s, ARCH_NR),
+          .lpBer = recordText(s, LP_BER),
+          .titel = recordText(s, TITEL),
+          .autor = recordText(s, AUTOR),
+          .klSt = recordText(s, KL_ST),
+          .art = recordText(s, ART),
+          .ort = recordText(s, ORT),
+          .wann = recordText(s, WANN),
+          .wo = recordText(s, WO),
+          .preis = recordNumber(s, PREIS),
+          .wert = recordNumber(s, WERT),
+          .menge = recordNumber(s, MENGE),
+          .raus = recordText(s, RAUS),
+          .preisEu = recordNumber(s, PREIS_EU),
+          .wertEu = recordNumber(s, WERT_EU)};
 }
 
 FieldValues InventarRecord::values(const db::DbServer& s) const {
@@ -123,10 +123,10 @@ FieldValues InventarRecord::values(const db::DbServer& s) const {
 }
 
 FachRecord FachRecord::read(const db::DbServer& s) {
-  return {.fach = text(s, FACH),
-          .bezeichn = text(s, BEZEICHN),
-          .lastNum = text(s, LAST_NUM),
-          .nrLaenge = number(s, NR_LAENGE)};
+  return {.fach = recordText(s, FACH),
+          .bezeichn = recordText(s, BEZEICHN),
+          .lastNum = recordText(s, LAST_NUM),
+          .nrLaenge = recordNumber(s, NR_LAENGE)};
 }
 
 FieldValues FachRecord::values(const db::DbServer& s) const {
