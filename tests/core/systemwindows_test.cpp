@@ -299,6 +299,7 @@ TEST_F(FreeAccessTest, AFileThatIsNoTableGivesTheBoxAndNoWindow) {
   const QString file = store.dataDir() + QStringLiteral("NOTIZ.DBF");
   writeFile(file, "Dies ist keine Tabelle.\r\n");
   // The program's handler is in force, but the command's own one answers first: no error dialog.
+  const db::ErrorHandler previousDb = db::errorHandler();
   const ErrorCallback previous = installErrorHandler();
   QList<ErrorDialogRequest> dialogs;
   setErrorDialog([&dialogs](const ErrorDialogRequest& r) {
@@ -308,6 +309,7 @@ TEST_F(FreeAccessTest, AFileThatIsNoTableGivesTheBoxAndNoWindow) {
   ui.answerFiles({file});
   shell->freierZugriff();
   setErrorCallback(previous);
+  db::setErrorHandler(previousDb);
   setErrorDialog({});
 
   EXPECT_TRUE(dialogs.isEmpty());
