@@ -293,13 +293,29 @@ std::uint32_t CdxFile::version() const { return m_store->version(); }
 
 void CdxFile::setLockFree(bool on) { m_store->setLockFree(on); }
 
+CdxFile::OptimisticRead::OptimisticRead(CdxFile& file) : m_file(file) {
+  m_file.m_optimistic = true;
+  m_file.m_store->setOptimistic(true);
+}
+
+CdxFile::OptimisticRead::~OptimisticRead() {
+  if (!m_held && m_file.m_store->readOptimistically()) m_file.m_store->clearCache();
+  m_file.m_store->setOptimistic(false);
+  m_file.m_optimistic = false;
+}
+
+bool CdxFile::OptimisticRead::unchanged() {
+  m_held = m_file.m_store->isOpen() && m_file.m_store->unchanged();
+  return m_held;
+}
+
 void CdxFile::checkWritable() const {
   if (m_store->readOnly()) m_store->fail(gencode::kWrite, QStringLiteral("Die Indexdatei ist nur zum Lesen geöffnet."));
 }
 
 void CdxFile::sync() {
   if (!m_store->isOpen()) m_store->fail(gencode::kRead, QStringLiteral("Die Indexdatei ist nicht geöffnet."));
-  if (!m_store->shared()) return;
+  if (!m_store->shared() || m_optimistic) return;
   const std::uint64_t epoch = m_lockEpoch ? *m_lockEpoch : 0;
   if (epoch != 0 && epoch == m_syncedEpoch) return;  // read under this same lock already
   if (m_store->readState()) loadDirectory();

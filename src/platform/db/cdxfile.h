@@ -252,6 +252,24 @@ class CdxFile {
     CdxFile& m_file;
   };
 
+  // Reading without the caller's lock, for a seek: the pages come from the cache or the disk
+  // without looking at the change counter first. What was read holds only when the caller,
+  // after making sure nobody is half-way through a change (no one holds the index write lock),
+  // finds `unchanged()`: the counter and free list still those of the cached pages. A page that
+  // makes no sense throws CdxNeedsLock. Pages read in an attempt that did not hold are dropped.
+  class OptimisticRead {
+   public:
+    explicit OptimisticRead(CdxFile& file);
+    ~OptimisticRead();
+    OptimisticRead(const OptimisticRead&) = delete;
+    OptimisticRead& operator=(const OptimisticRead&) = delete;
+    bool unchanged();
+
+   private:
+    CdxFile& m_file;
+    bool m_held = false;
+  };
+
  private:
   friend class CdxTag;
   friend class CdxCursor;
@@ -271,6 +289,7 @@ class CdxFile {
   std::vector<std::unique_ptr<CdxTag>> m_detached;  // tags that left the file
   const std::uint64_t* m_lockEpoch = nullptr;
   std::uint64_t m_syncedEpoch = 0;
+  bool m_optimistic = false;
 };
 
 }  // namespace vz::db

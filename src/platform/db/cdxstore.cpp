@@ -186,6 +186,12 @@ bool Store::readState() {
   return true;
 }
 
+bool Store::unchanged() const {
+  char b[12];
+  if (m_fd < 0 || preadFull(m_fd, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) return false;
+  return getLe32(b + 8) == m_version && pagePointer(getLe32(b + 4)) == m_freeList;
+}
+
 void Store::setState(std::uint32_t freeList, std::uint32_t version) {
   m_freeList = freeList;
   m_version = version;
@@ -202,14 +208,29 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
   if (auto it = m_cache.find(offset); it != m_cache.end() && it->second->keyLength == keyLength) return it->second;
   // A page read without the lock could be half of someone's change.
   if (m_lockFree) throw CdxNeedsLock();
-  checkPage(offset);
   char page[kPageSize];
-  readAt(offset, page, kPageSize);
   std::shared_ptr<const Node> n;
-  try {
-    n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
-  } catch (const Damage& d) {
-    corrupt(d.what, d.offset);
+  if (m_optimistic) {
+    // Here a page that makes no sense may be half of someone's change, not damage: the caller
+    // reads again under the lock.
+    if (offset % kPageSize != 0 || offset < static_cast<std::uint32_t>(kHeaderSize) ||
+        static_cast<std::uint64_t>(offset) + kPageSize > m_size || m_pendingOffset != kNoPending ||
+        preadFull(m_fd, page, kPageSize, static_cast<off_t>(offset)) != static_cast<ssize_t>(kPageSize))
+      throw CdxNeedsLock();
+    try {
+      n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
+    } catch (const Damage&) {
+      throw CdxNeedsLock();
+    }
+    m_readOptimistically = true;
+  } else {
+    checkPage(offset);
+    readAt(offset, page, kPageSize);
+    try {
+      n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
+    } catch (const Damage& d) {
+      corrupt(d.what, d.offset);
+    }
   }
   if (m_cache.size() >= kCacheLimit) m_cache.clear();
   m_cache[offset] = n;

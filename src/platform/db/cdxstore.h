@@ -70,6 +70,15 @@ class Store {
   // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
   // CdxNeedsLock instead.
   void setLockFree(bool on) { m_lockFree = on; }
+  // Optimistic reading (CdxFile::OptimisticRead): pages may come from the disk without the
+  // lock; whatever a page read could not make sense of throws CdxNeedsLock instead of an error.
+  void setOptimistic(bool on) {
+    m_optimistic = on;
+    m_readOptimistically = false;
+  }
+  bool readOptimistically() const { return m_readOptimistically; }
+  // True when the header still names the change counter and free list last read.
+  bool unchanged() const;
 
   // Changes nest; the outermost end writes the free list and raises the change counter.
   void beginChange();
@@ -92,7 +101,9 @@ class Store {
   int m_changeDepth = 0;
   bool m_written = false;  // a page was written in the open change
   bool m_lockFree = false;
-  std::uint64_t m_reservedEnd = 0;  // the file can grow to here without running out of space
+  bool m_optimistic = false;
+  bool m_readOptimistically = false;  // a page came from the disk in the optimistic read
+  std::uint64_t m_reservedEnd = 0;    // the file can grow to here without running out of space
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
   // The last page written in the open change, not in the file yet.
   mutable std::uint64_t m_pendingOffset = kNoPending;

@@ -816,6 +816,10 @@ void DbfFile::unlockIndex() {
   if (!m_exclusive && m_fd >= 0) locks::set(m_fd, locks::Kind::Unlock, locks::kIndexSlot, 1);
 }
 
+bool DbfFile::indexBeingChanged() const {
+  return !m_exclusive && locks::probe(m_fd, locks::Kind::Read, locks::kIndexSlot, 1) != locks::Result::Ok;
+}
+
 bool DbfFile::setProductionIndexFlag(bool on, ErrorInfo& err) {
   const unsigned char flags = on ? (m_tableFlags | 0x01) : (m_tableFlags & ~0x01);
   if (flags == m_tableFlags) return true;

@@ -114,6 +114,9 @@ class DbfFile {
   // in exclusive use.
   bool lockIndex(bool write, int timeoutMs);
   void unlockIndex();
+  // True while another server holds the index write lock (a change is under way), or when
+  // that cannot be told.
+  bool indexBeingChanged() const;
 
   // Header byte 28: bit 0 tells xBase tools that a production (structural) CDX belongs to the
   // table.

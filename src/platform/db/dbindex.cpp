@@ -919,6 +919,27 @@ std::uint32_t TagOrder::previous(std::uint32_t recno) {
   });
 }
 
+// On a local disk a seek first goes without the index lock. Its result holds when, after the
+// descent and `settle` (which reads the record found), nobody holds the index write lock and the
+// change counter is still that of the pages used: a change under way holds that lock, and every
+// change that touched the file raised the counter before it let the lock go, so the record read
+// is one the index named when it was read. Otherwise (or on any page that makes no sense) the
+// caller seeks again under the lock. Saves the lock and its unlock.
+bool TagOrder::seekWithoutLock(const QByteArray& key, const std::function<bool(std::uint32_t, bool)>& settle) {
+  if (!m_set.lockFreeReads() || m_set.locked()) return false;
+  try {
+    CdxFile::OptimisticRead attempt(m_tag->file());
+    const bool hit = m_cursor->seek(key, true);
+    const std::uint32_t r = here();
+    // An entry naming no record is passed over and noted only under the lock.
+    if (m_cursor->isValid() && (r == 0 || r > m_set.table().count())) return false;
+    return settle(r, hit) && !m_set.table().indexBeingChanged() && attempt.unchanged();
+  } catch (const CdxNeedsLock&) {
+  } catch (const VzError&) {
+  }
+  return false;
+}
+
 std::uint32_t TagOrder::seek(const QByteArray& key, bool* found) {
   IndexSet::ReadGuard guard(m_set);
   *found = m_cursor->seek(key, true);

@@ -197,6 +197,10 @@ class TagOrder : public NavigationOrder {
   std::uint32_t next(std::uint32_t recno) override;
   std::uint32_t previous(std::uint32_t recno) override;
 
+  // The seek without the index lock: `settle(recno, found)` takes what it found (0: nothing)
+  // and returns false when it cannot; false when the result may not hold (then seek under the
+  // lock).
+  bool seekWithoutLock(const QByteArray& key, const std::function<bool(std::uint32_t, bool)>& settle);
   // Soft seek for a (partial) key; the record found (0 at the end) and whether its key
   // starts with `key`.
   std::uint32_t seek(const QByteArray& key, bool* found);

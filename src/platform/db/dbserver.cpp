@@ -1391,6 +1391,37 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   }
   TagOrder& order = *m_index->currentOrder();
   bool found = false;
+  if (m_filter.isEmpty()) {
+    // First without the index lock: kept when the record read afresh is the one the index
+    // named meanwhile (see TagOrder::seekWithoutLock) and visible; otherwise under the lock.
+    std::uint32_t at = 0;
+    QByteArray image;
+    bool settled = false;
+    try {
+      settled = order.seekWithoutLock(m_index->seekKey(order.tag(), key), [&](std::uint32_t r, bool hit) {
+        found = hit;
+        at = r != 0 && (hit || softSeek) ? r : 0;
+        if (at == 0) return true;
+        ErrorInfo e;
+        return m_file->readRecord(at, image, e) && !(m_deletedHidden && image.startsWith('*'));
+      });
+    } catch (const VzError&) {
+      settled = false;
+    }
+    if (settled) {
+      if (at != 0) {
+        m_record = image;
+        m_recno = at;
+        m_eof = m_bof = false;
+      } else {
+        positionEnd();
+        m_bof = false;
+      }
+      m_found = found;
+      emitNotify(Notify::RecordChange);
+      return m_found;
+    }
+  }
   // Under the lock throughout, so that the record read is the one the index names.
   const bool ok = navigate(
       "SEEK",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
@@ -14,6 +16,7 @@
 #include "platform/db/cdxfile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/filelocks.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -430,6 +433,43 @@ TEST(DbServerOrder, AnotherServersChangeIsSeenByTheNextSeekAndSkip) {
   EXPECT_TRUE(reader.eof());
   reader.goTop();
   EXPECT_EQ(reader.recNo(), last);
+}
+
+// A seek that does not take the index lock must still never read an index another server is
+// half-way through changing: here its pages are new, its change counter the old one and the
+// index write lock held, as between a change's last page and its counter. The seek waits for
+// the lock (and gives up with the lock error) instead of answering from the old pages.
+TEST(DbServerOrder, ASeekNeverReadsAnIndexHalfWayThroughAChange) {
+  QTemporaryDir dir;
+  const QString path = copyReference("inv_fach", dir);
+  const QString index = dir.filePath(QStringLiteral("inv_fach.cdx"));
+  DbServer reader(path), writer(path);
+  ASSERT_TRUE(reader.setIndex(QStringLiteral("inv_fach")));
+  ASSERT_TRUE(writer.setIndex(QStringLiteral("inv_fach")));
+  EXPECT_FALSE(reader.seek(QStringLiteral("QQ")));      // the old pages are in its cache now
+  const QByteArray before = readFile(index).mid(4, 8);  // free list and change counter
+  ASSERT_TRUE(writer.goTo(1));
+  ASSERT_TRUE(writer.fieldPut(u"FACH", QStringLiteral("QQ")));
+  ASSERT_TRUE(writer.unlock());
+  const QByteArray after = readFile(index).mid(4, 8);
+  ASSERT_NE(before, after);
+
+  const int cdx = ::open(QFile::encodeName(index).constData(), O_RDWR);
+  const int dbf = ::open(QFile::encodeName(path).constData(), O_RDWR);
+  ASSERT_GE(cdx, 0);
+  ASSERT_GE(dbf, 0);
+  ASSERT_EQ(::pwrite(cdx, before.constData(), 8, 4), 8);
+  ASSERT_EQ(locks::set(dbf, locks::Kind::Write, locks::kIndexSlot, 1), locks::Result::Ok);
+  EXPECT_FALSE(reader.seek(QStringLiteral("QQ")));
+  ASSERT_TRUE(reader.status());
+  EXPECT_EQ(reader.status()->genCode, gencode::kLock);
+
+  // The change finishes: the next seek finds it.
+  ASSERT_EQ(::pwrite(cdx, after.constData(), 8, 4), 8);
+  ::close(dbf);
+  ::close(cdx);
+  ASSERT_TRUE(reader.seek(QStringLiteral("QQ")));
+  EXPECT_EQ(reader.recNo(), 1u);
 }
 
 // A record a server appends joins the orders in the file once, when the server lets it go:
