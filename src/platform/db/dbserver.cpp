@@ -1391,6 +1391,18 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   }
   TagOrder& order = *m_index->currentOrder();
   bool found = false;
+  // On the record found (read afresh: the index may be newer than the block cache), or 0: at
+  // the end of the view.
+  const auto land = [&](std::uint32_t at, const QByteArray& image) {
+    if (at != 0) {
+      m_record = image;
+      m_recno = at;
+      m_eof = m_bof = false;
+    } else {
+      positionEnd();
+      m_bof = false;
+    }
+  };
   if (m_filter.isEmpty()) {
     // First without the index lock: kept when the record read afresh is the one the index
     // named meanwhile (see TagOrder::seekWithoutLock) and visible; otherwise under the lock.
@@ -1409,14 +1421,7 @@ bool DbServer::seek(const Value& key, bool softSeek) {
       settled = false;
     }
     if (settled) {
-      if (at != 0) {
-        m_record = image;
-        m_recno = at;
-        m_eof = m_bof = false;
-      } else {
-        positionEnd();
-        m_bof = false;
-      }
+      land(at, image);
       m_found = found;
       emitNotify(Notify::RecordChange);
       return m_found;
@@ -1432,18 +1437,14 @@ bool DbServer::seek(const Value& key, bool softSeek) {
           r = seekVisible(order.next(r), true);
           found = r != 0 && order.cursorMatches(k);
         }
+        QByteArray image;
         if (r != 0 && (found || softSeek)) {
-          // The record as it is now: the index may be newer than the block cache.
-          QByteArray image;
           ErrorInfo e;
           if (!m_file->readRecord(r, image, e)) throw VzError(e);
-          m_record = image;
-          m_recno = r;
-          m_eof = m_bof = false;
         } else {
-          positionEnd();
-          m_bof = false;
+          r = 0;
         }
+        land(r, image);
       },
       true);
   m_found = ok && found;
