@@ -346,8 +346,10 @@ void seeker(const QString& path, const QString& stop) {
     }
     ASSERT_FALSE(s.status() && s.status()->genCode == gencode::kCorruption);
     if (seeks % 50 == 0) {
-      // A walk while the writers change the order under it ends, without an error.
-      const quint32 limit = 2 * s.recCount() + 100;
+      // A walk while the writers change the order under it ends, without an error. It meets each
+      // entry once, plus once more for every entry a writer appends or moves ahead of it meanwhile:
+      // how many that are depends on how fast the writers run, so the bound counts all their steps.
+      const quint32 limit = s.recCount() + 4 * kWriterSteps + 100;
       quint32 steps = 0;
       for (s.goTop(); !s.eof() && steps < limit; s.skip()) ++steps;
       ASSERT_LT(steps, limit);
