@@ -57,6 +57,16 @@ QList<quint32> walk(DbServer& s, bool backwards = false) {
 
 quint32 countOnDisk(const QString& path) { return dbfHeader(readFile(path)).recordCount; }
 
+// Six records A, B, C, E, F, D (amounts 1–5 and 7) with their orders, in `dir`.
+QString sixRecords(const QTemporaryDir& dir) {
+  return tableWithOrders(dir.filePath(QStringLiteral("t.dbf")), {{QStringLiteral("A"), 1},
+                                                                 {QStringLiteral("B"), 2},
+                                                                 {QStringLiteral("C"), 3},
+                                                                 {QStringLiteral("E"), 4},
+                                                                 {QStringLiteral("F"), 5},
+                                                                 {QStringLiteral("D"), 7}});
+}
+
 }  // namespace
 
 // The index still names record 6, which a crash took from the table: every walk skips the entry
@@ -64,12 +74,7 @@ quint32 countOnDisk(const QString& path) { return dbfHeader(readFile(path)).reco
 // the check finds it also in the order with a condition.
 TEST(DbServerDamage, EntriesBehindTheLastRecordAreSkippedAndReported) {
   QTemporaryDir dir;
-  const QString path = tableWithOrders(dir.filePath(QStringLiteral("t.dbf")), {{QStringLiteral("A"), 1},
-                                                                               {QStringLiteral("B"), 2},
-                                                                               {QStringLiteral("C"), 3},
-                                                                               {QStringLiteral("E"), 4},
-                                                                               {QStringLiteral("F"), 5},
-                                                                               {QStringLiteral("D"), 7}});
+  const QString path = sixRecords(dir);
   QByteArray bytes = readFile(path);
   const DbfHeader h = dbfHeader(bytes);
   bytes.truncate(h.headerLength + 5 * h.recordLength);
@@ -149,12 +154,7 @@ TEST(DbServerDamage, DamagedRecordNumbersAreFoundByTheCheck) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QTemporaryDir dir;
-    const QString path = tableWithOrders(dir.filePath(QStringLiteral("t.dbf")), {{QStringLiteral("A"), 1},
-                                                                                 {QStringLiteral("B"), 2},
-                                                                                 {QStringLiteral("C"), 3},
-                                                                                 {QStringLiteral("E"), 4},
-                                                                                 {QStringLiteral("F"), 5},
-                                                                                 {QStringLiteral("D"), 7}});
+    const QString path = sixRecords(dir);
     changeEntries(dir.filePath(QStringLiteral("t.cdx")), QString::fromLatin1(c.tag), c.damage);
     {
       DbServer s(path);
