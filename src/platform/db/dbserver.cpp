@@ -35,6 +35,16 @@ std::vector<Holding> g_holding;
 std::atomic<int> g_holdingCount{0};
 
 QString op(const char* name) { return QString::fromLatin1(name); }
+
+// A record lock taken for one write goes again on every way out, also when the error callback
+// aborts by throwing. No file: nothing to give back.
+struct RecordUnlock {
+  DbfFile* file = nullptr;
+  std::uint32_t recno = 0;
+  ~RecordUnlock() {
+    if (file) file->unlockRecord(recno);
+  }
+};
 }  // namespace
 
 // -------------------------------------------------------------------------------------------
@@ -765,15 +775,7 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
     return false;
   }
   const std::uint32_t recno = m_recno;
-  // The lock taken for this write goes again on every way out, also when the error callback
-  // aborts by throwing.
-  struct AutoLock {
-    DbfFile* file = nullptr;
-    std::uint32_t recno = 0;
-    ~AutoLock() {
-      if (file) file->unlockRecord(recno);
-    }
-  } autoLock;
+  RecordUnlock autoLock;  // set once this write takes the lock itself
   const bool shared = !m_file->exclusive();
   const bool indexed = m_index && !m_index->empty();
   if (shared && !m_file->recordLocked(recno) && m_concurrency == ConcurrencyControl::Optimistic) {
@@ -786,7 +788,7 @@ bool DbServer::changeRecord(RecordChange::Kind kind, Edit&& edit, const char* op
       e.canDefault = true;
       if (!raise(e)) return false;
     }
-    // Set member by member: a temporary AutoLock would give the lock back at once.
+    // Set member by member: a temporary RecordUnlock would give the lock back at once.
     autoLock.file = m_file.get();
     autoLock.recno = recno;
     // With orders the record is read again under the index lock below anyway.
@@ -860,15 +862,8 @@ bool DbServer::appendRecord(const QList<std::pair<int, Value>>& values, AppendOp
   }
   if (!appendImage(image, true)) return false;
   const std::uint32_t recno = m_recno;
-  // The new record's lock goes again on every way out unless the caller keeps it, also when the
-  // error callback aborts by throwing.
-  struct Unlock {
-    DbServer* server;
-    std::uint32_t recno;
-    ~Unlock() {
-      if (server && server->m_file) server->m_file->unlockRecord(recno);
-    }
-  } unlock{options.keepLock ? nullptr : this, recno};
+  // The new record's lock goes again on every way out unless the caller keeps it.
+  const RecordUnlock unlock{options.keepLock ? nullptr : m_file.get(), recno};
   if (!options.commit || commit()) return true;
   // Not on disk for sure: the record goes again, so that a failure leaves nothing behind. The
   // status tells the commit's failure, or the undo's when that failed too.
