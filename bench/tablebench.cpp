@@ -327,8 +327,16 @@ void report(const Phase& p, const Measured& m) {
           .arg(m.calls.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m.calls)));
 }
 
+// VZ_TABLEBENCH_ONLY=id,id… measures just those figures (for profiling one of them); the
+// others are skipped (0 s) and their lines left out.
+bool chosen(const QString& id) {
+  const char* only = std::getenv("VZ_TABLEBENCH_ONLY");
+  return !only || !*only || QString::fromLatin1(only).split(QLatin1Char(',')).contains(id);
+}
+
 // Runs a phase and prints its line; the median time.
 double phase(const Phase& p) {
+  if (!chosen(p.id)) return 0;
   const Measured m = measure(p);
   report(p, m);
   return m.median;
@@ -469,7 +477,12 @@ int time(const QString& dir) {
     std::fprintf(stderr, "cannot copy %s\n", path.toUtf8().constData());
     return 1;
   }
-  {
+  if (!chosen(QStringLiteral("build_7_orders")) &&
+      !QFile::copy(QDir(dir).filePath(QStringLiteral("etat2.cdx")), copyIndex)) {
+    std::fprintf(stderr, "cannot copy the index of %s\n", path.toUtf8().constData());
+    return 1;
+  }
+  if (chosen(QStringLiteral("build_7_orders"))) {
     DbServer b(copy, {ShareMode::Exclusive});
     if (!b.used()) return failed(b, "open copy");
     const long rss = maxRssKb();
