@@ -24,7 +24,9 @@ using namespace cdxpage;
 namespace {
 
 constexpr int kMaxDepth = 32;
-constexpr std::size_t kCacheLimit = 256;
+// Decoded pages kept: leaves, and interior pages (those of a tree of a million keys).
+constexpr std::size_t kLeafCacheLimit = 256;
+constexpr std::size_t kInteriorCacheLimit = 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 int osCodeOf(int err) { return err == ENOENT ? oscode::kFileNotFound : err; }
@@ -102,7 +104,7 @@ void Store::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   const bool cached = !m_cache.empty();
-  m_cache.clear();
+  clearCache();
   // The decoded pages lie scattered over the heap: give their memory back to the system rather
   // than keep it for a program that may not read an index again for a long time.
   if (cached) ::malloc_trim(0);
@@ -166,7 +168,7 @@ void Store::truncate(std::uint64_t size) {
   m_size = size;
   m_reservedEnd = 0;  // cutting the file gives its reserved blocks back
   m_written = true;
-  m_cache.clear();
+  clearCache();
 }
 
 bool Store::readState() {
@@ -178,7 +180,7 @@ bool Store::readState() {
   if (m_lockFree) throw CdxNeedsLock();
   m_version = version;
   m_freeList = freeList;
-  m_cache.clear();
+  clearCache();
   struct stat st {};
   if (::fstat(m_fd, &st) != 0) fail(gencode::kRead, QStringLiteral("Die Indexdatei kann nicht gelesen werden."), errno);
   m_size = static_cast<std::uint64_t>(st.st_size);
@@ -204,7 +206,7 @@ void Store::checkPage(std::uint32_t offset, int pages) const {
     corrupt(QStringLiteral("Seitenverweis hinter dem Dateiende"), offset);
 }
 
-std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, char fill) {
+std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, char fill, bool keep) {
   if (auto it = m_cache.find(offset); it != m_cache.end() && it->second->keyLength == keyLength) return it->second;
   // A page read without the lock could be half of someone's change.
   if (m_lockFree) throw CdxNeedsLock();
@@ -232,8 +234,7 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
       corrupt(d.what, d.offset);
     }
   }
-  if (m_cache.size() >= kCacheLimit) m_cache.clear();
-  m_cache[offset] = n;
+  if (keep) cachePut(n);
   return n;
 }
 
@@ -242,9 +243,7 @@ bool Store::writeLeafIfFits(Node& node, char fill) {
   if (!patchLeaf(node, fill, page) && !encodeLeafIfFits(node, fill, page)) return false;
   writeAt(node.offset, page, kPageSize);
   keepPage(node, page);
-  if (m_cache.size() >= kCacheLimit) m_cache.clear();
-  const std::uint32_t offset = node.offset;
-  m_cache[offset] = std::make_shared<const Node>(std::move(node));
+  cachePut(std::make_shared<const Node>(std::move(node)));
   return true;
 }
 
@@ -255,8 +254,26 @@ void Store::writeNode(const Node& node, char fill) {
   else
     encodeInterior(node, page);
   writeAt(node.offset, page, kPageSize);
-  if (m_cache.size() >= kCacheLimit) m_cache.clear();
-  m_cache[node.offset] = std::make_shared<const Node>(node);
+  cachePut(std::make_shared<const Node>(node));
+}
+
+void Store::cachePut(std::shared_ptr<const Node> node) {
+  cacheErase(node->offset);
+  const bool leaf = node->isLeaf();
+  // A full kind starts afresh; the other kind stays.
+  if (leaf ? m_cachedLeaves >= kLeafCacheLimit : m_cache.size() - m_cachedLeaves >= kInteriorCacheLimit) {
+    std::erase_if(m_cache, [leaf](const auto& entry) { return entry.second->isLeaf() == leaf; });
+    if (leaf) m_cachedLeaves = 0;
+  }
+  if (leaf) ++m_cachedLeaves;
+  m_cache.emplace(node->offset, std::move(node));
+}
+
+void Store::cacheErase(std::uint32_t offset) {
+  const auto it = m_cache.find(offset);
+  if (it == m_cache.end()) return;
+  if (it->second->isLeaf()) --m_cachedLeaves;
+  m_cache.erase(it);
 }
 
 void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
@@ -264,7 +281,17 @@ void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
   char b[4];
   putLe32(b, value);
   writeAt(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(at), b, sizeof b);
-  m_cache.erase(offset);
+  // The cached page follows the patch, so a split does not read its neighbour back.
+  const auto it = m_cache.find(offset);
+  if (it == m_cache.end()) return;
+  if (at != 4 && at != 8) {
+    cacheErase(offset);
+    return;
+  }
+  auto patched = std::make_shared<Node>(*it->second);
+  (at == 4 ? patched->left : patched->right) = pagePointer(value);
+  if (patched->page.size() == kPageSize) std::memcpy(patched->page.data() + at, b, sizeof b);
+  it->second = std::move(patched);
 }
 
 std::uint32_t Store::allocPage() {
@@ -296,7 +323,7 @@ void Store::freePage(std::uint32_t offset) {
   char page[kPageSize] = {};
   putLe32(page, m_freeList == kNoPage ? 0 : m_freeList);
   writeAt(offset, page, kPageSize);
-  m_cache.erase(offset);
+  cacheErase(offset);
   m_freeList = offset;
 }
 
@@ -351,7 +378,7 @@ void Store::abortChange() noexcept {
   } catch (...) {
     m_changeDepth = 0;
   }
-  m_cache.clear();
+  clearCache();
 }
 
 void Store::reset() {
@@ -695,7 +722,7 @@ std::vector<std::uint32_t> Tree::pages() const {
     if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
     if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
     result.push_back(offset);
-    auto n = m_store.node(offset, m_keyLength, fill());
+    auto n = m_store.node(offset, m_keyLength, fill(), false);
     if (!n->isLeaf())
       for (std::uint32_t child : n->children) todo.emplace_back(child, depth + 1);
   }
@@ -708,7 +735,7 @@ void Tree::verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vect
   if (std::find(seen.begin(), seen.end(), offset) != seen.end())
     m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
   seen.push_back(offset);
-  auto n = m_store.node(offset, m_keyLength, fill());
+  auto n = m_store.node(offset, m_keyLength, fill(), false);
   if (n->isLeaf()) {
     if (leafDepth < 0) leafDepth = depth;
     if (leafDepth != depth) m_store.corrupt(QStringLiteral("Blattseiten in verschiedener Tiefe"), offset);
@@ -738,7 +765,7 @@ void Tree::verify() const {
   std::uint32_t lastRecno = 0;
   verifyNode(m_root, 0, leafDepth, seen, leaves, lastKey, lastRecno);
   for (std::size_t i = 0; i < leaves.size(); ++i) {
-    auto n = m_store.node(leaves[i], m_keyLength, fill());
+    auto n = m_store.node(leaves[i], m_keyLength, fill(), false);
     const std::uint32_t left = i > 0 ? leaves[i - 1] : kNoPage;
     const std::uint32_t right = i + 1 < leaves.size() ? leaves[i + 1] : kNoPage;
     if (n->left != left || n->right != right)

@@ -51,7 +51,8 @@ class Store {
 
   // Throws the corruption error unless `pages` pages at `offset` lie inside the file's node area.
   void checkPage(std::uint32_t offset, int pages = 1) const;
-  std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill);
+  // A decoded page; `keep` false leaves the cache as it is (visits of a whole tree).
+  std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill, bool keep = true);
   void writeNode(const Node& node, char fill);
   // Writes a leaf when it fits in a page (the node then moves into the cache); false (nothing
   // written, the node as it was) when it does not.
@@ -65,7 +66,10 @@ class Store {
   // Makes sure `pages` more pages can be written at the end of the file; throws the write error
   // (disk full) when they cannot.
   void reserve(int pages);
-  void clearCache() { m_cache.clear(); }
+  void clearCache() {
+    m_cache.clear();
+    m_cachedLeaves = 0;
+  }
 
   // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
   // CdxNeedsLock instead.
@@ -90,6 +94,8 @@ class Store {
  private:
   // Writes the page that waits (see writeAt).
   void writePending() const;
+  void cachePut(std::shared_ptr<const Node> node);
+  void cacheErase(std::uint32_t offset);
   static constexpr std::uint64_t kNoPending = ~std::uint64_t{0};
   QString m_path;
   int m_fd = -1;
@@ -104,7 +110,9 @@ class Store {
   bool m_optimistic = false;
   bool m_readOptimistically = false;  // a page came from the disk in the optimistic read
   std::uint64_t m_reservedEnd = 0;    // the file can grow to here without running out of space
+  // Decoded pages. Interior pages are few and on every path: they stay while leaves come and go.
   std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
+  std::size_t m_cachedLeaves = 0;
   // The last page written in the open change, not in the file yet.
   mutable std::uint64_t m_pendingOffset = kNoPending;
   std::array<char, cdxpage::kPageSize> m_pendingPage{};
