@@ -86,8 +86,12 @@ void CdxTag::replace(std::uint32_t recno, const std::optional<QByteArray>& oldKe
   if (oldKey.has_value() == newKey.has_value() && (!oldKey || *oldKey == *newKey)) return;
   Tree& t = tree(true);
   ChangeScope scope(*m_file->m_store);
-  if (oldKey) t.remove(fullKey(*oldKey).constData(), recno);
-  if (newKey) t.insert(fullKey(*newKey).constData(), recno, m_info.unique);
+  if (oldKey && newKey)
+    t.move(fullKey(*oldKey).constData(), fullKey(*newKey).constData(), recno, m_info.unique);
+  else if (oldKey)
+    t.remove(fullKey(*oldKey).constData(), recno);
+  else
+    t.insert(fullKey(*newKey).constData(), recno, m_info.unique);
   scope.commit();
 }
 

@@ -195,18 +195,20 @@ void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t ch
     if (!isLeaf()) children.insert(children.begin() + at, child);
   }
   ++count;
-  noteEdit(Edit::Insert, at);
+  // The edited entries behind the new one move up by one.
+  noteEdit(at, std::max(edited && at < editTo ? editTo + 1 : editTo, at + 1));
 }
 
-void Node::noteEdit(Edit kind, int at) {
+void Node::noteEdit(int from, int to) {
   if (page.isEmpty()) return;  // nothing to patch (a node being built, or read from the file)
-  if (edit != Edit::None) {
-    page.clear();
-    edit = Edit::None;
+  if (!edited) {
+    edited = true;
+    editFrom = from;
+    editTo = to;
     return;
   }
-  edit = kind;
-  editAt = at;
+  editFrom = std::min(editFrom, from);
+  editTo = to;
 }
 
 void Node::remove(int at) {
@@ -214,7 +216,7 @@ void Node::remove(int at) {
   recnos.erase(recnos.begin() + at);
   if (!isLeaf()) children.erase(children.begin() + at);
   --count;
-  noteEdit(Edit::Remove, at);
+  noteEdit(at, std::max(edited && at < editTo ? editTo - 1 : editTo, at));
 }
 
 Node Node::slice(int from, int to) const {
@@ -224,7 +226,7 @@ Node Node::slice(int from, int to) const {
   n.recnos.assign(recnos.begin() + from, recnos.begin() + to);
   if (!isLeaf()) n.children.assign(children.begin() + from, children.begin() + to);
   n.page.clear();
-  n.edit = Edit::None;
+  n.edited = false;
   return n;
 }
 
@@ -331,17 +333,22 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
 
 void keepPage(Node& leaf, const char* page) {
   leaf.page = QByteArray(page, kPageSize);
-  leaf.edit = Node::Edit::None;
+  leaf.edited = false;
 }
 
 bool patchLeaf(const Node& leaf, char fill, char* page) {
-  if (leaf.edit == Node::Edit::None || leaf.page.size() != kPageSize) return false;
+  if (!leaf.edited || leaf.page.size() != kPageSize) return false;
   const char* old = leaf.page.constData();
   const int len = leaf.keyLength;
   const int n = leaf.count;
-  const bool inserted = leaf.edit == Node::Edit::Insert;
   const int oldCount = getLe16(old + 2);
-  if (oldCount != (inserted ? n - 1 : n + 1) || leaf.editAt < 0 || leaf.editAt > (inserted ? n - 1 : n)) return false;
+  // The entries the edits rewrote: new [a, b] in place of old [a, ob]; b takes in the entry
+  // after them, whose shared prefix may have changed. Those behind keep their bits and key
+  // bytes, which move as a block.
+  const int a = leaf.editFrom;
+  const int b = std::min(leaf.editTo, n - 1);
+  const int ob = b - (n - oldCount);
+  if (a < 0 || a > n || leaf.editTo > n || ob < a - 1 || ob >= oldCount || b < a - 1) return false;
   const LeafLayout l = leafLayout(len, maxRecno(leaf));
   const int w = l.bytes;
   if (static_cast<std::uint8_t>(old[23]) != w || static_cast<std::uint8_t>(old[20]) != l.recBits ||
@@ -354,24 +361,18 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
     return len - static_cast<int>((v >> l.recBits) & countMask) -
            static_cast<int>((v >> (l.recBits + l.countBits)) & countMask);
   };
-  // The entries the edit rewrites: new [a, b] in place of old [a, ob]; those behind keep their
-  // bits and key bytes, which move as a block.
-  const int a = leaf.editAt;
-  const int b = inserted ? std::min(a + 1, n - 1) : std::min(a, n - 1);
-  const int ob = inserted ? std::min(a, oldCount - 1) : std::min(a + 1, oldCount - 1);
-  // Entries before the edit are the same in both pages.
+  const auto counts = [&](int i) {
+    const int t = trailCount(leaf.key(i), len, fill);
+    return std::pair{i == 0 ? 0 : dupCount(leaf.key(i - 1), leaf.key(i), len, t), t};
+  };
+  // Entries before the edits are the same in both pages.
   int before = 0;
   for (int i = 0; i < a; ++i) before += oldStored(i);
   int oldSpan = 0;
   for (int i = a; i <= ob; ++i) oldSpan += oldStored(i);
-  int trails[2] = {0, 0};
-  int dups[2] = {0, 0};
   int newSpan = 0;
   for (int i = a; i <= b; ++i) {
-    const int t = trailCount(leaf.key(i), len, fill);
-    const int d = i == 0 ? 0 : dupCount(leaf.key(i - 1), leaf.key(i), len, t);
-    trails[i - a] = t;
-    dups[i - a] = d;
+    const auto [d, t] = counts(i);
     newSpan += len - d - t;
   }
   const int oldKeysStart = kLeafHeaderSize + oldCount * w + getLe16(old + 12);
@@ -387,13 +388,11 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
                static_cast<std::size_t>((oldCount - ob - 1) * w));
   int pos = kPageSize - before;
   for (int i = a; i <= b; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    const int dup = dups[i - a];
-    const int trail = trails[i - a];
+    const auto [dup, trail] = counts(i);
     const int stored = len - dup - trail;
     pos -= stored;
     std::memcpy(page + pos, leaf.key(i) + dup, static_cast<std::size_t>(stored));
-    putLeafEntry(page + kLeafHeaderSize + i * w, l, leaf.recnos[at], dup, trail);
+    putLeafEntry(page + kLeafHeaderSize + i * w, l, leaf.recnos[static_cast<std::size_t>(i)], dup, trail);
   }
   std::memset(page + entriesEnd, 0, static_cast<std::size_t>(keysStart - entriesEnd));
   putLe16(page, leaf.attributes);

@@ -73,12 +73,13 @@ struct Node {
   QByteArray keys;  // count * keyLength bytes, full keys
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;  // interior nodes only
-  // A leaf's page as last written (kPageSize bytes, or empty), and the one insert or remove made
-  // since: patchLeaf writes the page anew from it by moving bytes.
+  // A leaf's page as last written (kPageSize bytes, or empty), and the entries the inserts and
+  // removes since then touched: [editFrom, editTo) of the leaf now took the place of the
+  // entries between them in the page; patchLeaf writes the page anew from it by moving bytes.
   QByteArray page;
-  enum class Edit : std::uint8_t { None, Insert, Remove };
-  Edit edit = Edit::None;
-  int editAt = 0;
+  bool edited = false;
+  int editFrom = 0;
+  int editTo = 0;
 
   bool isLeaf() const { return attributes & kAttrLeaf; }
   bool isRoot() const { return attributes & kAttrRoot; }
@@ -89,7 +90,7 @@ struct Node {
   Node slice(int from, int to) const;
 
  private:
-  void noteEdit(Edit kind, int at);
+  void noteEdit(int from, int to);
 };
 
 // Decodes a page; `fill` is the byte that stands for the compressed tail of leaf keys.
@@ -104,10 +105,10 @@ void encodeLeaf(const Node& leaf, char fill, char* page);
 // The same for any leaf: false (the page unusable) when it does not fit.
 bool encodeLeafIfFits(const Node& leaf, char fill, char* page);
 void encodeInterior(const Node& node, char* page);
-// The page of a leaf after its one edit (see Node::page), built from the page before it: the
-// same bytes encodeLeafIfFits writes, at the cost of moving the keys behind the edit. False when
-// that does not apply (no page, more than one edit, another entry width) or does not fit; the
-// caller then encodes the leaf in full.
+// The page of a leaf after its edits (see Node::page), built from the page before them: the
+// same bytes encodeLeafIfFits writes, at the cost of moving the keys behind the edits. False when
+// that does not apply (no page, another entry width) or does not fit; the caller then encodes
+// the leaf in full.
 bool patchLeaf(const Node& leaf, char fill, char* page);
 // Keeps the page a leaf was written to, for the next patch.
 void keepPage(Node& leaf, const char* page);

@@ -593,6 +593,35 @@ bool Tree::remove(const char* key, std::uint32_t recno) {
   return true;
 }
 
+void Tree::move(const char* oldKey, const char* newKey, std::uint32_t recno, bool unique) {
+  Path path;
+  if (unique || !findPath(oldKey, recno, path)) {
+    remove(oldKey, recno);
+    insert(newKey, recno, unique);
+    return;
+  }
+  Node leaf = *path.back().node;
+  leaf.remove(path.back().index);
+  int lo = 0;
+  int hi = leaf.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = compare(leaf.key(mid), newKey, m_keyLength);
+    if (c > 0 || (c == 0 && leaf.recnos[static_cast<std::size_t>(mid)] >= recno))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  // Between two entries of the same leaf the new entry changes nothing above it: the leaf is
+  // written once, without a second descent.
+  const bool between =
+      lo > 0 && lo < leaf.count &&
+      (leaf.recnos[static_cast<std::size_t>(lo)] != recno || compare(leaf.key(lo), newKey, m_keyLength) != 0);
+  if (between) leaf.insert(lo, newKey, recno);
+  commit(path, std::move(leaf));
+  if (!between) insert(newKey, recno, false);
+}
+
 void Tree::commit(Path& path, Node leaf) {
   Node current = std::move(leaf);
   for (std::size_t level = path.size() - 1; level > 0; --level) {

@@ -174,6 +174,9 @@ class Tree {
 
   bool insert(const char* key, std::uint32_t recno, bool unique);
   bool remove(const char* key, std::uint32_t recno);
+  // The entry of `recno` under `oldKey` goes and the one under `newKey` comes (either may
+  // find nothing to do, as remove and insert do).
+  void move(const char* oldKey, const char* newKey, std::uint32_t recno, bool unique);
   std::uint64_t count() const;
   // Calls visit(key, recno) for every entry in key order until it returns false.
   template <class Visit>

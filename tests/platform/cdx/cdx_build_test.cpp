@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <QTemporaryDir>
 
 #include "cdxtestdata.h"
@@ -307,10 +308,10 @@ TEST(CdxShared, AnotherOpeningSeesEveryChange) {
   EXPECT_EQ(exclusive->tagCount(), 2);
 }
 
-// A leaf changed by one insert or remove is written by moving the bytes behind the edit: the
-// page is byte for byte the one the full encoding gives; an edit that needs another entry width
-// or more room than the page has is left to the full encoding.
-TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
+// A leaf changed by inserts and removes is written by moving the bytes behind the edits: the
+// page is byte for byte the one the full encoding gives; edits that need another entry width
+// or more room than the page has are left to the full encoding.
+TEST(CdxPage, EditsPatchTheLeafLikeTheFullEncoding) {
   namespace page = vz::db::cdxpage;
   std::mt19937 rng(11);
   for (const auto& [fill, length] : {std::pair<char, int>{' ', 12}, std::pair<char, int>{'\0', 8}}) {
@@ -325,16 +326,20 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
     int fallbacks = 0;
     for (int step = 0; step < 4000; ++step) {
       page::Node next = leaf;
-      if (next.count == 0 || rng() % 3 != 0) {
-        // Keys with long shared prefixes and fill at the end; record numbers that later need
-        // a wider entry.
-        QByteArray key(length, fill);
-        const int used = int(rng() % std::uint32_t(length + 1));
-        for (int i = 0; i < used; ++i) key[i] = "AAB\x01"[rng() % 4];
-        const std::uint32_t recno = 1 + rng() % (step < 2000 ? 200u : 70000u);
-        next.insert(int(rng() % std::uint32_t(next.count + 1)), key.constData(), recno);
-      } else {
-        next.remove(int(rng() % std::uint32_t(next.count)));
+      // One edit mostly; a key that moves is two (out, and in again elsewhere), and more.
+      const int edits = std::array{1, 1, 2, 2, 3, 5}[rng() % 6];
+      for (int e = 0; e < edits; ++e) {
+        if (next.count == 0 || rng() % 3 != 0) {
+          // Keys with long shared prefixes and fill at the end; record numbers that later need
+          // a wider entry.
+          QByteArray key(length, fill);
+          const int used = int(rng() % std::uint32_t(length + 1));
+          for (int i = 0; i < used; ++i) key[i] = "AAB\x01"[rng() % 4];
+          const std::uint32_t recno = 1 + rng() % (step < 2000 ? 200u : 70000u);
+          next.insert(int(rng() % std::uint32_t(next.count + 1)), key.constData(), recno);
+        } else {
+          next.remove(int(rng() % std::uint32_t(next.count)));
+        }
       }
       char full[page::kPageSize];
       char patch[page::kPageSize];
@@ -355,7 +360,7 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
         leaf = next;
       }
     }
-    EXPECT_GT(patched, 2000);
+    EXPECT_GT(patched, 1500);
     EXPECT_GT(fallbacks, 10);
   }
 }
