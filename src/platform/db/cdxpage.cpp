@@ -75,6 +75,29 @@ int dupCount(const char* prev, const char* key, int length, int trail) {
   return n;
 }
 
+// Key pieces are a few bytes long: word moves beat the string instructions an inlined copy of
+// unknown length becomes.
+void copyShort(char* to, const char* from, int n) {
+  for (; n >= 8; n -= 8, to += 8, from += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from, sizeof w);
+    std::memcpy(to, &w, sizeof w);
+  }
+  if (n >= 4) {
+    std::uint32_t w;
+    std::memcpy(&w, from, sizeof w);
+    std::memcpy(to, &w, sizeof w);
+    n -= 4;
+    to += 4;
+    from += 4;
+  }
+  for (; n > 0; --n) *to++ = *from++;
+}
+
+void fillShort(char* to, char fill, int n) {
+  for (; n > 0; --n) *to++ = fill;
+}
+
 // Stored key bytes of item i given its predecessor.
 int storedBytes(const Node& leaf, int i, char fill) {
   const int len = leaf.keyLength;
@@ -280,9 +303,9 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     pos -= stored;
     if (pos < entriesEnd) throw damage(offset, "Schlüsseldaten überlappen");
     char* key = n.keys.data() + static_cast<qsizetype>(i) * keyLength;
-    if (dup > 0) std::memcpy(key, key - keyLength, static_cast<size_t>(dup));
-    std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
-    std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
+    copyShort(key, key - keyLength, dup);
+    copyShort(key + dup, page + pos, stored);
+    fillShort(key + dup + stored, fill, trail);
     n.recnos.push_back(recno);
   }
   return n;
@@ -324,7 +347,7 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
     const int stored = len - dup - trail;
     if (pos - stored < entriesEnd) return false;
     pos -= stored;
-    std::memcpy(page + pos, key + dup, static_cast<size_t>(stored));
+    copyShort(page + pos, key + dup, stored);
     putLeafEntry(page + kLeafHeaderSize + i * l.bytes, l, leaf.recnos[static_cast<size_t>(i)], dup, trail);
   }
   putLe16(page + 12, static_cast<std::uint16_t>(pos - kLeafHeaderSize - leaf.count * l.bytes));
@@ -391,7 +414,7 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
     const auto [dup, trail] = counts(i);
     const int stored = len - dup - trail;
     pos -= stored;
-    std::memcpy(page + pos, leaf.key(i) + dup, static_cast<std::size_t>(stored));
+    copyShort(page + pos, leaf.key(i) + dup, stored);
     putLeafEntry(page + kLeafHeaderSize + i * w, l, leaf.recnos[static_cast<std::size_t>(i)], dup, trail);
   }
   std::memset(page + entriesEnd, 0, static_cast<std::size_t>(keysStart - entriesEnd));
