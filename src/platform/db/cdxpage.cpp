@@ -378,9 +378,16 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
       static_cast<std::uint8_t>(old[21]) != l.countBits || static_cast<std::uint8_t>(old[22]) != l.countBits)
     return false;
   const std::uint64_t countMask = (std::uint64_t{1} << l.countBits) - 1;
+  const std::uint64_t entryMask = w >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
   const auto oldStored = [&](int i) {
+    const int at = kLeafHeaderSize + i * w;
     std::uint64_t v = 0;
-    std::memcpy(&v, old + kLeafHeaderSize + i * w, static_cast<std::size_t>(w));
+    if (at + 8 <= kPageSize) {
+      std::memcpy(&v, old + at, sizeof v);
+      v &= entryMask;
+    } else {
+      std::memcpy(&v, old + at, static_cast<std::size_t>(w));
+    }
     return len - static_cast<int>((v >> l.recBits) & countMask) -
            static_cast<int>((v >> (l.recBits + l.countBits)) & countMask);
   };
@@ -388,17 +395,26 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
     const int t = trailCount(leaf.key(i), len, fill);
     return std::pair{i == 0 ? 0 : dupCount(leaf.key(i - 1), leaf.key(i), len, t), t};
   };
-  // Entries before the edits are the same in both pages.
-  int before = 0;
-  for (int i = 0; i < a; ++i) before += oldStored(i);
+  const int oldKeysStart = kLeafHeaderSize + oldCount * w + getLe16(old + 12);
+  if (oldKeysStart > kPageSize || oldKeysStart < kLeafHeaderSize) return false;
   int oldSpan = 0;
   for (int i = a; i <= ob; ++i) oldSpan += oldStored(i);
+  // Entries before the edits are the same in both pages; their key bytes are counted from the
+  // shorter side (an append to a leaf edits its end).
+  int before = 0;
+  if (a <= oldCount - 1 - ob) {
+    for (int i = 0; i < a; ++i) before += oldStored(i);
+  } else {
+    int behind = 0;
+    for (int i = ob + 1; i < oldCount; ++i) behind += oldStored(i);
+    before = kPageSize - oldKeysStart - oldSpan - behind;
+    if (before < 0) return false;
+  }
   int newSpan = 0;
   for (int i = a; i <= b; ++i) {
     const auto [d, t] = counts(i);
     newSpan += len - d - t;
   }
-  const int oldKeysStart = kLeafHeaderSize + oldCount * w + getLe16(old + 12);
   const int tailEnd = kPageSize - before - oldSpan;
   if (oldKeysStart > tailEnd || oldKeysStart < kLeafHeaderSize) return false;
   const int keysStart = oldKeysStart - (newSpan - oldSpan);
