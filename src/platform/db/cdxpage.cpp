@@ -291,6 +291,10 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
   n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
   int pos = kPageSize;
+  // Whether the page is the one encodeLeaf writes for these entries (longest shared prefix and
+  // fill tail, nothing in the unused bits): only then may patchLeaf build on it.
+  bool ours = true;
+  std::uint32_t most = 0;
   for (int i = 0; i < n.count; ++i) {
     std::uint64_t v = 0;
     const auto* e = reinterpret_cast<const unsigned char*>(page + kLeafHeaderSize + i * bytes);
@@ -307,7 +311,21 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     copyShort(key + dup, page + pos, stored);
     fillShort(key + dup + stored, fill, trail);
     n.recnos.push_back(recno);
+    most = std::max(most, recno);
+    const int end = keyLength - trail;
+    ours = ours && (end == 0 || key[end - 1] != fill) && (i == 0 || dup == end || key[dup] != key[dup - keyLength]) &&
+           (recBits + dupBits + trailBits >= 64 || (v >> (recBits + dupBits + trailBits)) == 0);
   }
+  if (ours) {
+    const LeafLayout l = leafLayout(keyLength, most);
+    const std::uint64_t mask = l.recBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l.recBits) - 1;
+    const auto countMask = static_cast<std::uint8_t>((1u << l.countBits) - 1);
+    ours = l.bytes == bytes && l.recBits == recBits && l.countBits == dupBits && l.countBits == trailBits &&
+           recMask == static_cast<std::uint32_t>(std::min<std::uint64_t>(mask, 0xFFFFFFFFu)) && dupMask == countMask &&
+           trailMask == countMask && getLe16(page + 12) == pos - entriesEnd &&
+           std::all_of(page + entriesEnd, page + pos, [](char c) { return c == 0; });
+  }
+  if (ours) keepPage(n, page);
   return n;
 }
 

@@ -73,9 +73,10 @@ struct Node {
   QByteArray keys;  // count * keyLength bytes, full keys
   std::vector<std::uint32_t> recnos;
   std::vector<std::uint32_t> children;  // interior nodes only
-  // A leaf's page as last written (kPageSize bytes, or empty), and the entries the inserts and
-  // removes since then touched: [editFrom, editTo) of the leaf now took the place of the
-  // entries between them in the page; patchLeaf writes the page anew from it by moving bytes.
+  // A leaf's page as last written or read (kPageSize bytes; empty when it is not the page
+  // encodeLeaf writes), and the entries the inserts and removes since then touched:
+  // [editFrom, editTo) of the leaf now took the place of the entries between them in the page;
+  // patchLeaf writes the page anew from it by moving bytes.
   QByteArray page;
   bool edited = false;
   int editFrom = 0;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <QTemporaryDir>
 
 #include "cdxtestdata.h"
@@ -352,7 +353,7 @@ TEST(CdxPage, EditsPatchTheLeafLikeTheFullEncoding) {
         ++fallbacks;
       }
       if (!fits) continue;
-      // As the store keeps it after a write, or as read back from the file (no page kept).
+      // As the store keeps it after a write, or as read back from the file.
       if (step % 5 == 0) {
         leaf = page::decodeNode(full, 1024, length, fill);
       } else {
@@ -362,5 +363,40 @@ TEST(CdxPage, EditsPatchTheLeafLikeTheFullEncoding) {
     }
     EXPECT_GT(patched, 1500);
     EXPECT_GT(fallbacks, 10);
+  }
+}
+
+// A leaf page written in another program's own way (here a key's fill tail stored as key bytes)
+// reads the same, but its first change is encoded in full: a patch would keep the foreign bytes.
+TEST(CdxPage, AForeignLeafIsEncodedInFullAtItsFirstChange) {
+  namespace page = vz::db::cdxpage;
+  page::Node leaf;
+  leaf.attributes = page::kAttrLeaf;
+  leaf.keyLength = 4;
+  leaf.insert(0, "AB  ", 1);
+  char ours[page::kPageSize];
+  ASSERT_TRUE(page::encodeLeafIfFits(leaf, ' ', ours));
+  char foreign[page::kPageSize];
+  std::memcpy(foreign, ours, sizeof foreign);
+  const int recBits = foreign[20];
+  const int countBits = foreign[21];
+  const std::uint64_t entry = 1 | (std::uint64_t{1} << (recBits + countBits));  // no prefix, one fill byte
+  for (int b = 0; b < foreign[23]; ++b) foreign[page::kLeafHeaderSize + b] = char((entry >> (8 * b)) & 0xFF);
+  std::memcpy(foreign + page::kPageSize - 3, "AB ", 3);
+  page::putLe16(foreign + 12, std::uint16_t(page::getLe16(ours + 12) - 1));
+
+  char full[page::kPageSize];
+  char patch[page::kPageSize];
+  for (const char* bytes : {ours, foreign}) {
+    page::Node read = page::decodeNode(bytes, 1024, 4, ' ');
+    ASSERT_EQ(QByteArray(read.key(0), 4), "AB  ");
+    read.insert(1, "AC  ", 2);
+    ASSERT_TRUE(page::encodeLeafIfFits(read, ' ', full));
+    if (bytes == foreign) {
+      EXPECT_FALSE(page::patchLeaf(read, ' ', patch));
+    } else {
+      ASSERT_TRUE(page::patchLeaf(read, ' ', patch));
+      EXPECT_EQ(QByteArray(patch, page::kPageSize), QByteArray(full, page::kPageSize));
+    }
   }
 }
