@@ -103,6 +103,10 @@ class CdxTag {
   CdxTag(CdxFile* file, CdxTagInfo info, std::uint32_t header, std::uint32_t root);
   cdxstore::Tree& tree(bool write);
   QByteArray fullKey(QByteArrayView key) const;
+  // The same without a copy when the key has the full length already.
+  QByteArray fullKey(const QByteArray& key) const {
+    return key.size() == keyLength() ? key : fullKey(QByteArrayView(key));
+  }
 
   CdxFile* m_file;
   CdxTagInfo m_info;

@@ -1,5 +1,6 @@
 #include "platform/db/cdxpage.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -295,10 +296,17 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   // fill tail, nothing in the unused bits): only then may patchLeaf build on it.
   bool ours = true;
   std::uint32_t most = 0;
+  const std::uint64_t entryMask = bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
   for (int i = 0; i < n.count; ++i) {
+    const int at = kLeafHeaderSize + i * bytes;
     std::uint64_t v = 0;
-    const auto* e = reinterpret_cast<const unsigned char*>(page + kLeafHeaderSize + i * bytes);
-    for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | e[b];
+    if (at + 8 <= kPageSize) {
+      std::memcpy(&v, page + at, sizeof v);
+      v = qFromLittleEndian(v) & entryMask;
+    } else {
+      const auto* e = reinterpret_cast<const unsigned char*>(page + at);
+      for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | e[b];
+    }
     const auto recno = static_cast<std::uint32_t>(v & recMask);
     const int dup = static_cast<int>((v >> recBits) & dupMask);
     const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);

@@ -258,8 +258,13 @@ void Store::writeNode(const Node& node, char fill) {
 }
 
 void Store::cachePut(std::shared_ptr<const Node> node) {
-  cacheErase(node->offset);
   const bool leaf = node->isLeaf();
+  // A page written anew takes the place of the one read.
+  if (const auto it = m_cache.find(node->offset); it != m_cache.end() && it->second->isLeaf() == leaf) {
+    it->second = std::move(node);
+    return;
+  }
+  cacheErase(node->offset);
   // A full kind starts afresh; the other kind stays.
   if (leaf ? m_cachedLeaves >= kLeafCacheLimit : m_cache.size() - m_cachedLeaves >= kInteriorCacheLimit) {
     std::erase_if(m_cache, [leaf](const auto& entry) { return entry.second->isLeaf() == leaf; });
