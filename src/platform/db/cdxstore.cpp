@@ -24,6 +24,7 @@ using namespace cdxpage;
 namespace {
 
 constexpr int kMaxDepth = 32;
+constexpr std::size_t kPathReserve = 6;  // a tree of millions of keys is four or five levels deep
 // Decoded pages kept: leaves, and interior pages (those of a tree of a million keys).
 constexpr std::size_t kLeafCacheLimit = 256;
 constexpr std::size_t kInteriorCacheLimit = 1024;
@@ -399,6 +400,7 @@ Tree::Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength
 template <class Geq>
 Tree::Path Tree::descend(Geq geq) const {
   Path path;
+  path.reserve(kPathReserve);
   std::uint32_t offset = m_root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     auto n = m_store.node(offset, m_keyLength, fill());
@@ -426,6 +428,7 @@ Tree::Path Tree::descend(Geq geq) const {
 
 Tree::Path Tree::edgePath(bool last) const {
   Path path;
+  path.reserve(kPathReserve);
   std::uint32_t offset = m_root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     auto n = m_store.node(offset, m_keyLength, fill());
