@@ -220,7 +220,7 @@ void Node::insert(int at, const char* key, std::uint32_t recno, std::uint32_t ch
   }
   ++count;
   // The edited entries behind the new one move up by one.
-  noteEdit(at, std::max(edited && at < editTo ? editTo + 1 : editTo, at + 1));
+  noteEdit(at, edited ? std::max(at < editTo ? editTo + 1 : editTo, at + 1) : at + 1);
 }
 
 void Node::noteEdit(int from, int to) {
@@ -240,7 +240,7 @@ void Node::remove(int at) {
   recnos.erase(recnos.begin() + at);
   if (!isLeaf()) children.erase(children.begin() + at);
   --count;
-  noteEdit(at, std::max(edited && at < editTo ? editTo - 1 : editTo, at));
+  noteEdit(at, edited ? std::max(at < editTo ? editTo - 1 : editTo, at) : at);
 }
 
 Node Node::slice(int from, int to) const {

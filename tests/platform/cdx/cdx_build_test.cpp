@@ -361,7 +361,7 @@ TEST(CdxPage, EditsPatchTheLeafLikeTheFullEncoding) {
         leaf = next;
       }
     }
-    EXPECT_GT(patched, 1500);
+    EXPECT_GT(patched, 2100);
     EXPECT_GT(fallbacks, 10);
   }
 }
