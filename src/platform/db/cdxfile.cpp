@@ -111,7 +111,12 @@ CdxCursor::~CdxCursor() = default;
 
 void CdxCursor::take() {
   m_state = State::On;
-  m_key = QByteArray(m_impl->pos.key(), m_tag->keyLength());
+  // A walk takes a key on every step: the buffer is reused unless someone holds a copy.
+  const int length = m_tag->keyLength();
+  if (m_key.size() == length && m_key.isDetached())
+    std::memcpy(m_key.data(), m_impl->pos.key(), static_cast<std::size_t>(length));
+  else
+    m_key = QByteArray(m_impl->pos.key(), length);
   m_recno = m_impl->pos.recno();
   m_impl->version = m_tag->m_file->m_store->version();
 }

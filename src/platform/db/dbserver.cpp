@@ -450,7 +450,12 @@ void DbServer::position(std::uint32_t recno, Move move) {
     positionEnd();
     return;
   }
-  m_record = QByteArray(image, m_file->recordLength());
+  // Every step of a walk lands here: the record's buffer is reused unless someone holds a copy.
+  const int length = m_file->recordLength();
+  if (m_record.size() == length && m_record.isDetached())
+    std::memcpy(m_record.data(), image, static_cast<std::size_t>(length));
+  else
+    m_record = QByteArray(image, length);
   m_recno = recno;
   m_eof = m_bof = false;
 }
@@ -593,14 +598,13 @@ bool DbServer::goTo(std::uint32_t recno) {
     emitNotify(Notify::RecordChange);
     return true;
   }
-  QByteArray image;
+  // Read straight into the record's buffer: a failure leaves the server at the end anyway.
   ErrorInfo e;
-  if (!m_file->readRecord(recno, image, e)) {
+  if (!m_file->readRecord(recno, m_record, e)) {
     positionEnd();
     raise(e);
     return false;
   }
-  m_record = image;
   m_recno = recno;
   m_eof = m_bof = false;
   emitNotify(Notify::RecordChange);
