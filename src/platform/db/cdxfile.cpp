@@ -151,25 +151,26 @@ bool CdxCursor::seek(QByteArrayView key, bool soft) {
   if (m_tag->keyType() != CdxKeyType::Character && key.size() != keyLength)
     m_tag->m_file->m_store->fail(gencode::kBadArgument,
                                  QStringLiteral("Der Suchschlüssel passt nicht zur Ordnung %1.").arg(m_tag->name()));
-  const QByteArray k = key.first(std::min<qsizetype>(key.size(), keyLength)).toByteArray();
-  const int length = static_cast<int>(k.size());
+  const int length = static_cast<int>(std::min<qsizetype>(key.size(), keyLength));
+  // The caller's bytes stay put throughout: nothing here writes the key.
+  const char* k = key.data();
   m_impl->walk = {};
   Pos pos;
   if (!m_tag->info().descending) {
-    pos = t.lowerBound(k.constData(), length, false, m_impl->walk);
+    pos = t.lowerBound(k, length, false, m_impl->walk);
     if (!pos.onEntry()) {
       setState(State::End);
       return false;
     }
   } else {
     // The last entry not above the key comes first in descending order.
-    pos = t.lowerBound(k.constData(), length, true, m_impl->walk);
+    pos = t.lowerBound(k, length, true, m_impl->walk);
     if (!t.prev(pos, m_impl->walk)) {
       setState(State::End);
       return false;
     }
   }
-  const bool found = t.compare(pos.key(), k.constData(), length) == 0;
+  const bool found = t.compare(pos.key(), k, length) == 0;
   if (!found && !soft) {
     setState(State::End);
     return false;

@@ -1,5 +1,6 @@
 #include "platform/db/cdxpage.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -240,13 +241,15 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   n.recnos.reserve(static_cast<size_t>(n.count));
   if (!n.isLeaf()) {
     if (n.count < 1 || n.count > interiorCapacity(keyLength)) throw damage(offset, "Schlüsselanzahl ungültig");
-    n.keys.reserve(static_cast<qsizetype>(n.count) * keyLength);
-    n.children.reserve(static_cast<size_t>(n.count));
+    n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+    n.recnos.resize(static_cast<size_t>(n.count));
+    n.children.resize(static_cast<size_t>(n.count));
+    char* keys = n.keys.data();
     for (int i = 0; i < n.count; ++i) {
       const char* item = page + kNodeHeaderSize + i * (keyLength + 8);
-      n.keys.append(item, keyLength);
-      n.recnos.push_back(getBe32(item + keyLength));
-      n.children.push_back(getBe32(item + keyLength + 4));
+      std::memcpy(keys + static_cast<qsizetype>(i) * keyLength, item, static_cast<size_t>(keyLength));
+      n.recnos[static_cast<size_t>(i)] = qFromBigEndian<quint32>(item + keyLength);
+      n.children[static_cast<size_t>(i)] = qFromBigEndian<quint32>(item + keyLength + 4);
     }
     return n;
   }
@@ -265,11 +268,29 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
   n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+  n.recnos.resize(static_cast<size_t>(n.count));
+  // An entry is read as one 8-byte load where the page goes on that far (seeks decode a leaf on
+  // every cache miss).
+  const std::uint64_t entryMask = bytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+  const int wholeLoads = std::min(n.count, (kPageSize - 8 - kLeafHeaderSize) / bytes + 1);
+  char* keys = n.keys.data();
+  // Keys of up to 8 bytes (numbers, dates, short texts): the key being built, in file order.
+  const bool shortKeys = keyLength <= 8;
+  const std::uint64_t fillWord = 0x0101010101010101ull * static_cast<unsigned char>(fill);
+  std::uint64_t word = 0;
+  const auto lowBytes = [](int count) {
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+  };
   int pos = kPageSize;
   for (int i = 0; i < n.count; ++i) {
     std::uint64_t v = 0;
-    const auto* e = reinterpret_cast<const unsigned char*>(page + kLeafHeaderSize + i * bytes);
-    for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | e[b];
+    const char* e = page + kLeafHeaderSize + i * bytes;
+    if (i < wholeLoads) {
+      v = qFromLittleEndian<quint64>(e) & entryMask;
+    } else {
+      const auto* u = reinterpret_cast<const unsigned char*>(e);
+      for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | u[b];
+    }
     const auto recno = static_cast<std::uint32_t>(v & recMask);
     const int dup = static_cast<int>((v >> recBits) & dupMask);
     const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
@@ -277,11 +298,31 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     const int stored = keyLength - dup - trail;
     pos -= stored;
     if (pos < entriesEnd) throw damage(offset, "Schlüsseldaten überlappen");
-    char* key = n.keys.data() + static_cast<qsizetype>(i) * keyLength;
-    if (dup > 0) std::memcpy(key, key - keyLength, static_cast<size_t>(dup));
-    std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
-    std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
-    n.recnos.push_back(recno);
+    char* key = keys + static_cast<qsizetype>(i) * keyLength;
+    if (shortKeys) {
+      // The key is put together in a register: reading back the bytes of the previous key just
+      // written would stall on every entry.
+      std::uint64_t bytesHere = 0;
+      if (pos + 8 <= kPageSize) {
+        bytesHere = qFromLittleEndian<quint64>(page + pos);
+      } else {
+        for (int b = stored - 1; b >= 0; --b) bytesHere = (bytesHere << 8) | static_cast<unsigned char>(page[pos + b]);
+      }
+      word = (word & lowBytes(dup)) | (fillWord & ~lowBytes(dup + stored));
+      if (stored > 0) word |= (bytesHere & lowBytes(stored)) << (8 * dup);
+      if (keyLength == 8) {
+        qToLittleEndian<quint64>(word, key);
+      } else {
+        char out[8];
+        qToLittleEndian<quint64>(word, out);
+        std::memcpy(key, out, static_cast<size_t>(keyLength));
+      }
+    } else {
+      if (dup > 0) std::memcpy(key, key - keyLength, static_cast<size_t>(dup));
+      std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
+      std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
+    }
+    n.recnos[static_cast<size_t>(i)] = recno;
   }
   return n;
 }

@@ -364,11 +364,13 @@ void Store::reset() {
 Tree::Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength, CdxKeyType type)
     : m_store(store), m_header(header), m_root(root), m_keyLength(keyLength), m_type(type) {}
 
-template <class Geq>
-Tree::Path Tree::descend(Geq geq) const {
-  Path path;
+// Goes down from the root to the leaf where `geq` first holds, handing each step to `visit`.
+template <class Geq, class Visit>
+void Tree::walkDown(Geq geq, Visit visit) const {
+  std::array<std::uint32_t, kMaxDepth> seen;
   std::uint32_t offset = m_root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    seen[static_cast<std::size_t>(depth)] = offset;
     auto n = m_store.node(offset, m_keyLength, fill());
     int lo = 0;
     int hi = n->count;
@@ -380,16 +382,35 @@ Tree::Path Tree::descend(Geq geq) const {
         lo = mid + 1;
     }
     if (n->isLeaf()) {
-      path.push_back({n, lo});
-      return path;
+      visit(Step{std::move(n), lo});
+      return;
     }
     if (lo == n->count) lo = n->count - 1;
-    path.push_back({n, lo});
     offset = n->children[static_cast<std::size_t>(lo)];
-    for (const Step& s : path)
-      if (s.node->offset == offset) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+    visit(Step{std::move(n), lo});
+    for (int i = 0; i <= depth; ++i)
+      if (seen[static_cast<std::size_t>(i)] == offset)
+        m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
   }
   m_store.corrupt(QStringLiteral("Baum zu tief"), m_root);
+}
+
+template <class Geq>
+Tree::Path Tree::descend(Geq geq) const {
+  Path path;
+  path.reserve(8);
+  walkDown(geq, [&](Step&& s) { path.push_back(std::move(s)); });
+  return path;
+}
+
+// The same for a caller that needs the leaf only: no path is kept.
+template <class Geq>
+Tree::Step Tree::descendToLeaf(Geq geq) const {
+  Step leaf;
+  walkDown(geq, [&](Step&& s) {
+    if (s.node->isLeaf()) leaf = std::move(s);
+  });
+  return leaf;
 }
 
 Tree::Path Tree::edgePath(bool last) const {
@@ -470,11 +491,11 @@ bool Tree::prev(Pos& pos, Walk& walk) const {
 }
 
 Pos Tree::lowerBound(const char* key, int length, bool strict, Walk& walk) const {
-  const Path path = descend([&](const char* k, std::uint32_t) {
+  Step leaf = descendToLeaf([&](const char* k, std::uint32_t) {
     const int c = compare(k, key, length);
     return strict ? c > 0 : c >= 0;
   });
-  return normalize({path.back().node, path.back().index}, walk);
+  return normalize({std::move(leaf.node), leaf.index}, walk);
 }
 
 bool Tree::advancePath(Path& path, Walk& walk) const {

@@ -204,8 +204,12 @@ class Tree {
     std::uint32_t child = 0;
   };
 
+  template <class Geq, class Visit>
+  void walkDown(Geq geq, Visit visit) const;
   template <class Geq>
   Path descend(Geq geq) const;
+  template <class Geq>
+  Step descendToLeaf(Geq geq) const;
   Path edgePath(bool last) const;
   bool findPath(const char* key, std::uint32_t recno, Path& path) const;
   bool advancePath(Path& path, Walk& walk) const;

@@ -359,3 +359,42 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
     EXPECT_GT(fallbacks, 10);
   }
 }
+
+// Decoding gives back every key and record number a leaf was encoded with, for short keys (put
+// together eight bytes at a time) and long ones, entries of every width, and leaves filled to the
+// last byte of the page.
+TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
+  namespace page = vz::db::cdxpage;
+  std::mt19937 rng(5);
+  for (const int length : {1, 3, 7, 8, 9, 16}) {
+    for (const char fill : {' ', '\0'}) {
+      for (const std::uint32_t maxRecno : {200u, 70000u, 0xFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << length << " " << int(fill) << " " << maxRecno);
+        page::Node leaf;
+        leaf.attributes = page::kAttrLeaf;
+        leaf.keyLength = length;
+        std::vector<QByteArray> keys;
+        for (int i = 0; i < 400; ++i) {
+          QByteArray key(length, fill);
+          const int used = int(rng() % std::uint32_t(length + 1));
+          for (int b = 0; b < used; ++b) key[b] = "AAB\x01\xFF"[rng() % 5];
+          keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        char bytes[page::kPageSize];
+        for (const QByteArray& key : keys) {
+          page::Node next = leaf;
+          next.insert(next.count, key.constData(), 1 + rng() % maxRecno);
+          if (!page::encodeLeafIfFits(next, fill, bytes)) break;
+          leaf = next;
+        }
+        ASSERT_GT(leaf.count, 10);
+        ASSERT_TRUE(page::encodeLeafIfFits(leaf, fill, bytes));
+        const page::Node back = page::decodeNode(bytes, 1024, length, fill);
+        ASSERT_EQ(back.count, leaf.count);
+        EXPECT_EQ(back.keys, leaf.keys);
+        EXPECT_EQ(back.recnos, leaf.recnos);
+      }
+    }
+  }
+}
