@@ -707,18 +707,31 @@ std::uint64_t Tree::count() const {
 }
 
 std::vector<std::uint32_t> Tree::pages() const {
+  // Every leaf lies at the depth of the first one: the level above names them, and they are not
+  // read (a rebuild gives back the pages of a whole tree).
+  const int leafDepth = static_cast<int>(edgePath(false).size()) - 1;
   std::vector<std::uint32_t> result;
   std::unordered_set<std::uint32_t> seen;
+  const auto take = [&](std::uint32_t offset) {
+    if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
+    result.push_back(offset);
+  };
   std::vector<std::pair<std::uint32_t, int>> todo{{m_root, 0}};
   while (!todo.empty()) {
     const auto [offset, depth] = todo.back();
     todo.pop_back();
     if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
-    if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
-    result.push_back(offset);
+    take(offset);
     auto n = m_store.node(offset, m_keyLength, fill());
-    if (!n->isLeaf())
-      for (std::uint32_t child : n->children) todo.emplace_back(child, depth + 1);
+    if (n->isLeaf()) continue;
+    for (std::uint32_t child : n->children) {
+      if (depth + 1 < leafDepth) {
+        todo.emplace_back(child, depth + 1);
+      } else {
+        m_store.checkPage(child);
+        take(child);
+      }
+    }
   }
   return result;
 }
@@ -813,10 +826,22 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     levels[at].insert(levels[at].count, key, recno, child);
   };
 
+  // One leaf is filled after the other in the same buffers: its keys are copied in place, and a
+  // new leaf allocates nothing.
   Node leaf;
   leaf.attributes = kAttrLeaf;
   leaf.keyLength = keyLength;
   leaf.offset = store.appendPages(1);
+  const int mostEntries = kLeafArea / leafEntryBytes(keyLength, 0) + 1;
+  leaf.keys.reserve(static_cast<qsizetype>(mostEntries) * keyLength);
+  leaf.recnos.reserve(static_cast<std::size_t>(mostEntries));
+  const auto addEntry = [&](const char* key, std::uint32_t recno) {
+    const qsizetype at = leaf.keys.size();
+    leaf.keys.resize(at + keyLength);
+    std::memcpy(leaf.keys.data() + at, key, static_cast<std::size_t>(keyLength));
+    leaf.recnos.push_back(recno);
+    ++leaf.count;
+  };
   int stored = 0;
   std::uint32_t maxRecno = 0;
   int width = 0;
@@ -846,18 +871,18 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     if (leaf.count > 0 && (leaf.count + 1) * width + stored + bytes > kLeafArea) {
       const std::uint32_t next = store.appendPages(1);
       closeLeaf(next);
-      Node fresh;
-      fresh.attributes = kAttrLeaf;
-      fresh.keyLength = keyLength;
-      fresh.offset = next;
-      fresh.left = leaf.offset;
-      leaf = std::move(fresh);
+      leaf.left = leaf.offset;
+      leaf.offset = next;
+      leaf.right = kNoPage;
+      leaf.count = 0;
+      leaf.keys.resize(0);
+      leaf.recnos.clear();
       stored = 0;
       bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
       newMax = recno;
       setWidth(newMax);
     }
-    leaf.insert(leaf.count, entry, recno);
+    addEntry(entry, recno);
     stored += bytes;
     maxRecno = newMax;
   }
