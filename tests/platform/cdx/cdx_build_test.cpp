@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <QTemporaryDir>
 
@@ -193,8 +195,11 @@ TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {
     });
   };
   auto a = keys(1000), b = keys(7), c = keys(13);
+  const qint64 beforeFirst = QFileInfo(path).size();
   CdxTag* first = file->createTag(charTag("FIRST", 10), a);
+  const qint64 beforeSecond = QFileInfo(path).size();
   file->createTag(charTag("SECOND", 10), b);
+  const qint64 afterSecond = QFileInfo(path).size();
   file->createTag(charTag("THIRD", 10), c);
   // A replaced tag keeps its place and its object.
   auto d = keys(3);
@@ -204,6 +209,24 @@ TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {
 
   ASSERT_TRUE(file->deleteTag(u"second"));
   EXPECT_FALSE(file->deleteTag(u"second"));
+  {
+    // Every page the deleted tag had (its header, interior pages and leaves) is on the free list,
+    // and so is every page of the first tag's tree before it was replaced (its header stays).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const auto le32 = [&](qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    std::set<quint32> freed;
+    for (quint32 p = le32(4); p != 0 && p != 0xFFFFFFFFu && freed.size() < 100000; p = le32(p)) {
+      ASSERT_LT(qint64(p) + 512, bytes.size() + 1);
+      freed.insert(p);
+    }
+    std::set<quint32> gone;
+    for (qint64 p = beforeFirst + 1024; p < beforeSecond; p += 512) gone.insert(quint32(p));
+    for (qint64 p = beforeSecond; p < afterSecond; p += 512) gone.insert(quint32(p));
+    EXPECT_GT(gone.size(), 30u);
+    EXPECT_EQ(freed, gone);
+  }
   EXPECT_EQ(file->tagCount(), 2);
   EXPECT_EQ(file->tag(1)->name(), QStringLiteral("THIRD"));
   EXPECT_NO_THROW(file->verify());
