@@ -562,7 +562,7 @@ CdxTag* CdxFile::createTag(const CdxTagInfo& definition, CdxKeySource& source, c
   m_store->writeAt(header, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   CdxTag* result = nullptr;
   if (existing) {
-    for (std::uint32_t page : oldPages) m_store->freePage(page);
+    m_store->freePages(std::move(oldPages));
     existing->m_info = def;
     existing->m_tree = std::make_unique<Tree>(*m_store, header, root, keyLength, type);
     result = existing;
@@ -589,9 +589,9 @@ bool CdxFile::deleteTag(QStringView name) {
   ChangeScope scope(*m_store);
   const QByteArray dkey = directoryKey(t->name());
   m_directory->remove(dkey.constData(), t->m_tree->header());
-  for (std::uint32_t page : pages) m_store->freePage(page);
-  m_store->freePage(t->m_tree->header());
-  m_store->freePage(t->m_tree->header() + kPageSize);
+  pages.push_back(t->m_tree->header());
+  pages.push_back(t->m_tree->header() + kPageSize);
+  m_store->freePages(std::move(pages));
   scope.commit();
   detach(t);
   return true;

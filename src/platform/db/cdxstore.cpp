@@ -300,6 +300,29 @@ void Store::freePage(std::uint32_t offset) {
   m_freeList = offset;
 }
 
+void Store::freePages(std::vector<std::uint32_t> offsets) {
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  if (offsets.empty()) return;
+  // The list runs through the pages in file order and then on to the pages free before.
+  constexpr std::size_t kRunPages = kWriteBuffer / kPageSize;
+  std::vector<char> block;
+  const std::size_t n = offsets.size();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    while (end < n && end - i < kRunPages && offsets[end] == offsets[end - 1] + kPageSize) ++end;
+    block.assign((end - i) * kPageSize, '\0');
+    for (std::size_t k = i; k < end; ++k) {
+      const std::uint32_t next = k + 1 < n ? offsets[k + 1] : m_freeList;
+      putLe32(block.data() + (k - i) * kPageSize, next == kNoPage ? 0 : next);
+      m_cache.erase(offsets[k]);
+    }
+    writeAt(offsets[i], block.data(), block.size());
+    i = end;
+  }
+  m_freeList = offsets.front();
+}
+
 std::uint32_t Store::appendPages(int count) {
   const std::uint64_t offset = (m_size + kPageSize - 1) / kPageSize * kPageSize;
   const std::uint64_t end = offset + static_cast<std::uint64_t>(count) * kPageSize;

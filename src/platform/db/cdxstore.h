@@ -60,6 +60,8 @@ class Store {
   void patchPointer(std::uint32_t offset, int at, std::uint32_t value);
   std::uint32_t allocPage();
   void freePage(std::uint32_t offset);
+  // The same for many pages (a whole tree): pages that lie side by side go out in one write.
+  void freePages(std::vector<std::uint32_t> offsets);
   // Pages appended at the end of the file (not from the free list).
   std::uint32_t appendPages(int count);
   // Makes sure `pages` more pages can be written at the end of the file; throws the write error
