@@ -1,7 +1,10 @@
 #include "platform/db/cdxpage.h"
 
+#include "platform/db/cdxkey.h"
+
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vz::db::cdxpage {
@@ -267,20 +270,26 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     throw damage(offset, "Aufbau der Blattseite ungültig");
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
-  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+  if (keyLength < 1 || keyLength > kCdxMaxKeyLength) throw damage(offset, "Schlüssellänge ungültig");
+  // Room behind the last key: keys are written eight bytes at a time.
+  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength + 8);
   n.recnos.resize(static_cast<size_t>(n.count));
   // An entry is read as one 8-byte load where the page goes on that far (seeks decode a leaf on
   // every cache miss).
   const std::uint64_t entryMask = bytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
   const int wholeLoads = std::min(n.count, (kPageSize - 8 - kLeafHeaderSize) / bytes + 1);
-  char* keys = n.keys.data();
-  // Keys of up to 8 bytes (numbers, dates, short texts): the key being built, in file order.
-  const bool shortKeys = keyLength <= 8;
+  // The key being built, as little-endian words: each word is put together in a register and
+  // written whole (a key copied from the bytes of the previous one, just written in pieces,
+  // would stall on every entry). The page is read through a copy with room behind it.
+  std::array<std::uint64_t, (kCdxMaxKeyLength + 7) / 8> words{};
+  const int wordCount = (keyLength + 7) / 8;
+  char padded[kPageSize + 8] = {};
+  std::memcpy(padded, page, kPageSize);
   const std::uint64_t fillWord = 0x0101010101010101ull * static_cast<unsigned char>(fill);
-  std::uint64_t word = 0;
   const auto lowBytes = [](int count) {
-    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+    return count <= 0 ? std::uint64_t{0} : count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
   };
+  char* keys = n.keys.data();
   int pos = kPageSize;
   for (int i = 0; i < n.count; ++i) {
     std::uint64_t v = 0;
@@ -298,32 +307,21 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     const int stored = keyLength - dup - trail;
     pos -= stored;
     if (pos < entriesEnd) throw damage(offset, "Schlüsseldaten überlappen");
+    // Key byte k: the previous key's below `dup`, then the page's from `pos`, then the fill.
+    // Every word goes through the masks (a plain copy of the words kept would become a call).
     char* key = keys + static_cast<qsizetype>(i) * keyLength;
-    if (shortKeys) {
-      // The key is put together in a register: reading back the bytes of the previous key just
-      // written would stall on every entry.
-      std::uint64_t bytesHere = 0;
-      if (pos + 8 <= kPageSize) {
-        bytesHere = qFromLittleEndian<quint64>(page + pos);
-      } else {
-        for (int b = stored - 1; b >= 0; --b) bytesHere = (bytesHere << 8) | static_cast<unsigned char>(page[pos + b]);
-      }
-      word = (word & lowBytes(dup)) | (fillWord & ~lowBytes(dup + stored));
-      if (stored > 0) word |= (bytesHere & lowBytes(stored)) << (8 * dup);
-      if (keyLength == 8) {
-        qToLittleEndian<quint64>(word, key);
-      } else {
-        char out[8];
-        qToLittleEndian<quint64>(word, out);
-        std::memcpy(key, out, static_cast<size_t>(keyLength));
-      }
-    } else {
-      if (dup > 0) std::memcpy(key, key - keyLength, static_cast<size_t>(dup));
-      std::memcpy(key + dup, page + pos, static_cast<size_t>(stored));
-      std::memset(key + dup + stored, fill, static_cast<size_t>(trail));
+    for (int w = 0; w < wordCount; ++w) {
+      const int at = 8 * w;
+      const std::uint64_t keep = lowBytes(dup - at);
+      const std::uint64_t upTo = lowBytes(dup + stored - at);
+      std::uint64_t word = (words[static_cast<std::size_t>(w)] & keep) | (fillWord & ~upTo);
+      if (upTo != keep) word |= qFromLittleEndian<quint64>(padded + pos + at - dup) & upTo & ~keep;
+      words[static_cast<std::size_t>(w)] = word;
+      qToLittleEndian<quint64>(word, key + at);
     }
     n.recnos[static_cast<size_t>(i)] = recno;
   }
+  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
   return n;
 }
 

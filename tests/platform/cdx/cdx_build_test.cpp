@@ -389,7 +389,7 @@ TEST(CdxPage, OneEditPatchesTheLeafLikeTheFullEncoding) {
 TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
   namespace page = vz::db::cdxpage;
   std::mt19937 rng(5);
-  for (const int length : {1, 3, 7, 8, 9, 16}) {
+  for (const int length : {1, 3, 7, 8, 9, 16, 27, 240}) {
     for (const char fill : {' ', '\0'}) {
       for (const std::uint32_t maxRecno : {200u, 70000u, 0xFFFFFFu, 0xFFFFFFFFu}) {
         SCOPED_TRACE(testing::Message() << length << " " << int(fill) << " " << maxRecno);
@@ -400,7 +400,9 @@ TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
         for (int i = 0; i < 400; ++i) {
           QByteArray key(length, fill);
           const int used = int(rng() % std::uint32_t(length + 1));
-          for (int b = 0; b < used; ++b) key[b] = "AAB\x01\xFF"[rng() % 5];
+          // Long keys share all but their last bytes, so that many fit and the shared part
+          // ends in any word.
+          for (int b = 0; b < used; ++b) key[b] = b < length - 12 ? 'P' : "AAB\x01\xFF"[rng() % 5];
           keys.push_back(key);
         }
         std::sort(keys.begin(), keys.end());
