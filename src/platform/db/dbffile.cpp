@@ -366,8 +366,7 @@ bool DbfFile::readHeader(ErrorInfo& error) {
 bool DbfFile::recoverCount(bool fixHeader) {
   struct stat st = {};
   if (::fstat(m_fd, &st) != 0) return false;
-  const off_t data = st.st_size - m_headerLength;
-  const std::uint32_t physical = data > 0 ? std::uint32_t(data / m_recordLength) : 0;
+  const std::uint32_t physical = recordsIn(st.st_size);
   m_recovered = 0;
   if (physical < m_count) {
     m_count = physical;
@@ -427,8 +426,11 @@ int DbfFile::fieldIndex(QStringView name) const {
 
 std::uint32_t DbfFile::physicalRecords() const {
   struct stat st = {};
-  if (::fstat(m_fd, &st) != 0) return 0;
-  const off_t data = st.st_size - m_headerLength;
+  return ::fstat(m_fd, &st) == 0 ? recordsIn(st.st_size) : 0;
+}
+
+std::uint32_t DbfFile::recordsIn(off_t fileSize) const {
+  const off_t data = fileSize - m_headerLength;
   return data > 0 ? std::uint32_t(std::min<off_t>(data / m_recordLength, 0xFFFFFFFF)) : 0;
 }
 
@@ -708,8 +710,14 @@ bool DbfFile::prepareAppend(std::uint32_t& recno, ErrorInfo& err) {
     recno = m_count + 1;
     return true;
   }
-  // Under the header lock the header is the truth: re-read it, and take over complete records
-  // that a crashed appender left behind the count.
+  // Under the header lock the file is the truth. Its size alone tells that nothing happened
+  // since this server last counted: no other append, and no complete record a crashed appender
+  // left behind the count. Otherwise the header's count is read and such records are taken over.
+  struct stat st = {};
+  if (::fstat(m_fd, &st) == 0 && recordsIn(st.st_size) == m_count) {
+    recno = m_count + 1;
+    return true;
+  }
   unsigned char c[4];
   if (!preadExact(m_fd, c, sizeof c, 4)) {
     err = error(gencode::kRead, errno, QStringLiteral("Der Tabellenkopf kann nicht gelesen werden"),
