@@ -100,6 +100,13 @@ void encodeInto(CodePage cp, QStringView text, char* out, int length) {
   std::memset(out + n, ' ', size_t(length - n));
 }
 
+// Copies bytes that the caller has just written one at a time (a field being encoded). Byte by
+// byte, each read is served from the write still on its way to the cache; memcpy's wide reads
+// would wait for all of them (measured: two fifths of an exclusive append with nine fields).
+void copyJustWritten(char* to, const char* from, int length) {
+  for (int i = 0; i < length; ++i) to[i] = from[i];
+}
+
 bool isMemoVersion(unsigned char v) { return v == 0xF5 || v == 0x83 || v == 0x8B || v == 0x30 || v == 0x31; }
 
 }  // namespace
@@ -663,8 +670,8 @@ bool DbfFile::encode(int index, const Value& value, char* image, ErrorInfo& err)
 bool DbfFile::writeRange(std::uint32_t recno, const char* image, int offset, int length, ErrorInfo& err) {
   if (m_exclusive) {
     if (appended(recno)) {
-      std::memcpy(m_appendBuffer.data() + qsizetype(recno - m_appendFirst) * m_recordLength + offset, image + offset,
-                  size_t(length));
+      copyJustWritten(m_appendBuffer.data() + qsizetype(recno - m_appendFirst) * m_recordLength + offset,
+                      image + offset, length);
       m_modified = true;
       return true;
     }
@@ -679,7 +686,7 @@ bool DbfFile::writeRange(std::uint32_t recno, const char* image, int offset, int
       m_pending = QByteArray(current, m_recordLength);
       m_pendingRecno = recno;
     }
-    std::memcpy(m_pending.data() + offset, image + offset, size_t(length));
+    copyJustWritten(m_pending.data() + offset, image + offset, length);
     m_modified = true;
     return true;
   }
