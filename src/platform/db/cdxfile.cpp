@@ -115,7 +115,12 @@ CdxCursor::~CdxCursor() = default;
 
 void CdxCursor::take() {
   m_state = State::On;
-  m_key = QByteArray(m_impl->pos.key(), m_tag->keyLength());
+  // A walk takes a key on every step: the buffer is reused unless someone holds a copy.
+  const int length = m_tag->keyLength();
+  if (m_key.size() == length && m_key.isDetached())
+    std::memcpy(m_key.data(), m_impl->pos.key(), static_cast<std::size_t>(length));
+  else
+    m_key = QByteArray(m_impl->pos.key(), length);
   m_recno = m_impl->pos.recno();
   m_impl->version = m_tag->m_file->m_store->version();
 }
@@ -150,25 +155,26 @@ bool CdxCursor::seek(QByteArrayView key, bool soft) {
   if (m_tag->keyType() != CdxKeyType::Character && key.size() != keyLength)
     m_tag->m_file->m_store->fail(gencode::kBadArgument,
                                  QStringLiteral("Der Suchschlüssel passt nicht zur Ordnung %1.").arg(m_tag->name()));
-  const QByteArray k = key.first(std::min<qsizetype>(key.size(), keyLength)).toByteArray();
-  const int length = static_cast<int>(k.size());
+  const int length = static_cast<int>(std::min<qsizetype>(key.size(), keyLength));
+  // The caller's bytes stay put throughout: nothing here writes the key.
+  const char* k = key.data();
   m_impl->walk = {};
   Pos pos;
   if (!m_tag->info().descending) {
-    pos = t.lowerBound(k.constData(), length, false, m_impl->walk);
+    pos = t.lowerBound(k, length, false, m_impl->walk);
     if (!pos.onEntry()) {
       setState(State::End);
       return false;
     }
   } else {
     // The last entry not above the key comes first in descending order.
-    pos = t.lowerBound(k.constData(), length, true, m_impl->walk);
+    pos = t.lowerBound(k, length, true, m_impl->walk);
     if (!t.prev(pos, m_impl->walk)) {
       setState(State::End);
       return false;
     }
   }
-  const bool found = t.compare(pos.key(), k.constData(), length) == 0;
+  const bool found = t.compare(pos.key(), k, length) == 0;
   if (!found && !soft) {
     setState(State::End);
     return false;
@@ -560,7 +566,7 @@ CdxTag* CdxFile::createTag(const CdxTagInfo& definition, CdxKeySource& source, c
   m_store->writeAt(header, bytes.constData(), static_cast<std::size_t>(bytes.size()));
   CdxTag* result = nullptr;
   if (existing) {
-    for (std::uint32_t page : oldPages) m_store->freePage(page);
+    m_store->freePages(std::move(oldPages));
     existing->m_info = def;
     existing->m_tree = std::make_unique<Tree>(*m_store, header, root, keyLength, type);
     result = existing;
@@ -587,9 +593,9 @@ bool CdxFile::deleteTag(QStringView name) {
   ChangeScope scope(*m_store);
   const QByteArray dkey = directoryKey(t->name());
   m_directory->remove(dkey.constData(), t->m_tree->header());
-  for (std::uint32_t page : pages) m_store->freePage(page);
-  m_store->freePage(t->m_tree->header());
-  m_store->freePage(t->m_tree->header() + kPageSize);
+  pages.push_back(t->m_tree->header());
+  pages.push_back(t->m_tree->header() + kPageSize);
+  m_store->freePages(std::move(pages));
   scope.commit();
   detach(t);
   return true;

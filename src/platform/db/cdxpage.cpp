@@ -1,7 +1,10 @@
 #include "platform/db/cdxpage.h"
 
+#include "platform/db/cdxkey.h"
+
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vz::db::cdxpage {
@@ -93,10 +96,6 @@ void copyShort(char* to, const char* from, int n) {
     from += 4;
   }
   for (; n > 0; --n) *to++ = *from++;
-}
-
-void fillShort(char* to, char fill, int n) {
-  for (; n > 0; --n) *to++ = fill;
 }
 
 // Stored key bytes of item i given its predecessor.
@@ -266,13 +265,15 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   n.recnos.reserve(static_cast<size_t>(n.count));
   if (!n.isLeaf()) {
     if (n.count < 1 || n.count > interiorCapacity(keyLength)) throw damage(offset, "Schlüsselanzahl ungültig");
-    n.keys.reserve(static_cast<qsizetype>(n.count) * keyLength);
-    n.children.reserve(static_cast<size_t>(n.count));
+    n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+    n.recnos.resize(static_cast<size_t>(n.count));
+    n.children.resize(static_cast<size_t>(n.count));
+    char* keys = n.keys.data();
     for (int i = 0; i < n.count; ++i) {
       const char* item = page + kNodeHeaderSize + i * (keyLength + 8);
-      n.keys.append(item, keyLength);
-      n.recnos.push_back(getBe32(item + keyLength));
-      n.children.push_back(getBe32(item + keyLength + 4));
+      std::memcpy(keys + static_cast<qsizetype>(i) * keyLength, item, static_cast<size_t>(keyLength));
+      n.recnos[static_cast<size_t>(i)] = qFromBigEndian<quint32>(item + keyLength);
+      n.children[static_cast<size_t>(i)] = qFromBigEndian<quint32>(item + keyLength + 4);
     }
     return n;
   }
@@ -290,22 +291,39 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     throw damage(offset, "Aufbau der Blattseite ungültig");
   const int entriesEnd = kLeafHeaderSize + n.count * bytes;
   if (entriesEnd > kPageSize) throw damage(offset, "Schlüsselanzahl ungültig");
-  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
+  if (keyLength < 1 || keyLength > kCdxMaxKeyLength) throw damage(offset, "Schlüssellänge ungültig");
+  // Room behind the last key: keys are written eight bytes at a time.
+  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength + 8);
+  n.recnos.resize(static_cast<size_t>(n.count));
+  // An entry is read as one 8-byte load where the page goes on that far (seeks decode a leaf on
+  // every cache miss).
+  const std::uint64_t entryMask = bytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+  const int wholeLoads = std::min(n.count, (kPageSize - 8 - kLeafHeaderSize) / bytes + 1);
+  // The key being built, as little-endian words: each word is put together in a register and
+  // written whole (a key copied from the bytes of the previous one, just written in pieces,
+  // would stall on every entry). The page is read through a copy with room behind it.
+  std::array<std::uint64_t, (kCdxMaxKeyLength + 7) / 8> words{};
+  const int wordCount = (keyLength + 7) / 8;
+  char padded[kPageSize + 8] = {};
+  std::memcpy(padded, page, kPageSize);
+  const std::uint64_t fillWord = 0x0101010101010101ull * static_cast<unsigned char>(fill);
+  const auto lowBytes = [](int count) {
+    return count <= 0 ? std::uint64_t{0} : count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+  };
+  char* keys = n.keys.data();
   int pos = kPageSize;
   // Whether the page is the one encodeLeaf writes for these entries (longest shared prefix and
   // fill tail, nothing in the unused bits): only then may patchLeaf build on it.
   bool ours = true;
   std::uint32_t most = 0;
-  const std::uint64_t entryMask = bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
   for (int i = 0; i < n.count; ++i) {
-    const int at = kLeafHeaderSize + i * bytes;
     std::uint64_t v = 0;
-    if (at + 8 <= kPageSize) {
-      std::memcpy(&v, page + at, sizeof v);
-      v = qFromLittleEndian(v) & entryMask;
+    const char* e = page + kLeafHeaderSize + i * bytes;
+    if (i < wholeLoads) {
+      v = qFromLittleEndian<quint64>(e) & entryMask;
     } else {
-      const auto* e = reinterpret_cast<const unsigned char*>(page + at);
-      for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | e[b];
+      const auto* u = reinterpret_cast<const unsigned char*>(e);
+      for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | u[b];
     }
     const auto recno = static_cast<std::uint32_t>(v & recMask);
     const int dup = static_cast<int>((v >> recBits) & dupMask);
@@ -314,16 +332,25 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
     const int stored = keyLength - dup - trail;
     pos -= stored;
     if (pos < entriesEnd) throw damage(offset, "Schlüsseldaten überlappen");
-    char* key = n.keys.data() + static_cast<qsizetype>(i) * keyLength;
-    copyShort(key, key - keyLength, dup);
-    copyShort(key + dup, page + pos, stored);
-    fillShort(key + dup + stored, fill, trail);
-    n.recnos.push_back(recno);
+    // Key byte k: the previous key's below `dup`, then the page's from `pos`, then the fill.
+    // Every word goes through the masks (a plain copy of the words kept would become a call).
+    char* key = keys + static_cast<qsizetype>(i) * keyLength;
+    for (int w = 0; w < wordCount; ++w) {
+      const int at = 8 * w;
+      const std::uint64_t keep = lowBytes(dup - at);
+      const std::uint64_t upTo = lowBytes(dup + stored - at);
+      std::uint64_t word = (words[static_cast<std::size_t>(w)] & keep) | (fillWord & ~upTo);
+      if (upTo != keep) word |= qFromLittleEndian<quint64>(padded + pos + at - dup) & upTo & ~keep;
+      words[static_cast<std::size_t>(w)] = word;
+      qToLittleEndian<quint64>(word, key + at);
+    }
+    n.recnos[static_cast<size_t>(i)] = recno;
     most = std::max(most, recno);
     const int end = keyLength - trail;
     ours = ours && (end == 0 || key[end - 1] != fill) && (i == 0 || dup == end || key[dup] != key[dup - keyLength]) &&
            (recBits + dupBits + trailBits >= 64 || (v >> (recBits + dupBits + trailBits)) == 0);
   }
+  n.keys.resize(static_cast<qsizetype>(n.count) * keyLength);
   if (ours) {
     const LeafLayout l = leafLayout(keyLength, most);
     const std::uint64_t mask = l.recBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << l.recBits) - 1;

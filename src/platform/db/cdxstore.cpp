@@ -333,6 +333,29 @@ void Store::freePage(std::uint32_t offset) {
   m_freeList = offset;
 }
 
+void Store::freePages(std::vector<std::uint32_t> offsets) {
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  if (offsets.empty()) return;
+  // The list runs through the pages in file order and then on to the pages free before.
+  constexpr std::size_t kRunPages = kWriteBuffer / kPageSize;
+  std::vector<char> block;
+  const std::size_t n = offsets.size();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t end = i + 1;
+    while (end < n && end - i < kRunPages && offsets[end] == offsets[end - 1] + kPageSize) ++end;
+    block.assign((end - i) * kPageSize, '\0');
+    for (std::size_t k = i; k < end; ++k) {
+      const std::uint32_t next = k + 1 < n ? offsets[k + 1] : m_freeList;
+      putLe32(block.data() + (k - i) * kPageSize, next == kNoPage ? 0 : next);
+      m_cache.erase(offsets[k]);
+    }
+    writeAt(offsets[i], block.data(), block.size());
+    i = end;
+  }
+  m_freeList = offsets.front();
+}
+
 std::uint32_t Store::appendPages(int count) {
   const std::uint64_t offset = (m_size + kPageSize - 1) / kPageSize * kPageSize;
   const std::uint64_t end = offset + static_cast<std::uint64_t>(count) * kPageSize;
@@ -397,12 +420,13 @@ void Store::reset() {
 Tree::Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength, CdxKeyType type)
     : m_store(store), m_header(header), m_root(root), m_keyLength(keyLength), m_type(type) {}
 
-template <class Geq>
-Tree::Path Tree::descend(Geq geq) const {
-  Path path;
-  path.reserve(kPathReserve);
+// Goes down from the root to the leaf where `geq` first holds, handing each step to `visit`.
+template <class Geq, class Visit>
+void Tree::walkDown(Geq geq, Visit visit) const {
+  std::array<std::uint32_t, kMaxDepth> seen;
   std::uint32_t offset = m_root;
   for (int depth = 0; depth < kMaxDepth; ++depth) {
+    seen[static_cast<std::size_t>(depth)] = offset;
     auto n = m_store.node(offset, m_keyLength, fill());
     int lo = 0;
     int hi = n->count;
@@ -414,16 +438,35 @@ Tree::Path Tree::descend(Geq geq) const {
         lo = mid + 1;
     }
     if (n->isLeaf()) {
-      path.push_back({n, lo});
-      return path;
+      visit(Step{std::move(n), lo});
+      return;
     }
     if (lo == n->count) lo = n->count - 1;
-    path.push_back({n, lo});
     offset = n->children[static_cast<std::size_t>(lo)];
-    for (const Step& s : path)
-      if (s.node->offset == offset) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+    visit(Step{std::move(n), lo});
+    for (int i = 0; i <= depth; ++i)
+      if (seen[static_cast<std::size_t>(i)] == offset)
+        m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
   }
   m_store.corrupt(QStringLiteral("Baum zu tief"), m_root);
+}
+
+template <class Geq>
+Tree::Path Tree::descend(Geq geq) const {
+  Path path;
+  path.reserve(kPathReserve);
+  walkDown(geq, [&](Step&& s) { path.push_back(std::move(s)); });
+  return path;
+}
+
+// The same for a caller that needs the leaf only: no path is kept.
+template <class Geq>
+Tree::Step Tree::descendToLeaf(Geq geq) const {
+  Step leaf;
+  walkDown(geq, [&](Step&& s) {
+    if (s.node->isLeaf()) leaf = std::move(s);
+  });
+  return leaf;
 }
 
 Tree::Path Tree::edgePath(bool last) const {
@@ -505,11 +548,11 @@ bool Tree::prev(Pos& pos, Walk& walk) const {
 }
 
 Pos Tree::lowerBound(const char* key, int length, bool strict, Walk& walk) const {
-  const Path path = descend([&](const char* k, std::uint32_t) {
+  Step leaf = descendToLeaf([&](const char* k, std::uint32_t) {
     const int c = compare(k, key, length);
     return strict ? c > 0 : c >= 0;
   });
-  return normalize({path.back().node, path.back().index}, walk);
+  return normalize({std::move(leaf.node), leaf.index}, walk);
 }
 
 bool Tree::advancePath(Path& path, Walk& walk) const {
@@ -750,18 +793,31 @@ std::uint64_t Tree::count() const {
 }
 
 std::vector<std::uint32_t> Tree::pages() const {
+  // Every leaf lies at the depth of the first one: the level above names them, and they are not
+  // read (a rebuild gives back the pages of a whole tree).
+  const int leafDepth = static_cast<int>(edgePath(false).size()) - 1;
   std::vector<std::uint32_t> result;
   std::unordered_set<std::uint32_t> seen;
+  const auto take = [&](std::uint32_t offset) {
+    if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
+    result.push_back(offset);
+  };
   std::vector<std::pair<std::uint32_t, int>> todo{{m_root, 0}};
   while (!todo.empty()) {
     const auto [offset, depth] = todo.back();
     todo.pop_back();
     if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
-    if (!seen.insert(offset).second) m_store.corrupt(QStringLiteral("Seite mehrfach verwendet"), offset);
-    result.push_back(offset);
+    take(offset);
     auto n = m_store.node(offset, m_keyLength, fill(), false);
-    if (!n->isLeaf())
-      for (std::uint32_t child : n->children) todo.emplace_back(child, depth + 1);
+    if (n->isLeaf()) continue;
+    for (std::uint32_t child : n->children) {
+      if (depth + 1 < leafDepth) {
+        todo.emplace_back(child, depth + 1);
+      } else {
+        m_store.checkPage(child);
+        take(child);
+      }
+    }
   }
   return result;
 }
@@ -856,10 +912,22 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     levels[at].insert(levels[at].count, key, recno, child);
   };
 
+  // One leaf is filled after the other in the same buffers: its keys are copied in place, and a
+  // new leaf allocates nothing.
   Node leaf;
   leaf.attributes = kAttrLeaf;
   leaf.keyLength = keyLength;
   leaf.offset = store.appendPages(1);
+  const int mostEntries = kLeafArea / leafEntryBytes(keyLength, 0) + 1;
+  leaf.keys.reserve(static_cast<qsizetype>(mostEntries) * keyLength);
+  leaf.recnos.reserve(static_cast<std::size_t>(mostEntries));
+  const auto addEntry = [&](const char* key, std::uint32_t recno) {
+    const qsizetype at = leaf.keys.size();
+    leaf.keys.resize(at + keyLength);
+    std::memcpy(leaf.keys.data() + at, key, static_cast<std::size_t>(keyLength));
+    leaf.recnos.push_back(recno);
+    ++leaf.count;
+  };
   int stored = 0;
   std::uint32_t maxRecno = 0;
   int width = 0;
@@ -889,18 +957,18 @@ std::uint32_t Tree::build(Store& store, int keyLength, CdxKeyType type, EntrySou
     if (leaf.count > 0 && (leaf.count + 1) * width + stored + bytes > kLeafArea) {
       const std::uint32_t next = store.appendPages(1);
       closeLeaf(next);
-      Node fresh;
-      fresh.attributes = kAttrLeaf;
-      fresh.keyLength = keyLength;
-      fresh.offset = next;
-      fresh.left = leaf.offset;
-      leaf = std::move(fresh);
+      leaf.left = leaf.offset;
+      leaf.offset = next;
+      leaf.right = kNoPage;
+      leaf.count = 0;
+      leaf.keys.resize(0);
+      leaf.recnos.clear();
       stored = 0;
       bytes = storedKeyBytes(nullptr, entry, keyLength, fill);
       newMax = recno;
       setWidth(newMax);
     }
-    leaf.insert(leaf.count, entry, recno);
+    addEntry(entry, recno);
     stored += bytes;
     maxRecno = newMax;
   }

@@ -61,6 +61,8 @@ class Store {
   void patchPointer(std::uint32_t offset, int at, std::uint32_t value);
   std::uint32_t allocPage();
   void freePage(std::uint32_t offset);
+  // The same for many pages (a whole tree): pages that lie side by side go out in one write.
+  void freePages(std::vector<std::uint32_t> offsets);
   // Pages appended at the end of the file (not from the free list).
   std::uint32_t appendPages(int count);
   // Makes sure `pages` more pages can be written at the end of the file; throws the write error
@@ -215,8 +217,12 @@ class Tree {
     std::uint32_t child = 0;
   };
 
+  template <class Geq, class Visit>
+  void walkDown(Geq geq, Visit visit) const;
   template <class Geq>
   Path descend(Geq geq) const;
+  template <class Geq>
+  Step descendToLeaf(Geq geq) const;
   Path edgePath(bool last) const;
   bool findPath(const char* key, std::uint32_t recno, Path& path) const;
   bool advancePath(Path& path, Walk& walk) const;

@@ -155,6 +155,8 @@ class DbfFile {
   bool recoverCount(bool fixHeader);
   // Complete records the file holds behind the header (by its size).
   std::uint32_t physicalRecords() const;
+  // Complete records a file of this size holds behind the header.
+  std::uint32_t recordsIn(off_t fileSize) const;
   void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
   bool binaryMemoPointer(int length) const;

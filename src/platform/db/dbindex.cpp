@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
@@ -592,14 +591,50 @@ void IndexSet::rebuildAll() {
 
 namespace {
 
-// A keyed hash of one (key, record) pair; the sums over entries and over records agree only
-// when both hold the same pairs (a fresh key per check, so no file can be made to agree).
-std::uint64_t entryHash(const char* key, int length, std::uint32_t recno, std::uint64_t seed) {
-  std::uint64_t z = qHashBits(key, static_cast<size_t>(length), static_cast<size_t>(seed)) ^
-                    (std::uint64_t(recno) * 0x9E3779B97F4A7C15ull) ^ (seed >> 7);
+std::uint64_t mixBits(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
+}
+
+// The 128-bit product of two words folded into one.
+std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+}
+
+// The secret words of one check, drawn afresh each time.
+struct EntryHashKey {
+  std::uint64_t start;
+  std::uint64_t word;    // odd: multiplies every eight key bytes
+  std::uint64_t record;  // enters with the record number
+};
+
+EntryHashKey entryHashKey(std::uint64_t seed) {
+  const std::uint64_t a = mixBits(seed + 0x9E3779B97F4A7C15ull);
+  const std::uint64_t b = mixBits(a + 0x9E3779B97F4A7C15ull);
+  return {seed, b | 1u, mixBits(b + 0x9E3779B97F4A7C15ull)};
+}
+
+// A keyed hash of one (key, record) pair; the sums over entries and over records agree only
+// when both hold the same pairs (secret words fresh for each check, so no file can be made to
+// agree). The key goes in eight bytes at a time through a product with a secret word, the
+// record number at the end through another: a few nanoseconds an entry.
+std::uint64_t entryHash(const char* key, int length, std::uint32_t recno, const EntryHashKey& k) {
+  std::uint64_t h = k.start ^ static_cast<std::uint64_t>(length);
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, key + i, sizeof w);
+    h = foldedProduct(h ^ w, k.word);
+  }
+  if (i < length) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, key + i, static_cast<std::size_t>(length - i));
+    h = foldedProduct(h ^ w, k.word);
+  }
+  h = foldedProduct(h ^ k.start, k.record ^ recno);
+  return mixBits(h);
 }
 
 }  // namespace
@@ -612,7 +647,7 @@ std::optional<QString> IndexSet::damage(CdxTag& tag) {
   const std::uint32_t count = m_file.refreshCount();
   const int length = tag.keyLength();
   const QString damaged = QStringLiteral("Die Indexdatei ist beschädigt: ");
-  const std::uint64_t seed = QRandomGenerator::system()->generate64();
+  const EntryHashKey seed = entryHashKey(QRandomGenerator::system()->generate64());
   std::vector<std::uint64_t> named((std::size_t(count) + 64) / 64, 0);
   const auto isNamed = [&](std::uint32_t r) { return (named[r / 64] >> (r % 64)) & 1u; };
   std::optional<QString> why;

@@ -450,7 +450,12 @@ void DbServer::position(std::uint32_t recno, Move move) {
     positionEnd();
     return;
   }
-  m_record = QByteArray(image, m_file->recordLength());
+  // Every step of a walk lands here: the record's buffer is reused unless someone holds a copy.
+  const int length = m_file->recordLength();
+  if (m_record.size() == length && m_record.isDetached())
+    std::memcpy(m_record.data(), image, static_cast<std::size_t>(length));
+  else
+    m_record = QByteArray(image, length);
   m_recno = recno;
   m_eof = m_bof = false;
 }
@@ -593,14 +598,13 @@ bool DbServer::goTo(std::uint32_t recno) {
     emitNotify(Notify::RecordChange);
     return true;
   }
-  QByteArray image;
+  // Read straight into the record's buffer: a failure leaves the server at the end anyway.
   ErrorInfo e;
-  if (!m_file->readRecord(recno, image, e)) {
+  if (!m_file->readRecord(recno, m_record, e)) {
     positionEnd();
     raise(e);
     return false;
   }
-  m_record = image;
   m_recno = recno;
   m_eof = m_bof = false;
   emitNotify(Notify::RecordChange);
@@ -1388,9 +1392,9 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   bool found = false;
   // On the record found (read afresh: the index may be newer than the block cache), or 0: at
   // the end of the view.
-  const auto land = [&](std::uint32_t at, const QByteArray& image) {
+  const auto land = [&](std::uint32_t at, QByteArray& image) {
     if (at != 0) {
-      m_record = image;
+      std::swap(m_record, image);
       m_recno = at;
       m_eof = m_bof = false;
     } else {
@@ -1401,22 +1405,28 @@ bool DbServer::seek(const Value& key, bool softSeek) {
   if (m_filter.isEmpty()) {
     // First without the index lock: kept when the record read afresh is the one the index
     // named meanwhile (see TagOrder::seekWithoutLock) and visible; otherwise under the lock.
-    std::uint32_t at = 0;
-    QByteArray image;
+    // Read into the spare image: the record stays as it is unless the seek lands. The few
+    // captures keep the callback free of an allocation.
+    struct Attempt {
+      std::uint32_t at = 0;
+      bool found = false;
+      bool soft = false;
+    } attempt{0, false, softSeek};
     bool settled = false;
     try {
-      settled = order.seekWithoutLock(m_index->seekKey(order.tag(), key), [&](std::uint32_t r, bool hit) {
-        found = hit;
-        at = r != 0 && (hit || softSeek) ? r : 0;
-        if (at == 0) return true;
+      settled = order.seekWithoutLock(m_index->seekKey(order.tag(), key), [this, &attempt](std::uint32_t r, bool hit) {
+        attempt.found = hit;
+        attempt.at = r != 0 && (hit || attempt.soft) ? r : 0;
+        if (attempt.at == 0) return true;
         ErrorInfo e;
-        return m_file->readRecord(at, image, e) && !(m_deletedHidden && image.startsWith('*'));
+        return m_file->readRecord(attempt.at, m_spare, e) && !(m_deletedHidden && m_spare.startsWith('*'));
       });
     } catch (const VzError&) {
       settled = false;
     }
     if (settled) {
-      land(at, image);
+      found = attempt.found;
+      land(attempt.at, m_spare);
       m_found = found;
       emitNotify(Notify::RecordChange);
       return m_found;

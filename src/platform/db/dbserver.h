@@ -374,7 +374,7 @@ class DbServer : public QObject, public RecordContext {
   QList<RecordHook*> m_hooks;
   Predicate m_filter;
   QByteArray m_record;  // image of the current record (blank at the end of the view)
-  QByteArray m_spare;   // the image a change is built in (then swapped with m_record)
+  QByteArray m_spare;   // the image a change is built in or a seek reads (then swapped with m_record)
   std::uint32_t m_freshRecno = 0;
   std::uint64_t m_freshGeneration = 0;
   ErrorInfo m_changeError;  // reused by every change, so the common path builds no error record

@@ -32,14 +32,16 @@ Result set(int fd, Kind kind, off_t start, off_t length) {
 
 Result setWaiting(int fd, Kind kind, off_t start, off_t length, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
+  Result r = set(fd, kind, start, length);
+  if (r != Result::Busy) return r;  // the usual case asks no clock
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   auto pause = std::chrono::microseconds(20);
-  for (;;) {
-    const Result r = set(fd, kind, start, length);
-    if (r != Result::Busy || Clock::now() >= deadline) return r;
+  while (r == Result::Busy && Clock::now() < deadline) {
     std::this_thread::sleep_for(pause);
     if (pause < std::chrono::microseconds(1000)) pause *= 2;
+    r = set(fd, kind, start, length);
   }
+  return r;
 }
 
 Result probe(int fd, Kind kind, off_t start, off_t length) {

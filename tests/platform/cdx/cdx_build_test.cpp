@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -195,8 +197,11 @@ TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {
     });
   };
   auto a = keys(1000), b = keys(7), c = keys(13);
+  const qint64 beforeFirst = QFileInfo(path).size();
   CdxTag* first = file->createTag(charTag("FIRST", 10), a);
+  const qint64 beforeSecond = QFileInfo(path).size();
   file->createTag(charTag("SECOND", 10), b);
+  const qint64 afterSecond = QFileInfo(path).size();
   file->createTag(charTag("THIRD", 10), c);
   // A replaced tag keeps its place and its object.
   auto d = keys(3);
@@ -206,6 +211,24 @@ TEST(CdxBuild, TagsCanBeReplacedDeletedAndEmptied) {
 
   ASSERT_TRUE(file->deleteTag(u"second"));
   EXPECT_FALSE(file->deleteTag(u"second"));
+  {
+    // Every page the deleted tag had (its header, interior pages and leaves) is on the free list,
+    // and so is every page of the first tag's tree before it was replaced (its header stays).
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const auto le32 = [&](qint64 at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    std::set<quint32> freed;
+    for (quint32 p = le32(4); p != 0 && p != 0xFFFFFFFFu && freed.size() < 100000; p = le32(p)) {
+      ASSERT_LT(qint64(p) + 512, bytes.size() + 1);
+      freed.insert(p);
+    }
+    std::set<quint32> gone;
+    for (qint64 p = beforeFirst + 1024; p < beforeSecond; p += 512) gone.insert(quint32(p));
+    for (qint64 p = beforeSecond; p < afterSecond; p += 512) gone.insert(quint32(p));
+    EXPECT_GT(gone.size(), 30u);
+    EXPECT_EQ(freed, gone);
+  }
   EXPECT_EQ(file->tagCount(), 2);
   EXPECT_EQ(file->tag(1)->name(), QStringLiteral("THIRD"));
   EXPECT_NO_THROW(file->verify());
@@ -397,6 +420,47 @@ TEST(CdxPage, AForeignLeafIsEncodedInFullAtItsFirstChange) {
     } else {
       ASSERT_TRUE(page::patchLeaf(read, ' ', patch));
       EXPECT_EQ(QByteArray(patch, page::kPageSize), QByteArray(full, page::kPageSize));
+    }
+  }
+}
+
+// Decoding gives back every key and record number a leaf was encoded with, for short keys (put
+// together eight bytes at a time) and long ones, entries of every width, and leaves filled to the
+// last byte of the page.
+TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
+  namespace page = vz::db::cdxpage;
+  std::mt19937 rng(5);
+  for (const int length : {1, 3, 7, 8, 9, 16, 27, 240}) {
+    for (const char fill : {' ', '\0'}) {
+      for (const std::uint32_t maxRecno : {200u, 70000u, 0xFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(testing::Message() << length << " " << int(fill) << " " << maxRecno);
+        page::Node leaf;
+        leaf.attributes = page::kAttrLeaf;
+        leaf.keyLength = length;
+        std::vector<QByteArray> keys;
+        for (int i = 0; i < 400; ++i) {
+          QByteArray key(length, fill);
+          const int used = int(rng() % std::uint32_t(length + 1));
+          // Long keys share all but their last bytes, so that many fit and the shared part
+          // ends in any word.
+          for (int b = 0; b < used; ++b) key[b] = b < length - 12 ? 'P' : "AAB\x01\xFF"[rng() % 5];
+          keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        char bytes[page::kPageSize];
+        for (const QByteArray& key : keys) {
+          page::Node next = leaf;
+          next.insert(next.count, key.constData(), 1 + rng() % maxRecno);
+          if (!page::encodeLeafIfFits(next, fill, bytes)) break;
+          leaf = next;
+        }
+        ASSERT_GT(leaf.count, 10);
+        ASSERT_TRUE(page::encodeLeafIfFits(leaf, fill, bytes));
+        const page::Node back = page::decodeNode(bytes, 1024, length, fill);
+        ASSERT_EQ(back.count, leaf.count);
+        EXPECT_EQ(back.keys, leaf.keys);
+        EXPECT_EQ(back.recnos, leaf.recnos);
+      }
     }
   }
 }

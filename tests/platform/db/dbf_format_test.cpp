@@ -326,6 +326,33 @@ TEST(DbfFormat, HeaderCountThatDisagreesWithTheFileIsMended) {
   EXPECT_EQ(s.recNo(), 5u);
 }
 
+// An appender that dies after writing its record, before the count, while this server has the
+// table open: the record is taken over by the next append here, not overwritten, although the
+// count this server read last is still the header's.
+TEST(DbfFormat, AppendTakesOverARecordACrashedAppenderLeft) {
+  QTemporaryDir dir;
+  const QString path = writeSample(dir);
+  DbServer s(path);
+  ASSERT_TRUE(s.used());
+  ASSERT_EQ(s.recCount(), 4u);
+  QByteArray bytes = vz::test::readFile(path);
+  const vz::test::DbfHeader h = vz::test::dbfHeader(bytes);
+  const QByteArray second = bytes.mid(h.headerLength + h.recordLength, h.recordLength);
+  bytes.truncate(h.headerLength + 4 * h.recordLength);
+  bytes.append(second).append('\x1A');
+  vz::test::writeFile(path, bytes);
+  ASSERT_EQ(vz::test::dbfHeader(vz::test::readFile(path)).recordCount, 4u);
+
+  ASSERT_TRUE(s.append());
+  EXPECT_EQ(s.recNo(), 6u);
+  ASSERT_TRUE(s.fieldPut(1, QStringLiteral("sechs")));
+  s.close();
+  EXPECT_EQ(vz::test::dbfHeader(vz::test::readFile(path)).recordCount, 6u);
+  QStringList six = kSampleDump;
+  six << QStringLiteral("5| |O'Neil|0.00|0||F|") << QStringLiteral("6| |sechs|0.00|0||F|");
+  EXPECT_EQ(dumpTable(path), six);
+}
+
 // A header that claims far more records than the file holds (read-only, so nothing mends it):
 // navigation ends at the last record at once, with deleted records hidden or shown.
 TEST(DbfFormat, HeaderClaimingFarMoreRecordsEndsAtTheLastOne) {
