@@ -26,7 +26,7 @@ namespace {
 constexpr int kMaxDepth = 32;
 constexpr std::size_t kPathReserve = 6;  // a tree of millions of keys is four or five levels deep
 // Decoded pages kept: leaves, and interior pages (those of a tree of a million keys).
-constexpr std::size_t kLeafCacheLimit = 256;
+constexpr std::size_t kLeafCacheLimit = 128;
 constexpr std::size_t kInteriorCacheLimit = 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
