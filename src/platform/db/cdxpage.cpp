@@ -304,8 +304,9 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   // would stall on every entry). The page is read through a copy with room behind it.
   std::array<std::uint64_t, (kCdxMaxKeyLength + 7) / 8> words{};
   const int wordCount = (keyLength + 7) / 8;
-  char padded[kPageSize + 8] = {};
+  char padded[kPageSize + 8];
   std::memcpy(padded, page, kPageSize);
+  std::memset(padded + kPageSize, 0, 8);
   const std::uint64_t fillWord = 0x0101010101010101ull * static_cast<unsigned char>(fill);
   const auto lowBytes = [](int count) {
     return count <= 0 ? std::uint64_t{0} : count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vz::db {
@@ -71,6 +72,33 @@ double parseNumber(const char* p, int len) {
   const int n = std::min(e - b, int(sizeof buf));
   // A comma as decimal point is not written by xBase engines, but a hand-edited file may hold one.
   for (int i = 0; i < n; ++i) buf[i] = p[b + i] == ',' ? '.' : p[b + i];
+  // Field widths keep most numbers to 15 digits: their value and the power of ten are exact
+  // doubles, so one division rounds as the general parser does, at a fraction of its time.
+  {
+    const bool negative = n > 0 && buf[0] == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    int i = negative ? 1 : 0;
+    for (; i < n; ++i) {
+      const char c = buf[i];
+      if (c >= '0' && c <= '9') {
+        digits = digits * 10 + std::uint64_t(c - '0');
+        ++count;
+        if (decimals >= 0) ++decimals;
+      } else if (c == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (i == n && count > 0 && count <= 15) {
+      const double v = double(digits) / kPowers[std::max(decimals, 0)];
+      return negative ? -v : v;
+    }
+  }
   double v = 0.0;
   const auto r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
   return r.ec == std::errc() ? v : 0.0;

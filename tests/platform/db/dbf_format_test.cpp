@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "dbtestutil.h"
 #include "platform/base/date.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
+#include "platform/db/numbertext.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -260,6 +263,41 @@ TEST(DbfFormat, NumbersThatDoNotFitAreRefused) {
     }
   }
   EXPECT_FALSE(vz::test::readFile(path).contains('*'));
+}
+
+// Number fields are read on every access: the short form must give the very double a general
+// parser gives, at the edges of its range too.
+TEST(DbfFormat, NumberFieldTextsReadAsTheNearestDouble) {
+  struct Case {
+    const char* text;
+    const char* asParsed;  // nullptr: the value is 0
+  };
+  const Case cases[] = {
+      {"   12.50", "12.50"},
+      {"0.1", "0.1"},
+      {"  -0.005", "-0.005"},
+      {"-0", "-0"},
+      {"999999999999999", "999999999999999"},
+      {"9007199254740993", "9007199254740993"},  // 16 digits: beyond the exact doubles
+      {"0.000000000000001", "0.000000000000001"},
+      {"123456789.123456", "123456789.123456"},
+      {"+7.25", "7.25"},
+      {".5", ".5"},
+      {"5.", "5."},
+      {"1,5", "1.5"},
+      {"1e5", "1"},  // no exponents in a field: the digits before it count
+      {"12-3", "12"},
+      {"1.2.3", "1.2"},
+      {"  ", nullptr},
+      {"*****", nullptr},
+      {"-", nullptr},
+      {".", nullptr},
+  };
+  for (const Case& c : cases) {
+    const double got = parseNumber(c.text, int(std::strlen(c.text)));
+    const double want = c.asParsed ? std::strtod(c.asParsed, nullptr) : 0.0;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c.text << ": " << got << " against " << want;
+  }
 }
 
 TEST(DbfFormat, ValuesOfOtherTypesAreConverted) {
