@@ -207,8 +207,85 @@ void Store::checkPage(std::uint32_t offset, int pages) const {
     corrupt(QStringLiteral("Seitenverweis hinter dem Dateiende"), offset);
 }
 
+// ---- NodeCache ----
+
+std::size_t NodeCache::home(std::uint32_t offset) const {
+  // Pages are 512 bytes apart; the multiply spreads neighbours over the table.
+  return static_cast<std::size_t>(((offset / kPageSize) * 0x9E3779B9u) >> (32 - m_bits));
+}
+
+std::size_t NodeCache::slotOf(std::uint32_t offset) const {
+  if (m_size == 0) return m_slots.size();
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t i = home(offset);; i = (i + 1) & mask) {
+    const Slot& s = m_slots[i];
+    if (!s.node) return m_slots.size();
+    if (s.offset == offset) return i;
+  }
+}
+
+const NodeCache::Entry* NodeCache::find(std::uint32_t offset) const {
+  const std::size_t i = slotOf(offset);
+  return i < m_slots.size() ? &m_slots[i].node : nullptr;
+}
+
+void NodeCache::add(Entry node) {
+  // At most three quarters full, so that a search ends soon at a free slot.
+  if ((m_size + 1) * 4 > m_slots.size() * 3) grow();
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t i = home(node->offset);
+  while (m_slots[i].node) i = (i + 1) & mask;
+  m_slots[i].offset = node->offset;
+  m_slots[i].node = std::move(node);
+  ++m_size;
+}
+
+void NodeCache::grow() {
+  std::vector<Slot> old = std::exchange(m_slots, {});
+  m_bits = m_bits == 0 ? 4 : m_bits + 1;
+  m_slots.resize(std::size_t{1} << m_bits);
+  m_size = 0;
+  for (Slot& s : old)
+    if (s.node) add(std::move(s.node));
+}
+
+void NodeCache::erase(std::uint32_t offset) {
+  if (const std::size_t i = slotOf(offset); i < m_slots.size()) eraseAt(i);
+}
+
+// Frees a slot and moves up the entries behind it that would no longer be found.
+void NodeCache::eraseAt(std::size_t at) {
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t hole = at;
+  for (std::size_t i = (at + 1) & mask; m_slots[i].node; i = (i + 1) & mask) {
+    // An entry may fill the hole when its home slot does not lie after the hole (cyclically, up
+    // to the entry itself).
+    const std::size_t h = home(m_slots[i].offset);
+    if (((i - h) & mask) >= ((i - hole) & mask)) {
+      m_slots[hole] = std::move(m_slots[i]);
+      hole = i;
+    }
+  }
+  m_slots[hole].node.reset();
+  --m_size;
+}
+
+void NodeCache::eraseKind(bool leaves) {
+  // An entry moved into the slot just freed is looked at again; entries move only towards the
+  // slot being looked at, never past it, so none is missed.
+  for (std::size_t i = 0; i < m_slots.size(); ++i)
+    while (m_slots[i].node && m_slots[i].node->isLeaf() == leaves) eraseAt(i);
+}
+
+void NodeCache::clear() {
+  for (Slot& s : m_slots) s.node.reset();
+  m_size = 0;
+}
+
+// ---- Store ----
+
 std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, char fill, bool keep) {
-  if (auto it = m_cache.find(offset); it != m_cache.end() && it->second->keyLength == keyLength) return it->second;
+  if (const auto* cached = m_cache.find(offset); cached && (*cached)->keyLength == keyLength) return *cached;
   // A page read without the lock could be half of someone's change.
   if (m_lockFree) throw CdxNeedsLock();
   char page[kPageSize];
@@ -261,25 +338,25 @@ void Store::writeNode(const Node& node, char fill) {
 void Store::cachePut(std::shared_ptr<const Node> node) {
   const bool leaf = node->isLeaf();
   // A page written anew takes the place of the one read.
-  if (const auto it = m_cache.find(node->offset); it != m_cache.end() && it->second->isLeaf() == leaf) {
-    it->second = std::move(node);
+  if (auto* cached = m_cache.find(node->offset); cached && (*cached)->isLeaf() == leaf) {
+    *cached = std::move(node);
     return;
   }
   cacheErase(node->offset);
   // A full kind starts afresh; the other kind stays.
   if (leaf ? m_cachedLeaves >= kLeafCacheLimit : m_cache.size() - m_cachedLeaves >= kInteriorCacheLimit) {
-    std::erase_if(m_cache, [leaf](const auto& entry) { return entry.second->isLeaf() == leaf; });
+    m_cache.eraseKind(leaf);
     if (leaf) m_cachedLeaves = 0;
   }
   if (leaf) ++m_cachedLeaves;
-  m_cache.emplace(node->offset, std::move(node));
+  m_cache.add(std::move(node));
 }
 
 void Store::cacheErase(std::uint32_t offset) {
-  const auto it = m_cache.find(offset);
-  if (it == m_cache.end()) return;
-  if (it->second->isLeaf()) --m_cachedLeaves;
-  m_cache.erase(it);
+  const auto* cached = m_cache.find(offset);
+  if (!cached) return;
+  if ((*cached)->isLeaf()) --m_cachedLeaves;
+  m_cache.erase(offset);
 }
 
 void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
@@ -288,16 +365,16 @@ void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
   putLe32(b, value);
   writeAt(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(at), b, sizeof b);
   // The cached page follows the patch, so a split does not read its neighbour back.
-  const auto it = m_cache.find(offset);
-  if (it == m_cache.end()) return;
+  auto* cached = m_cache.find(offset);
+  if (!cached) return;
   if (at != 4 && at != 8) {
     cacheErase(offset);
     return;
   }
-  auto patched = std::make_shared<Node>(*it->second);
+  auto patched = std::make_shared<Node>(**cached);
   (at == 4 ? patched->left : patched->right) = pagePointer(value);
   if (patched->page.size() == kPageSize) std::memcpy(patched->page.data() + at, b, sizeof b);
-  it->second = std::move(patched);
+  *cached = std::move(patched);
 }
 
 std::uint32_t Store::allocPage() {
@@ -348,7 +425,7 @@ void Store::freePages(std::vector<std::uint32_t> offsets) {
     for (std::size_t k = i; k < end; ++k) {
       const std::uint32_t next = k + 1 < n ? offsets[k + 1] : m_freeList;
       putLe32(block.data() + (k - i) * kPageSize, next == kNoPage ? 0 : next);
-      m_cache.erase(offsets[k]);
+      cacheErase(offsets[k]);
     }
     writeAt(offsets[i], block.data(), block.size());
     i = end;

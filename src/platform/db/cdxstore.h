@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/cdxkey.h"
@@ -16,6 +16,38 @@
 namespace vz::db::cdxstore {
 
 using cdxpage::Node;
+
+// Decoded pages by offset. Open addressing: a lookup on every level of every descent costs a
+// multiply and a compare, and a page coming in allocates nothing here.
+class NodeCache {
+ public:
+  using Entry = std::shared_ptr<const Node>;
+  // The page at `offset`, or nullptr.
+  const Entry* find(std::uint32_t offset) const;
+  Entry* find(std::uint32_t offset) { return const_cast<Entry*>(std::as_const(*this).find(offset)); }
+  // Adds a page not cached yet.
+  void add(Entry node);
+  void erase(std::uint32_t offset);
+  // Drops the pages of one kind (leaves or interior pages).
+  void eraseKind(bool leaves);
+  void clear();
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+
+ private:
+  struct Slot {
+    std::uint32_t offset = 0;
+    Entry node;  // null: the slot is free
+  };
+  std::size_t home(std::uint32_t offset) const;
+  // The slot holding `offset`, or m_slots.size().
+  std::size_t slotOf(std::uint32_t offset) const;
+  void eraseAt(std::size_t at);
+  void grow();
+  std::vector<Slot> m_slots;
+  std::size_t m_size = 0;
+  int m_bits = 0;
+};
 
 // The open file: raw reads and writes, a cache of decoded pages, the free list and the change
 // counter. Every failure leaves as a vz::VzError.
@@ -113,7 +145,7 @@ class Store {
   bool m_readOptimistically = false;  // a page came from the disk in the optimistic read
   std::uint64_t m_reservedEnd = 0;    // the file can grow to here without running out of space
   // Decoded pages. Interior pages are few and on every path: they stay while leaves come and go.
-  std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> m_cache;
+  NodeCache m_cache;
   std::size_t m_cachedLeaves = 0;
   // The last page written in the open change, not in the file yet.
   mutable std::uint64_t m_pendingOffset = kNoPending;

@@ -329,6 +329,8 @@ DbStructure DbServer::dbStruct() const {
 Value DbServer::fieldGet(int pos) const {
   if (!requireOpen("FIELDGET")) return Value();
   if (!requireField(pos, "FIELDGET")) return Value();
+  // Only a memo's read can fail.
+  if (m_file->fields()[pos - 1].def.type != QLatin1Char('M')) return m_file->decode(pos - 1, m_record.constData());
   ErrorInfo e;
   e.genCode = 0;
   Value v = m_file->decode(pos - 1, m_record.constData(), &e);

@@ -68,25 +68,23 @@ double parseNumber(const char* p, int len) {
   while (e > b && (p[e - 1] == ' ' || p[e - 1] == '\0')) --e;
   if (b == e) return 0.0;
   if (p[b] == '+') ++b;
-  char buf[40];
-  const int n = std::min(e - b, int(sizeof buf));
   // A comma as decimal point is not written by xBase engines, but a hand-edited file may hold one.
-  for (int i = 0; i < n; ++i) buf[i] = p[b + i] == ',' ? '.' : p[b + i];
+  const auto point = [](char c) { return c == '.' || c == ','; };
   // Field widths keep most numbers to 15 digits: their value and the power of ten are exact
   // doubles, so one division rounds as the general parser does, at a fraction of its time.
   {
-    const bool negative = n > 0 && buf[0] == '-';
+    const bool negative = b < e && p[b] == '-';
     std::uint64_t digits = 0;
     int count = 0;
     int decimals = -1;
-    int i = negative ? 1 : 0;
-    for (; i < n; ++i) {
-      const char c = buf[i];
+    int i = negative ? b + 1 : b;
+    for (; i < e; ++i) {
+      const char c = p[i];
       if (c >= '0' && c <= '9') {
         digits = digits * 10 + std::uint64_t(c - '0');
         ++count;
         if (decimals >= 0) ++decimals;
-      } else if (c == '.' && decimals < 0) {
+      } else if (point(c) && decimals < 0) {
         decimals = 0;
       } else {
         break;
@@ -94,11 +92,14 @@ double parseNumber(const char* p, int len) {
     }
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (i == n && count > 0 && count <= 15) {
+    if (i == e && count > 0 && count <= 15) {
       const double v = double(digits) / kPowers[std::max(decimals, 0)];
       return negative ? -v : v;
     }
   }
+  char buf[40];
+  const int n = std::min(e - b, int(sizeof buf));
+  for (int i = 0; i < n; ++i) buf[i] = point(p[b + i]) ? '.' : p[b + i];
   double v = 0.0;
   const auto r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
   return r.ec == std::errc() ? v : 0.0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "platform/base/error.h"
 #include "platform/db/cdxfile.h"
 #include "platform/db/cdxpage.h"
+#include "platform/db/cdxstore.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -463,4 +465,48 @@ TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
       }
     }
   }
+}
+
+// The page cache finds every page it holds after any mix of adds, removals and drops of one
+// kind, also where many pages share a slot and their runs wrap round the end of the table.
+TEST(CdxPage, CacheKeepsEveryPageFindableThroughRemovals) {
+  namespace page = vz::db::cdxpage;
+  std::mt19937 rng(11);
+  cdxstore::NodeCache cache;
+  std::map<std::uint32_t, std::shared_ptr<const page::Node>> held;
+  const auto check = [&](int step) {
+    ASSERT_EQ(cache.size(), held.size()) << step;
+    for (std::uint32_t p = 0; p < 300; ++p) {
+      const std::uint32_t offset = 1024 + p * page::kPageSize;
+      const auto* found = cache.find(offset);
+      const auto it = held.find(offset);
+      ASSERT_EQ(found != nullptr, it != held.end()) << step << " " << offset;
+      if (found) {
+        ASSERT_EQ(found->get(), it->second.get()) << step << " " << offset;
+      }
+    }
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const std::uint32_t offset = 1024 + std::uint32_t(rng() % 300) * page::kPageSize;
+    const std::uint32_t op = rng() % 100;
+    if (op < 55 && !held.count(offset)) {
+      auto node = std::make_shared<page::Node>();
+      node->offset = offset;
+      node->attributes = rng() % 2 ? page::kAttrLeaf : 0;
+      cache.add(node);
+      held[offset] = node;
+    } else if (op < 98) {
+      cache.erase(offset);
+      held.erase(offset);
+    } else {
+      const bool leaves = op == 98;
+      cache.eraseKind(leaves);
+      std::erase_if(held, [&](const auto& e) { return e.second->isLeaf() == leaves; });
+    }
+    if (step % 97 == 0) check(step);
+    if (HasFatalFailure()) return;
+  }
+  check(-1);
+  cache.clear();
+  EXPECT_EQ(cache.find(1024), nullptr);
 }
