@@ -409,7 +409,11 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
 }
 
 void keepPage(Node& leaf, const char* page) {
-  leaf.page = QByteArray(page, kPageSize);
+  // A leaf taken over from the cache brings a buffer of its own.
+  if (leaf.page.size() == kPageSize && leaf.page.isDetached())
+    std::memcpy(leaf.page.data(), page, kPageSize);
+  else
+    leaf.page = QByteArray(page, kPageSize);
   leaf.edited = false;
 }
 

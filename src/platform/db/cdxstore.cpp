@@ -236,6 +236,7 @@ void NodeCache::add(Entry node) {
   std::size_t i = home(node->offset);
   while (m_slots[i].node) i = (i + 1) & mask;
   m_slots[i].offset = node->offset;
+  m_slots[i].leaf = node->isLeaf();
   m_slots[i].node = std::move(node);
   ++m_size;
 }
@@ -274,7 +275,7 @@ void NodeCache::eraseKind(bool leaves) {
   // An entry moved into the slot just freed is looked at again; entries move only towards the
   // slot being looked at, never past it, so none is missed.
   for (std::size_t i = 0; i < m_slots.size(); ++i)
-    while (m_slots[i].node && m_slots[i].node->isLeaf() == leaves) eraseAt(i);
+    while (m_slots[i].node && m_slots[i].leaf == leaves) eraseAt(i);
 }
 
 void NodeCache::clear() {
@@ -298,7 +299,7 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
         preadFull(m_fd, page, kPageSize, static_cast<off_t>(offset)) != static_cast<ssize_t>(kPageSize))
       throw CdxNeedsLock();
     try {
-      n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
+      n = std::make_shared<Node>(decodeNode(page, offset, keyLength, fill));
     } catch (const Damage&) {
       throw CdxNeedsLock();
     }
@@ -307,7 +308,7 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
     checkPage(offset);
     readAt(offset, page, kPageSize);
     try {
-      n = std::make_shared<const Node>(decodeNode(page, offset, keyLength, fill));
+      n = std::make_shared<Node>(decodeNode(page, offset, keyLength, fill));
     } catch (const Damage& d) {
       corrupt(d.what, d.offset);
     }
@@ -316,12 +317,19 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
   return n;
 }
 
+Node Store::takeForChange(std::shared_ptr<const Node> node) {
+  cacheErase(node->offset);
+  // Nodes are made as non-const objects (see node()), so the last holder may take one over.
+  if (node.use_count() == 1) return std::move(const_cast<Node&>(*node));
+  return *node;
+}
+
 bool Store::writeLeafIfFits(Node& node, char fill) {
   char page[kPageSize];
   if (!patchLeaf(node, fill, page) && !encodeLeafIfFits(node, fill, page)) return false;
   writeAt(node.offset, page, kPageSize);
   keepPage(node, page);
-  cachePut(std::make_shared<const Node>(std::move(node)));
+  cachePut(std::make_shared<Node>(std::move(node)));
   return true;
 }
 
@@ -332,7 +340,7 @@ void Store::writeNode(const Node& node, char fill) {
   else
     encodeInterior(node, page);
   writeAt(node.offset, page, kPageSize);
-  cachePut(std::make_shared<const Node>(node));
+  cachePut(std::make_shared<Node>(node));
 }
 
 void Store::cachePut(std::shared_ptr<const Node> node) {
@@ -706,7 +714,7 @@ bool Tree::insert(const char* key, std::uint32_t recno, bool unique) {
   if (s.index < s.node->count && s.node->recnos[static_cast<std::size_t>(s.index)] == recno &&
       compare(s.node->key(s.index), key, m_keyLength) == 0)
     return false;
-  Node leaf = *s.node;
+  Node leaf = m_store.takeForChange(std::move(path.back().node));
   leaf.insert(s.index, key, recno);
   commit(path, std::move(leaf));
   return true;
@@ -715,7 +723,7 @@ bool Tree::insert(const char* key, std::uint32_t recno, bool unique) {
 bool Tree::remove(const char* key, std::uint32_t recno) {
   Path path;
   if (!findPath(key, recno, path)) return false;
-  Node leaf = *path.back().node;
+  Node leaf = m_store.takeForChange(std::move(path.back().node));
   leaf.remove(path.back().index);
   commit(path, std::move(leaf));
   return true;
@@ -728,7 +736,7 @@ void Tree::move(const char* oldKey, const char* newKey, std::uint32_t recno, boo
     insert(newKey, recno, unique);
     return;
   }
-  Node leaf = *path.back().node;
+  Node leaf = m_store.takeForChange(std::move(path.back().node));
   leaf.remove(path.back().index);
   int lo = 0;
   int hi = leaf.count;

@@ -22,7 +22,7 @@ using cdxpage::Node;
 class NodeCache {
  public:
   using Entry = std::shared_ptr<const Node>;
-  // The page at `offset`, or nullptr.
+  // The page at `offset`, or nullptr. A page put in its place must be of the same kind.
   const Entry* find(std::uint32_t offset) const;
   Entry* find(std::uint32_t offset) { return const_cast<Entry*>(std::as_const(*this).find(offset)); }
   // Adds a page not cached yet.
@@ -37,7 +37,8 @@ class NodeCache {
  private:
   struct Slot {
     std::uint32_t offset = 0;
-    Entry node;  // null: the slot is free
+    bool leaf = false;  // the node's kind, at hand without going to the node
+    Entry node;         // null: the slot is free
   };
   std::size_t home(std::uint32_t offset) const;
   // The slot holding `offset`, or m_slots.size().
@@ -86,6 +87,9 @@ class Store {
   // A decoded page; `keep` false leaves the cache as it is (visits of a whole tree).
   std::shared_ptr<const Node> node(std::uint32_t offset, int keyLength, char fill, bool keep = true);
   void writeNode(const Node& node, char fill);
+  // A decoded page to change and write back: the cache lets it go, and when nothing else holds
+  // it (a cursor may), it is handed over instead of copied.
+  Node takeForChange(std::shared_ptr<const Node> node);
   // Writes a leaf when it fits in a page (the node then moves into the cache); false (nothing
   // written, the node as it was) when it does not.
   bool writeLeafIfFits(Node& node, char fill);
