@@ -9,6 +9,9 @@
 namespace vz::db {
 
 namespace {
+// The powers of ten that are exact doubles.
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 double nudge(double scaled) {
   // A few ulps towards the larger magnitude, so that decimal ties written in the source round up.
   return scaled + std::copysign(std::abs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled);
@@ -24,8 +27,6 @@ double roundHalfAway(double value, int decimals) {
 bool formatNumberInto(double value, int width, int decimals, char* out) {
   if (!std::isfinite(value) || width <= 0) return false;
   decimals = std::max(decimals, 0);
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double scale = decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
   const double rounded = std::round(nudge(value * scale));
   char buf[400];
@@ -90,8 +91,6 @@ double parseNumber(const char* p, int len) {
         break;
       }
     }
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (i == e && count > 0 && count <= 15) {
       const double v = double(digits) / kPowers[std::max(decimals, 0)];
       return negative ? -v : v;
