@@ -77,7 +77,7 @@ class PageWriter {
 // ---- Store ----
 
 Store::Store(QString path, bool readOnly, bool shared)
-    : m_path(std::move(path)), m_readOnly(readOnly), m_shared(shared) {}
+    : m_path(std::move(path)), m_readOnly(readOnly), m_shared(shared), m_cache(kLeafCacheLimit + kInteriorCacheLimit) {}
 
 Store::~Store() { close(); }
 
@@ -106,6 +106,7 @@ void Store::close() {
   m_fd = -1;
   const bool cached = !m_cache.empty();
   clearCache();
+  m_cache = NodeCache(kLeafCacheLimit + kInteriorCacheLimit);
   // The decoded pages lie scattered over the heap: give their memory back to the system rather
   // than keep it for a program that may not read an index again for a long time.
   if (cached) ::malloc_trim(0);
@@ -243,7 +244,11 @@ void NodeCache::add(Entry node) {
 
 void NodeCache::grow() {
   std::vector<Slot> old = std::exchange(m_slots, {});
-  m_bits = m_bits == 0 ? 4 : m_bits + 1;
+  constexpr int kFirstBits = 6;
+  int bits = m_bits == 0 ? kFirstBits : m_bits + 1;
+  if (m_bits == kFirstBits)
+    while ((std::size_t{1} << bits) * 3 < m_planned * 4) ++bits;
+  m_bits = bits;
   m_slots.resize(std::size_t{1} << m_bits);
   m_size = 0;
   for (Slot& s : old)

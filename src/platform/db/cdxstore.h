@@ -22,6 +22,9 @@ using cdxpage::Node;
 class NodeCache {
  public:
   using Entry = std::shared_ptr<const Node>;
+  // `planned`: the most pages the owner keeps. A cache that outgrows a few slots goes straight
+  // to the size for that many, so that no row of smaller tables is left behind in the heap.
+  explicit NodeCache(std::size_t planned = 0) : m_planned(planned) {}
   // The page at `offset`, or nullptr. A page put in its place must be of the same kind.
   const Entry* find(std::uint32_t offset) const;
   Entry* find(std::uint32_t offset) { return const_cast<Entry*>(std::as_const(*this).find(offset)); }
@@ -47,6 +50,7 @@ class NodeCache {
   void grow();
   std::vector<Slot> m_slots;
   std::size_t m_size = 0;
+  std::size_t m_planned;
   int m_bits = 0;
 };
 
