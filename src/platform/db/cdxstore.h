@@ -22,8 +22,9 @@ using cdxpage::Node;
 class NodeCache {
  public:
   using Entry = std::shared_ptr<const Node>;
-  // `planned`: the most pages the owner keeps. A cache that outgrows a few slots goes straight
-  // to the size for that many, so that no row of smaller tables is left behind in the heap.
+  // `planned`: the most pages the owner keeps. A cache that outgrows its first few slots goes
+  // straight to the size for that many: the arrays it would grow through stayed behind in the
+  // heap and raised the peak memory.
   explicit NodeCache(std::size_t planned = 0) : m_planned(planned) {}
   // The page at `offset`, or nullptr. A page put in its place must be of the same kind.
   const Entry* find(std::uint32_t offset) const;
