@@ -105,7 +105,6 @@ void Store::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   const bool cached = !m_cache.empty();
-  clearCache();
   m_cache = NodeCache(kLeafCacheLimit + kInteriorCacheLimit);
   // The decoded pages lie scattered over the heap: give their memory back to the system rather
   // than keep it for a program that may not read an index again for a long time.
@@ -240,6 +239,7 @@ void NodeCache::add(Entry node) {
   m_slots[i].leaf = node->isLeaf();
   m_slots[i].node = std::move(node);
   ++m_size;
+  if (m_slots[i].leaf) ++m_leaves;
 }
 
 void NodeCache::grow() {
@@ -251,6 +251,7 @@ void NodeCache::grow() {
   m_bits = bits;
   m_slots.resize(std::size_t{1} << m_bits);
   m_size = 0;
+  m_leaves = 0;
   for (Slot& s : old)
     if (s.node) add(std::move(s.node));
 }
@@ -261,6 +262,7 @@ void NodeCache::erase(std::uint32_t offset) {
 
 // Frees a slot and moves up the entries behind it that would no longer be found.
 void NodeCache::eraseAt(std::size_t at) {
+  if (m_slots[at].leaf) --m_leaves;
   const std::size_t mask = m_slots.size() - 1;
   std::size_t hole = at;
   for (std::size_t i = (at + 1) & mask; m_slots[i].node; i = (i + 1) & mask) {
@@ -286,6 +288,7 @@ void NodeCache::eraseKind(bool leaves) {
 void NodeCache::clear() {
   for (Slot& s : m_slots) s.node.reset();
   m_size = 0;
+  m_leaves = 0;
 }
 
 // ---- Store ----
@@ -323,7 +326,7 @@ std::shared_ptr<const Node> Store::node(std::uint32_t offset, int keyLength, cha
 }
 
 Node Store::takeForChange(std::shared_ptr<const Node> node) {
-  cacheErase(node->offset);
+  m_cache.erase(node->offset);
   // Nodes are made as non-const objects (see node()), so the last holder may take one over.
   if (node.use_count() == 1) return std::move(const_cast<Node&>(*node));
   return *node;
@@ -355,21 +358,11 @@ void Store::cachePut(std::shared_ptr<const Node> node) {
     *cached = std::move(node);
     return;
   }
-  cacheErase(node->offset);
+  m_cache.erase(node->offset);
   // A full kind starts afresh; the other kind stays.
-  if (leaf ? m_cachedLeaves >= kLeafCacheLimit : m_cache.size() - m_cachedLeaves >= kInteriorCacheLimit) {
-    m_cache.eraseKind(leaf);
-    if (leaf) m_cachedLeaves = 0;
-  }
-  if (leaf) ++m_cachedLeaves;
+  const std::size_t leaves = m_cache.leaves();
+  if (leaf ? leaves >= kLeafCacheLimit : m_cache.size() - leaves >= kInteriorCacheLimit) m_cache.eraseKind(leaf);
   m_cache.add(std::move(node));
-}
-
-void Store::cacheErase(std::uint32_t offset) {
-  const auto* cached = m_cache.find(offset);
-  if (!cached) return;
-  if ((*cached)->isLeaf()) --m_cachedLeaves;
-  m_cache.erase(offset);
 }
 
 void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
@@ -381,7 +374,7 @@ void Store::patchPointer(std::uint32_t offset, int at, std::uint32_t value) {
   auto* cached = m_cache.find(offset);
   if (!cached) return;
   if (at != 4 && at != 8) {
-    cacheErase(offset);
+    m_cache.erase(offset);
     return;
   }
   auto patched = std::make_shared<Node>(**cached);
@@ -419,7 +412,7 @@ void Store::freePage(std::uint32_t offset) {
   char page[kPageSize] = {};
   putLe32(page, m_freeList == kNoPage ? 0 : m_freeList);
   writeAt(offset, page, kPageSize);
-  cacheErase(offset);
+  m_cache.erase(offset);
   m_freeList = offset;
 }
 
@@ -438,7 +431,7 @@ void Store::freePages(std::vector<std::uint32_t> offsets) {
     for (std::size_t k = i; k < end; ++k) {
       const std::uint32_t next = k + 1 < n ? offsets[k + 1] : m_freeList;
       putLe32(block.data() + (k - i) * kPageSize, next == kNoPage ? 0 : next);
-      cacheErase(offsets[k]);
+      m_cache.erase(offsets[k]);
     }
     writeAt(offsets[i], block.data(), block.size());
     i = end;

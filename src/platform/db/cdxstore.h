@@ -36,6 +36,7 @@ class NodeCache {
   void eraseKind(bool leaves);
   void clear();
   std::size_t size() const { return m_size; }
+  std::size_t leaves() const { return m_leaves; }
   bool empty() const { return m_size == 0; }
 
  private:
@@ -51,6 +52,7 @@ class NodeCache {
   void grow();
   std::vector<Slot> m_slots;
   std::size_t m_size = 0;
+  std::size_t m_leaves = 0;
   std::size_t m_planned;
   int m_bits = 0;
 };
@@ -109,10 +111,7 @@ class Store {
   // Makes sure `pages` more pages can be written at the end of the file; throws the write error
   // (disk full) when they cannot.
   void reserve(int pages);
-  void clearCache() {
-    m_cache.clear();
-    m_cachedLeaves = 0;
-  }
+  void clearCache() { m_cache.clear(); }
 
   // Lock-free reading (CdxFile::LockFreeRead): anything that would need the disk throws
   // CdxNeedsLock instead.
@@ -138,7 +137,6 @@ class Store {
   // Writes the page that waits (see writeAt).
   void writePending() const;
   void cachePut(std::shared_ptr<const Node> node);
-  void cacheErase(std::uint32_t offset);
   static constexpr std::uint64_t kNoPending = ~std::uint64_t{0};
   QString m_path;
   int m_fd = -1;
@@ -155,7 +153,6 @@ class Store {
   std::uint64_t m_reservedEnd = 0;    // the file can grow to here without running out of space
   // Decoded pages. Interior pages are few and on every path: they stay while leaves come and go.
   NodeCache m_cache;
-  std::size_t m_cachedLeaves = 0;
   // The last page written in the open change, not in the file yet.
   mutable std::uint64_t m_pendingOffset = kNoPending;
   std::array<char, cdxpage::kPageSize> m_pendingPage{};

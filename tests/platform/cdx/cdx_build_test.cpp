@@ -467,7 +467,7 @@ TEST(CdxPage, LeafDecodesToTheKeysItWasEncodedWith) {
   }
 }
 
-// The page cache finds every page it holds after any mix of adds, removals and drops of one
+// The page cache finds every page it holds, and counts its leaves, after any mix of adds, removals and drops of one
 // kind, also where many pages share a slot and their runs wrap round the end of the table.
 TEST(CdxPage, CacheKeepsEveryPageFindableThroughRemovals) {
   namespace page = vz::db::cdxpage;
@@ -476,6 +476,9 @@ TEST(CdxPage, CacheKeepsEveryPageFindableThroughRemovals) {
   std::map<std::uint32_t, std::shared_ptr<const page::Node>> held;
   const auto check = [&](int step) {
     ASSERT_EQ(cache.size(), held.size()) << step;
+    ASSERT_EQ(cache.leaves(),
+              std::size_t(std::count_if(held.begin(), held.end(), [](const auto& e) { return e.second->isLeaf(); })))
+        << step;
     for (std::uint32_t p = 0; p < 300; ++p) {
       const std::uint32_t offset = 1024 + p * page::kPageSize;
       const auto* found = cache.find(offset);
@@ -509,4 +512,5 @@ TEST(CdxPage, CacheKeepsEveryPageFindableThroughRemovals) {
   check(-1);
   cache.clear();
   EXPECT_EQ(cache.find(1024), nullptr);
+  EXPECT_EQ(cache.leaves(), 0u);
 }
