@@ -503,6 +503,32 @@ void Store::reset() {
 Tree::Tree(Store& store, std::uint32_t header, std::uint32_t root, int keyLength, CdxKeyType type)
     : m_store(store), m_header(header), m_root(root), m_keyLength(keyLength), m_type(type) {}
 
+template <class Geq>
+int Tree::lowerIndex(const Node& node, Geq geq) {
+  int lo = 0;
+  int hi = node.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (geq(node.key(mid), node.recnos[static_cast<std::size_t>(mid)]))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+auto Tree::atOrAfter(const char* key, std::uint32_t recno) const {
+  return [this, key, recno](const char* k, std::uint32_t r) {
+    const int c = compare(k, key, m_keyLength);
+    return c > 0 || (c == 0 && r >= recno);
+  };
+}
+
+bool Tree::isEntry(const Node& node, int index, const char* key, std::uint32_t recno) const {
+  return index < node.count && node.recnos[static_cast<std::size_t>(index)] == recno &&
+         compare(node.key(index), key, m_keyLength) == 0;
+}
+
 // Goes down from the root to the leaf where `geq` first holds, handing each step to `visit`.
 template <class Geq, class Visit>
 void Tree::walkDown(Geq geq, Visit visit) const {
@@ -511,15 +537,7 @@ void Tree::walkDown(Geq geq, Visit visit) const {
   for (int depth = 0; depth < kMaxDepth; ++depth) {
     seen[static_cast<std::size_t>(depth)] = offset;
     auto n = m_store.node(offset, m_keyLength, fill());
-    int lo = 0;
-    int hi = n->count;
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (geq(n->key(mid), n->recnos[static_cast<std::size_t>(mid)]))
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
+    int lo = lowerIndex(*n, geq);
     if (n->isLeaf()) {
       visit(Step{std::move(n), lo});
       return;
@@ -659,16 +677,8 @@ bool Tree::advancePath(Path& path, Walk& walk) const {
 }
 
 bool Tree::findPath(const char* key, std::uint32_t recno, Path& path) const {
-  path = descend([&](const char* k, std::uint32_t r) {
-    const int c = compare(k, key, m_keyLength);
-    return c > 0 || (c == 0 && r >= recno);
-  });
-  {
-    const Step& s = path.back();
-    if (s.index < s.node->count && s.node->recnos[static_cast<std::size_t>(s.index)] == recno &&
-        compare(s.node->key(s.index), key, m_keyLength) == 0)
-      return true;
-  }
+  path = descend(atOrAfter(key, recno));
+  if (isEntry(*path.back().node, path.back().index, key, recno)) return true;
   // Files of other writers need not keep equal keys in record order: look through the run.
   path = descend([&](const char* k, std::uint32_t) { return compare(k, key, m_keyLength) >= 0; });
   Walk walk;
@@ -690,10 +700,7 @@ bool Tree::locate(const char* key, std::uint32_t recno, Pos& pos, Walk& walk) co
     pos = {path.back().node, path.back().index};
     return true;
   }
-  path = descend([&](const char* k, std::uint32_t r) {
-    const int c = compare(k, key, m_keyLength);
-    return c > 0 || (c == 0 && r >= recno);
-  });
+  path = descend(atOrAfter(key, recno));
   pos = normalize({path.back().node, path.back().index}, walk);
   return false;
 }
@@ -704,14 +711,9 @@ bool Tree::insert(const char* key, std::uint32_t recno, bool unique) {
     const Pos pos = lowerBound(key, m_keyLength, false, walk);
     if (pos.onEntry() && compare(pos.key(), key, m_keyLength) == 0) return false;
   }
-  Path path = descend([&](const char* k, std::uint32_t r) {
-    const int c = compare(k, key, m_keyLength);
-    return c > 0 || (c == 0 && r >= recno);
-  });
+  Path path = descend(atOrAfter(key, recno));
   const Step& s = path.back();
-  if (s.index < s.node->count && s.node->recnos[static_cast<std::size_t>(s.index)] == recno &&
-      compare(s.node->key(s.index), key, m_keyLength) == 0)
-    return false;
+  if (isEntry(*s.node, s.index, key, recno)) return false;
   Node leaf = m_store.takeForChange(std::move(path.back().node));
   leaf.insert(s.index, key, recno);
   commit(path, std::move(leaf));
@@ -736,21 +738,10 @@ void Tree::move(const char* oldKey, const char* newKey, std::uint32_t recno, boo
   }
   Node leaf = m_store.takeForChange(std::move(path.back().node));
   leaf.remove(path.back().index);
-  int lo = 0;
-  int hi = leaf.count;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = compare(leaf.key(mid), newKey, m_keyLength);
-    if (c > 0 || (c == 0 && leaf.recnos[static_cast<std::size_t>(mid)] >= recno))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
+  const int lo = lowerIndex(leaf, atOrAfter(newKey, recno));
   // Between two entries of the same leaf the new entry changes nothing above it: the leaf is
   // written once, without a second descent.
-  const bool between =
-      lo > 0 && lo < leaf.count &&
-      (leaf.recnos[static_cast<std::size_t>(lo)] != recno || compare(leaf.key(lo), newKey, m_keyLength) != 0);
+  const bool between = lo > 0 && lo < leaf.count && !isEntry(leaf, lo, newKey, recno);
   if (between) leaf.insert(lo, newKey, recno);
   commit(path, std::move(leaf));
   if (!between) insert(newKey, recno, false);

@@ -255,6 +255,13 @@ class Tree {
     std::uint32_t child = 0;
   };
 
+  // The first entry of `node` where `geq` holds (its count when none).
+  template <class Geq>
+  static int lowerIndex(const Node& node, Geq geq);
+  // `geq` of the order of (key, record number) pairs, for the entry of `recno` under `key`.
+  auto atOrAfter(const char* key, std::uint32_t recno) const;
+  // Whether entry `index` of `node` is the one of `recno` under `key`.
+  bool isEntry(const Node& node, int index, const char* key, std::uint32_t recno) const;
   template <class Geq, class Visit>
   void walkDown(Geq geq, Visit visit) const;
   template <class Geq>
