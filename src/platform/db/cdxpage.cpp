@@ -24,6 +24,20 @@ struct LeafLayout {
   int bytes = 0;
 };
 
+// A mask of the low `count` bytes of a word (none below 1, all from 8).
+std::uint64_t lowBytes(int count) {
+  return count <= 0 ? std::uint64_t{0} : count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// The bits of the `width`-byte leaf entry at `at` of a page: one 8-byte load where the page goes
+// on that far (seeks decode a leaf on every cache miss).
+std::uint64_t leafEntryBits(const char* page, int at, int width) {
+  if (at + 8 <= kPageSize) return qFromLittleEndian<quint64>(page + at) & lowBytes(width);
+  std::uint64_t v = 0;
+  for (int b = width - 1; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(page[at + b]);
+  return v;
+}
+
 // Writes one leaf entry: record number, duplicate and trailing count, little-endian.
 void putLeafEntry(char* e, const LeafLayout& l, std::uint32_t recno, int dup, int trail) {
   std::uint64_t v = recno | (static_cast<std::uint64_t>(dup) << l.recBits) |
@@ -295,10 +309,6 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   // Room behind the last key: keys are written eight bytes at a time.
   n.keys.resize(static_cast<qsizetype>(n.count) * keyLength + 8);
   n.recnos.resize(static_cast<size_t>(n.count));
-  // An entry is read as one 8-byte load where the page goes on that far (seeks decode a leaf on
-  // every cache miss).
-  const std::uint64_t entryMask = bytes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
-  const int wholeLoads = std::min(n.count, (kPageSize - 8 - kLeafHeaderSize) / bytes + 1);
   // The key being built, as little-endian words: each word is put together in a register and
   // written whole (a key copied from the bytes of the previous one, just written in pieces,
   // would stall on every entry). The page is read through a copy with room behind it.
@@ -308,9 +318,6 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   std::memcpy(padded, page, kPageSize);
   std::memset(padded + kPageSize, 0, 8);
   const std::uint64_t fillWord = 0x0101010101010101ull * static_cast<unsigned char>(fill);
-  const auto lowBytes = [](int count) {
-    return count <= 0 ? std::uint64_t{0} : count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-  };
   char* keys = n.keys.data();
   int pos = kPageSize;
   // Whether the page is the one encodeLeaf writes for these entries (longest shared prefix and
@@ -318,14 +325,7 @@ Node decodeNode(const char* page, std::uint32_t offset, int keyLength, char fill
   bool ours = true;
   std::uint32_t most = 0;
   for (int i = 0; i < n.count; ++i) {
-    std::uint64_t v = 0;
-    const char* e = page + kLeafHeaderSize + i * bytes;
-    if (i < wholeLoads) {
-      v = qFromLittleEndian<quint64>(e) & entryMask;
-    } else {
-      const auto* u = reinterpret_cast<const unsigned char*>(e);
-      for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | u[b];
-    }
+    const std::uint64_t v = leafEntryBits(page, kLeafHeaderSize + i * bytes, bytes);
     const auto recno = static_cast<std::uint32_t>(v & recMask);
     const int dup = static_cast<int>((v >> recBits) & dupMask);
     const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
@@ -436,16 +436,8 @@ bool patchLeaf(const Node& leaf, char fill, char* page) {
       static_cast<std::uint8_t>(old[21]) != l.countBits || static_cast<std::uint8_t>(old[22]) != l.countBits)
     return false;
   const std::uint64_t countMask = (std::uint64_t{1} << l.countBits) - 1;
-  const std::uint64_t entryMask = w >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * w)) - 1;
   const auto oldStored = [&](int i) {
-    const int at = kLeafHeaderSize + i * w;
-    std::uint64_t v = 0;
-    if (at + 8 <= kPageSize) {
-      std::memcpy(&v, old + at, sizeof v);
-      v &= entryMask;
-    } else {
-      std::memcpy(&v, old + at, static_cast<std::size_t>(w));
-    }
+    const std::uint64_t v = leafEntryBits(old, kLeafHeaderSize + i * w, w);
     return len - static_cast<int>((v >> l.recBits) & countMask) -
            static_cast<int>((v >> (l.recBits + l.countBits)) & countMask);
   };
