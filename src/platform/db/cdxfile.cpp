@@ -7,6 +7,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/error.h"
+#include "platform/db/bytebuffer.h"
 #include "platform/db/cdxsort.h"
 #include "platform/db/cdxstore.h"
 
@@ -115,12 +116,7 @@ CdxCursor::~CdxCursor() = default;
 
 void CdxCursor::take() {
   m_state = State::On;
-  // A walk takes a key on every step: the buffer is reused unless someone holds a copy.
-  const int length = m_tag->keyLength();
-  if (m_key.size() == length && m_key.isDetached())
-    std::memcpy(m_key.data(), m_impl->pos.key(), static_cast<std::size_t>(length));
-  else
-    m_key = QByteArray(m_impl->pos.key(), length);
+  assignBytes(m_key, m_impl->pos.key(), m_tag->keyLength());
   m_recno = m_impl->pos.recno();
   m_impl->version = m_tag->m_file->m_store->version();
 }

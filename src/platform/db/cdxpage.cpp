@@ -1,5 +1,6 @@
 #include "platform/db/cdxpage.h"
 
+#include "platform/db/bytebuffer.h"
 #include "platform/db/cdxkey.h"
 
 #include <QtEndian>
@@ -410,10 +411,7 @@ bool encodeLeafIfFits(const Node& leaf, char fill, char* page) {
 
 void keepPage(Node& leaf, const char* page) {
   // A leaf taken over from the cache brings a buffer of its own.
-  if (leaf.page.size() == kPageSize && leaf.page.isDetached())
-    std::memcpy(leaf.page.data(), page, kPageSize);
-  else
-    leaf.page = QByteArray(page, kPageSize);
+  assignBytes(leaf.page, page, kPageSize);
   leaf.edited = false;
 }
 

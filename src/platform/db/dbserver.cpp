@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/base/pathresolver.h"
+#include "platform/db/bytebuffer.h"
 #include "platform/db/cdxfile.h"
 #include "platform/db/dbffile.h"
 #include "platform/db/dbindex.h"
@@ -452,12 +453,7 @@ void DbServer::position(std::uint32_t recno, Move move) {
     positionEnd();
     return;
   }
-  // Every step of a walk lands here: the record's buffer is reused unless someone holds a copy.
-  const int length = m_file->recordLength();
-  if (m_record.size() == length && m_record.isDetached())
-    std::memcpy(m_record.data(), image, static_cast<std::size_t>(length));
-  else
-    m_record = QByteArray(image, length);
+  assignBytes(m_record, image, m_file->recordLength());
   m_recno = recno;
   m_eof = m_bof = false;
 }
