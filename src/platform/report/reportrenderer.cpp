@@ -402,6 +402,7 @@ void ReportRenderer::seekRelations() {
 
 bool ReportRenderer::render(QPagedPaintDevice& device, const PrintProgress& progress) {
   m_error.clear();
+  m_tableFailed = false;
   QPageLayout layout(QPageSize(m_def.paper), m_def.orientation, m_def.margins, QPageLayout::Millimeter, QMarginsF());
   device.setPageLayout(layout);
   m_main.setFilter(m_filter);
@@ -451,7 +452,7 @@ bool ReportRenderer::runList(Pass& pass) {
     }
     return true;
   };
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     seekRelations();
@@ -487,7 +488,7 @@ bool ReportRenderer::runList(Pass& pass) {
     previous = keys;
     previousRecno = m_main.recNo();
     first = false;
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   if (!first) {
     m_main.goTo(previousRecno);
@@ -500,13 +501,27 @@ bool ReportRenderer::runList(Pass& pass) {
   return true;
 }
 
+// A step in the main table failed (a damaged order raises its damage and is closed): the report
+// stops with the reason, never ends there as if the table ended.
+bool ReportRenderer::tableFailed() {
+  m_tableFailed = true;
+  if (m_error.isEmpty()) {
+    const std::optional<ErrorInfo>& status = m_main.status();
+    m_error = status && !status->description.isEmpty() ? status->description
+                                                       : QStringLiteral("Die Tabelle kann nicht gelesen werden.");
+  }
+  return false;
+}
+
 bool ReportRenderer::lastOf(bool group) {
   if (m_main.eof()) return true;
   const std::uint32_t here = m_main.recNo();
   std::vector<Value> keys;
   if (group)
     for (const auto& g : m_def.groups) keys.push_back(g.expression.evaluate(*m_context));
-  bool last = !m_main.skip(1) || m_main.eof();
+  const bool stepped = m_main.skip(1);
+  if (!stepped) m_tableFailed = true;  // the loop stops with the reason
+  bool last = !stepped || m_main.eof();
   if (!last && !keys.empty()) {
     seekRelations();
     for (size_t l = 0; l < keys.size() && !last; ++l)
@@ -525,7 +540,7 @@ bool ReportRenderer::runLabels(Pass& pass) {
   m_records = 0;
   pass.page = 0;
   if (!pass.countPage()) return false;
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     if (index == perPage) {
@@ -544,7 +559,7 @@ bool ReportRenderer::runLabels(Pass& pass) {
       pass.painter->restore();
     }
     ++index;
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   return true;
 }
@@ -556,7 +571,7 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
   Acc grand;
   const qint64 total = m_main.recCount();
   m_records = 0;
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
     if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     seekRelations();
@@ -572,7 +587,7 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
     }
     rowTotals[row].add(value);
     grand.add(value);
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   std::vector<Value> columns;
   for (const auto& [k, acc] : columnTotals) columns.push_back(k);

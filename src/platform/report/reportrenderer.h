@@ -94,6 +94,8 @@ class ReportRenderer {
   bool lastOf(bool group);
   // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
   Value value(const db::Expression& expression);
+  // Notes why a step in the main table failed; false.
+  bool tableFailed();
 
   const ReportDefinition& m_def;
   db::DbServer& m_main;
@@ -105,6 +107,7 @@ class ReportRenderer {
   qint64 m_records = 0;
   qint64 m_members = 0;
   QString m_error;
+  bool m_tableFailed = false;  // a step in the main table failed: the report stops
 };
 
 // Registers PGNO(), PGCOUNT(), RPEOF(), RPSECTIONEOF() and GROUPMEMBERS() for report expressions
