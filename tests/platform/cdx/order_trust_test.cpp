@@ -49,38 +49,44 @@ QString bookingsWithALongerCopysIndex(const QTemporaryDir& dir) {
 
 }  // namespace
 
-// Every walk over the longer copy's index ends within its entries and the table's records, and
-// stops with the damage raised (never ends quietly as if the table ended there), in shared and
-// exclusive use, deleted records shown or hidden; the check finds it in every order.
+// Every walk over a longer copy's index ends within its entries and the table's records, and
+// stops with the damage raised (never runs in a circle, never ends quietly as if the table ended
+// there), in shared and exclusive use, deleted records shown or hidden; the check finds it in
+// every order. Two such pairs: the school's bookings, and a small one where walks went in circles.
 TEST(OrderTrust, WalksOverTheIndexOfALongerCopyEndAndRaiseTheDamage) {
   QTemporaryDir dir;
-  const QString path = bookingsWithALongerCopysIndex(dir);
-  for (const char* order : kBookingOrders) {
-    SCOPED_TRACE(order);
-    for (const ShareMode mode : {ShareMode::Shared, ShareMode::Exclusive}) {
-      for (const bool backwards : {false, true}) {
-        ErrorCounter raised;
-        DbServer s(path, {mode});
-        ASSERT_TRUE(s.used());
-        s.setDeletedHidden(backwards);
-        ASSERT_TRUE(s.setOrder(QString::fromLatin1(order)));
-        const std::uint32_t entries = s.orderInfo(OrderInfoKind::KeyCount).toNumber();
-        const std::uint32_t bound = entries + s.recCount();
-        std::uint32_t steps = 0;
-        if (backwards) {
-          for (s.goBottom(); !s.eof() && !s.bof() && steps <= bound; s.skip(-1)) ++steps;
-        } else {
-          for (s.goTop(); !s.eof() && steps <= bound; s.skip()) ++steps;
+  QTemporaryDir small;
+  copyFixture(QStringLiteral("xbase/longercopy/ETAT2.CDX"), small);
+  for (const QString& path :
+       {bookingsWithALongerCopysIndex(dir), copyFixture(QStringLiteral("xbase/longercopy/ETAT2.DBF"), small)}) {
+    SCOPED_TRACE(path.toStdString());
+    for (const char* order : kBookingOrders) {
+      SCOPED_TRACE(order);
+      for (const ShareMode mode : {ShareMode::Shared, ShareMode::Exclusive}) {
+        for (const bool backwards : {false, true}) {
+          ErrorCounter raised;
+          DbServer s(path, {mode});
+          ASSERT_TRUE(s.used());
+          s.setDeletedHidden(backwards);
+          ASSERT_TRUE(s.setOrder(QString::fromLatin1(order)));
+          const std::uint32_t entries = s.orderInfo(OrderInfoKind::KeyCount).toNumber();
+          const std::uint32_t bound = entries + s.recCount();
+          std::uint32_t steps = 0;
+          if (backwards) {
+            for (s.goBottom(); !s.eof() && !s.bof() && steps <= bound; s.skip(-1)) ++steps;
+          } else {
+            for (s.goTop(); !s.eof() && steps <= bound; s.skip()) ++steps;
+          }
+          EXPECT_LE(steps, bound);
+          EXPECT_LT(steps, s.recCount()) << "the damage stops the walk";
+          EXPECT_EQ(raised.calls, 1);
+          ASSERT_TRUE(s.status().has_value());
+          EXPECT_EQ(s.status()->genCode, gencode::kCorruption);
+          EXPECT_TRUE(s.status()->description.contains(QStringLiteral("beschädigt")));
         }
-        EXPECT_LE(steps, bound);
-        EXPECT_LT(steps, s.recCount()) << "the damage stops the walk";
-        EXPECT_EQ(raised.calls, 1);
-        ASSERT_TRUE(s.status().has_value());
-        EXPECT_EQ(s.status()->genCode, gencode::kCorruption);
-        EXPECT_TRUE(s.status()->description.contains(QStringLiteral("beschädigt")));
+        DbServer s(path, {mode});
+        EXPECT_FALSE(s.checkOrder(QString::fromLatin1(order)));
       }
-      DbServer s(path, {mode});
-      EXPECT_FALSE(s.checkOrder(QString::fromLatin1(order)));
     }
   }
 }
