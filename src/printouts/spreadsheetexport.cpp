@@ -88,7 +88,13 @@ ExportTable exportRows(grid::DataBrowser& grid) {
     expressions << c.expression;
   }
   server->suspendNotification();
-  for (server->goTop(); !server->eof(); server->skip()) {
+  const auto failed = [&] {
+    const std::optional<ErrorInfo>& status = server->status();
+    table.error = status && !status->description.isEmpty() ? status->description
+                                                           : QStringLiteral("Die Tabelle kann nicht gelesen werden.");
+    return false;
+  };
+  for (bool ok = server->goTop() || failed(); ok && !server->eof(); ok = server->skip() || failed()) {
     QList<Value> row;
     row.reserve(positions.size());
     for (qsizetype i = 0; i < positions.size(); ++i) {
@@ -255,6 +261,10 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
 
   const ExportTable table = exportRows(*grid);
+  if (!table.error.isEmpty()) {
+    utlMessageAlert(QStringLiteral("Die Liste konnte nicht vollständig gelesen werden:\r\n") + table.error, kHinweis);
+    return;
+  }
   const QString path = settingsDirectory() + QLatin1String(kExportTable);
   QString why;
   if (!writeExportTable(resolvePath(path), table, &why)) {

@@ -34,10 +34,12 @@ QString excelColumn(std::uint32_t n);
 struct ExportTable {
   db::DbStructure fields;
   QList<QList<Value>> rows;
+  QString error;  // why the rows stop short of the view (a step in the table failed); empty when whole
 };
 
 // Reads the grid's shown columns and every record its server lets through, from the first; the
-// server ends on its first record.
+// server ends on its first record. A step that fails (a damaged order raises its damage) ends the
+// rows with the reason in `error`.
 ExportTable exportRows(grid::DataBrowser& grid);
 
 // Writes the export table (replacing an older one) in the OEM code page; false with `error`
@@ -59,7 +61,8 @@ bool showExcelAllgemein(const ExportTable& table);
 
 // The whole export of a window: the window is disabled and the wait cursor shown while it runs;
 // the boxes "EXPORT-Datei konnte nicht angelegt werden!" and "Es sind keine zu exportierenden
-// Daten vorhanden." as the cases are.
+// Daten vorhanden." as the cases are. Rows that stop short of the view are not written: a box
+// names the reason.
 void exportList(QWidget* window, grid::DataBrowser* grid);
 
 inline constexpr const char* kExportTable = "dbExp.dbf";

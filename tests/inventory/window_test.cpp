@@ -24,6 +24,7 @@
 #include "platform/gui/shellwindow.h"
 #include "platform/gui/tabcontrol.h"
 #include "printouts/spreadsheetexport.h"
+#include "support/cdxentries.h"
 #include "support/errorbox.h"
 
 namespace vz::test {
@@ -549,6 +550,26 @@ TEST_F(InventoryWindow, SortFilterDeleteAndTheMenuMoves) {
   ui.answer(MsgAnswer::Yes);
   window->pshKill();
   EXPECT_EQ(texts().last(), QStringLiteral("Es wurden 273 Datensätze gelöscht!"));
+}
+
+// Over a damaged order the export stops with the reason: no export table and no spreadsheet of
+// part of the view as if it were all of it.
+TEST_F(InventoryWindow, ExportOverADamagedOrderWritesNothing) {
+  const QString table = data() + QLatin1String(kExportTable);
+  window->tabs()->selectTab(u"TABCONTROL1_TABELLE");
+  db::DbServer* inv = window->inventar();
+  const QString tag = inv->orderInfo(db::OrderInfoKind::Name).toString();
+  ASSERT_FALSE(tag.isEmpty());
+  changeEntries(
+      data() + QStringLiteral("INVENTAR.CDX"), tag, [](auto& entries) { entries[entries.size() / 2].second = 99999; },
+      tag == QStringLiteral("INVENT5") ? db::CdxKeyType::Date : db::CdxKeyType::Character);
+  ui.clear();
+  window->pshExcel();
+  EXPECT_FALSE(QFile::exists(table));
+  EXPECT_FALSE(QFile::exists(data() + QLatin1String(kExportSpreadsheet)));
+  EXPECT_TRUE(texts().join(u'\n').contains(QStringLiteral("Die Liste konnte nicht vollständig gelesen werden")))
+      << qPrintable(texts().join(u'\n'));
+  EXPECT_TRUE(window->isEnabled());
 }
 
 // "Excel-Export" writes the items of the view (one room, in the window's order) with the
