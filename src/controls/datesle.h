@@ -4,7 +4,7 @@
 
 namespace vz {
 
-// The context menu of the date field: "&Today" (7754) and "&Calendar..." (7755).
+// The context menu of the date field: "&Heute" (7754) and "&Kalender..." (7755).
 class PeDateSleContextMenu : public gui::Menu {
   Q_OBJECT
  public:

@@ -98,7 +98,7 @@ class RightSle : public gui::SingleLineEdit {
   // A context menu of commands; its items reach menuCommand().
   void setContextMenu(gui::Menu* menu);
   gui::Menu* contextMenu() const { return m_contextMenu; }
-  // The date field's "Today" (7754) and "Calendar..." (7755).
+  // The date field's "Heute" (7754) and "Kalender..." (7755).
   virtual void menuCommand(int id);
 
   // Puts a companion button with these bitmaps at the field's right end and narrows the field.

@@ -321,11 +321,8 @@ void MyApp::installMenu() { run(m_hooks.installMenu); }
 void MyApp::updateAndNews() {
   const IniFile ini(settingsFile(QStringLiteral("VUZIRE.INI")));
   if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckUpdate")) == 1) run(m_hooks.checkUpdateStart);
-  if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS")) != 1) return;
-  if (globalValue("IEVERSION").toNumber() > 6)
-    run(m_hooks.getFeed);
-  else
-    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
+  // The news show in the program's own window, so no browser is asked for.
+  if (ini.getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS")) == 1) run(m_hooks.getFeed);
 }
 
 int MyApp::mainLoop() {

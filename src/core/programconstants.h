@@ -50,9 +50,6 @@ int ieMajorVersion(const QString& versionText);
 // default "9.11", as the newest Windows browser reports itself, when the desktop can open web pages
 // (xdg-open is installed), else empty.
 void setBrowserVersionSource(std::function<QString()> source);
-// What the user is told when the news feed cannot be fetched for want of a web browser.
-inline constexpr const char* kFeedNeedsBrowserText =
-    "Das Abrufen der QX-Nachrichten ist nur möglich,\r\nwenn auf diesem Rechner ein Webbrowser eingerichtet ist.";
 
 // True when the dotted version `newVersion` is later than `oldVersion`; the first three numbers are
 // compared ("4.1.10" is later than "4.1.9", "4.1.006" equals "4.1.6"); a missing number counts as

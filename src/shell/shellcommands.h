@@ -6,8 +6,7 @@ class CommandRegistry;
 
 namespace vz::shell {
 
-// The main window's own commands and openers, the windows of its templates, and the menu's
-// commands that later subsystems bring (planned until they register them).
+// The main window's own commands and openers and the windows of its templates.
 void registerCommands(gui::CommandRegistry& registry);
 
 }  // namespace vz::shell

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "core/class_registry.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
-#include "core/programconstants.h"
 #include "platform/base/paths.h"
 #include "platform/base/pathresolver.h"
 #include "platform/desk/feedstore.h"
@@ -19,19 +19,31 @@ namespace {
 
 const QString kFeedName = QStringLiteral("QX Nachrichten");
 
+// The proxy of the desktop's internet settings (the registry stand-in answers from the
+// environment); empty when none is set.
+QString desktopProxy() {
+  const QString key = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  Class_Hkcu registry;
+  if (registry.getInt(key, QStringLiteral("ProxyEnable")) != 1) return {};
+  return registry.getString(key, QStringLiteral("ProxyServer"));
+}
+
 void openAfterQuestion(const QString& question, const QString& url) {
   if (utlMessageYesNo(question, QStringLiteral("Abfrage"), 2)) desk::openWebAddress(QUrl(url));
 }
 
 }  // namespace
 
-bool checkInternetFile(const QString& url, QByteArray* body, bool silent) {
+bool checkInternetFile(const QString& url, QByteArray* body) {
   QString reason;
   QByteArray document;
   if (!UpdateSettings::isSecureUrl(url)) {
     reason = QStringLiteral("Unbekannte URL oder keine Internetverbindung!");
   } else {
-    net::HttpClient client(UpdateSettings::current().httpOptions());
+    // The news are the desktop's matter: its proxy, not the one the school set for updates.
+    net::HttpOptions options = UpdateSettings::current().httpOptions();
+    options.proxy = desktopProxy();
+    net::HttpClient client(options);
     const net::HttpResult r = client.get(url, &document);
     if (r.status >= 500)
       reason = QStringLiteral("Server-Fehler");
@@ -44,17 +56,16 @@ bool checkInternetFile(const QString& url, QByteArray* body, bool silent) {
     if (body) *body = document;
     return true;
   }
-  if (!silent)
-    utlMessageAlert(QStringLiteral("Problem beim Zugriff auf das Internet:\r\n\r\n") + reason,
-                    QStringLiteral("QX-Nachrichten"));
+  utlMessageAlert(QStringLiteral("Problem beim Zugriff auf das Internet:\r\n\r\n") + reason,
+                  QStringLiteral("QX-Nachrichten"));
   return false;
 }
 
 QString feedStoreFile() { return resolvePath(checkPath(globalText("CINIPFAD"))) + QStringLiteral("Nachrichten.json"); }
 
-bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always, bool silent) {
+bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always) {
   QByteArray xml;
-  if (!checkInternetFile(url, &xml, silent)) return false;
+  if (!checkInternetFile(url, &xml)) return false;
   desk::FeedStore store(feedStoreFile());
   if (!store.isSubscribed(url)) store.createFeed(name, url);
   desk::Feed* feed = store.feedByUrl(url);
@@ -67,9 +78,7 @@ bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool alw
   return true;
 }
 
-bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) {
-  return getQxFeed(owner, name, url, true, false);
-}
+bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) { return getQxFeed(owner, name, url, true); }
 
 FeedView* showWeb(const desk::Feed& feed, QWidget* owner) {
   auto* view = new FeedView(feed, owner);
@@ -78,13 +87,10 @@ FeedView* showWeb(const desk::Feed& feed, QWidget* owner) {
   return view;
 }
 
-void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, false, true); }
+void getFeed(QWidget* owner) { getQxFeed(owner, kFeedName, UpdateSettings::current().feedUrl, false); }
 
+// The news show in the program's own window: no browser is needed.
 void getQxFeeds(QWidget* owner) {
-  if (getGlobal(Symbol(QStringLiteral("IEVERSION"))).toNumber() <= 6) {
-    utlMessageInfo(QString::fromUtf8(kFeedNeedsBrowserText), QStringLiteral("Info"));
-    return;
-  }
   const int checkRss = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
                            .getInt(QStringLiteral("Setup"), QStringLiteral("CheckRSS"));
   QString text;

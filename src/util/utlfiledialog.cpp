@@ -1,10 +1,15 @@
 #include "util/utlfiledialog.h"
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QShowEvent>
+#include <functional>
 
 #include "platform/base/uiservice.h"
+#include "platform/gui/formwindow.h"
 #include "platform/gui/qtuiservice.h"
 
 namespace vz {
@@ -72,6 +77,14 @@ bool UtlStandardFileDialog::run(bool save) {
     request.helpButton = m_style & kHelpButton;
     request.helpText = helpButtonText();
   }
+  if (const gui::DialogTemplate* tmpl = resourceDlg) {
+    request.extraWidget = [this, tmpl](QWidget* dialog) {
+      auto* window = new gui::FormWindow(dialog, *tmpl);
+      window->setMinimumSize(window->sizeHint());
+      m_resourceWindow = window;
+      return window;
+    };
+  }
 
   m_results.clear();
   QStringList chosen = UiService::instance().chooseFiles(request);
@@ -92,6 +105,10 @@ bool UtlStandardFileDialog::run(bool save) {
   return true;
 }
 
+gui::FormWindow* UtlStandardFileDialog::resourceWindow() const {
+  return qobject_cast<gui::FormWindow*>(m_resourceWindow.data());
+}
+
 bool UtlStandardFileDialog::utlDispatch(const FileDialogEvent& event) {
   using K = FileDialogEvent::Kind;
   if (event.kind == K::Init) initDlg(event);
@@ -108,13 +125,29 @@ UtlOpenDialogEx::UtlOpenDialogEx(QWidget* owner, const QString& fileName) : QFil
   setFileMode(QFileDialog::ExistingFile);
 }
 
+namespace {
+void addHelpButton(QFileDialog& dialog, const QString& text, const std::function<void()>& pressed) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  if (text.isEmpty() || !buttons) return;
+  QPushButton* help = buttons->addButton(text, QDialogButtonBox::HelpRole);
+  help->setObjectName(QStringLiteral("helpButton"));
+  QObject::connect(help, &QPushButton::clicked, &dialog, pressed);
+}
+}  // namespace
+
 void UtlOpenDialogEx::showEvent(QShowEvent* e) {
   if (!m_initialised) {
     m_initialised = true;
     gui::setFileDialogLabels(*this, labels());
-    if (!checkText.isEmpty()) gui::addReadOnlyBox(*this, checkText, false);
+    if (!checkText.isEmpty()) m_readOnlyBox = gui::addReadOnlyBox(*this, checkText, readOnly);
+    addHelpButton(*this, helpText, [this] { emit helpRequested(); });
   }
   QFileDialog::showEvent(e);
+}
+
+void UtlOpenDialogEx::done(int result) {
+  if (result == QDialog::Accepted && m_readOnlyBox) readOnly = m_readOnlyBox->isChecked();
+  QFileDialog::done(result);
 }
 
 UtlSaveAsDialogEx::UtlSaveAsDialogEx(QWidget* owner, const QString& fileName)
@@ -128,6 +161,7 @@ void UtlSaveAsDialogEx::showEvent(QShowEvent* e) {
   if (!m_initialised) {
     m_initialised = true;
     gui::setFileDialogLabels(*this, labels());
+    addHelpButton(*this, helpText, [this] { emit helpRequested(); });
   }
   QFileDialog::showEvent(e);
 }

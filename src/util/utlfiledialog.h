@@ -1,20 +1,28 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include "platform/base/uiservice.h"
 
+class QCheckBox;
 class QWidget;
 
 namespace vz {
 
+namespace gui {
+struct DialogTemplate;
+class FormWindow;
+}  // namespace gui
+
 // Open and save dialogs through the UI service: filters, a start folder and name, a default
 // extension, several names at once, the texts of the dialog's controls, the read-only box of the
-// open dialog and a hook that sees the dialog's events (utlDispatch). Where the desktop's own
-// dialog cannot show the texts, the box or the events, Qt's own file dialog is used.
+// open dialog, a template of controls of the caller's (resourceDlg) and a hook that sees the
+// dialog's events (utlDispatch) and may refuse a choice. Where the desktop's own dialog cannot
+// show these, Qt's own file dialog is used.
 class UtlStandardFileDialog {
  public:
   static constexpr quint32 kReadOnly = 0x1;
@@ -29,6 +37,10 @@ class UtlStandardFileDialog {
 
   QString caption;
   QString defExt;
+  // Controls of the caller's, built from this template below the dialog's own (not owned).
+  const gui::DialogTemplate* resourceDlg = nullptr;
+  // The window built from resourceDlg while the dialog shows, else nullptr.
+  gui::FormWindow* resourceWindow() const;
 
   QString initialDirectory() const { return m_initialDirectory; }
   void setInitialDirectory(const QString& dir) { m_initialDirectory = dir; }
@@ -53,7 +65,8 @@ class UtlStandardFileDialog {
 
   // One event of the running dialog (while kEnableHook is set): the start goes to initDlg(), the
   // dialog showing to endInitDlg(), every event to dispatch(), whose answer is the result, the help
-  // button (kHelpButton) to help(), whose answer counts too, and the end to onClose().
+  // button (kHelpButton) to help(), whose answer counts too, and the end to onClose(). A true
+  // result for FileOk refuses the choice: the dialog stays open.
   bool utlDispatch(const FileDialogEvent& event);
 
  protected:
@@ -74,15 +87,18 @@ class UtlStandardFileDialog {
   QString m_proposed;
   QStringList m_results;
   QStringList m_filters;
+  QPointer<QWidget> m_resourceWindow;
   int m_filterIndex = 1;
   quint32 m_style = kExplorer | kEnableHook | kHelpButton;
 };
 
 // The captions of the open and save dialogs' controls; an empty one keeps the dialog's own. The
-// file list has no label in the dialog shown here.
+// file list's label (listBoxText) stands above the list, the help button's (helpText) on the button.
 struct UtlFileDialogTexts {
   QString listBoxText, okText, cancelText, helpText, comboDriveText, editText, comboFiltersText;
-  FileDialogLabels labels() const { return {comboDriveText, editText, comboFiltersText, okText, cancelText}; }
+  FileDialogLabels labels() const {
+    return {comboDriveText, editText, comboFiltersText, okText, cancelText, listBoxText};
+  }
 };
 
 class UtlOpenDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
@@ -111,24 +127,35 @@ class UtlSaveDialog : public UtlStandardFileDialog, public UtlFileDialogTexts {
   QString helpButtonText() const override { return helpText; }
 };
 
-// Qt's own open and save-as dialogs with the same captions, set when the dialog first shows.
+// Qt's own open and save-as dialogs with the same captions, set when the dialog first shows; a
+// help button shows when helpText is set and reports its press through helpRequested().
 class UtlOpenDialogEx : public QFileDialog, public UtlFileDialogTexts {
   Q_OBJECT
  public:
   explicit UtlOpenDialogEx(QWidget* owner = nullptr, const QString& fileName = {});
   QString checkText;  // the read-only box, shown when set
+  // The read-only box ticked (false without a box); at the start and as the dialog left it.
+  bool readOnly = false;
+
+ signals:
+  void helpRequested();
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void done(int result) override;
 
  private:
   bool m_initialised = false;
+  QPointer<QCheckBox> m_readOnlyBox;
 };
 
 class UtlSaveAsDialogEx : public QFileDialog, public UtlFileDialogTexts {
   Q_OBJECT
  public:
   explicit UtlSaveAsDialogEx(QWidget* owner = nullptr, const QString& fileName = {});
+
+ signals:
+  void helpRequested();
 
  protected:
   void showEvent(QShowEvent* e) override;

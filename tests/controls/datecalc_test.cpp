@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 
 #include "controls/calcsle.h"
@@ -73,11 +74,14 @@ TEST(DateField, KeysChangeTextValueAndModifiedTogether) {
   // Letters are not typed into a date.
   QTest::keyClick(f.date, Qt::Key_X);
   EXPECT_EQ(f.date->value(), Value(Date::today()));
-  // The context menu's "Today" sets text, value and modified mark.
+  // The context menu's "Heute" sets text, value and modified mark.
   QTest::keyClick(f.date, Qt::Key_Space);
   f.date->setModified(false);
   auto* menu = f.date->findChild<gui::Menu*>();
   ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->action(7754) && menu->action(7755));
+  EXPECT_EQ(menu->action(7754)->text(), "&Heute");
+  EXPECT_EQ(menu->action(7755)->text(), "&Kalender...");
   menu->trigger(7754);
   EXPECT_EQ(f.date->text(), dtoc(Date::today()));
   EXPECT_TRUE(f.date->isModified());

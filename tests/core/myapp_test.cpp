@@ -312,14 +312,13 @@ TEST_F(Start, ChecksThatDependOnTheWorkstationsAndSettings) {
   EXPECT_TRUE(calls.contains("checkUpdate"));
   EXPECT_TRUE(calls.contains("feed"));
 
+  // The news need no browser: they show in the program's own window.
   calls.clear();
-  setBrowserVersionSource([] { return QStringLiteral("6.0"); });
+  m_ui.clear();
+  setBrowserVersionSource([] { return QString(); });
   EXPECT_EQ(run(), StartEnd::MainLoop);
-  EXPECT_FALSE(calls.contains("feed"));
-  EXPECT_EQ(captions(), QStringList({"Info"}));
-  EXPECT_EQ(
-      m_ui.messages()[0].text,
-      "Das Abrufen der QX-Nachrichten ist nur möglich,\r\nwenn auf diesem Rechner ein Webbrowser eingerichtet ist.");
+  EXPECT_TRUE(calls.contains("feed"));
+  EXPECT_TRUE(m_ui.messages().empty());
 }
 
 TEST_F(Start, TreeThatCannotBeLaidOutEndsTheStart) {

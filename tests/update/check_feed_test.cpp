@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 
 #include "platform/desk/feedstore.h"
+#include "platform/desk/registry.h"
 #include "update/feedview.h"
 #include "update/myhttp.h"
 #include "update/newsfeed.h"
@@ -178,19 +179,61 @@ TEST_F(FeedTest, StartShowsUnreadNewsOnceAsText) {
   EXPECT_TRUE(views().isEmpty());
 }
 
-TEST_F(FeedTest, UnreachableFeedAtStartShowsNothing) {
-  for (const QString& url : {QStringLiteral("https://127.0.0.1:1/feed.xml"), server->url(QStringLiteral("/status/500")),
-                             server->url(QStringLiteral("/files/a.txt"))}) {
-    setting(QStringLiteral("Nachrichten"), url);
+// At the start an unreachable feed gets the reachability test's one box; a reachable document
+// that is no feed says nothing.
+TEST_F(FeedTest, UnreachableFeedAtStartShowsTheTestsAlert) {
+  server->putFile(QStringLiteral("kein.txt"), "kein xml");
+  struct Case {
+    QString url;
+    const char* reason;  // "" for no box
+  } cases[] = {{QStringLiteral("https://127.0.0.1:1/feed.xml"), "Unbekannte URL oder keine Internetverbindung!"},
+               {server->url(QStringLiteral("/status/500")), "Server-Fehler"},
+               {server->url(QStringLiteral("/files/fehlt.xml")), "Datei nicht gefunden"},
+               {server->url(QStringLiteral("/files/kein.txt")), ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    ui.clear();
+    setting(QStringLiteral("Nachrichten"), c.url);
     getFeed(nullptr);
+    if (*c.reason)
+      EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("QX-Nachrichten: Problem beim Zugriff auf das Internet:"
+                                                           "\r\n\r\n") +
+                                            QLatin1String(c.reason)});
+    else
+      EXPECT_TRUE(ui.messages().empty());
   }
   EXPECT_TRUE(views().isEmpty());
+}
+
+// The news go through the desktop's proxy, not the one the school set for its updates.
+TEST_F(FeedTest, NewsTakeTheDesktopsProxy) {
+  const QString settings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+  desk::MemoryRegistry desktop;
+  desktop.createKey(desk::kHkeyCurrentUser, settings);
+  desk::RegistryBackendGuard guard(&desktop);
+  IniFile(iniDir + QStringLiteral("ZEBO_PC.INI"))
+      .writeString(QStringLiteral("Zebo_PC"), QStringLiteral("Proxy"), QStringLiteral("127.0.0.1:1"));
+  getFeed(nullptr);
+  EXPECT_EQ(views().size(), 1) << "the school's dead proxy is not used";
   EXPECT_TRUE(ui.messages().empty());
+
+  desktop.setValue(desk::kHkeyCurrentUser, settings, QStringLiteral("ProxyEnable"), desk::RegValue::number(1));
+  desktop.setValue(desk::kHkeyCurrentUser, settings, QStringLiteral("ProxyServer"),
+                   desk::RegValue::sz(QStringLiteral("127.0.0.1:1")));
+  ui.answer(MsgAnswer::Yes);
+  getQxFeeds(nullptr);
+  const QStringList texts = messageTexts();
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(
+      texts[1],
+      "QX-Nachrichten: Problem beim Zugriff auf das Internet:\r\n\r\nUnbekannte URL oder keine Internetverbindung!");
 }
 
 TEST_F(FeedTest, MenuAsksAndAlwaysShows) {
   getFeed(nullptr);
   for (FeedView* v : views()) delete v;
+  // The news show in the program's own window: no browser is needed.
+  setGlobal(Symbol(QStringLiteral("IEVERSION")), 0);
   ui.answer(MsgAnswer::Yes);
   getQxFeeds(nullptr);
   EXPECT_EQ(views().size(), 1);

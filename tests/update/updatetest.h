@@ -24,7 +24,8 @@ namespace vz::test {
 class UpdateEnv : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) qunsetenv(v);
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy", "no_proxy", "NO_PROXY"})
+      qunsetenv(v);
     server = new HttpsServer;
     key = new TestKey;
     setUpdateCaFileForTests(server->caFile());

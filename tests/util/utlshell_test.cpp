@@ -14,6 +14,9 @@
 
 #include "platform/base/uiservice.h"
 #include "platform/desk/shellopen.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialogtemplate.h"
+#include "platform/gui/formwindow.h"
 #include "platform/gui/qtuiservice.h"
 #include "support/testsupport.h"
 #include "util/utlchoosefolder.h"
@@ -262,6 +265,7 @@ namespace {
 struct WatchedOpenDialog : UtlOpenDialog {
   QStringList seen;
   std::function<void(const FileDialogEvent&)> onEvent;
+  std::function<bool(const QString& name)> refuse;  // asked for each choice
 
  protected:
   void initDlg(const FileDialogEvent&) override { seen << "init"; }
@@ -271,6 +275,7 @@ struct WatchedOpenDialog : UtlOpenDialog {
   }
   bool dispatch(const FileDialogEvent& e) override {
     if (e.kind == FileDialogEvent::Kind::CurrentChanged) seen << "current " + QFileInfo(e.value).fileName();
+    if (e.kind == FileDialogEvent::Kind::FileOk && refuse) return refuse(QFileInfo(e.value).fileName());
     return false;
   }
   bool help() override {
@@ -298,7 +303,7 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   ui.readOnlyAnswer = true;
   ASSERT_TRUE(open.show());
   const FileRequest& r = ui.requests().back().file;
-  EXPECT_EQ(r.labels, (FileDialogLabels{"Suchen in:", "Dateiname:", "Dateityp:", "Ö&ffnen", "Abbrechen"}));
+  EXPECT_EQ(r.labels, (FileDialogLabels{"Suchen in:", "Dateiname:", "Dateityp:", "Ö&ffnen", "Abbrechen", ""}));
   EXPECT_TRUE(r.readOnlyBox);
   EXPECT_EQ(r.readOnlyText, "Nur lesen");
   EXPECT_TRUE(r.helpButton);
@@ -372,6 +377,97 @@ TEST(UtlFileDialog, CaptionsReadOnlyBoxAndHook) {
   saveEx.show();
   EXPECT_EQ(saveEx.labelText(QFileDialog::FileType), "Typ:");
   EXPECT_EQ(saveEx.acceptMode(), QFileDialog::AcceptSave);
+  saveEx.close();
+}
+
+// The file list's label, a template of the caller's below the fields, and a hook that refuses a
+// choice: through the scripted service and through Qt's own dialog.
+TEST(UtlFileDialog, ListLabelTemplateAndRefusedChoice) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  WatchedOpenDialog open;
+  open.listBoxText = "&Dateien:";
+  open.refuse = [](const QString& name) { return name == "alt.dbf"; };
+  ui.answerFiles({"/d/alt.dbf"});
+  ui.answerFiles({"/d/neu.dbf"});
+  ASSERT_TRUE(open.show());
+  EXPECT_EQ(ui.requests().back().file.labels.fileList, "&Dateien:");
+  EXPECT_EQ(open.fileName(), "/d/neu.dbf") << "the refused choice is followed by the next";
+  ui.answerFiles({"/d/alt.dbf"});
+  EXPECT_FALSE(open.show()) << "refused, then cancelled";
+  EXPECT_TRUE(open.fileNames().isEmpty());
+
+  using namespace gui::dlg;
+  static const gui::DialogTemplate kopie{"testDateiKopie",
+                                         {0, 0, 120, 16},
+                                         "",
+                                         {"MS Shell Dlg", 8},
+                                         Page,
+                                         {{100, CheckBox, "CHKKOPIE", "Als &Kopie öffnen", {4, 2, 110, 12}}}};
+  QTemporaryDir dir;
+  test::writeFile(dir.filePath("alt.dbf"), "x");
+  test::writeFile(dir.filePath("neu.dbf"), "x");
+  gui::QtUiService qt;
+  UiServiceGuard real(&qt);
+  WatchedOpenDialog shown;
+  shown.listBoxText = "&Dateien:";
+  shown.resourceDlg = &kopie;
+  shown.setInitialDirectory(dir.path());
+  QStringList offered;
+  shown.refuse = [&](const QString& name) {
+    offered << name;
+    // The template's box must be ticked before an old table is taken.
+    auto* box = shown.resourceWindow() ? shown.resourceWindow()->control<gui::CheckBox>(u"chkKopie") : nullptr;
+    return name == "alt.dbf" && !(box && box->isChecked());
+  };
+  shown.onEvent = [&](const FileDialogEvent& e) {
+    auto* d = qobject_cast<QFileDialog*>(e.dialog);
+    ASSERT_NE(d, nullptr);
+    QTimer::singleShot(0, d, [d] { d->reject(); });  // ends it whatever happens below
+    auto* label = d->findChild<QLabel*>("fileListLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "&Dateien:");
+    ASSERT_NE(shown.resourceWindow(), nullptr);
+    EXPECT_TRUE(shown.resourceWindow()->isVisible());
+    d->selectFile(dir.filePath("alt.dbf"));
+    static_cast<QDialog*>(d)->accept();
+    EXPECT_TRUE(d->isVisible()) << "refused";
+    shown.resourceWindow()->control<gui::CheckBox>(u"CHKKOPIE")->setChecked(true);
+    static_cast<QDialog*>(d)->accept();
+    EXPECT_FALSE(d->isVisible());
+  };
+  ASSERT_TRUE(shown.show());
+  EXPECT_EQ(offered, (QStringList{"alt.dbf", "alt.dbf"}));
+  EXPECT_EQ(shown.fileName(), QFileInfo(dir.filePath("alt.dbf")).absoluteFilePath());
+  EXPECT_EQ(shown.resourceWindow(), nullptr) << "gone with the dialog";
+
+  // The dialog classes of their own: the help button and the read-only box's state.
+  UtlOpenDialogEx ex;
+  ex.setDirectory(dir.path());
+  ex.helpText = "&Hilfe";
+  ex.checkText = "Nur lesen";
+  int helped = 0;
+  QObject::connect(&ex, &UtlOpenDialogEx::helpRequested, [&] { ++helped; });
+  QTimer::singleShot(0, &ex, [&] {
+    [&] {
+      auto* help = ex.findChild<QPushButton*>("helpButton");
+      ASSERT_NE(help, nullptr);
+      EXPECT_EQ(help->text(), "&Hilfe");
+      help->click();
+      auto* box = ex.findChild<QCheckBox*>("readOnlyBox");
+      ASSERT_NE(box, nullptr);
+      box->setChecked(true);
+      ex.selectFile(dir.filePath("neu.dbf"));
+      static_cast<QDialog&>(ex).accept();
+    }();
+    if (ex.isVisible()) ex.reject();
+  });
+  EXPECT_EQ(ex.exec(), QDialog::Accepted);
+  EXPECT_EQ(helped, 1);
+  EXPECT_TRUE(ex.readOnly);
+  UtlSaveAsDialogEx saveEx;
+  saveEx.show();
+  EXPECT_EQ(saveEx.findChild<QPushButton*>("helpButton"), nullptr) << "no help text, no button";
   saveEx.close();
 }
 

@@ -84,18 +84,22 @@ QStringList ScriptedUiService::chooseFiles(const FileRequest& request) {
   r.kind = UiRequest::Kind::File;
   r.file = request;
   m_requests.push_back(r);
-  // The hook hears a dialog that opens and closes at once.
+  // The hook hears a dialog that opens and closes at once. A choice it refuses is followed by the
+  // next queued one, as if the user chose again.
   const auto tell = [&request](FileDialogEvent::Kind kind, const QString& value = {}) {
-    if (request.hook) request.hook(FileDialogEvent{kind, value, nullptr});
+    return request.hook && request.hook(FileDialogEvent{kind, value, nullptr});
   };
   tell(FileDialogEvent::Kind::Init);
   tell(FileDialogEvent::Kind::InitDone);
   QStringList f;
-  if (!m_files.empty()) {
+  while (!m_files.empty()) {
     f = m_files.front();
     m_files.pop_front();
+    if (f.isEmpty()) break;
+    tell(FileDialogEvent::Kind::CurrentChanged, f.first());
+    if (!tell(FileDialogEvent::Kind::FileOk, f.first())) break;
+    f.clear();
   }
-  if (!f.isEmpty()) tell(FileDialogEvent::Kind::CurrentChanged, f.first());
   tell(FileDialogEvent::Kind::Close);
   if (!f.isEmpty() && request.readOnlyChosen) *request.readOnlyChosen = readOnlyAnswer.value_or(request.readOnly);
   return f;

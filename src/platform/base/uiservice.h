@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace vz {
 
 // Every message box, question, file or folder chooser and printer prompt goes through the one
@@ -38,8 +40,10 @@ struct FileDialogLabels {
   QString fileType;  // the file-type box's label
   QString accept;    // the open or save button
   QString reject;    // the cancel button
+  QString fileList;  // a label above the file list (the dialog has none of its own)
   bool isEmpty() const {
-    return lookIn.isEmpty() && fileName.isEmpty() && fileType.isEmpty() && accept.isEmpty() && reject.isEmpty();
+    return lookIn.isEmpty() && fileName.isEmpty() && fileType.isEmpty() && accept.isEmpty() && reject.isEmpty() &&
+           fileList.isEmpty();
   }
   bool operator==(const FileDialogLabels&) const = default;
 };
@@ -53,6 +57,7 @@ struct FileDialogEvent {
     CurrentChanged,  // value: the file or folder under the cursor
     FilterSelected,  // value: the filter
     Help,            // its help button was pressed
+    FileOk,          // a choice is about to end it; value: the first name; answering true keeps it open
     Close,           // it ends, chosen or not
   };
   Kind kind = Kind::Init;
@@ -77,8 +82,11 @@ struct FileRequest {
   // A help button (its text empty: the service's own) that tells the hook when it is pressed.
   bool helpButton = false;
   QString helpText;
-  // Sees the dialog's events; its answer says whether it handled one.
+  // Sees the dialog's events; its answer says whether it handled one (for FileOk: the choice is
+  // refused and the dialog stays).
   std::function<bool(const FileDialogEvent&)> hook;
+  // Widgets of the caller's own, made once for the dialog (their parent) and placed below its fields.
+  std::function<QWidget*(QWidget* dialog)> extraWidget;
 };
 
 struct UiRequest {

@@ -18,11 +18,6 @@ void CommandRegistry::addOpener(const QString& name, const QString& windowClass,
   m_entries.insert(key(name), Entry{name, {}, windowClass, std::move(show)});
 }
 
-void CommandRegistry::plan(const QStringList& names) {
-  for (const QString& n : names)
-    if (!m_entries.contains(key(n))) m_entries.insert(key(n), Entry{n, {}, {}, {}});
-}
-
 void CommandRegistry::remove(const QString& name) { m_entries.remove(key(name)); }
 
 CommandRegistry::State CommandRegistry::state(QStringView name) const {

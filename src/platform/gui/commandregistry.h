@@ -17,8 +17,8 @@ class ShellWindow;
 // openers and the windows of its templates from its own folder (`registerCommands(registry)`,
 // called once by the program's start); the shell knows none of them by name.
 //
-// A name is in one of three states: unknown (a misspelling; a test fails on it), planned (named by
-// the menu, built by a later subsystem: its item stays disabled) or ready.
+// A name is in one of three states: unknown (a misspelling; a test fails on it), planned (an
+// opener whose window class is not registered: its item stays disabled) or ready.
 class CommandRegistry {
  public:
   using Run = std::function<void(ShellWindow& shell)>;
@@ -39,8 +39,6 @@ class CommandRegistry {
   // An opener: a new window of the window class (WindowClasses) with the shell as owner. Planned
   // while the class is not registered, so the item follows the class.
   void addOpener(const QString& name, const QString& windowClass, Show show = {});
-  // Named by the menu, built later. Leaves a command that is already there alone.
-  void plan(const QStringList& names);
   void remove(const QString& name);
 
   State state(QStringView name) const;

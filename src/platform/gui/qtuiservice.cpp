@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QBoxLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -125,6 +128,35 @@ void setFileDialogLabels(QFileDialog& dialog, const FileDialogLabels& labels) {
                                                                        {QFileDialog::Reject, &labels.reject}};
   for (const auto& [label, text] : texts)
     if (!text->isEmpty()) dialog.setLabelText(label, *text);
+  if (!labels.fileList.isEmpty()) addFileListLabel(dialog, labels.fileList);
+}
+
+QLabel* addFileListLabel(QFileDialog& dialog, const QString& text) {
+  auto* label = dialog.findChild<QLabel*>(QStringLiteral("fileListLabel"));
+  if (label) {
+    label->setText(text);
+    return label;
+  }
+  // Qt's own dialog keeps its list and detail views in a stacked widget inside a frame of the
+  // splitter; the label goes above it in that frame.
+  auto* stack = dialog.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+  auto* box = stack && stack->parentWidget() ? qobject_cast<QBoxLayout*>(stack->parentWidget()->layout()) : nullptr;
+  if (!box) return nullptr;
+  label = new QLabel(text, stack->parentWidget());
+  label->setObjectName(QStringLiteral("fileListLabel"));
+  const QString view =
+      dialog.viewMode() == QFileDialog::Detail ? QStringLiteral("treeView") : QStringLiteral("listView");
+  if (auto* list = dialog.findChild<QWidget*>(view)) label->setBuddy(list);
+  box->insertWidget(box->indexOf(stack), label);
+  return label;
+}
+
+QWidget* addExtraWidget(QFileDialog& dialog, QWidget* widget) {
+  if (!widget) return nullptr;
+  widget->setParent(&dialog);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(widget, grid->rowCount(), 0, 1, grid->columnCount());
+  return widget;
 }
 
 QCheckBox* addReadOnlyBox(QFileDialog& dialog, const QString& text, bool checked) {
@@ -140,10 +172,10 @@ QCheckBox* addReadOnlyBox(QFileDialog& dialog, const QString& text, bool checked
 namespace {
 
 // Qt's own dialog, where the request asks for more than the desktop's dialog can do: its labels,
-// the read-only box, a hook on the dialog's events.
+// the read-only box, a hook on the dialog's events, widgets of the caller's.
 QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const QString& start, const QString& filter) {
   const bool save = request.kind == FileDialogKind::Save;
-  QFileDialog dialog(owner, request.caption, start, filter);
+  HookedFileDialog dialog(owner, request.caption, start, filter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save               ? QFileDialog::AnyFile
@@ -152,10 +184,11 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
   setFileDialogLabels(dialog, request.labels);
   QCheckBox* box =
       request.readOnlyBox && !save ? addReadOnlyBox(dialog, request.readOnlyText, request.readOnly) : nullptr;
+  if (request.extraWidget) addExtraWidget(dialog, request.extraWidget(&dialog));
   if (request.hook) {
     using K = FileDialogEvent::Kind;
     const auto tell = [&request, &dialog](K kind, const QString& value = {}) {
-      request.hook(FileDialogEvent{kind, value, &dialog});
+      return request.hook(FileDialogEvent{kind, value, &dialog});
     };
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
                      [tell](const QString& d) { tell(K::FolderEntered, d); });
@@ -164,11 +197,13 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [tell](const QString& f) { tell(K::FilterSelected, f); });
     QObject::connect(&dialog, &QDialog::finished, &dialog, [tell] { tell(K::Close); });
+    dialog.beforeAccept = [tell](const QStringList& files) { return !tell(K::FileOk, files.value(0)); };
     if (request.helpButton)
       if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         QPushButton* help = buttons->addButton(request.helpText.isEmpty() ? QStringLiteral("&Hilfe") : request.helpText,
                                                QDialogButtonBox::HelpRole);
         help->setObjectName(QStringLiteral("helpButton"));
+        // Unhandled, the press does nothing more: the dialog has no help of its own.
         QObject::connect(help, &QPushButton::clicked, &dialog, [tell] { tell(K::Help); });
       }
     tell(K::Init);
@@ -182,13 +217,18 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
 
 }  // namespace
 
+void HookedFileDialog::done(int result) {
+  if (result == QDialog::Accepted && beforeAccept && !beforeAccept(selectedFiles())) return;
+  QFileDialog::done(result);
+}
+
 QStringList QtUiService::chooseFiles(const FileRequest& request) {
   QWidget* owner = activeOwner();
   const QString filter = request.filters.join(QStringLiteral(";;"));
   QString start = request.directory;
   if (!request.fileName.isEmpty()) start = QDir(request.directory).filePath(request.fileName);
   if (request.kind != FileDialogKind::Folder &&
-      (!request.labels.isEmpty() || request.readOnlyBox || request.hook || request.helpButton))
+      (!request.labels.isEmpty() || request.readOnlyBox || request.hook || request.helpButton || request.extraWidget))
     return runOwnFileDialog(owner, request, start, filter);
   switch (request.kind) {
     case FileDialogKind::Folder: {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
-class QFileDialog;
+class QLabel;
 
 #include "platform/base/uiservice.h"
 
@@ -37,6 +39,22 @@ class QtUiService : public UiService {
 void setFileDialogLabels(QFileDialog& dialog, const FileDialogLabels& labels);
 // A "read-only" box under the dialog's fields (the text empty: "Schreibgeschützt öffnen").
 QCheckBox* addReadOnlyBox(QFileDialog& dialog, const QString& text, bool checked);
+// A label above the file list (object name "fileListLabel"); set again, it takes the new text.
+// nullptr when the dialog's widgets are not where Qt's own dialog keeps them.
+QLabel* addFileListLabel(QFileDialog& dialog, const QString& text);
+// Widgets of the caller's own (taken over by the dialog) in a row of their own below its fields.
+QWidget* addExtraWidget(QFileDialog& dialog, QWidget* widget);
+
+// Qt's own file dialog that asks before a choice ends it: OK, Enter and a double click on a file
+// all end in done(Accepted) once Qt's own checks (existence, overwrite) have passed; a false
+// answer of `beforeAccept` keeps the dialog open.
+class HookedFileDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  using QFileDialog::QFileDialog;
+  std::function<bool(const QStringList& files)> beforeAccept;
+  void done(int result) override;
+};
 
 // The answer a box gives when it is closed without a button: Cancel where there is one, No for
 // Yes/No, Abort for Abort/Retry/Ignore, OK for a box with OK alone.

@@ -20,13 +20,15 @@ class CountingShell : public gui::ShellWindow {
 TEST(CommandRegistry, NamesAreUnknownPlannedOrReadyInAnyCase) {
   gui::CommandRegistry r;
   r.add(QStringLiteral("Info"), [](gui::ShellWindow&) {});
-  r.plan({QStringLiteral("BACKUP"), QStringLiteral("info")});  // a plan leaves a command alone
   r.addOpener(QStringLiteral("SETUP"), QStringLiteral("testRegistrySetup"));
   const struct {
     const char* name;
     State state;
-  } rows[] = {{"INFO", State::Ready},    {"info", State::Ready},    {"Backup", State::Planned},
-              {"SETUP", State::Planned}, {"INFOS", State::Unknown}, {"", State::Unknown}};
+  } rows[] = {{"INFO", State::Ready},
+              {"info", State::Ready},
+              {"SETUP", State::Planned},
+              {"INFOS", State::Unknown},
+              {"", State::Unknown}};
   for (const auto& row : rows) EXPECT_EQ(r.state(QString::fromLatin1(row.name)), row.state) << row.name;
 
   gui::WindowClasses::add(QStringLiteral("TESTREGISTRYSETUP"), [](QWidget* o) { return new gui::FormWindow(o); });
@@ -36,14 +38,14 @@ TEST(CommandRegistry, NamesAreUnknownPlannedOrReadyInAnyCase) {
 
   r.add(QStringLiteral("INFO"), {});  // no function: gone
   EXPECT_EQ(r.state(u"INFO"), State::Unknown);
-  EXPECT_EQ(r.names(), QStringList({"BACKUP", "SETUP"}));
+  EXPECT_EQ(r.names(), QStringList({"SETUP"}));
 }
 
 TEST(CommandRegistry, RunsCommandsAndOpenersWithTheShellAndNothingElse) {
   gui::CommandRegistry r;
   CountingShell shell;
   r.add(QStringLiteral("ZAEHLEN"), &CountingShell::count1);
-  r.plan({QStringLiteral("SPAETER")});
+  r.addOpener(QStringLiteral("SPAETER"), QStringLiteral("testRegistryNowhere"));
   QWidget* shown = nullptr;
   r.addOpener(QStringLiteral("FORM"), QStringLiteral("testRegistryForm"),
               [&shown](gui::ShellWindow&, QWidget* w) { shown = w; });
