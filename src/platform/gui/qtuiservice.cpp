@@ -169,6 +169,7 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
         QPushButton* help = buttons->addButton(request.helpText.isEmpty() ? QStringLiteral("&Hilfe") : request.helpText,
                                                QDialogButtonBox::HelpRole);
         help->setObjectName(QStringLiteral("helpButton"));
+        help->setAutoDefault(false);  // Enter never opens the help
         QObject::connect(help, &QPushButton::clicked, &dialog, [tell] { tell(K::Help); });
       }
     tell(K::Init);
