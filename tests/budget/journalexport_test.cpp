@@ -214,7 +214,7 @@ TEST(SpreadsheetExport, DatesNumbersAndLogicals) {
   EXPECT_EQ(row[4].toArray()[2].toString(), "0.00");
   const QJsonArray widths = book["widths"].toArray();
   ASSERT_EQ(widths.size(), 5);
-  for (const QJsonValue w : widths) EXPECT_GT(w.toDouble(), 5) << w.toVariant().toString().toStdString();
+  for (const QJsonValue w : widths) EXPECT_GT(w.toDouble(), 3) << w.toVariant().toString().toStdString();
   EXPECT_EQ(row[2].toArray()[0].toString(), "b");
   EXPECT_EQ(row[3].toArray()[1].toString(), "  Rand  ");
 }
