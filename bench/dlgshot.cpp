@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/base/clocale.h"
 #include "platform/gui/control.h"
 #include "platform/gui/dialogwindow.h"
 #include "platform/gui/formwindow.h"
@@ -43,6 +44,7 @@ QImage wireframe(const Window& window, QSize size, qreal dpr) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vz::useCNumberFormat();
   if (argc < 2) {
     std::fprintf(stderr, "usage: vuzire-dlgshot OUTDIR [TEMPLATE ...]\n");
     return 2;

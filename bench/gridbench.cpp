@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <cstdio>
 
+#include "platform/base/clocale.h"
 #include "platform/db/dbserver.h"
 #include "platform/grid/databrowser.h"
 #include "platform/gui/formwindow.h"
@@ -100,6 +101,7 @@ int open(const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vz::useCNumberFormat();
   const QStringList args = app.arguments();
   if (args.size() >= 4 && args[1] == QLatin1String("create")) return create(args[2], args[3].toInt());
   if (args.size() >= 3 && args[1] == QLatin1String("open")) return open(args[2]);

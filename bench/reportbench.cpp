@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "platform/base/clocale.h"
 #include "platform/report/rpreport.h"
 
 using namespace vz::report;
@@ -26,6 +27,7 @@ long peakKiB() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  vz::useCNumberFormat();
   const QStringList args = app.arguments();
   if (args.size() < 4) {
     std::fprintf(stderr, "usage: vuzire-reportbench DEFINITION DATADIR OUT.pdf [TAG]\n");

@@ -34,6 +34,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/base/clocale.h"
 #include "platform/base/date.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
@@ -668,6 +669,7 @@ int dump(const QString& file, const QString& tag) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  vz::useCNumberFormat();
   const QStringList args = app.arguments().mid(1);
   if (args.size() >= 3 && args[0] == QLatin1String("create")) {
     bool ok = false;

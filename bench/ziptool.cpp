@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/base/clocale.h"
 #include "zip/utlzipfile.h"
 
 using namespace vz;
@@ -52,6 +53,7 @@ int list(UtlZipFile& zip) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  vz::useCNumberFormat();
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) return usage();
   const QString cmd = args[0];

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting and the direction of the includes, builds and
-# runs every test twice: once in the normal build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the normal build is also installed and packaged and the installed
-# program started (tools/packagecheck.sh).
+# runs every test twice: once in the normal build under a German desktop's locale (LANG=de_DE.UTF-8)
+# and once under AddressSanitizer and UndefinedBehaviorSanitizer in the C locale; the normal build
+# is also installed and packaged and the installed program started (tools/packagecheck.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -11,8 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=${VZ_JOBS:-$(nproc)}
 "$root/tools/build.sh" release
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && unset LC_ALL LANGUAGE && LANG=de_DE.UTF-8 ctest --output-on-failure -j "$jobs")
 "$root/tools/packagecheck.sh" "$root/build"
 "$root/tools/build.sh" asan
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$root/build-asan" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build-asan" && LC_ALL=C ctest --output-on-failure -j "$jobs")

@@ -4,6 +4,7 @@
 #include "core/programconstants.h"
 #include "controls/editresources.h"
 #include "shell/programapplication.h"
+#include "platform/base/clocale.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/application.h"
 #include "platform/gui/images.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   // An abort chosen in the error dialog while the main loop runs ends the loop with its code.
   vz::ProgramApplication app(argc, argv);
+  vz::useCNumberFormat();
   QApplication::setApplicationName(QStringLiteral("VU-ZIRE"));
   vz::installProductSettings();
   // The program's own icon for the main window, its child windows and the dialogs.

@@ -70,7 +70,7 @@ bool BuchungDialog::checkDate(DateSle* field) {
   const etat::DatumsPruefung p = etat::datumPruefen(field->text());
   if (p.message.isEmpty()) return true;
   utlMessageInfo(p.message, QStringLiteral("Hinweis"));
-  field->setValue(ctod(p.text));
+  if (p.text != field->text()) field->setValue(ctod(p.text));
   field->setFocus();
   field->deselect();
   field->setCursorPosition(p.caret);

@@ -179,7 +179,9 @@ DatumsPruefung datumPruefen(const QString& fieldText) {
     p.message = QStringLiteral("Bitte Datum korrekt eingeben!");
     p.caret = 0;
   }
-  p.text = dtoc(d);
+  // A text that denotes a date shows it in full; one that denotes none stays as typed, so that
+  // the user corrects it instead of typing it again, and OK refuses it until then.
+  if (!d.isEmpty()) p.text = dtoc(d);
   return p;
 }
 

@@ -70,6 +70,11 @@ bool isCompleteDateText(QStringView text) {
   return !ctod(text).isEmpty();
 }
 
+bool isIncompleteDateText(QStringView text) {
+  const QStringView t = text.trimmed();
+  return !t.isEmpty() && t != u".  ." && !isCompleteDateText(text);
+}
+
 std::optional<DateKey> dateKeyOf(KeyEvent ev) {
   if (!ev.typed) {
     if (ev.code == vk::Add) return DateKey::KeypadPlus;
@@ -156,13 +161,6 @@ DateEdit takeDate(QStringView text, Date chosen) {
   return edited(text, chosen.isEmpty() ? text.toString() : dtoc(chosen));
 }
 
-DateEdit settleDateText(QStringView text) {
-  if (isCompleteDateText(text)) return edited(text, text.toString());
-  DateEdit e = edited(text, blankMask());
-  e.refused = !text.trimmed().isEmpty() && text != blankMask();
-  return e;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 SleDateEntry::SleDateEntry() : m_text(blankMask()) {}
@@ -238,12 +236,6 @@ SleDateEntry::Result SleDateEntry::dispatch(KeyEvent ev, Date today) {
   m_selStart = m_selEnd = std::min(start + 1, 10);
   const bool rejected = m_text.trimmed().size() == 10 && ctod(m_text).isEmpty();
   return {true, rejected};
-}
-
-bool SleDateEntry::settle() {
-  const DateEdit e = settleDateText(m_text);
-  if (e.modified) setWorkText(e.text);
-  return e.refused;
 }
 
 }  // namespace vz

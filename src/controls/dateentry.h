@@ -15,6 +15,9 @@ Date date_AddMonth(Date d, int months);
 
 // "DD.MM.YYYY" with every digit in place and a real date.
 bool isCompleteDateText(QStringView text);
+// Neither a complete date nor empty (the blank mask): a half-typed or impossible date. A date
+// field keeps it as typed; saving refuses it (checkDateEntries).
+bool isIncompleteDateText(QStringView text);
 
 // The result of a date key, the calendar or leaving a date field: text, value and modified mark
 // always change together, so that the data transfer writes what the field shows.
@@ -52,10 +55,6 @@ DateEdit applyDateKey(QStringView text, DateKey key, Date today = Date::today())
 // A date chosen in the calendar (or the "Today" command); an empty choice changes nothing.
 DateEdit takeDate(QStringView text, Date chosen);
 
-// Leaving the field or confirming: a complete valid date stays, anything else becomes the blank
-// mask. refused tells that typed characters were dropped (the widget may say so).
-DateEdit settleDateText(QStringView text);
-
 // Key logic of the masked date field: ten characters "DD.MM.YYYY", blank mask "  .  .    ";
 // digits overwrite position by position and jump over the points; the date keys step the date.
 // The widget hands it every typed character and the Delete (and Backspace) key-down.
@@ -82,9 +81,6 @@ class SleDateEntry {
 
   static bool handles(KeyEvent event);
   Result dispatch(KeyEvent event, Date today = Date::today());
-
-  // Leaving the field or confirming; true when a half-typed or impossible date was dropped.
-  bool settle();
 
  private:
   void setWorkText(const QString& text);

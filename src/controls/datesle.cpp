@@ -1,6 +1,8 @@
 #include "controls/datesle.h"
 
 #include "controls/calendar.h"
+#include "controls/sle_num.h"
+#include "core/messageboxes.h"
 
 namespace vz {
 
@@ -12,6 +14,21 @@ DateSle::DateSle(gui::Window* owner, int id) : RightSle(owner, id) {
   setContextMenu(new PeDateSleContextMenu(this));
   setValue(Date());
   setFirstDayOfTheWeek(firstDayOfTheWeekFromLocale(QLocale()));
+}
+
+bool checkDateEntries(const gui::Window& window) {
+  for (gui::Control* c : window.controls()) {
+    QLineEdit* field = nullptr;
+    if (auto* r = dynamic_cast<RightSle*>(c); r && r->dateIncomplete()) field = r;
+    if (auto* s = dynamic_cast<Sle_Date*>(c); s && isIncompleteDateText(s->text())) field = s;
+    if (!field || !field->isEnabled()) continue;
+    utlMessageInfo(QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"), QStringLiteral("Hinweis"));
+    field->setFocus(Qt::OtherFocusReason);
+    field->deselect();
+    field->setCursorPosition(0);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vz

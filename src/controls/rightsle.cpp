@@ -210,15 +210,7 @@ void RightSle::maskedDateKey(KeyEvent ev) {
   if (r.rejectedDate) invalidAction();
 }
 
-bool RightSle::settleDate() {
-  if (!isDateField()) return false;
-  const DateEdit e = settleDateText(text());
-  if (!e.modified) return false;
-  QLineEdit::setText(e.text);
-  setModified(true);
-  m_valueChanged = true;
-  return e.refused;
-}
+bool RightSle::dateIncomplete() const { return isDateField() && isIncompleteDateText(text()); }
 
 bool RightSle::numberKey(QKeyEvent* k) {
   switch (k->key()) {
@@ -355,11 +347,6 @@ void RightSle::focusInEvent(QFocusEvent* e) {
 void RightSle::focusOutEvent(QFocusEvent* e) {
   gui::SingleLineEdit::focusOutEvent(e);
   setBackground(QBrush(Qt::white));
-  const Qt::FocusReason r = e->reason();
-  // Leaving for another control of the window; a menu or another window only passes by.
-  const bool leaving = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
-                       r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
-  if (leaving && !isReadOnly() && settleDate()) invalidAction();
 }
 
 void RightSle::setContextMenu(gui::Menu* menu) {

@@ -19,8 +19,9 @@ class SleButton;
 // the FieldSpec's full width, right-aligned; keys are turned into a new value by NumEntry.
 // A date field (type 'D') shows "DD.MM.YYYY" or the blank mask: digits overwrite the mask, the
 // date keys ("*", "t", "T", "m", "M", "j", "J", blank, keypad plus and minus) step the date, a
-// double-click opens the month calendar; on leaving the field or confirming, it holds the blank
-// mask or a complete valid date. Text, value and modified mark always change together.
+// double-click opens the month calendar. A half-typed or impossible date stays as typed (its
+// value is the empty date) until the user completes it; saving refuses it (checkDateEntries).
+// Text, value and modified mark always change together.
 //
 // Enter moves the focus to the next control, the arrows down and up to the next and previous
 // one. The field is light yellow while it has the focus. A read-only field is a plain edit.
@@ -85,8 +86,8 @@ class RightSle : public gui::SingleLineEdit {
   virtual void showCalendar();
   // Keypad plus or minus: one day forward or back.
   void calKeyDown(int virtualKey);
-  // A date field keeps a complete valid date or the blank mask; true when typed text was dropped.
-  bool settleDate();
+  // A date field that holds a half-typed or impossible date.
+  bool dateIncomplete() const;
 
  protected:
   bool dispatch(QEvent* event) override;

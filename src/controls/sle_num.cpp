@@ -1,7 +1,6 @@
 #include "controls/sle_num.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "controls/numentry.h"
@@ -13,11 +12,6 @@
 namespace vz {
 
 namespace {
-bool isLeaving(Qt::FocusReason r) {
-  return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
-         r == Qt::ShortcutFocusReason || r == Qt::OtherFocusReason;
-}
-
 // The key as the entry logic takes it: Delete as its key-down, Backspace and printable
 // characters as typed characters; nothing for other keys.
 std::optional<KeyEvent> entryKey(const QKeyEvent* k) {
@@ -107,17 +101,6 @@ void Sle_Date::setValue(const Value& v) {
   setText(isCompleteDateText(t) ? t : QString::fromLatin1(kEmptyDateText));
 }
 
-bool Sle_Date::settle() {
-  m_entry.setText(text());
-  const bool dropped = m_entry.settle();
-  if (m_entry.text() != text()) {
-    setText(m_entry.text());
-    setModified(true);
-    setValueChanged(true);
-  }
-  return dropped;
-}
-
 bool Sle_Date::dispatch(QEvent* e) {
   std::optional<SleDateEntry::Result> r;
   if (runEntryKey(this, m_entry, e, r)) {
@@ -126,11 +109,6 @@ bool Sle_Date::dispatch(QEvent* e) {
     return true;
   }
   return SleStandard::dispatch(e);
-}
-
-void Sle_Date::focusOutEvent(QFocusEvent* e) {
-  SleStandard::focusOutEvent(e);
-  if (!isReadOnly() && isLeaving(e->reason()) && settle()) QApplication::beep();
 }
 
 }  // namespace vz

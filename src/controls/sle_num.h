@@ -52,8 +52,8 @@ class Sle_Num : public SleStandard {
 
 // The masked date field: ten characters "DD.MM.YYYY", the blank mask "  .  .    " when empty.
 // Digits overwrite the mask and jump over the points, the date keys step the date, and a
-// completed impossible date is reported ("Bitte korrektes Datum eingeben !"). On leaving the
-// field it holds the blank mask or a complete valid date.
+// completed impossible date is reported ("Bitte korrektes Datum eingeben !"). A half-typed date
+// stays as typed; saving refuses it (checkDateEntries).
 class Sle_Date : public SleStandard {
   Q_OBJECT
  public:
@@ -64,12 +64,9 @@ class Sle_Date : public SleStandard {
   // The date of the text; the empty date for the blank mask or a half-typed text.
   Value value() const override;
   void setValue(const Value& v) override;
-  // Leaving or confirming: true when typed text was dropped.
-  bool settle();
 
  protected:
   bool dispatch(QEvent* event) override;
-  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   SleDateEntry m_entry;

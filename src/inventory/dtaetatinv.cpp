@@ -147,6 +147,7 @@ void DtaEtatInv::focusNumber() {
 }
 
 void DtaEtatInv::pshOk() {
+  if (!checkDateEntries(*this)) return;
   const InvEingabe e = eingabe();
   const InvResult r = inventarisieren(e);
   switch (r.status) {

@@ -489,11 +489,7 @@ void DtaInventar::save(int length) {
                    kHinweis);
     return;
   }
-  for (const QString& date : {wann, raus})
-    if (!date.trimmed().isEmpty() && date != QLatin1String(kEmptyDateText) && !isCompleteDateText(date)) {
-      utlMessageInfo(QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"), kHinweis);
-      return;
-    }
+  if (!checkDateEntries(*m_formular)) return;
   const bool putLast =
       archNr != padded(globalText("CLASTNR"), 20) &&
       utlMessageYesNo(QStringLiteral("Soll die Nummer ") + archNr.trimmed() + QStringLiteral(" für das Fach ") + fach +

@@ -41,6 +41,7 @@ QDate DlgGrenzen::von() const { return toQDate(m_von->value()); }
 QDate DlgGrenzen::bis() const { return toQDate(m_bis->value()); }
 
 void DlgGrenzen::pshOk() {
+  if (!checkDateEntries(*this)) return;
   const Value v = m_von->value();
   const Value b = m_bis->value();
   if (empty(v) || empty(b)) {

@@ -15,6 +15,7 @@
 #include "core/errorhandler.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "platform/base/clocale.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -144,6 +145,8 @@ bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* er
     return false;
   };
   {
+    // The library writes numbers and column widths with the C library: OOXML wants the point.
+    const CNumberScope cNumbers;
     Workbook book(QFile::encodeName(temp));
     if (!book.get()) return fail(QStringLiteral("Die Datei lässt sich nicht anlegen."));
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), kExportSheet);

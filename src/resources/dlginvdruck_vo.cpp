@@ -20,7 +20,7 @@ const gui::DialogTemplate dlgInvDruck_vo{
      {107, GroupBox, "FRM1", "", {5, 102, 210, 26}},
      {108, CheckBox, "CHKGRENZE", "Ausdruck zeitlich eingrenzen (Kaufdatum)", {13, 111, 195, 11}},
      {109, PushButton, "PSHHILFE", "&Hilfe", {5, 136, 60, 15}},
-     {110, PushButton, "PSHOK", "&OK", {80, 136, 60, 15}},
+     {110, PushButton, "PSHOK", "&OK", {80, 136, 60, 15}, DefaultButton},
      {111, PushButton, "PSHCANCEL", "&Abbruch", {155, 136, 60, 15}}}};
 VZ_REGISTER_TEMPLATE(dlgInvDruck_vo);
 

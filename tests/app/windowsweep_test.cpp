@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -12,6 +15,9 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/shelltest.h"
+#include "inventory/suchen.h"
+#include "platform/gui/guitest.h"
+#include "printouts/dlginvdruck.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbsettings.h"
 #include "platform/gui/commandregistry.h"
@@ -49,6 +55,15 @@ void closeHelpWindows() {
   QApplication::processEvents();
 }
 
+// The first field a user types into: the window's first enabled, visible, writable line edit in
+// the order of its template.
+QLineEdit* firstField(const gui::Window& window) {
+  for (gui::Control* c : window.controls())
+    if (auto* e = qobject_cast<QLineEdit*>(c->asWidget()); e && e->isEnabled() && e->isVisible() && !e->isReadOnly())
+      return e;
+  return nullptr;
+}
+
 void press(QWidget* window, Qt::Key key) {
   QWidget* target = QApplication::focusWidget();
   if (!target || (target != window && !window->isAncestorOf(target))) target = window;
@@ -59,8 +74,9 @@ void press(QWidget* window, Qt::Key key) {
 // The whole program on a copy of a school's data: every window that a template of the program
 // builds is opened with its class, and F1, its "Hilfe" button and Enter are pressed, as a user
 // would. None of them may end the program, and F1 and "Hilfe" open the window's own German help
-// page. Dialogs that a window opens in turn are answered with "Abbrechen"; every box takes its
-// default button.
+// page; no "Hilfe" button is one that Enter presses, and Enter after typing into the first field
+// opens no help. Dialogs that a window opens in turn are answered with "Abbrechen"; every box
+// takes its default button.
 class WindowSweep : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,6 +140,10 @@ TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
         continue;
       auto* button =
           w ? qobject_cast<QAbstractButton*>(window->control(QString::fromLatin1(c.name))->asWidget()) : nullptr;
+      if (auto* push = qobject_cast<QPushButton*>(button)) {
+        EXPECT_FALSE(push->isDefault()) << c.name;
+        EXPECT_FALSE(push->autoDefault()) << c.name;
+      }
       if (!button || !button->isEnabled()) continue;
       button->click();
       QApplication::processEvents();
@@ -131,7 +151,14 @@ TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
       closeHelpWindows();
     }
 
-    if (w) press(w, Qt::Key_Return);
+    if (w) {
+      if (QLineEdit* field = firstField(*window)) {
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Mikroskop"));
+      }
+      press(w, Qt::Key_Return);
+      EXPECT_EQ(shownHelpPages(), QStringList()) << "Enter";
+    }
     if (w) press(w, Qt::Key_Enter);
     closeHelpWindows();
     delete w.data();
@@ -139,6 +166,41 @@ TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
     ++swept;
   }
   EXPECT_GT(swept, 60);
+}
+
+// Enter does what the dialog is for: the inventory's search text searches, the chosen printout
+// prints; on a button that has the focus it presses that button.
+TEST_F(WindowSweep, EnterSearchesAndPrints) {
+  const gui::DialogRunnerGuard realLoop{{}};
+  inventory::DlgInvSuchen search(nullptr);
+  const int searched = test::runModal(search, [&] {
+    search.activateWindow();
+    QWidget* field = search.control(u"SLESUCHE")->asWidget();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Mikroskop"));
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  EXPECT_EQ(searched, 1);
+  EXPECT_EQ(search.suchString(), QStringLiteral("Mikroskop"));
+  EXPECT_EQ(shownHelpPages(), QStringList());
+
+  for (const auto& [focus, key, result] : {std::tuple{"RBD3", Qt::Key_Return, 1}, std::tuple{"RBD3", Qt::Key_Enter, 1},
+                                           std::tuple{"PSHCANCEL", Qt::Key_Return, 2}}) {
+    SCOPED_TRACE(focus);
+    DlgInvDruck print(nullptr);
+    const int printed = test::runModal(print, [&, focus = focus, key = key] {
+      print.activateWindow();
+      auto* w = qobject_cast<QAbstractButton*>(print.control(QString::fromLatin1(focus))->asWidget());
+      w->setFocus();
+      if (qobject_cast<QRadioButton*>(w)) w->click();  // "Gesamtausdruck"
+      QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    });
+    EXPECT_EQ(printed, result);
+    if (result == 1) {
+      EXPECT_EQ(print.druckwahl(), QStringLiteral("3"));
+    }
+    EXPECT_EQ(shownHelpPages(), QStringList());
+  }
 }
 
 }  // namespace

@@ -260,10 +260,11 @@ TEST_F(Konten, DateChecksOfTheBookingDialogs) {
       {"", "", "", 0},
       {"12.05.14  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "12.05.2014", 10},
       {"12.05.2   ", "Bitte Datum korrekt eingeben!", "12.05.2002", 0},
-      {"12.05.   ", "Bitte Datum korrekt eingeben!", "  .  .    ", 0},
-      {"31.02.2025", "Bitte Datum korrekt eingeben!", "  .  .    ", 0},  // ten characters, no date
-      {"1x.05.2025", "Bitte Datum korrekt eingeben!", "  .  .    ", 0},
-      {"32.13.99  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "  .  .    ", 10},
+      // No date: the text stays as typed.
+      {"12.05.   ", "Bitte Datum korrekt eingeben!", "12.05.   ", 0},
+      {"31.02.2025", "Bitte Datum korrekt eingeben!", "31.02.2025", 0},  // ten characters, no date
+      {"1x.05.2025", "Bitte Datum korrekt eingeben!", "1x.05.2025", 0},
+      {"32.13.99  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "32.13.99  ", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -374,7 +374,8 @@ TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
       {"01.03.2025", nullptr, "01.03.2025", -1},
       {"01.03.25  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "01.03.2025", 10},
       {"01.03.2  ", "Bitte Datum korrekt eingeben!", "01.03.2002", 0},
-      {"30.02.2025", "Bitte Datum korrekt eingeben!", "  .  .    ", 0},
+      {"30.02.2025", "Bitte Datum korrekt eingeben!", "30.02.2025", 0},
+      {"12.0 .    ", "Bitte Datum korrekt eingeben!", "12.0 .    ", 0},
       {"  .  .    ", nullptr, "  .  .    ", -1},
   };
   for (const char* field : {"SLEBUCHDATUM", "SLERECHNDATUM"}) {
@@ -394,6 +395,13 @@ TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
           EXPECT_EQ(m_school.texts(), QStringList({QString::fromUtf8(c.message)}));
           EXPECT_TRUE(date->hasFocus());
           EXPECT_EQ(date->cursorPosition(), c.caret);
+          // A text that is no date stays as typed, and OK refuses it again.
+          if (ctod(QString::fromLatin1(c.after)).isEmpty()) {
+            m_school.ui.clear();
+            d.pshOk();
+            EXPECT_EQ(m_school.texts(), QStringList({QString::fromUtf8(c.message)}));
+            EXPECT_EQ(date->text(), c.after);
+          }
         } else {
           EXPECT_TRUE(m_school.texts().isEmpty());
         }

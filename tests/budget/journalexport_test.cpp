@@ -6,9 +6,7 @@
 #include <QMdiSubWindow>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include "budget/dtajournal.h"
 #include "budgettest.h"
@@ -22,42 +20,9 @@ using namespace vz;
 
 namespace {
 
-// Reads a spreadsheet with openpyxl: sheet names, frozen cell, header boldness, widths and every
-// cell as [type, value] (numbers keep their number format).
-const char* const kReader = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-ws = wb.worksheets[0]
-rows = []
-for row in ws.iter_rows():
-    rows.append([[c.data_type, c.value, c.number_format] for c in row])
-print(json.dumps({"sheets": wb.sheetnames, "freeze": ws.freeze_panes,
-                  "bold": [c.font.bold for c in ws[1]],
-                  "widths": [ws.column_dimensions[openpyxl.utils.get_column_letter(i + 1)].width
-                             for i in range(ws.max_column)],
-                  "rows": rows}, default=lambda o: o.isoformat()))
-)";
+using test::pythonWithOpenpyxl;
 
-// The Debian python first: the one on the path may lack the distribution's modules.
-QString pythonWithOpenpyxl() {
-  static const QString found = [] {
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty()) candidates << onPath;
-    for (const QString& py : candidates)
-      if (QFile::exists(py) && test::runProgram(py, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}).ok)
-        return py;
-    return QString();
-  }();
-  return found;
-}
-
-QJsonObject readBack(const QString& path) {
-  const test::ProgramRun run =
-      test::runProgram(pythonWithOpenpyxl(), {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
-  EXPECT_TRUE(run.ok) << run.errors.toStdString();
-  return QJsonDocument::fromJson(run.output).object();
-}
+QJsonObject readBack(const QString& path) { return test::readSpreadsheet(path); }
 
 class JournalExport : public ::testing::Test {
  protected:
@@ -90,6 +55,8 @@ class JournalExport : public ::testing::Test {
 
 TEST_F(JournalExport, SpreadsheetHoldsTheListedRows) {
   if (pythonWithOpenpyxl().isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  // As on a German desktop: the C library would write "25,17" and a width "29,7109375".
+  const test::GermanCLocale german;
   db::DbServer& s = *m_window->server();
   // A payee that a spreadsheet would take for a formula, with an umlaut and a euro sign.
   s.goTop();
@@ -230,16 +197,24 @@ TEST(SpreadsheetExport, ExcelColumn) {
 
 TEST(SpreadsheetExport, DatesNumbersAndLogicals) {
   if (pythonWithOpenpyxl().isEmpty()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const test::GermanCLocale german;
   QTemporaryDir dir;
   ExportTable table;
-  table.fields = {{"WANN", u'D', 8}, {"MENGE", u'N', 3}, {"OK", u'L', 1}, {"NOTIZ", u'M', 10}};
-  table.rows = {{Value(Date::fromYmd(2025, 12, 29)), Value(7), Value(true), Value("  Rand  ")}};
+  table.fields = {{"WANN", u'D', 8}, {"MENGE", u'N', 3}, {"OK", u'L', 1}, {"NOTIZ", u'M', 10}, {"PREIS", u'N', 9, 2}};
+  table.rows = {{Value(Date::fromYmd(2025, 12, 29)), Value(7), Value(true), Value("  Rand  "), Value(-1234.56)}};
   const QString path = dir.path() + "/t.xlsx";
   ASSERT_TRUE(writeSpreadsheet(path, table));
-  const QJsonArray row = readBack(path)["rows"].toArray()[1].toArray();
+  const QJsonObject book = readBack(path);
+  const QJsonArray row = book["rows"].toArray()[1].toArray();
   EXPECT_EQ(row[0].toArray()[1].toString(), "2025-12-29T00:00:00");
   EXPECT_EQ(row[0].toArray()[2].toString(), "dd.mm.yyyy");
   EXPECT_EQ(row[1].toArray()[2].toString(), "0");
+  EXPECT_EQ(row[4].toArray()[0].toString(), "n");
+  EXPECT_DOUBLE_EQ(row[4].toArray()[1].toDouble(), -1234.56);
+  EXPECT_EQ(row[4].toArray()[2].toString(), "0.00");
+  const QJsonArray widths = book["widths"].toArray();
+  ASSERT_EQ(widths.size(), 5);
+  for (const QJsonValue w : widths) EXPECT_GT(w.toDouble(), 3) << w.toVariant().toString().toStdString();
   EXPECT_EQ(row[2].toArray()[0].toString(), "b");
   EXPECT_EQ(row[3].toArray()[1].toString(), "  Rand  ");
 }

@@ -87,15 +87,35 @@ TEST(DateField, KeysChangeTextValueAndModifiedTogether) {
   EXPECT_TRUE(f.date->isModified());
 }
 
-TEST(DateField, LeavingDropsAHalfTypedDate) {
+// A half-typed date stays as typed when the field is left (also for the calendar) until the user
+// completes it; saving the window refuses it and puts the focus back.
+TEST(DateField, AHalfTypedDateStaysUntilItIsCompleted) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
   DateFields f;
   f.date->setFocus();
   QApplication::processEvents();
   QTest::keyClicks(f.date, QStringLiteral("1503"));
   EXPECT_EQ(f.date->text(), QStringLiteral("15.03.    "));
   QTest::keyClick(f.date, Qt::Key_Tab);
-  EXPECT_EQ(f.date->text(), QString::fromLatin1(kEmptyDateText));
+  EXPECT_EQ(f.date->text(), QStringLiteral("15.03.    "));
   EXPECT_TRUE(f.date->value().toDate().isEmpty());
+  EXPECT_TRUE(f.date->dateIncomplete());
+  EXPECT_TRUE(ui.requests().empty());
+
+  EXPECT_FALSE(checkDateEntries(f.dlg));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"));
+  EXPECT_TRUE(f.date->hasFocus());
+  QApplication::processEvents();
+  f.date->setCursorPosition(6);
+  QTest::keyClicks(f.date, QStringLiteral("2014"));
+  EXPECT_FALSE(f.date->dateIncomplete());
+  EXPECT_TRUE(checkDateEntries(f.dlg));
+  EXPECT_EQ(f.date->value(), Value(Date::fromYmd(2014, 3, 15)));
+  // The blank mask passes.
+  f.date->setValue(Date());
+  EXPECT_TRUE(checkDateEntries(f.dlg));
 }
 
 TEST(DateField, CalendarDoubleClickReturnsTheDate) {

@@ -76,7 +76,7 @@ TEST(DateEntry, DateKeysChangeTextValueAndModifiedTogether) {
   EXPECT_FALSE(dateKeyOf(KeyEvent::keyDown(vk::Delete)).has_value());
 }
 
-TEST(DateEntry, CalendarChoiceAndLeavingTheField) {
+TEST(DateEntry, CalendarChoiceAndIncompleteTexts) {
   const DateEdit chosen = takeDate(kMask, ymd(2014, 3, 15));
   EXPECT_EQ(chosen.text, u"15.03.2014"_s);
   EXPECT_EQ(chosen.value, ymd(2014, 3, 15));
@@ -85,20 +85,17 @@ TEST(DateEntry, CalendarChoiceAndLeavingTheField) {
   EXPECT_EQ(none.text, u"15.03.2014"_s);
   EXPECT_FALSE(none.modified);
 
+  // What a save refuses: a half-typed or impossible date; a complete date or nothing passes.
   struct Case {
     const char16_t* text;
-    const char16_t* expect;
-    bool dropped;
+    bool incomplete;
   } cases[] = {
-      {u"12.03.2014", u"12.03.2014", false}, {u"12.03.20  ", u"  .  .    ", true}, {u"32.13.2014", u"  .  .    ", true},
-      {u"  .  .    ", u"  .  .    ", false}, {u"", u"  .  .    ", false},
+      {u"12.03.2014", false}, {u"12.03.20  ", true}, {u"32.13.2014", true}, {u"12.0 .    ", true},
+      {u"  .  .    ", false}, {u".  .", false},      {u"", false},
   };
-  for (const auto& c : cases) {
-    const DateEdit e = settleDateText(QString::fromUtf16(c.text));
-    EXPECT_EQ(e.text, QString::fromUtf16(c.expect)) << QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(e.refused, c.dropped) << QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(e.value, ctod(e.text));
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(isIncompleteDateText(QString::fromUtf16(c.text)), c.incomplete)
+        << QString::fromUtf16(c.text).toStdString();
 }
 
 namespace {
@@ -164,18 +161,4 @@ TEST(SleDateEntry, KeyCases) {
   }
   SleDateEntry f;
   EXPECT_FALSE(f.dispatch(KeyEvent::keyDown(vk::Left)).handled);
-}
-
-TEST(SleDateEntry, LeavingNeverKeepsAHalfTypedDate) {
-  SleDateEntry f = maskedField(kMask, 0);
-  for (QChar c : u"120320"_s) f.dispatch(KeyEvent::character(c), kToday);
-  EXPECT_EQ(f.text(), u"12.03.20  "_s);
-  EXPECT_TRUE(f.settle());
-  EXPECT_EQ(f.text(), kMask);
-  EXPECT_TRUE(f.value().isEmpty());
-
-  SleDateEntry ok = maskedField(u"12.03.2014"_s, 0);
-  EXPECT_FALSE(ok.settle());
-  EXPECT_EQ(ok.text(), u"12.03.2014"_s);
-  EXPECT_FALSE(ok.modified());
 }

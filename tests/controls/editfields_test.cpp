@@ -4,6 +4,7 @@
 
 #include "controls/editresources.h"
 #include "controls/rightsle.h"
+#include "controls/datesle.h"
 #include "controls/sle_num.h"
 #include "controls/slestandard.h"
 #include "core/globalstore.h"
@@ -197,13 +198,19 @@ TEST(EditFields, MaskedDateField) {
   QTest::keyClicks(f.date, QStringLiteral("32132014"));
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte korrektes Datum eingeben !"));
-  // Leaving keeps no half-typed date.
+  // A half-typed date stays as typed on leaving; saving the window refuses it.
   f.date->setText(QString::fromLatin1(kEmptyDateText));
   f.date->setCursorPosition(0);
   QTest::keyClicks(f.date, QStringLiteral("120"));
   QTest::keyClick(f.date, Qt::Key_Tab);
-  EXPECT_EQ(f.date->text(), QString::fromLatin1(kEmptyDateText));
+  EXPECT_EQ(f.date->text(), QStringLiteral("12.0 .    "));
   EXPECT_TRUE(f.date->value().toDate().isEmpty());
+  ui.clear();
+  EXPECT_FALSE(checkDateEntries(f.dlg));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"));
+  EXPECT_TRUE(f.date->hasFocus());
+  EXPECT_EQ(f.date->text().trimmed(), QStringLiteral("12.0 ."));  // a standard field trims on entry
 }
 
 TEST(EditFields, ExitCheckNeitherLoopsNorBlocksCancel) {

@@ -1,6 +1,7 @@
 #include "invtest.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -370,6 +371,54 @@ TEST_F(InventoryWindow, PickedAndTypedValuesAreSaved) {
   EXPECT_EQ(formField("ORT")->text().trimmed(), picked[1]);
 }
 
+// A purchase date typed over half ("120" over the whole date) stays in the field as typed when the
+// user leaves it; "Speichern" refuses it with a box, the edit stays open with the field in focus,
+// and the table keeps the stored date.
+TEST_F(InventoryWindow, AHalfTypedDateIsRefusedAndTheStoredOneKept) {
+  db::DbServer* inv = window->inventar();
+  for (inv->goTop(); !inv->eof() && ctod(field(*inv, "WANN")).isEmpty();) inv->skip();
+  ASSERT_FALSE(inv->eof());
+  const std::uint32_t item = inv->recNo();
+  const QString stored = field(*inv, "WANN");
+  toForm();
+  QApplication::setActiveWindow(window.get());
+  window->pshEdit();
+  ASSERT_TRUE(window->bearbeitung());
+  auto* wann = dynamic_cast<DateSle*>(formField("WANN")->asWidget());
+  ASSERT_NE(wann, nullptr);
+  ASSERT_EQ(wann->text(), stored);
+  wann->setFocus();
+  QApplication::processEvents();
+  wann->selectAll();
+  QTest::keyClicks(wann, QStringLiteral("120"));
+  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
+  QTest::keyClick(wann, Qt::Key_Tab);
+  EXPECT_FALSE(wann->hasFocus());
+  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
+  EXPECT_TRUE(texts().isEmpty());
+
+  window->pshEdit();  // "Speichern"
+  EXPECT_EQ(texts(), QStringList{QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!")});
+  EXPECT_TRUE(window->bearbeitung());
+  EXPECT_TRUE(wann->hasFocus());
+  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
+  auto check = open("INVENTAR.DBF");
+  check->goTo(item);
+  EXPECT_EQ(field(*check, "WANN"), stored);
+
+  // Completed, it is saved.
+  wann->setCursorPosition(3);
+  QTest::keyClicks(wann, QStringLiteral("032025"));
+  EXPECT_EQ(wann->text(), QStringLiteral("12.03.2025"));
+  ui.clear();
+  ui.answer(MsgAnswer::No);  // not as the subject's last number
+  window->pshEdit();
+  ASSERT_FALSE(window->bearbeitung()) << texts().join(u'|').toStdString();
+  check = open("INVENTAR.DBF");
+  check->goTo(item);
+  EXPECT_EQ(field(*check, "WANN"), QStringLiteral("12.03.2025"));
+}
+
 // A school's data without a length in the settings: the subjects' common length serves.
 TEST_F(InventoryWindow, TheSubjectsNumberLengthServesWhenTheSettingsHaveNone) {
   setNummerLaenge(QString());
@@ -587,6 +636,8 @@ TEST_F(InventoryWindow, ExportWritesTheViewIntoTheExportTable) {
     return true;
   });
   const QString table = data() + QLatin1String(kExportTable);
+  // As on a German desktop, where the C library writes decimal commas.
+  const GermanCLocale german;
 
   // An edit holds the item: the export waits.
   toForm();
@@ -643,6 +694,24 @@ TEST_F(InventoryWindow, ExportWritesTheViewIntoTheExportTable) {
     EXPECT_EQ(exp.fieldGet(u"ORT").toString().trimmed(), ort.trimmed());
   }
   desk::setDesktopOpener(previous);
+
+  // The spreadsheet, read by another program: quantities and prices are numbers, every column
+  // has its width.
+  if (pythonWithOpenpyxl().isEmpty()) return;
+  const QJsonObject book = readSpreadsheet(data() + QLatin1String(kExportSpreadsheet));
+  const QJsonArray rows = book["rows"].toArray();
+  ASSERT_EQ(rows.size(), view.size() + 1);
+  for (int r = 1; r < rows.size(); ++r) {
+    items->goTo(view[r - 1]);
+    for (const auto& [column, name] : {std::pair{4, "MENGE"}, std::pair{10, "PREIS_EU"}}) {
+      const QJsonArray cell = rows[r].toArray()[column].toArray();
+      EXPECT_EQ(cell[0].toString(), "n") << r << name;
+      EXPECT_DOUBLE_EQ(cell[1].toDouble(), items->fieldGet(QString::fromLatin1(name)).toNumber()) << r << name;
+    }
+  }
+  const QJsonArray widths = book["widths"].toArray();
+  ASSERT_EQ(widths.size(), fields.size());
+  for (const QJsonValue w : widths) EXPECT_GT(w.toDouble(), 2);
 }
 
 }  // namespace

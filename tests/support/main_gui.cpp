@@ -2,12 +2,14 @@
 
 #include <QApplication>
 
+#include "platform/base/clocale.h"
 #include "platform/base/product.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  vz::useCNumberFormat();
   vz::setProductSettings({QStringLiteral("VU-ZIRE"), QStringLiteral("vuzire")});
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <clocale>
 #include <csignal>
 #include <stdexcept>
 
@@ -95,6 +98,52 @@ ProgramRun runProgram(const QString& program, const QStringList& args, int timeo
   run.errors = p.readAllStandardError();
   if (!run.ok) qWarning("%s failed: %s", qPrintable(program), run.errors.constData());
   return run;
+}
+
+namespace {
+const char* const kSpreadsheetReader = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+rows = []
+for row in ws.iter_rows():
+    rows.append([[c.data_type, c.value, c.number_format] for c in row])
+print(json.dumps({"sheets": wb.sheetnames, "freeze": ws.freeze_panes,
+                  "bold": [c.font.bold for c in ws[1]],
+                  "widths": [ws.column_dimensions[openpyxl.utils.get_column_letter(i + 1)].width
+                             for i in range(ws.max_column)],
+                  "rows": rows}, default=lambda o: o.isoformat()))
+)";
+}  // namespace
+
+QString pythonWithOpenpyxl() {
+  // The Debian python first: the one on the path may lack the distribution's modules.
+  static const QString found = [] {
+    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty()) candidates << onPath;
+    for (const QString& py : candidates)
+      if (QFile::exists(py) && runProgram(py, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}).ok) return py;
+    return QString();
+  }();
+  return found;
+}
+
+QJsonObject readSpreadsheet(const QString& path) {
+  const ProgramRun run =
+      runProgram(pythonWithOpenpyxl(), {QStringLiteral("-c"), QString::fromLatin1(kSpreadsheetReader), path});
+  EXPECT_TRUE(run.ok) << run.errors.toStdString();
+  return QJsonDocument::fromJson(run.output).object();
+}
+
+GermanCLocale::GermanCLocale()
+    : m_numeric(std::setlocale(LC_NUMERIC, nullptr)), m_time(std::setlocale(LC_TIME, nullptr)) {
+  m_active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::setlocale(LC_TIME, "de_DE.UTF-8");
+}
+
+GermanCLocale::~GermanCLocale() {
+  std::setlocale(LC_NUMERIC, m_numeric.constData());
+  std::setlocale(LC_TIME, m_time.constData());
 }
 
 bool havePerlModule(const QString& module) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QProcess>
@@ -47,6 +48,29 @@ struct ProgramRun {
 };
 ProgramRun runProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
                       const QByteArray& input = {});
+// The Debian python with openpyxl (empty when there is none), and a spreadsheet read with it:
+// "sheets" (names), "freeze" (cell), "bold" (header row), "widths" (per column) and "rows" (every
+// cell as [type, value, number format]).
+QString pythonWithOpenpyxl();
+QJsonObject readSpreadsheet(const QString& path);
+
+// While it lives, the C library of this process writes and reads numbers and times as Qt leaves
+// it on a German desktop (de_DE.UTF-8: "25,17"); active() is false when the system lacks the
+// locale. The previous setting comes back at the end.
+class GermanCLocale {
+ public:
+  GermanCLocale();
+  ~GermanCLocale();
+  GermanCLocale(const GermanCLocale&) = delete;
+  GermanCLocale& operator=(const GermanCLocale&) = delete;
+  bool active() const { return m_active; }
+
+ private:
+  QByteArray m_numeric;
+  QByteArray m_time;
+  bool m_active = false;
+};
+
 // Whether perl runs with the module (e.g. "XBase", "XBase::Index") installed.
 bool havePerlModule(const QString& module);
 

@@ -199,11 +199,24 @@ PushButton::PushButton(Window* owner, int id) : PushButton(owner, templateOf(own
 
 PushButton::PushButton(Window* owner, const ControlTemplate& t)
     : QPushButton(surfaceOf(owner)), Control(this, owner, t) {
+  // Enter presses the button that has the focus, else the template's default button, else
+  // nothing: no button becomes the default by its place in the tab order, where "Hilfe" often
+  // comes first.
+  setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] { notifyCommand(); });
   attach(t);
 }
 
 void PushButton::setDefaultButton(bool on) { setDefault(on); }
+
+void PushButton::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
+  if (isEnter(e) && m == Qt::NoModifier && isEnabled()) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(e);
+}
 
 void PushButton::applyStyle(Styles s) {
   if (s & dlg::DefaultButton) setDefault(true);

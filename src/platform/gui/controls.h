@@ -110,6 +110,7 @@ class PushButton : public QPushButton, public Control {
 
  protected:
   bool event(QEvent* e) override { return preDispatch(e) || QPushButton::event(e); }
+  void keyPressEvent(QKeyEvent* e) override;
   void applyStyle(Styles s) override;
 };
 

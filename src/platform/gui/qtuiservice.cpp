@@ -203,6 +203,7 @@ QStringList runOwnFileDialog(QWidget* owner, const FileRequest& request, const Q
         QPushButton* help = buttons->addButton(request.helpText.isEmpty() ? QStringLiteral("&Hilfe") : request.helpText,
                                                QDialogButtonBox::HelpRole);
         help->setObjectName(QStringLiteral("helpButton"));
+        help->setAutoDefault(false);  // Enter never opens the help
         // Unhandled, the press does nothing more: the dialog has no help of its own.
         QObject::connect(help, &QPushButton::clicked, &dialog, [tell] { tell(K::Help); });
       }

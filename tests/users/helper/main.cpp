@@ -16,6 +16,7 @@
 
 #include "core/globalstore.h"
 #include "core/instanceguard.h"
+#include "platform/base/clocale.h"
 #include "platform/base/privateprofile.h"
 #include "platform/base/uiservice.h"
 #include "users/workstation.h"
@@ -100,6 +101,7 @@ int instance(QCoreApplication& app, const QStringList& args) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  vz::useCNumberFormat();
   const QStringList args = app.arguments();
   if (args.size() == 5 && args[1] == QLatin1String("workstation")) return workstation(args);
   if (args.size() == 4 && args[1] == QLatin1String("instance")) return instance(app, args);
