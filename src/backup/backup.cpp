@@ -16,6 +16,7 @@
 #include "core/messageboxes.h"
 #include "core/placement.h"
 #include "core/schooltree.h"
+#include "core/qxuserini.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/shellwindow.h"
 #include "data/maintenanceui.h"
@@ -94,6 +95,16 @@ void discard(const std::vector<PendingArchive>& pending) {
   for (const PendingArchive& p : pending) QFile::remove(p.pending);
 }
 
+// Whoever may read every file of the archive may read the archive (the other workstations that
+// restore it): the read and write bits all its files share; the owner keeps reading and writing.
+QFile::Permissions sharedPermissions(const QString& folder, const QStringList& files) {
+  constexpr QFile::Permissions kReadWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                            QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  QFile::Permissions shared = kReadWrite;
+  for (const QString& f : files) shared &= QFile::permissions(folder + f);
+  return shared | QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+}
+
 }  // namespace
 
 bool refuseWhileBudgetWindowsOpen(const char* action) { return refusedForBudgetWindows(action); }
@@ -112,8 +123,7 @@ QString slotInfoText(const QDateTime& start, const QString& letter, const QStrin
 }
 
 QString archivePassword() {
-  return IniFile(dataDirectory() + QStringLiteral("QXuser.INI"))
-      .getString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Kennwort"));
+  return IniFile(qxuser::dataFile()).getString(qxuser::kSicherheitskopie, qxuser::kKennwort);
 }
 
 void setBackupClock(std::function<QDateTime()> c) { clock() = std::move(c); }
@@ -204,7 +214,7 @@ bool backupZip(gui::ShellWindow& shell) {
   };
   std::vector<PendingArchive> pending;
   for (const Part& part : parts) {
-    const QStringList files = part.folder.isEmpty() ? QStringList() : zip::folderFiles(part.folder);
+    const QStringList files = part.folder.isEmpty() ? QStringList() : backupFiles(part.folder);
     if (files.isEmpty()) {
       utlMessageInfo(part.empty);
       continue;
@@ -233,8 +243,12 @@ bool backupZip(gui::ShellWindow& shell) {
     p.final = resolvePath(folder + part.archive);
     p.pending = folder + QLatin1Char('.') + part.archive + QStringLiteral(".neu");
     p.stamp = resolvePath(folder + QStringLiteral("Stand.txt"));
-    const zip::ZipOutcome outcome = zippen(part.folder, p.pending, QString(), part.busy);
+    zip::ZipOutcome outcome = zippen(part.folder, p.pending, QString(), part.busy);
     p.finished = backupNow();
+    if (outcome.ok() && !QFile::setPermissions(p.pending, sharedPermissions(part.folder, files))) {
+      outcome.code = zip::ZipOutcome::Code::WriteError;
+      outcome.detail = p.final;
+    }
     if (!outcome.ok()) {
       QFile::remove(p.pending);
       discard(pending);

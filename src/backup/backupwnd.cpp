@@ -54,7 +54,7 @@ int BackupWnd::showBackup() {
   if (!drive.isEmpty() && !drive.endsWith(QLatin1Char('/'))) drive += QLatin1Char('/');
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   qint64 sum = 0;
-  for (const QString& name : zip::folderFiles(folder)) sum += QFileInfo(folder + name).size();
+  for (const QString& name : backupFiles(folder)) sum += QFileInfo(folder + name).size();
   if (qint64(utlDiskFreeBytes(QFileInfo(tempFile).absolutePath())) < sum + 60000) return 0;
   return exec();
 }

@@ -23,6 +23,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/schooltree.h"
+#include "core/qxuserini.h"
 #include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "platform/gui/shellwindow.h"
@@ -348,7 +349,7 @@ bool backupZipVers3(gui::ShellWindow& shell, const QString& drive) {
   const QString day = weekdayName(now.date().dayOfWeek()) + QStringLiteral(".QXK");
   const QString dataDir = dataDirectory();
   qint64 sum = 0;
-  for (const QString& name : zip::folderFiles(dataDir)) sum += QFileInfo(dataDir + name).size();
+  for (const QString& name : backupFiles(dataDir)) sum += QFileInfo(dataDir + name).size();
 
   QString path = root;
   QString shown;
@@ -600,9 +601,9 @@ bool restore2(gui::ShellWindow& shell) {
     return false;
   const QString dataDir = dataDirectory();
   {
-    IniFile shared(dataDir + QStringLiteral("QXuser.INI"));
-    shared.writeString(QStringLiteral("Benutzer"), QStringLiteral("QX4"), QStringLiteral("ABgemeldet"));
-    shared.writeString(QStringLiteral("Benutzer"), QStringLiteral("QX5"), QStringLiteral("ABgemeldet"));
+    IniFile shared(qxuser::path(dataDir));
+    shared.writeString(qxuser::kBenutzer, QStringLiteral("QX4"), qxuser::kAbgemeldet);
+    shared.writeString(qxuser::kBenutzer, QStringLiteral("QX5"), qxuser::kAbgemeldet);
   }
 
   // The 1.8 folder: VUZire/Daten on the first drive, else the one the user names.
@@ -707,8 +708,8 @@ bool restore2(gui::ShellWindow& shell) {
     return false;
   }
   if (nrLaenge != 0)
-    IniFile(dataDir + QStringLiteral("QXuser.INI"))
-        .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QString::number(nrLaenge).left(2));
+    IniFile(qxuser::path(dataDir))
+        .writeString(qxuser::kInventar, qxuser::kNummerLaenge, QString::number(nrLaenge).left(2));
   else
     utlMessageAlert(QStringLiteral("Länge der Inventarisierungsnummer konnte nicht ermittelt werden!\r\nBitte im SETUP "
                                    "unbedingt nachtragen!"),

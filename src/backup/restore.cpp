@@ -14,11 +14,13 @@
 #include "backup/backupfiles.h"
 #include "backup/dlgrestore.h"
 #include "backup/drives.h"
+#include "backup/tablesnapshot.h"
 #include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/placement.h"
+#include "core/qxuserini.h"
 #include "platform/gui/shellwindow.h"
 #include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
@@ -39,9 +41,9 @@ const QString kFehler = QStringLiteral("Fehler");
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
-// A fresh hidden folder inside the data directory.
-QString makeFolder(const QString& dataDir, const char* tag) {
-  QByteArray pattern = native(dataDir + QLatin1Char('.') + QLatin1String(tag) + QStringLiteral("-XXXXXX"));
+// A fresh staging folder inside the data directory.
+QString makeStaging(const QString& dataDir) {
+  QByteArray pattern = native(dataDir + QLatin1String(kRestoreStagingPrefix) + QStringLiteral("XXXXXX"));
   if (!::mkdtemp(pattern.data())) return {};
   return QFile::decodeName(pattern) + QLatin1Char('/');
 }
@@ -50,7 +52,7 @@ QString makeFolder(const QString& dataDir, const char* tag) {
 bool keepLiveSections(const QString& staged, const QString& live) {
   IniFile restored(staged);
   const IniFile current(live);
-  for (const QString& section : {QStringLiteral("Benutzer"), QStringLiteral("Netzbetrieb")}) {
+  for (const QString& section : {qxuser::kBenutzer, qxuser::kNetzbetrieb}) {
     restored.deleteSection(section);
     if (restored.failed()) return false;
     for (const QString& key : current.getSection(section)) {
@@ -81,7 +83,7 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   // The live tables, held to the end.
   QuietTableErrors quiet;
   std::vector<std::unique_ptr<db::DbServer>> held;
-  for (const QString& name : zip::folderFiles(dataDir)) {
+  for (const QString& name : backupFiles(dataDir)) {
     if (QFileInfo(name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) != 0) continue;
     // Read-only: holding a table must not change a byte of it.
     auto table = std::make_unique<db::DbServer>(dataDir + name, db::OpenOptions(db::ShareMode::Exclusive, true));
@@ -96,9 +98,10 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   }
 
   // The new files beside the live data (staging folders an interrupted run left go first).
-  for (const QString& left : QDir(dataDir).entryList({QStringLiteral(".einlesen-*")}, QDir::Dirs | QDir::Hidden))
+  for (const QString& left :
+       QDir(dataDir).entryList({QLatin1String(kRestoreStagingPrefix) + u'*'}, QDir::Dirs | QDir::Hidden))
     QDir(dataDir + left).removeRecursively();
-  const QString staging = makeFolder(dataDir, "einlesen");
+  const QString staging = makeStaging(dataDir);
   if (staging.isEmpty()) {
     out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
     return out;
@@ -110,12 +113,15 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
     if (out.error.isEmpty()) out.error = QStringLiteral("Die Daten können nicht übernommen werden.");
     return out;
   }
+  // Another installation's locks, journal or staging are no data: they would take the place of
+  // ours (a log-on lock file replaced under the workstations that hold it).
+  names.removeIf([](const QString& name) { return isSideFile(name); });
   for (const QString& name : names)
-    if (name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0) {
-      const QString live = resolvePath(dataDir + QStringLiteral("QXuser.INI"));
+    if (name.compare(qxuser::kFileName, Qt::CaseInsensitive) == 0) {
+      const QString live = qxuser::path(dataDir);
       if (QFileInfo::exists(live) && !keepLiveSections(staging + name, live)) {
         dropStaging();
-        out.error = QStringLiteral("Die Datei QXuser.INI kann nicht übernommen werden.");
+        out.error = QStringLiteral("Die Datei %1 kann nicht übernommen werden.").arg(qxuser::kFileName);
         return out;
       }
     }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/sidefiles.h"
 #include "platform/base/uiservice.h"
 
 namespace vz {
@@ -27,7 +28,8 @@ class ShellWindow;
 //      on any failure every step is undone in reverse order;
 //   5. the safety copy is kept as the folder "Vor_Einlesen" in the data directory (the one of an
 //      earlier restore goes), the staging folder is removed.
-// Files of the data directory that the archive does not hold stay as they are.
+// Files of the data directory that the archive does not hold stay as they are, and so do the
+// program's side files (core/sidefiles.h): one of that name in the new files is not taken over.
 struct RestoreOutcome {
   bool ok = false;
   QString error;  // German, for a message box
@@ -52,9 +54,6 @@ using StageFill = std::function<bool(const QString& staging, QStringList& names,
 // the message of a start that finds it cut off.
 RestoreOutcome restoreThroughStaging(const QString& dataDir, const StageFill& fill, const RestoreHooks& hooks = {},
                                      const QStringList& dropNames = {}, const QString& job = kRestoreJob);
-
-// The folder name the safety copy of the last restore keeps.
-inline constexpr const char* kSafetyFolder = "Vor_Einlesen";
 
 // The command RESTORE: marks ISBACKUP, then runs RESTORE_ZIP.
 void restore(gui::ShellWindow& shell);

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "core/schooltree.h"
+#include "core/sidefiles.h"
 #include "data/maintenancelock.h"
 #include "platform/base/error.h"
 #include "platform/db/dbserver.h"
@@ -29,11 +30,13 @@ bool copyOne(const QString& folder, const QString& target, const QString& name, 
 
 }  // namespace
 
+QStringList backupFiles(const QString& folder) { return zip::folderFiles(folder, isSideFile); }
+
 TableSnapshot snapshotFolder(const QString& folderIn, const QString& targetIn, int lockWaitMs) {
   TableSnapshot s;
   const QString folder = folderIn.endsWith(QLatin1Char('/')) ? folderIn : folderIn + QLatin1Char('/');
   const QString target = targetIn.endsWith(QLatin1Char('/')) ? targetIn : targetIn + QLatin1Char('/');
-  const QStringList names = zip::folderFiles(folder);
+  const QStringList names = backupFiles(folder);
   QuietTableErrors quiet;
 
   // A table's index and memo file go with it, under its lock.

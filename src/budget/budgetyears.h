@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/sidefiles.h"
+
 namespace vz {
 
 // The budget years: "Jahr.dbf" in the data directory lists the years (JAHR, the year in four
@@ -61,7 +63,7 @@ QString naechstesJahr(db::DbServer& jahr);
 [[nodiscard]] bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error);
 
 // The staging folder of the switch inside the data directory.
-inline constexpr const char* kStaging = "~Jahreswechsel";
+inline constexpr const char* kStaging = kYearStaging;
 
 }  // namespace jahre
 

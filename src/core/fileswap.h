@@ -4,10 +4,12 @@
 #include <QString>
 #include <functional>
 
+#include "core/sidefiles.h"
+
 namespace vz {
 
 // Replacing a set of live files in the data directory by new ones as one job that survives being
-// cut off. Before the first rename a journal (kSwapJournal in the data directory, synced, held
+// cut off. Before the first rename a journal (kSwapJournal of core/sidefiles.h, synced, held
 // under a lock while the job runs) names every file; each live file moves into a safety folder and
 // the new one takes its place; when all are in place the journal is marked done, the safety
 // folder is kept or removed, the staging folder goes and the journal last. A process killed on
@@ -15,8 +17,6 @@ namespace vz {
 // the old files back for any other, so the data directory holds either the old or the new set.
 //
 // All names are relative to the data directory (workstations may mount it at different paths).
-
-inline constexpr const char* kSwapJournal = ".swap-journal";
 
 struct SwapFile {
   QString target;  // where the new file goes; a live file of that name (any case) is replaced

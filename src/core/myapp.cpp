@@ -13,6 +13,7 @@
 #include "core/programconstants.h"
 #include "core/schooltree.h"
 #include "core/startchecks.h"
+#include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 
@@ -283,8 +284,8 @@ void MyApp::refuseLogin() {
 }
 
 bool MyApp::accessGate() {
-  const IniFile gate(settingsFile(QStringLiteral("QXuser.INI")));
-  while (gate.getString(QStringLiteral("Benutzer"), QStringLiteral("Zugang")) == QLatin1String("Nein")) {
+  const IniFile gate(qxuser::path(globalText("CINIPFAD")));
+  while (gate.getString(qxuser::kBenutzer, qxuser::kZugang) == QLatin1String("Nein")) {
     MessageRequest box;
     box.icon = MsgIcon::Exclamation;
     box.buttons = MsgButtons::RetryCancel;

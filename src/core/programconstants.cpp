@@ -7,6 +7,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/schooltree.h"
+#include "core/qxuserini.h"
 #include "platform/base/privateprofile.h"
 
 namespace vz {
@@ -30,8 +31,8 @@ bool writeMissing(const QString& file, const std::vector<IniDefault>& defaults) 
   return profile.update([&](ProfileEdit& edit) {
     bool changed = false;
     for (const IniDefault& d : defaults) {
-      if (edit.readString(QString::fromLatin1(d.section), QString::fromLatin1(d.key))) continue;
-      edit.writeString(QString::fromLatin1(d.section), QString::fromLatin1(d.key), d.value);
+      if (edit.readString(d.section, d.key)) continue;
+      edit.writeString(d.section, d.key, d.value);
       changed = true;
     }
     return changed;
@@ -41,28 +42,27 @@ bool writeMissing(const QString& file, const std::vector<IniDefault>& defaults) 
 }  // namespace
 
 std::vector<IniDefault> vuzireIniDefaults(const QString& dataDirectory) {
+  const auto s = [](const char* text) { return QString::fromLatin1(text); };
   return {
-      {"Programm", "Name", QStringLiteral("VU-Zire")},  {"Setup", "Maximized", QStringLiteral("1")},
-      {"Setup", "Backup", QStringLiteral("1")},         {"Setup", "Datenverzeichnis", dataDirectory},
-      {"Setup", "Computername", QStringLiteral("QX1")}, {"Sicherheitskopie", "Datum", QString()},
-      {"Sicherheitskopie", "Uhrzeit", QString()},
+      {s("Programm"), s("Name"), s("VU-Zire")},
+      {s("Setup"), s("Maximized"), s("1")},
+      {s("Setup"), s("Backup"), s("1")},
+      {s("Setup"), s("Datenverzeichnis"), dataDirectory},
+      {s("Setup"), s("Computername"), s("QX1")},
+      {s("Sicherheitskopie"), s("Datum"), QString()},
+      {s("Sicherheitskopie"), s("Uhrzeit"), QString()},
   };
 }
 
 std::vector<IniDefault> qxUserIniDefaults() {
-  const QString off = QStringLiteral("ABgemeldet");
-  return {
-      {"Programm", "Name", QStringLiteral("VU-Zire")},
-      {"Benutzer", "UserZahl", QStringLiteral("0")},
-      {"Benutzer", "QX1", off},
-      {"Benutzer", "QX2", off},
-      {"Benutzer", "QX3", off},
-      {"Benutzer", "QX4", off},
-      {"Benutzer", "QX5", off},
-      {"Benutzer", "Zugang", QStringLiteral("Ja")},
-      {"Inventar", "NummerLaenge", QStringLiteral("0")},
-      {"Netzbetrieb", "Netz", QStringLiteral("1")},
-  };
+  using namespace qxuser;
+  std::vector<IniDefault> keys = {{QStringLiteral("Programm"), QStringLiteral("Name"), QStringLiteral("VU-Zire")},
+                                  {kBenutzer, kUserZahl, QStringLiteral("0")}};
+  for (int i = 1; i <= 5; ++i) keys.push_back({kBenutzer, QStringLiteral("QX%1").arg(i), kAbgemeldet});
+  keys.push_back({kBenutzer, kZugang, QStringLiteral("Ja")});
+  keys.push_back({kInventar, kNummerLaenge, QStringLiteral("0")});
+  keys.push_back({kNetzbetrieb, kNetz, QStringLiteral("1")});
+  return keys;
 }
 
 void generateGlobals(bool startUp) {
@@ -88,7 +88,7 @@ bool iniDatei() {
   const QString iniDir = globalText("CINIPFAD");
   const QString dataDir = globalText("CDATPFAD");
   bool ok = writeMissing(iniDir + globalText("QXINIDATEI"), vuzireIniDefaults(dataDir));
-  if (!isNetworkPath(dataDir)) ok = writeMissing(dataDir + QStringLiteral("QXuser.INI"), qxUserIniDefaults()) && ok;
+  if (!isNetworkPath(dataDir)) ok = writeMissing(qxuser::path(dataDir), qxUserIniDefaults()) && ok;
   return ok;
 }
 

@@ -19,8 +19,8 @@ void installProductSettings();
 
 // One key of a settings file with its default value.
 struct IniDefault {
-  const char* section;
-  const char* key;
+  QString section;
+  QString key;
   QString value;
 };
 

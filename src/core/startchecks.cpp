@@ -9,6 +9,8 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/sidefiles.h"
+#include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 
@@ -28,7 +30,7 @@ const QString kCreatedSection = QStringLiteral("Angelegt");
 
 QString settingsOf(const QString& path) {
   const QFileInfo f(path);
-  return resolvePath(f.absolutePath() + QStringLiteral("/QXuser.INI"));
+  return qxuser::path(f.absolutePath());
 }
 
 QString when(const QDateTime& t) {
@@ -101,7 +103,12 @@ bool checkMsIndex() { return false; }
 
 bool refuseCaseClashes(const QString& dataDirectory) {
   const QString dir = resolvePath(checkPath(dataDirectory));
-  const QList<QStringList> clashes = caseClashes(dir);
+  // The program's own side files are no tables; they never stop a start.
+  QList<QStringList> clashes;
+  for (QStringList group : caseClashes(dir)) {
+    group.removeIf([](const QString& name) { return isSideFile(name); });
+    if (group.size() > 1) clashes << group;
+  }
   if (clashes.isEmpty()) return false;
   QStringList lines;
   for (const QStringList& group : clashes) {

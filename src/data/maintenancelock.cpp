@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/sidefiles.h"
 #include "platform/base/paths.h"
 #include "platform/db/tablepath.h"
 
@@ -153,7 +154,9 @@ void MaintenanceLock::removeLeftovers(const HeldTable& t) {
     doomed += filesLike(m_dataDir, QLatin1Char('.') + name + QStringLiteral(".new-"), false);
     doomed += filesLike(m_dataDir, QLatin1Char('.') + name + QStringLiteral(".pack-"), false);
   }
-  for (const QString& f : doomed) QFile::remove(f);
+  // Only ever one of the program's side files, whatever a table's name looks like.
+  for (const QString& f : doomed)
+    if (isSideFile(QFileInfo(f).fileName())) QFile::remove(f);
 }
 
 }  // namespace vz

@@ -5,6 +5,7 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "core/qxuserini.h"
 #include "data/records.h"
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
@@ -138,8 +139,8 @@ DefResult setNumberLength(db::DbServer& subjects, int n) {
   subjects.unlock();
   subjects.goTop();
   if (!ok) return {DefStatus::Failed, 0};
-  IniFile ini(resolvePath(globalText("CDATPFAD") + QStringLiteral("QXuser.INI")));
-  ini.writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QString::number(n));
+  IniFile ini(qxuser::dataFile());
+  ini.writeString(qxuser::kInventar, qxuser::kNummerLaenge, QString::number(n));
   return {ini.failed() ? DefStatus::Failed : DefStatus::Done, 0};
 }
 

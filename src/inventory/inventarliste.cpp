@@ -5,6 +5,7 @@
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
+#include "core/qxuserini.h"
 #include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
@@ -51,10 +52,9 @@ bool isRetired(const QString& raus) {
 }
 
 int nummerLaenge() {
-  const QString path = resolvePath(globalText("CDATPFAD") + QStringLiteral("QXuser.INI"));
+  const QString path = qxuser::dataFile();
   bool ok = false;
-  const int n =
-      IniFile(path).getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge")).trimmed().toInt(&ok);
+  const int n = IniFile(path).getString(qxuser::kInventar, qxuser::kNummerLaenge).trimmed().toInt(&ok);
   if (ok && n > 0) return n;
   // Not set here: a school's data brought from elsewhere carries the length with each subject.
   // When they all agree, that is the length.

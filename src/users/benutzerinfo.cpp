@@ -5,6 +5,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/qxuserini.h"
 #include "platform/base/privateprofile.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
@@ -12,21 +13,19 @@
 namespace vz {
 namespace {
 
-const QString kUsers = QStringLiteral("Benutzer");
-const QString kCount = QStringLiteral("UserZahl");
-
-QString qxUserFile() { return dataDirectory() + QStringLiteral("QXuser.INI"); }
+using qxuser::kBenutzer;
+using qxuser::kUserZahl;
 
 // Reads the count and writes what `next` makes of it in one locked step; the count written, or
 // nothing after the box that says the file could not be written.
 std::optional<int> changeCount(const std::function<int(int)>& next) {
   int written = 0;
-  PrivateProfile file(qxUserFile());
+  PrivateProfile file(qxuser::dataFile());
   const bool ok = file.update([&](ProfileEdit& edit) {
-    const int n = profileInt(edit.readString(kUsers, kCount).value_or(QString()));
+    const int n = profileInt(edit.readString(kBenutzer, kUserZahl).value_or(QString()));
     written = next(n);
     if (written == n) return false;
-    edit.writeString(kUsers, kCount, QString::number(written));
+    edit.writeString(kBenutzer, kUserZahl, QString::number(written));
     return true;
   });
   if (ok) return written;
@@ -46,10 +45,10 @@ BenutzerInfo::BenutzerInfo(QWidget* owner)
   // Colour 2 of the program's list behind the count, the count in red (colour 4).
   m_anzahl->setBackground(QBrush(QColor(255, 255, 192)));
   m_anzahl->setTextColor(QColor(255, 0, 0));
-  const IniFile ini(qxUserFile());
-  showCount(ini.getInt(kUsers, kCount));
+  const IniFile ini(qxuser::dataFile());
+  showCount(ini.getInt(kBenutzer, kUserZahl));
   for (int i = 1; i <= 5; ++i) {
-    const QString state = ini.getString(kUsers, QStringLiteral("QX%1").arg(i));
+    const QString state = ini.getString(kBenutzer, QStringLiteral("QX%1").arg(i));
     control<gui::FixedText>(QStringLiteral("TXTQX%1").arg(i))->setText(state.isEmpty() ? QStringLiteral(" ") : state);
   }
 }

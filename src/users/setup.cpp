@@ -10,6 +10,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "core/qxuserini.h"
 #include "data/records.h"
 #include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
@@ -26,7 +27,6 @@ const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\
 
 QString vuzireIni() { return checkPath(globalText("CINIPFAD")) + QStringLiteral("VUZIRE.INI"); }
 QString zeboIni() { return checkPath(globalText("CINIPFAD")) + QStringLiteral("ZEBO_PC.INI"); }
-QString qxUserIni() { return dataDirectory() + QStringLiteral("QXuser.INI"); }
 
 QString validStation(const QString& name) {
   const QString n = name.trimmed().toUpper();
@@ -154,13 +154,13 @@ Setup::Setup(QWidget* owner)
   m_tabs->selectTab(u"TABCONTROL1_PAGE1");
 
   const IniFile vuzire(vuzireIni());
-  const IniFile qxuser(qxUserIni());
+  const IniFile qxuser(qxuser::dataFile());
   m_backup = vuzire.getInt(kSetup, QStringLiteral("Backup"));
   m_maximized = vuzire.getInt(kSetup, QStringLiteral("Maximized"));
   m_computer = vuzire.getString(kSetup, QStringLiteral("Computername"));
-  const QString laenge = qxuser.getString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"));
-  m_lengthAtOpening = qxuser.getInt(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"));
-  QString netz = qxuser.getString(QStringLiteral("Netzbetrieb"), QStringLiteral("Netz"));
+  const QString laenge = qxuser.getString(qxuser::kInventar, qxuser::kNummerLaenge);
+  m_lengthAtOpening = qxuser.getInt(qxuser::kInventar, qxuser::kNummerLaenge);
+  QString netz = qxuser.getString(qxuser::kNetzbetrieb, qxuser::kNetz);
   if (netz.trimmed().isEmpty()) netz = QStringLiteral("1");
 
   m_page1->setBildschirm(m_maximized);
@@ -211,7 +211,7 @@ void Setup::pshOk() {
     }
   }
 
-  IniFile qxuser(qxUserIni());
+  IniFile qxuser(qxuser::dataFile());
   IniFile vuzire(vuzireIni());
   IniFile zebo(zeboIni());
   // Each key is written at once; a write that did not reach the disk is told at the end.
@@ -220,11 +220,11 @@ void Setup::pshOk() {
     file.writeString(section, key, value);
     if (file.failed() && failure.isEmpty()) failure = file.fullPath() + QStringLiteral(": ") + file.errorString();
   };
-  write(qxuser, QStringLiteral("Netzbetrieb"), QStringLiteral("Netz"), netz);
+  write(qxuser, qxuser::kNetzbetrieb, qxuser::kNetz, netz);
   write(vuzire, kSetup, QStringLiteral("Computername"), station);
   write(vuzire, kSetup, QStringLiteral("Backup"),
         QString::number(backup.isNil() ? m_backup : qint64(backup.toNumber())));
-  write(qxuser, QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), laenge);
+  write(qxuser, qxuser::kInventar, qxuser::kNummerLaenge, laenge);
   write(vuzire, kSetup, QStringLiteral("Maximized"),
         QString::number(screen.isNil() ? m_maximized : qint64(screen.toNumber())));
   write(vuzire, kSetup, QStringLiteral("Zusatztitel"), titel);
@@ -236,13 +236,13 @@ void Setup::pshOk() {
                     QStringLiteral("Bitte beachten"));
     const QString oldName = validStation(comp);
     station = validStation(station);
-    PrivateProfile marks(qxUserIni());
+    PrivateProfile marks(qxuser::dataFile());
     const bool moved = marks.update([&](ProfileEdit& edit) {
-      edit.writeString(QStringLiteral("Benutzer"), oldName, QStringLiteral("ABgemeldet"));
-      edit.writeString(QStringLiteral("Benutzer"), station, QStringLiteral("ANgemeldet"));
+      edit.writeString(qxuser::kBenutzer, oldName, qxuser::kAbgemeldet);
+      edit.writeString(qxuser::kBenutzer, station, qxuser::kAngemeldet);
       return true;
     });
-    if (!moved && failure.isEmpty()) failure = qxUserIni() + QStringLiteral(": ") + marks.errorString();
+    if (!moved && failure.isEmpty()) failure = qxuser::dataFile() + QStringLiteral(": ") + marks.errorString();
   }
   setGlobal(Symbol(QStringLiteral("COMP")), station);
 

@@ -4,6 +4,8 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "core/programconstants.h"
+#include "core/sidefiles.h"
+#include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/privateprofile.h"
 #include "platform/db/filelocks.h"
@@ -16,13 +18,11 @@
 namespace vz {
 namespace {
 
-const QString kUsers = QStringLiteral("Benutzer");
-const QString kCount = QStringLiteral("UserZahl");
-const QString kOn = QStringLiteral("ANgemeldet");
-const QString kOff = QStringLiteral("ABgemeldet");
+using qxuser::kBenutzer;
+using qxuser::kUserZahl;
+const QString kOn = qxuser::kAngemeldet;
+const QString kOff = qxuser::kAbgemeldet;
 constexpr int kMaxWorkstations = 5;
-
-QString qxUserFile() { return globalText("CDATPFAD") + QStringLiteral("QXuser.INI"); }
 
 QString validName(const QString& name) {
   const QString n = name.trimmed().toUpper();
@@ -32,17 +32,16 @@ QString validName(const QString& name) {
 }
 
 void writeDefaults(ProfileEdit& edit) {
-  for (const IniDefault& d : qxUserIniDefaults())
-    edit.writeString(QString::fromLatin1(d.section), QString::fromLatin1(d.key), d.value);
+  for (const IniDefault& d : qxUserIniDefaults()) edit.writeString(d.section, d.key, d.value);
 }
 
-int count(const ProfileEdit& edit) { return profileInt(edit.readString(kUsers, kCount).value_or(QString())); }
+int count(const ProfileEdit& edit) { return profileInt(edit.readString(kBenutzer, kUserZahl).value_or(QString())); }
 
 // A logged-on workstation holds a read lock on its byte (1 for QX1 … 5 for QX5) of this side
 // file in the data directory for as long as its process lives; the kernel drops the lock however
 // the process ends. A mark "ANgemeldet" whose byte nobody holds was left by a workstation that
 // ended without logging off.
-QString logOnLockFile() { return resolvePath(globalText("CDATPFAD")) + QStringLiteral(".qxuser.ini.logon"); }
+QString logOnLockFile() { return resolvePath(globalText("CDATPFAD")) + QLatin1String(kLogOnLockFile); }
 
 int slotOf(const QString& name) { return name.mid(2).toInt(); }
 
@@ -92,9 +91,9 @@ QStringList clearStaleMarks(ProfileEdit& edit, int& n) {
   if (fd < 0) return stale;
   for (int i = 1; i <= kMaxWorkstations; ++i) {
     const QString name = QStringLiteral("QX%1").arg(i);
-    if (edit.readString(kUsers, name).value_or(QString()).compare(kOn, Qt::CaseInsensitive) != 0) continue;
+    if (edit.readString(kBenutzer, name).value_or(QString()).compare(kOn, Qt::CaseInsensitive) != 0) continue;
     if (db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok) continue;
-    edit.writeString(kUsers, name, kOff);
+    edit.writeString(kBenutzer, name, kOff);
     n = std::max(n - 1, 0);
     stale << name;
   }
@@ -115,7 +114,7 @@ QString staleText(const QStringList& names) {
 
 // One locked read-modify-write of QXuser.INI; a failed write is told, never passed over.
 void change(const std::function<bool(ProfileEdit&)>& edit) {
-  PrivateProfile profile(qxUserFile());
+  PrivateProfile profile(qxuser::dataFile());
   if (!profile.update(edit)) utlMessageStop(profile.errorString(), QStringLiteral("Benutzerverwaltung"));
 }
 
@@ -123,7 +122,7 @@ void change(const std::function<bool(ProfileEdit&)>& edit) {
 
 QString workstationName() { return validName(globalText("COMP")); }
 
-bool netzBetrieb() { return IniFile(qxUserFile()).getInt(QStringLiteral("Netzbetrieb"), QStringLiteral("Netz")) != 0; }
+bool netzBetrieb() { return IniFile(qxuser::dataFile()).getInt(qxuser::kNetzbetrieb, qxuser::kNetz) != 0; }
 
 void writeNetzIni() {
   change([](ProfileEdit& edit) {
@@ -132,7 +131,7 @@ void writeNetzIni() {
   });
 }
 
-int getUserAnzahl() { return IniFile(qxUserFile()).getInt(kUsers, kCount); }
+int getUserAnzahl() { return IniFile(qxuser::dataFile()).getInt(kBenutzer, kUserZahl); }
 
 void zutritt(const QString& user, const std::function<void(const QString&)>& writeLogOn) {
   const QString configured = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
@@ -140,10 +139,9 @@ void zutritt(const QString& user, const std::function<void(const QString&)>& wri
   setGlobal(Symbol(QStringLiteral("COMP")), validName(configured));
   if (writeLogOn) writeLogOn(user);
   change([](ProfileEdit& edit) {
-    if (profileInt(edit.readString(QStringLiteral("Netzbetrieb"), QStringLiteral("Netz")).value_or(QString())) != 0)
-      return false;
+    if (profileInt(edit.readString(qxuser::kNetzbetrieb, qxuser::kNetz).value_or(QString())) != 0) return false;
     if (!edit.fileExisted()) writeDefaults(edit);
-    edit.writeString(kUsers, kCount, QStringLiteral("0"));
+    edit.writeString(kBenutzer, kUserZahl, QStringLiteral("0"));
     return true;
   });
 }
@@ -158,8 +156,8 @@ void anmeldung() {
     stale = clearStaleMarks(edit, n);
     // Held before the mark is written: under the file's lock no other start sees the mark alone.
     holdLogOn(lockFile, slotOf(name));
-    edit.writeString(kUsers, name, kOn);
-    edit.writeString(kUsers, kCount, QString::number(std::min(n + 1, kMaxWorkstations)));
+    edit.writeString(kBenutzer, name, kOn);
+    edit.writeString(kBenutzer, kUserZahl, QString::number(std::min(n + 1, kMaxWorkstations)));
     return true;
   });
   if (!stale.isEmpty()) utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
@@ -168,8 +166,8 @@ void anmeldung() {
 void logOffWorkstation() {
   const QString name = workstationName();
   change([&](ProfileEdit& edit) {
-    edit.writeString(kUsers, name, kOff);
-    edit.writeString(kUsers, kCount, QString::number(std::max(count(edit), 1) - 1));
+    edit.writeString(kBenutzer, name, kOff);
+    edit.writeString(kBenutzer, kUserZahl, QString::number(std::max(count(edit), 1) - 1));
     return true;
   });
   releaseLogOn(logOnLockFile(), slotOf(name));
@@ -182,8 +180,8 @@ void abmeldung(const std::function<void()>& backup) {
   int left = 0;
   change([&](ProfileEdit& edit) {
     left = std::max(count(edit), 1) - 1;
-    edit.writeString(kUsers, name, kOff);
-    edit.writeString(kUsers, kCount, QString::number(left));
+    edit.writeString(kBenutzer, name, kOff);
+    edit.writeString(kBenutzer, kUserZahl, QString::number(left));
     return true;
   });
   releaseLogOn(logOnLockFile(), slotOf(name));
@@ -201,8 +199,8 @@ void abmeldung(const std::function<void()>& backup) {
                        QStringLiteral("Abfrage"), 1))
     return;
   change([](ProfileEdit& edit) {
-    edit.writeString(kUsers, kCount, QStringLiteral("0"));
-    for (int i = 1; i <= kMaxWorkstations; ++i) edit.writeString(kUsers, QStringLiteral("QX%1").arg(i), kOff);
+    edit.writeString(kBenutzer, kUserZahl, QStringLiteral("0"));
+    for (int i = 1; i <= kMaxWorkstations; ++i) edit.writeString(kBenutzer, QStringLiteral("QX%1").arg(i), kOff);
     return true;
   });
 }

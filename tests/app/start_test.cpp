@@ -7,6 +7,9 @@
 
 #include "app/guistart.h"
 #include "app/maintenanceboxes.h"
+#include "backup/backup.h"
+#include "backup/dlgkopierziel.h"
+#include "backup/dlgrestore.h"
 #include "budget/budgetyears.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/dlgabbruch.h"
@@ -28,6 +31,9 @@
 #include "update/signedupdate.h"
 #include "update/updatetrust.h"
 #include "platform/desk/shellopen.h"
+#include "platform/desk/volumes.h"
+#include "platform/zipengine/folderzip.h"
+#include "users/workstation.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
 #include "users/passwordstore.h"
@@ -72,6 +78,12 @@ class GuiStartTest : public test::AppRoot {
         type(*first, "SLEPWNEU", *firstPassword);
         type(*first, "SLEPWNEU2", *firstPassword);
         first->pshOk();
+      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
+        shown << "Kopierziel " + target->zielDisk();
+        target->pshOk();
+      } else if (auto* restoreDialog = dynamic_cast<DlgRestore*>(&d)) {
+        shown << "Einlesen";
+        chooseSunday(*restoreDialog);
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         shown << QStringLiteral("Angepasste Datenbanken %1").arg(list->lines().size());
         list->pshOk();
@@ -89,6 +101,18 @@ class GuiStartTest : public test::AppRoot {
         d.endDialog(2);
       }
     });
+  }
+
+  // Drive E, the Sunday slot, "Weiter".
+  static void chooseSunday(DlgRestore& d) {
+    auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
+    for (int i = 0; i < combo->itemCount(); ++i)
+      if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
+    gui::ControlEvent e;
+    e.control = combo;
+    d.listBoxSelect(e);
+    d.control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
+    d.pshOk();
   }
 
   StartEnd run(QStringList args = {}) {
@@ -415,4 +439,183 @@ TEST_F(GuiStartTest, DeclinedTablesAreToldOnce) {
                 .entryList(QDir::Files)
                 .filter(QRegularExpression("^jahr\\.dbf$", QRegularExpression::CaseInsensitiveOption)),
             QStringList{"JAHR.DBF"});
+}
+
+namespace {
+
+// The tables of a data directory: each one's records that are not deleted.
+QMap<QString, QList<QByteArray>> liveRecords(const QString& dir) {
+  QMap<QString, QList<QByteArray>> tables;
+  for (const QString& name : QDir(dir).entryList({"*.dbf"}, QDir::Files)) {
+    const QByteArray file = test::readFile(dir + name);
+    const test::DbfHeader h = test::dbfHeader(file);
+    QList<QByteArray>& records = tables[name.toUpper()];
+    for (quint32 i = 0; i < h.recordCount; ++i) {
+      const QByteArray r = file.mid(h.headerLength + qint64(i) * h.recordLength, h.recordLength);
+      if (!r.startsWith('*')) records << r;
+    }
+  }
+  return tables;
+}
+
+// The entries of an archive, read back with every CRC checked; empty when it does not read back.
+QStringList archiveNames(const QString& archive) {
+  std::vector<zip::ArchiveEntry> entries;
+  const zip::ZipOutcome read = zip::testArchive(archive, QString(), &entries);
+  EXPECT_TRUE(read.ok()) << read.text().toStdString();
+  QStringList names;
+  for (const zip::ArchiveEntry& e : entries) names << e.name;
+  names.sort();
+  return names;
+}
+
+// The school's data on a workstation of its own: a start that set the password, then the school's
+// tables copied over the empty ones; backups go to the stick E, on a Sunday.
+class SchoolBackupRoad : public GuiStartTest {
+ protected:
+  void SetUp() override {
+    GuiStartTest::SetUp();
+    firstStart();
+    const QDir school(test::fixture("school"));
+    for (const QString& f : school.entryList({"*.DBF", "*.CDX"}, QDir::Files)) {
+      QFile::remove(resolvePath(data() + f));
+      ASSERT_TRUE(QFile::copy(school.filePath(f), data() + f));
+      // A data directory the workstations' users share through their group.
+      QFile::setPermissions(data() + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    }
+    QDir().mkpath(stick());
+    desk::setVolumeProvider([this] {
+      return std::vector<desk::Volume>{
+          {QLatin1Char('E'), stick(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
+    });
+    setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
+    // The questions of the road, answered by their text.
+    m_ui.onMessage = [this](const MessageRequest& m) {
+      for (const char* yes : {"Programm wirklich beenden?", "Wollen Sie eine Sicherheitskopie anlegen?",
+                              "Wollen Sie die gewählte Sicherung tatsächlich einlesen"})
+        if (m.text.startsWith(QString::fromUtf8(yes))) m_ui.answer(MsgAnswer::Yes);
+    };
+  }
+  void TearDown() override {
+    m_ui.onMessage = {};
+    setBackupClock({});
+    desk::setVolumeProvider({});
+    GuiStartTest::TearDown();
+  }
+  QString stick() const { return appData() + "/stick/"; }
+  QString archive() const { return stick() + "QX-Backups/VU-Zire/Sonntag.QXKE/Daten/VUZire_Daten.zip"; }
+  // Every file of the data directory that a backup is for: all but folders and hidden files.
+  QStringList dataFiles() const {
+    QStringList names = QDir(data()).entryList(QDir::Files);
+    names.sort();
+    return names;
+  }
+  void expectEveryTable(const QStringList& names) {
+    for (const QString& f : QDir(test::fixture("school")).entryList({"*.DBF", "*.CDX"}, QDir::Files))
+      EXPECT_TRUE(names.contains(f)) << f.toStdString();
+    for (const char* own : {"QX1LOG.DBF", "QXuser.INI"}) EXPECT_TRUE(names.contains(own)) << own;
+    for (const QString& n : names) EXPECT_FALSE(n.startsWith('.')) << n.toStdString();
+  }
+};
+
+}  // namespace
+
+// The road of a user: a start with the log-on, Weiteres > Sicherheitskopie > Schreiben; the
+// archive holds every table; the data changed, then Einlesen brings the tables back as they
+// were; and the backup offered at quitting is written too.
+TEST_F(SchoolBackupRoad, FromTheMenuAndAtQuittingAfterALogOn) {
+  QStringList atBackup, inArchive, afterQuit, boxes;
+  QMap<QString, QList<QByteArray>> tablesAtBackup, tablesRestored;
+  QFile::Permissions mode;
+  inLoop = [&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    ASSERT_TRUE(QFileInfo::exists(data() + ".qxuser.ini.logon"));  // logged on
+    ASSERT_EQ(getUserAnzahl(), 1);
+    tablesAtBackup = liveRecords(data());
+    atBackup = dataFiles();
+    m_ui.clear();
+    menu->action(25453)->trigger();  // Weiteres > Sicherheitskopie > Schreiben
+    boxes = texts();
+    inArchive = archiveNames(archive());
+    mode = QFile::permissions(archive());
+
+    // Work after the backup: a booking changed, a table gone.
+    {
+      db::DbServer bookings(data() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+      ASSERT_TRUE(bookings.used());
+      bookings.goTop();
+      ASSERT_TRUE(bookings.rLock());
+      ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
+      bookings.unlock();
+    }
+    ASSERT_TRUE(QFile::remove(data() + "INV_ART.DBF"));
+    ASSERT_NE(liveRecords(data()), tablesAtBackup);
+    menu->action(25454)->trigger();  // Weiteres > Sicherheitskopie > Einlesen
+    tablesRestored = liveRecords(data());
+
+    QFile::remove(archive());
+    gui.shell()->close();  // quit, with the backup the last workstation is offered
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(shown.contains("Kopierziel E")) << shown.join('|').toStdString();
+  EXPECT_TRUE(boxes.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes.join('|').toStdString();
+  EXPECT_EQ(inArchive, atBackup);
+  expectEveryTable(inArchive);
+  // The other workstations' users read it as they read the tables.
+  EXPECT_TRUE(mode & QFile::ReadGroup);
+  EXPECT_FALSE(mode & QFile::ReadOther);
+
+  EXPECT_TRUE(texts().contains("Sicherheitskopie wurde eingelesen.")) << texts().join('|').toStdString();
+  ASSERT_EQ(tablesRestored.keys(), tablesAtBackup.keys());
+  for (const QString& table : tablesAtBackup.keys())
+    EXPECT_EQ(tablesRestored[table], tablesAtBackup[table]) << table.toStdString();
+
+  // The backup at quitting, after the log-off.
+  afterQuit = archiveNames(archive());
+  expectEveryTable(afterQuit);
+  EXPECT_EQ(afterQuit.size(), atBackup.size());
+  EXPECT_EQ(getUserAnzahl(), 0);
+}
+
+// A second workstation, logged on in another process with a table open: the backup holds every
+// table all the same, and the shared settings say both are logged on.
+TEST(BackupRoadChild, SecondWorkstation) {
+  const QString data = qEnvironmentVariable("VZ_ROAD_DATA");
+  if (data.isEmpty()) GTEST_SKIP() << "runs as the second workstation of WithASecondWorkstationLoggedOn";
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  setGlobal(Symbol("CDATPFAD"), data);
+  setGlobal(Symbol("COMP"), QString("QX2"));
+  anmeldung();
+  db::DbServer bookings(data + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(bookings.used());
+  std::printf("ready\n");
+  std::fflush(stdout);
+  test::waitForParent();
+  logOffWorkstation();
+}
+
+TEST_F(SchoolBackupRoad, WithASecondWorkstationLoggedOn) {
+  auto child = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+  ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  QStringList atBackup, inArchive;
+  int users = 0;
+  inLoop = [&](GuiStart& gui) {
+    users = getUserAnzahl();
+    atBackup = dataFiles();
+    gui.shell()->menu()->action(25453)->trigger();
+    inArchive = archiveNames(archive());
+    gui.shell()->close();  // not the last workstation: no backup offered
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  child->closeWriteChannel();
+  EXPECT_TRUE(child->waitForFinished(60000));
+  EXPECT_EQ(users, 2);
+  EXPECT_EQ(inArchive, atBackup);
+  expectEveryTable(inArchive);
+  QTemporaryDir back;
+  ASSERT_TRUE(zip::folderUnzip(archive(), back.path(), QString()).ok());
+  EXPECT_EQ(IniFile(back.path() + "/QXuser.INI").getString("Benutzer", "QX2"), "ANgemeldet");
+  for (const MessageRequest& m : m_ui.messages())
+    EXPECT_FALSE(m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?"));
 }

@@ -145,6 +145,41 @@ TEST_F(Backup, WritesTheWeekdaySlotStampsInfoFileAndSettings) {
   EXPECT_EQ(IniFile(back.path() + "/QXuser.INI").getString("Inventar", "NummerLaenge"), "6");
 }
 
+// What the program itself keeps in the data folder (a workstation's log-on locks, a journal,
+// staging and safety folders, half-written files) is no data: the backup leaves it out and
+// succeeds. The archive can be read by whoever can read the tables (another workstation's user).
+TEST_F(Backup, SideFilesStayOutAndTheArchiveIsReadableAsTheTables) {
+  School school;
+  WinShell shell;
+  const QString data = school.dataDir();
+  QStringList schoolFiles = QDir(data).entryList(QDir::Files);
+  for (const char* name : {".qxuser.ini.logon", ".swap-journal.new", ".ETAT2.DBF.pack-4711", "~Etat1.neu.dbf",
+                           "~Etat1.alt.dbf", ".QXuser.INI.0badf00d.tmp"})
+    test::writeFile(data + name, "side");
+  for (const char* folder : {"~Jahreswechsel", ".einlesen-abc123", "Vor_Einlesen"}) {
+    QDir().mkpath(data + folder);
+    test::writeFile(data + folder + "/ETAT1.DBF", "old");
+  }
+  for (const QString& name : QDir(data).entryList(QDir::Files | QDir::Hidden))
+    ASSERT_TRUE(QFile::setPermissions(
+        data + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(data + "QXuser.INI",
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+
+  ASSERT_TRUE(backupNow(shell)) << texts(ui).join("|").toStdString();
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  std::vector<zip::ArchiveEntry> entries;
+  ASSERT_TRUE(zip::testArchive(archive, QString(), &entries).ok());
+  QStringList names;
+  for (const auto& e : entries) names << e.name;
+  names.sort();
+  schoolFiles.sort();
+  EXPECT_EQ(names, schoolFiles);
+  // Read and write as every file of it allows: the group's, nobody else's (QXuser.INI is closed to others).
+  EXPECT_EQ(QFile::permissions(archive) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+}
+
 TEST_F(Backup, RefusalsAndEmptyFoldersWriteNothing) {
   struct Case {
     const char* name;

@@ -14,16 +14,17 @@
 #include <functional>
 
 #include "core/fileswap.h"
+#include "core/sidefiles.h"
 #include "support/testsupport.h"
 
 namespace vz::test {
 
-// The files of a data directory as the program works with them (its own files; folders, hidden
-// entries and lock files aside).
+// The files of a data directory as the program works with them (folders and the program's side
+// files aside).
 inline QMap<QString, QByteArray> liveFiles(const QString& dir) {
   QMap<QString, QByteArray> files;
-  for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::NoSymLinks))
-    if (!name.endsWith(QLatin1String(".lck"))) files.insert(name, readFile(dir + name));
+  for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+    if (!isSideFile(name)) files.insert(name, readFile(dir + name));
   return files;
 }
 
@@ -31,7 +32,9 @@ inline QMap<QString, QByteArray> liveFiles(const QString& dir) {
 inline QStringList hiddenEntries(const QString& dir) {
   QStringList out;
   for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-    if (name.startsWith(QLatin1Char('.')) && !name.endsWith(QLatin1String(".lck"))) out << name;
+    if (name.startsWith(QLatin1Char('.')) && !name.endsWith(QLatin1String(".lck")) &&
+        name != QLatin1String(kLogOnLockFile))
+      out << name;
   return out;
 }
 

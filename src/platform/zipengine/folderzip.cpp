@@ -259,11 +259,12 @@ bool safeEntryName(const QString& name) {
   return true;
 }
 
-QStringList folderFiles(const QString& folder) {
+QStringList folderFiles(const QString& folder, const std::function<bool(const QString& name)>& leaveOut) {
   QStringList names;
   const QDir dir(folder);
   for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
-    if (f.isFile() && !f.isSymLink() && !isLockFileName(f.fileName())) names.append(f.fileName());
+    if (f.isFile() && !f.isSymLink() && !isLockFileName(f.fileName()) && !(leaveOut && leaveOut(f.fileName())))
+      names.append(f.fileName());
   return names;
 }
 

@@ -60,8 +60,9 @@ QString zipLibraryErrorText(int zipCode, int systemCode);
 bool isLockFileName(const QString& name);
 // A plain file name as a folder archive holds it.
 bool safeEntryName(const QString& name);
-// The regular files directly in the folder, lock files left out, sorted by name.
-QStringList folderFiles(const QString& folder);
+// The regular files directly in the folder, lock files and the names `leaveOut` is true for
+// (the caller's own side files) left out, sorted by name.
+QStringList folderFiles(const QString& folder, const std::function<bool(const QString& name)>& leaveOut = {});
 // Whether archives can be encrypted here.
 bool encryptionAvailable();
 

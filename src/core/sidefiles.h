@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vz {
+
+// The program's own files and folders in the data directory beside the school's data: locks,
+// journals, staging and safety folders, files half-written under a temporary name. None of them
+// is data of the school: a backup leaves them out, the table check never takes one for a table
+// (and deletes nothing that is not one), tests comparing data directories pass them over.
+//
+// A writer of a new side file adds its name here (a constant it uses itself, or a pattern for
+// names the platform layer builds), so every reader of the data directory agrees on it.
+
+// The log-on locks of the workstations (one byte each, held while the process lives).
+inline constexpr const char* kLogOnLockFile = ".qxuser.ini.logon";
+// The journal of a swap of data files (and its temporary names, ".swap-journal.new" …).
+inline constexpr const char* kSwapJournal = ".swap-journal";
+// The staging folder of the year commands.
+inline constexpr const char* kYearStaging = "~Jahreswechsel";
+// A restore's staging folders: this prefix and a unique end.
+inline constexpr const char* kRestoreStagingPrefix = ".einlesen-";
+// The copy of the data a restore replaced, kept for the user.
+inline constexpr const char* kSafetyFolder = "Vor_Einlesen";
+
+struct SideFilePattern {
+  const char* pattern;  // wildcard pattern ("*" and "?"), compared without regard to case
+  const char* what;     // who leaves it, for readers of the list
+};
+
+// Every pattern of the program's side files in the data directory.
+const QList<SideFilePattern>& sideFilePatterns();
+
+// Whether `name` (a file or folder name directly in the data directory, no path) is one of the
+// program's side files.
+bool isSideFile(const QString& name);
+
+}  // namespace vz
