@@ -12,7 +12,7 @@
 //   vuzire-tablebench dump FILE [TAG]       one line per record: recno|D or blank|field|…, in
 //                                           record order or in the order of TAG; then the
 //                                           table's and every order's state on stderr (exit 1
-//                                           when an order is damaged)
+//                                           when an order is damaged or the walk raised an error)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -641,6 +641,13 @@ bool reportState(DbServer& s, const QString& file) {
 }
 
 int dump(const QString& file, const QString& tag) {
+  // Whatever the walk raises (a damaged order stops it there) is damage too.
+  int raised = 0;
+  setErrorHandler([&raised](ErrorInfo& e) {
+    ++raised;
+    std::fprintf(stderr, "error: %s\n", e.description.toUtf8().constData());
+    return false;
+  });
   DbServer s(file, {ShareMode::Shared, true});
   if (!s.used()) return failed(s, "open");
   s.setDeletedHidden(false);
@@ -654,7 +661,7 @@ int dump(const QString& file, const QString& tag) {
     for (int i = 0; i < fields.size(); ++i) parts << text(s.fieldGet(i + 1), fields[i]);
     out(parts.join(QLatin1Char('|')));
   }
-  return reportState(s, file) ? 0 : 1;
+  return reportState(s, file) && raised == 0 ? 0 : 1;
 }
 
 }  // namespace

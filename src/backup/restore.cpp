@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/backup.h"
+#include "backup/backupfiles.h"
 #include "backup/dlgrestore.h"
 #include "backup/drives.h"
 #include "core/fileswap.h"
@@ -104,6 +105,13 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
       }
     }
 
+  // Only the program's own files go in, and only tables that open.
+  if (const QString refused = admitStagedFiles(staging, names); !refused.isEmpty()) {
+    dropStaging();
+    out.error = refused;
+    return out;
+  }
+
   // The swap, journalled, so that a run cut off is finished or undone at the next start.
   SwapPlan plan;
   plan.job = job;
@@ -140,8 +148,7 @@ RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, co
     return out;
   }
   bool hasTable = false;
-  for (const zip::ArchiveEntry& e : entries)
-    hasTable = hasTable || QFileInfo(e.name).suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0;
+  for (const zip::ArchiveEntry& e : entries) hasTable = hasTable || isBackupTableName(e.name);
   if (!hasTable) {
     out.error = QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
     return out;

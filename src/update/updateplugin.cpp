@@ -31,11 +31,17 @@ QString updatePluginRefusal(const QString& path, uid_t trustedOwner, int* fd) {
   if (st.st_uid != trustedOwner || othersMayWrite(st))
     return QStringLiteral("Der Programmordner gehört nicht der Systemverwaltung oder andere dürfen ihn ändern.");
   // The file is checked as it is opened, so it cannot be swapped between the check and the load.
-  const int f = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Opened without blocking: a pipe or a device in its place must not hold the command up.
+  const int f = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (f < 0) return QStringLiteral("Die Datei lässt sich nicht öffnen (oder ist ein Verweis).");
   if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
     return QStringLiteral("Die Datei ist keine gewöhnliche Datei.");
+  }
+  const int flags = ::fcntl(f, F_GETFL);
+  if (flags < 0 || ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(f);
+    return QStringLiteral("Die Datei lässt sich nicht öffnen.");
   }
   if (st.st_uid != trustedOwner || othersMayWrite(st)) {
     ::close(f);

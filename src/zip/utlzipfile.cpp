@@ -170,7 +170,8 @@ bool UtlZipFile::dispatchCallback(const CallbackRecord& r) {
       v = sendProgress(ZipAction::End, {}, 0);
       break;
     case CallbackRecord::Message:
-      v = sendMessage(r.code, trimRight(utlReplaceForwardSlash(utlStripJunkFromString(r.text))));
+      // Messages carry paths of this system (the archive, the target): shown as it writes them.
+      v = sendMessage(r.code, trimRight(utlStripJunkFromString(r.text)));
       break;
     case CallbackRecord::TotalFiles:
       v = sendProgress(ZipAction::TotalFiles, {}, r.number);

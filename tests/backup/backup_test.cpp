@@ -24,6 +24,7 @@
 #include "platform/gui/guitest.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/textbox.h"
+#include "platform/zipengine/folderzip.h"
 
 using namespace vz;
 using test::School;
@@ -767,4 +768,60 @@ TEST_F(Backup, TheLastLogOffOffersTheBackupWhichRunsWithoutAMenu) {
   delete shell;
   for (const char* name : {"BACKUP", "BACKUP_ZIP", "RESTORE", "RESTORE_ZIP", "LOGAUS", "ABMELDUNG", "NEUPASSWORT"})
     gui::commands().remove(QString::fromLatin1(name));
+}
+
+// What comes out of a backup archive must be the program's own and must open: a table that is
+// no table (right CRC, 11 bytes) or an index that is no index refuses the restore with its
+// reason before the live data change; entries of other names ("Vor_Einlesen", a user's note)
+// stay out, so the safety copy keeps its folder.
+TEST_F(Backup, ARestoreTakesOnlyTheProgramsOwnFilesAndOnlyTablesThatOpen) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  const QString unpacked = school.dir() + "unpacked/";
+  ASSERT_TRUE(zip::folderUnzip(archive, unpacked, QString()).ok());
+  const QMap<QString, QByteArray> original = test::folderBytes(unpacked);
+  const auto live = test::folderBytes(school.dataDir());
+  auto archiveWith = [&](const QMap<QString, QByteArray>& files) {
+    QDir(unpacked).removeRecursively();
+    QDir().mkpath(unpacked);
+    for (auto it = files.begin(); it != files.end(); ++it) test::writeFile(unpacked + it.key(), it.value());
+    const QString made = school.dir() + "changed.zip";
+    QFile::remove(made);
+    EXPECT_TRUE(zip::folderZip(unpacked, made, QString()).ok());
+    return made;
+  };
+  const struct {
+    const char* file;
+    QByteArray bytes;
+    const char* reason;
+  } broken[] = {
+      {"ETAT1.DBF", "kein Tisch!", "Die Tabelle ETAT1.DBF der Sicherheitskopie ist nicht lesbar: "},
+      {"ETAT2.CDX", QByteArray(1024, '\x7f'), "Der Index ETAT2.CDX der Sicherheitskopie ist nicht lesbar: "},
+  };
+  for (const auto& b : broken) {
+    SCOPED_TRACE(b.file);
+    QMap<QString, QByteArray> files = original;
+    ASSERT_TRUE(files.contains(b.file));
+    files[b.file] = b.bytes;
+    const RestoreOutcome out = restoreArchive(archiveWith(files), school.dataDir(), QString());
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.startsWith(QString::fromUtf8(b.reason))) << out.error.toStdString();
+    EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(school.dataDir() + "Vor_Einlesen"));
+  }
+
+  QMap<QString, QByteArray> files = original;
+  files["Vor_Einlesen"] = "ein Name, der den Ordner verdrängen will";
+  files["notiz.txt"] = "fremd";
+  const QString withOthers = archiveWith(files);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const RestoreOutcome out = restoreArchive(withOthers, school.dataDir(), QString());
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_TRUE(QFileInfo(school.dataDir() + "Vor_Einlesen").isDir());
+    EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
+    EXPECT_FALSE(QFile::exists(school.dataDir() + "notiz.txt"));
+  }
 }

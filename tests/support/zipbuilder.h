@@ -20,7 +20,15 @@ class ZipBuilder {
     bool deflate = false;
     bool descriptor = false;  // sizes after the data
     bool descriptorSignature = true;
+    QByteArray extra = {};      // extra field of both headers
+    QByteArray localName = {};  // the local header's name when it differs (not null)
   };
+
+  // A Unicode Path extra field naming `unicode` for the stored name `stored`.
+  static QByteArray unicodePath(const QByteArray& stored, const QByteArray& unicode) {
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(stored.constData()), stored.size());
+    return le16(0x7075) + le16(5 + unicode.size()) + QByteArray(1, '\1') + le32(crc) + unicode;
+  }
 
   ZipBuilder& add(Entry e) {
     m_entries.push_back(std::move(e));
@@ -40,16 +48,18 @@ class ZipBuilder {
       if (e.deflate) packed = deflateRaw(e.data);
       const uint32_t offset = out.size();
       const uint16_t flags = e.descriptor ? 8 : 0;
+      const QByteArray local = e.localName.isNull() ? e.name : e.localName;
       out += le32(0x04034b50) + le16(20) + le16(flags) + le16(e.deflate ? 8 : 0) + le16(0x6000) + le16(0x5a21) +
              le32(e.descriptor ? 0 : crc) + le32(e.descriptor ? 0 : packed.size()) +
-             le32(e.descriptor ? 0 : e.data.size()) + le16(e.name.size()) + le16(0) + e.name + packed;
+             le32(e.descriptor ? 0 : e.data.size()) + le16(local.size()) + le16(e.extra.size()) + local + e.extra +
+             packed;
       if (e.descriptor)
         out += (e.descriptorSignature ? le32(0x08074b50) : QByteArray()) + le32(crc) + le32(packed.size()) +
                le32(e.data.size());
       cd += le32(0x02014b50) + le16(static_cast<uint16_t>(e.host << 8 | 20)) + le16(20) + le16(flags) +
             le16(e.deflate ? 8 : 0) + le16(0x6000) + le16(0x5a21) + le32(crc) + le32(packed.size()) +
-            le32(e.data.size()) + le16(e.name.size()) + le16(0) + le16(0) + le16(0) + le16(0) + le32(e.attributes) +
-            le32(offset) + e.name;
+            le32(e.data.size()) + le16(e.name.size()) + le16(e.extra.size()) + le16(0) + le16(0) + le16(0) +
+            le32(e.attributes) + le32(offset) + e.name + e.extra;
     }
     const uint32_t cdOffset = out.size();
     out += cd;

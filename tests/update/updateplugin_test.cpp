@@ -46,6 +46,12 @@ TEST_F(PluginTest, OnlyAnUnchangeableAdministratorsPluginIsLoaded) {
          ASSERT_TRUE(QFile::link(good, plugin()));
        },
        me, "Die Erweiterung InetUpdate.so wird nicht geladen"},
+      {"a pipe that no one writes to",
+       [&] {
+         QFile::remove(plugin());
+         ASSERT_EQ(::mkfifo(QFile::encodeName(plugin()).constData(), 0755), 0);
+       },
+       me, "Die Erweiterung InetUpdate.so wird nicht geladen:\r\nDie Datei ist keine gewöhnliche Datei."},
       {"folder open to others",
        [&] {
          install(good, 0755);

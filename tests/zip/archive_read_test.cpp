@@ -251,5 +251,27 @@ TEST_F(ArchiveRead, ProgressReachesTheOwnerAndCancelStops) {
   EXPECT_TRUE(filesBelow(none).isEmpty());
 }
 
+// The engines' messages reach the owner in German with the archive's path as this system writes
+// it.
+TEST(ZipMessagesShown, GermanTextAndThePathAsWritten) {
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  QTemporaryDir tmp;
+  QByteArray bytes = ZipBuilder().add("a.txt", "eins").add("b.txt", "zwei").build();
+  const int second = bytes.lastIndexOf(ZipBuilder::le32(0x02014b50));
+  bytes.replace(second + 42, 4, ZipBuilder::le32(0));  // b.txt's record names a.txt's bytes
+  const QString archive = tmp.path() + "/sub dir/kaputt.zip";
+  QDir().mkpath(tmp.path() + "/sub dir");
+  writeFile(archive, bytes);
+  RecordingOwner owner;
+  UtlZipFile zip(archive, &owner);
+  zip.setUnattended(true);
+  zip.setExtractDir(tmp.path());
+  zip.filesArg() << "*.*";
+  zip.extract();
+  ASSERT_FALSE(owner.messages.isEmpty());
+  EXPECT_EQ(owner.messages.last(), "Archiv beschädigt (Einträge überlappen sich): " + archive);
+}
+
 }  // namespace
 }  // namespace vz::test

@@ -896,6 +896,57 @@ std::vector<std::uint32_t> Tree::pages() const {
   return result;
 }
 
+struct Tree::CheckedWalk {
+  const EntryVisit& visit;
+  int leafDepth = -1;
+  std::uint32_t previousLeaf = kNoPage;
+  std::uint32_t previousRight = kNoPage;
+  std::uint64_t leaves = 0;
+  bool stopped = false;
+};
+
+// One page and everything below it; `low` and `high` (nullptr: open) are the separators around
+// it in its parent. False when the visitor stopped the walk.
+bool Tree::walkChecked(CheckedWalk& walk, std::uint32_t offset, int depth, const char* low, const char* high) const {
+  if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);
+  const auto outside = [&](const char* key) {
+    return (low && compare(key, low, m_keyLength) < 0) || (high && compare(key, high, m_keyLength) > 0);
+  };
+  const bool leaf = walk.leafDepth < 0 || depth >= walk.leafDepth;
+  auto n = m_store.node(offset, m_keyLength, fill(), !leaf);
+  if (n->isLeaf()) {
+    if (walk.leafDepth < 0) walk.leafDepth = depth;
+    if (depth != walk.leafDepth) m_store.corrupt(QStringLiteral("Blattseiten in verschiedener Tiefe"), offset);
+    if (++walk.leaves > m_store.pageLimit()) m_store.corrupt(QStringLiteral("Schleife in den Seitenverweisen"), offset);
+    if (n->left != walk.previousLeaf || (walk.previousLeaf != kNoPage && walk.previousRight != offset))
+      m_store.corrupt(QStringLiteral("Seitenverweise widersprüchlich"), offset);
+    walk.previousLeaf = offset;
+    walk.previousRight = n->right;
+    if (n->count > 0 && (outside(n->key(0)) || outside(n->key(n->count - 1))))
+      m_store.corrupt(QStringLiteral("Schlüssel einer inneren Seite passt nicht zur Unterseite"), offset);
+    for (int i = 0; i < n->count; ++i)
+      if (!walk.visit(n->key(i), n->recnos[static_cast<std::size_t>(i)])) return false;
+    return true;
+  }
+  if (n->count == 0 || (walk.leafDepth >= 0 && depth >= walk.leafDepth))
+    m_store.corrupt(QStringLiteral("Innere Seite an falscher Stelle"), offset);
+  for (int i = 0; i < n->count; ++i) {
+    const char* separator = n->key(i);
+    if (outside(separator) || (i > 0 && compare(n->key(i - 1), separator, m_keyLength) > 0))
+      m_store.corrupt(QStringLiteral("Schlüssel einer inneren Seite nicht sortiert"), offset);
+    if (!walkChecked(walk, n->children[static_cast<std::size_t>(i)], depth + 1, i > 0 ? n->key(i - 1) : low, separator))
+      return false;
+  }
+  return true;
+}
+
+void Tree::forEachEntry(const EntryVisit& visit) const {
+  CheckedWalk walk{visit};
+  if (!walkChecked(walk, m_root, 0, nullptr, nullptr)) return;
+  if (walk.previousRight != kNoPage)
+    m_store.corrupt(QStringLiteral("Seitenverweise widersprüchlich"), walk.previousLeaf);
+}
+
 void Tree::verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
                       std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const {
   if (depth >= kMaxDepth) m_store.corrupt(QStringLiteral("Baum zu tief"), offset);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -218,14 +219,13 @@ class Tree {
   // find nothing to do, as remove and insert do).
   void move(const char* oldKey, const char* newKey, std::uint32_t recno, bool unique);
   std::uint64_t count() const;
-  // Calls visit(key, recno) for every entry in key order until it returns false.
-  template <class Visit>
-  void forEachEntry(Visit&& visit) const {
-    Walk walk;
-    for (auto leaf = edgePath(false).back().node; leaf; leaf = sibling(*leaf, true, walk))
-      for (int i = 0; i < leaf->count; ++i)
-        if (!visit(leaf->key(i), leaf->recnos[static_cast<std::size_t>(i)])) return;
-  }
+  // Calls visit(key, recno) for every entry in key order until it returns false. The walk goes
+  // down through the interior pages and checks the tree's own order on the way, throwing the
+  // corruption error: every key of a child lies between the separator before it and its own
+  // (what a descent relies on), the separators of a page ascend, the leaves lie at one depth
+  // and their chain names them in the same order as the pages above them.
+  using EntryVisit = std::function<bool(const char* key, std::uint32_t recno)>;
+  void forEachEntry(const EntryVisit& visit) const;
   // Offsets of every page of the tree.
   std::vector<std::uint32_t> pages() const;
   void verify() const;
@@ -280,6 +280,8 @@ class Tree {
   void newRoot(std::vector<Item> items);
   void setRoot(std::uint32_t offset);
   void unlinkAndFree(const Node& node);
+  struct CheckedWalk;
+  bool walkChecked(CheckedWalk& walk, std::uint32_t offset, int depth, const char* low, const char* high) const;
   void verifyNode(std::uint32_t offset, int depth, int& leafDepth, std::vector<std::uint32_t>& seen,
                   std::vector<std::uint32_t>& leaves, QByteArray& lastKey, std::uint32_t& lastRecno) const;
 

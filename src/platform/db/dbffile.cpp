@@ -854,6 +854,10 @@ locks::Result DbfFile::lockRecord(std::uint32_t recno) {
   return r;
 }
 
+bool DbfFile::recordLockedElsewhere(std::uint32_t recno) const {
+  return !m_exclusive && locks::probe(m_fd, locks::Kind::Write, locks::recordOffset(recno), 1) != locks::Result::Ok;
+}
+
 void DbfFile::unlockRecord(std::uint32_t recno) {
   if (!m_recordLocks.erase(recno)) return;
   ++m_lockGeneration;

@@ -131,6 +131,8 @@ class DbfFile {
   void unlockAll();
   bool fileLocked() const { return m_fileLocked; }
   bool recordLocked(std::uint32_t recno) const { return m_fileLocked || m_recordLocks.count(recno) > 0; }
+  // True when another server holds the record's lock or the file lock (or that cannot be told).
+  bool recordLockedElsewhere(std::uint32_t recno) const;
   const std::set<std::uint32_t>& recordLocks() const { return m_recordLocks; }
   // Goes up whenever a record or file lock of this file is given up: a record read or written
   // under its lock is known to be what the file holds as long as this stays the same.

@@ -12,6 +12,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/date.h"
+#include "platform/db/bytebuffer.h"
 #include "platform/db/dbffile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
@@ -679,8 +680,11 @@ std::optional<QString> IndexSet::damage(CdxTag& tag) {
   // What the records say: fresh from the file (nobody changes it under the caller's lock).
   m_file.releaseBlock();
   TableKeySource source(*this, tag.info(), c.key, c.forCondition, c.direct);
-  // In a unique tag a record whose key another took first has no entry of its own.
-  const bool everyRecord = m_file.exclusive() && !tag.info().unique;
+  // In a unique tag a record whose key another took first has no entry of its own. In shared
+  // use a record that another server has locked may be its append on the way into the orders
+  // (entries come when it lets the record go, before it unlocks it; under this read lock none
+  // come meanwhile); any other record without its entry is damage, as in exclusive use.
+  const bool everyRecord = !tag.info().unique;
   std::uint64_t recordSum = 0;
   QByteArray key;
   for (std::uint32_t r = 1; r <= count && !why; ++r) {
@@ -692,7 +696,7 @@ std::optional<QString> IndexSet::damage(CdxTag& tag) {
                             .arg(r);
       else
         recordSum += entryHash(key.constData(), length, r, seed);
-    } else if (in && everyRecord) {
+    } else if (in && everyRecord && !m_file.recordLockedElsewhere(r)) {
       why = damaged + QStringLiteral("der Datensatz %1 fehlt in der Ordnung %2").arg(r).arg(tag.name());
     }
   }
@@ -886,40 +890,61 @@ std::uint32_t TagOrder::read(F&& step) {
 }
 
 // An entry whose record number is 0 or behind the last record (damage, or a crash during a
-// build) never ends a walk or a seek: it is passed over and noted.
-bool TagOrder::passBadEntries(bool forward) {
+// build) is damage the walk or seek cannot go past: nothing behind it can be trusted to be the
+// rest of the order. It is raised as the corruption error (the server then closes the file).
+// Without the lock the step goes again under it first: the pages read may be others' news.
+void TagOrder::checkEntry() {
+  if (!m_cursor->isValid()) return;
+  const std::uint32_t r = m_cursor->recno();
   DbfFile& table = m_set.table();
-  bool passed = false;
-  while (m_cursor->isValid()) {
-    const std::uint32_t r = m_cursor->recno();
-    if (r != 0 && (r <= table.count() || r <= table.refreshCount())) break;
-    if (!m_badEntry) m_badEntry = r;
-    passed = true;
-    if (forward)
-      m_cursor->next();
-    else
-      m_cursor->prev();
+  if (r != 0 && (r <= table.count() || r <= table.refreshCount())) return;
+  if (!m_set.locked()) throw CdxNeedsLock{};
+  const int bag = m_set.bagOf(*m_tag);
+  const QString file = bag >= 0 ? m_set.bagPath(bag) : m_tag->file().path();
+  ErrorInfo e = makeError(gencode::kCorruption, 0,
+                          QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
+                                         "den es nicht gibt")
+                              .arg(m_tag->name())
+                              .arg(r),
+                          QString(), file);
+  e.subSystem = QString::fromLatin1(kSubSystem);
+  throw VzError(std::move(e));
+}
+
+// The entry a step lands on becomes the walk's place: the next step goes on from that entry,
+// never from where its record's key would stand (an entry whose key does not fit its record would
+// send the walk back or far ahead).
+std::uint32_t TagOrder::land() {
+  checkEntry();
+  return remember();
+}
+
+std::uint32_t TagOrder::remember() {
+  if (!m_cursor->isValid()) {
+    m_placeRecno = 0;
+    return 0;
   }
-  return passed;
+  m_placeRecno = m_cursor->recno();
+  assignBytes(m_placeKey, m_cursor->key().constData(), m_cursor->key().size());
+  return m_placeRecno;
 }
 
 std::uint32_t TagOrder::first() {
   return read([&] {
     m_cursor->goTop();
-    passBadEntries(true);
-    return here();
+    return land();
   });
 }
 
 std::uint32_t TagOrder::last() {
   return read([&] {
     m_cursor->goBottom();
-    passBadEntries(false);
-    return here();
+    return land();
   });
 }
 
 bool TagOrder::placeAt(std::uint32_t recno) {
+  if (recno != 0 && recno == m_placeRecno) return m_cursor->goNear(m_placeKey, recno);
   DbfFile& table = m_set.table();
   const char* image = table.record(recno, DbfFile::Access::Random);
   if (!image) {
@@ -935,13 +960,9 @@ bool TagOrder::placeAt(std::uint32_t recno) {
 
 std::uint32_t TagOrder::next(std::uint32_t recno) {
   return read([&] {
-    if (here() != recno && !placeAt(recno)) {
-      passBadEntries(true);
-      return here();
-    }
+    if (here() != recno && !placeAt(recno)) return land();
     m_cursor->next();
-    passBadEntries(true);
-    return here();
+    return land();
   });
 }
 
@@ -949,8 +970,7 @@ std::uint32_t TagOrder::previous(std::uint32_t recno) {
   return read([&] {
     if (here() != recno) placeAt(recno);
     m_cursor->prev();
-    passBadEntries(false);
-    return here();
+    return land();
   });
 }
 
@@ -966,9 +986,11 @@ bool TagOrder::seekWithoutLock(const QByteArray& key, const std::function<bool(s
     CdxFile::OptimisticRead attempt(m_tag->file());
     const bool hit = m_cursor->seek(key, true);
     const std::uint32_t r = here();
-    // An entry naming no record is passed over and noted only under the lock.
+    // An entry naming no record is raised as damage only under the lock.
     if (m_cursor->isValid() && (r == 0 || r > m_set.table().count())) return false;
-    return settle(r, hit) && !m_set.table().indexBeingChanged() && attempt.unchanged();
+    if (!settle(r, hit) || m_set.table().indexBeingChanged() || !attempt.unchanged()) return false;
+    remember();
+    return true;
   } catch (const CdxNeedsLock&) {
   } catch (const VzError&) {
   }
@@ -978,8 +1000,7 @@ bool TagOrder::seekWithoutLock(const QByteArray& key, const std::function<bool(s
 std::uint32_t TagOrder::seek(const QByteArray& key, bool* found) {
   IndexSet::ReadGuard guard(m_set);
   *found = m_cursor->seek(key, true);
-  if (passBadEntries(true)) *found = cursorMatches(key);
-  return here();
+  return land();
 }
 
 bool TagOrder::cursorMatches(const QByteArray& key) const {
@@ -990,6 +1011,8 @@ bool TagOrder::cursorMatches(const QByteArray& key) const {
 
 void TagOrder::forget(std::uint32_t recno) {
   if (recno == 0 || here() == recno) m_cursor.emplace(*m_tag);
+  // The record's entry moved with its new key: a walk goes on from there.
+  if (recno == 0 || m_placeRecno == recno) m_placeRecno = 0;
 }
 
 }  // namespace vz::db

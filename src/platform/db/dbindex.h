@@ -85,10 +85,11 @@ class IndexSet : public RecordHook {
   void rebuildAll();
   // Checks a tag against the table (under the caller's read lock): every entry names a record
   // (1 … count) once, the entries are in key order, and each entry's key is the key of the
-  // record it names. In exclusive use every record the condition takes in must have its entry
-  // too (in shared use another workstation's appended record may still be on its way).
-  // Returns why the tag is damaged, nullopt when it is sound; throws VzError when the file
-  // cannot be read.
+  // record it names; the tree's own order holds (Tree::forEachEntry). Every record the
+  // condition takes in must have its entry too, except, in shared use, a record another server
+  // has locked (its append may still be on its way into the orders). Returns why the tag is
+  // damaged, nullopt when it is sound; throws VzError when the file cannot be read or its pages
+  // are out of order.
   std::optional<QString> damage(CdxTag& tag);
 
   // The navigation order over a tag (one at a time; a new one replaces the old).
@@ -208,26 +209,30 @@ class TagOrder : public NavigationOrder {
   bool cursorMatches(const QByteArray& key) const;
   // The cursor no longer stands where the record's entry is (the record changed).
   void forget(std::uint32_t recno);
-  // The record number of an entry that named no record of the table (and was passed over)
-  // since the last call; nullopt when every entry read was sound.
-  std::optional<std::uint32_t> takeBadEntry() { return std::exchange(m_badEntry, std::nullopt); }
 
   CdxTag& tag() const { return *m_tag; }
 
  private:
-  // Puts the cursor on the record's entry, or where it would stand; true when it is there.
+  // Puts the cursor on the record's entry, or where it would stand; true when it is there. The
+  // record the last step landed on goes back to the entry it landed on.
   bool placeAt(std::uint32_t recno);
   template <class F>
   std::uint32_t read(F&& step);
-  // Moves the cursor on (forward or back) past entries that name no record of the table; true
-  // when it passed one.
-  bool passBadEntries(bool forward);
+  // Throws the corruption error when the cursor stands on an entry that names no record of the
+  // table (CdxNeedsLock first when the step runs without the lock).
+  void checkEntry();
+  // The record of the entry the cursor stands on (0 at an end), remembered as the walk's place;
+  // land() checks the entry first.
+  std::uint32_t land();
+  std::uint32_t remember();
   std::uint32_t here() const { return m_cursor->isValid() ? m_cursor->recno() : 0; }
 
   IndexSet& m_set;
   CdxTag* m_tag;
   std::optional<CdxCursor> m_cursor;
-  std::optional<std::uint32_t> m_badEntry;
+  // The entry the last step landed on (record 0: none).
+  QByteArray m_placeKey;
+  std::uint32_t m_placeRecno = 0;
 };
 
 }  // namespace vz::db

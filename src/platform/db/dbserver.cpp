@@ -419,26 +419,6 @@ bool DbServer::visible(std::uint32_t recno, Move move) {
   return m_filter.test(RecordView(*this, QByteArrayView(image, m_file->recordLength()), recno));
 }
 
-void DbServer::danglingEntry(std::uint32_t recno) {
-  if (m_indexStatus && m_indexStatus->genCode == gencode::kCorruption) return;  // told once
-  QString tag;
-  QString file = m_file->path();
-  if (indexOrderActive()) {
-    const CdxTag& t = m_index->currentOrder()->tag();
-    tag = t.name();
-    if (const int bag = m_index->bagOf(t); bag >= 0) file = m_index->bagPath(bag);
-  }
-  ErrorInfo e = makeError(gencode::kCorruption, 0,
-                          QStringLiteral("Die Indexdatei ist beschädigt: die Ordnung %1 nennt den Datensatz %2, "
-                                         "den es nicht gibt")
-                              .arg(tag)
-                              .arg(recno),
-                          op("SKIP"), file);
-  e.subSystem = QString::fromLatin1(kSubSystem);
-  m_indexStatus = e;
-  m_status = e;
-}
-
 std::uint32_t DbServer::seekVisible(std::uint32_t recno, bool forward) {
   while (recno != 0 && !visible(recno, forward ? Move::Forward : Move::Backward))
     recno = forward ? m_order->next(recno) : m_order->previous(recno);
@@ -480,8 +460,6 @@ bool DbServer::navigate(const char* operation, F&& body, bool locked) {
     std::optional<IndexSet::ReadGuard> guard;
     if (locked) guard.emplace(*m_index);
     body();
-    // An entry that named no record was passed over: the order reports itself damaged.
-    if (const std::optional<std::uint32_t> bad = m_index->currentOrder()->takeBadEntry()) danglingEntry(*bad);
     return true;
   } catch (const VzError& e) {
     return indexFailure(e, operation);

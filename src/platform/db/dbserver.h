@@ -286,10 +286,12 @@ class DbServer : public QObject, public RecordContext {
   // Builds every order of every open index file anew.
   [[nodiscard]] bool reindex();
   // Checks an order (nil: the controlling one) against the table: false, with the reason in
-  // status() and indexStatus(), when its file is damaged, an entry names no record (0, behind
-  // the last one: such entries are skipped by navigation) or one named before, the entries are
-  // out of order, an entry's key is not the key of the record it names, or (exclusive use) a
-  // record lacks its entry. Reads every entry and every record once.
+  // status() and indexStatus(), when its file is damaged, its tree is out of order (a separator
+  // of an interior page against the keys of the pages below it: seeks would miss keys), an
+  // entry names no record (0, behind the last one) or one named before, the entries are out of
+  // order, an entry's key is not the key of the record it names, or a record lacks its entry
+  // (in shared use: unless another server has the record locked, as its append on the way into
+  // the orders). Reads every entry and every record once.
   bool checkOrder(const Value& order = {});
   // Looks for a key in the controlling order: a string finds the first key that starts with
   // it, a number or date the equal key; filter and deleted setting apply. Not found: the end of
@@ -326,7 +328,6 @@ class DbServer : public QObject, public RecordContext {
   int requireField(QStringView name, const char* operation) const;
   bool visible(std::uint32_t recno, Move move);
   std::uint32_t seekVisible(std::uint32_t recno, bool forward);
-  void danglingEntry(std::uint32_t recno);
   void position(std::uint32_t recno, Move move);
   void positionEnd();
   bool reloadCurrent();

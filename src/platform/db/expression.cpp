@@ -534,7 +534,18 @@ bool logic(const Value& v, const char* op) {
   return v.toLogic();
 }
 
+thread_local std::uint64_t t_work = 0;
+
+Value evalNodeUncounted(const Node& n, const RecordContext& ctx);
+
+// Every node counts, and so does every character of a text it gives (what building it cost).
 Value evalNode(const Node& n, const RecordContext& ctx) {
+  Value v = evalNodeUncounted(n, ctx);
+  t_work += 16 + (v.isString() ? std::uint64_t(v.toString().size()) : 0);
+  return v;
+}
+
+Value evalNodeUncounted(const Node& n, const RecordContext& ctx) {
   switch (n.kind) {
     case Kind::Literal:
       return n.literal;
@@ -1057,6 +1068,8 @@ class EvaluatingOn {
 }  // namespace
 
 const RecordContext* evaluationContext() { return t_evaluating; }
+
+std::uint64_t evaluationWork() { return t_work; }
 
 int textLength(double count, const QString& function) {
   try {

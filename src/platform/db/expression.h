@@ -138,6 +138,11 @@ bool functionRegistered(const QString& name, FunctionScope scope = FunctionScope
 // field or variable by name read it here.
 const RecordContext* evaluationContext();
 
+// The work of every evaluation on this thread so far, in steps of roughly a nanosecond: 16 per
+// node evaluated plus one per character of every text a node gave. Callers that evaluate expressions from outside
+// (report definitions) take the difference around their evaluations to bound what those may cost.
+std::uint64_t evaluationWork();
+
 // The longest text an expression may build (PADL, STR, "+" …): far beyond any key, filter or
 // report field, and small enough that a hostile definition cannot exhaust memory or time.
 inline constexpr qsizetype kMaxTextLength = 65535;

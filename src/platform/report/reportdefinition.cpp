@@ -17,6 +17,7 @@ namespace {
 // Collects the first error with the place it belongs to.
 struct Reader {
   QString error;
+  int elements = 0;
   bool failed() const { return !error.isEmpty(); }
   void fail(const QString& where, const QString& what) {
     if (error.isEmpty()) error = where.isEmpty() ? what : where + QStringLiteral(": ") + what;
@@ -28,7 +29,11 @@ struct Reader {
       return {};
     }
     db::Expression e = db::Expression::parse(rewriteAliases(source), db::FunctionScope::Report);
-    if (!e.isValid()) fail(where, e.error());
+    if (!e.isValid())
+      fail(where, e.error());
+    else if (source.size() > ReportDefinition::kMaxExpressionLength)
+      fail(where, QStringLiteral("Der Ausdruck ist länger als %1 Zeichen.")
+                      .arg(QLocale(QLocale::German).toString(ReportDefinition::kMaxExpressionLength)));
     return e;
   }
 
@@ -160,6 +165,13 @@ struct Reader {
     b.present = true;
     b.height = size(where, o, "height");
     const QJsonArray elements = o.value(QLatin1String("elements")).toArray();
+    // Each element is work on every record: their number is bounded with the definition.
+    if (elements.size() > ReportDefinition::kMaxElements - this->elements) {
+      fail(where, QStringLiteral("Die Definition hat mehr als %1 Elemente.")
+                      .arg(QLocale(QLocale::German).toString(ReportDefinition::kMaxElements)));
+      return b;
+    }
+    this->elements += int(elements.size());
     for (int i = 0; i < elements.size(); ++i)
       b.elements.push_back(element(where + QStringLiteral(", Element %1").arg(i + 1), elements[i].toObject(), font));
     return b;
@@ -173,6 +185,13 @@ struct Reader {
     t.key = o.value(QLatin1String("key")).toString();
     t.filter = o.value(QLatin1String("filter")).toString();
     if (t.file.isEmpty()) fail(where, QStringLiteral("Tabellendatei fehlt"));
+    // Definitions are passed between users: a folder in the name would print any table the user
+    // can read (another school's data).
+    if (t.file.contains(QLatin1Char('/')) || t.file.contains(QLatin1Char('\\')) || t.file.contains(QLatin1Char(':')) ||
+        t.file == QLatin1String(".") || t.file == QLatin1String(".."))
+      fail(where, QStringLiteral("Die Tabelle \"%1\" liegt nicht im Datenverzeichnis; eine Report-Definition darf "
+                                 "nur Tabellen des Datenverzeichnisses nennen (Dateiname ohne Ordner).")
+                      .arg(t.file));
     if (t.alias.isEmpty()) t.alias = t.file.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('/'), -1).toUpper();
     if (related) {
       t.keyExpression = expression(where + QStringLiteral(", Schlüssel"), t.key);

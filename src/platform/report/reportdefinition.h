@@ -57,7 +57,7 @@ struct Group {
 
 struct TableSpec {
   QString alias;
-  QString file;
+  QString file;    // a plain file name: tables come from the data directory only
   QString order;   // tag name; empty: record order
   QString key;     // related tables: expression on the main record, sought in `order`
   QString filter;  // main table: the definition's own fixed condition
@@ -85,12 +85,14 @@ struct ReportDefinition {
   enum class Kind { List, Label, CrossTab };
   static constexpr int kVersion = 1;
   // Bounds of a definition's numbers, checked when it is read (definitions are exchanged).
-  static constexpr double kMaxLength = 1000;        // millimetres, positions and sizes
-  static constexpr double kMaxFontSize = 500;       // points
-  static constexpr double kMaxLineWidth = 50;       // millimetres
-  static constexpr int kMaxLabels = 100;            // labels across, and down, one sheet
-  static constexpr qint64 kMaxFileSize = 16 << 20;  // bytes of a definition file
-  static constexpr double kMinCrossTabLength = 1;   // millimetres, a column or line of a cross-tab
+  static constexpr double kMaxLength = 1000;         // millimetres, positions and sizes
+  static constexpr double kMaxFontSize = 500;        // points
+  static constexpr double kMaxLineWidth = 50;        // millimetres
+  static constexpr int kMaxLabels = 100;             // labels across, and down, one sheet
+  static constexpr qint64 kMaxFileSize = 16 << 20;   // bytes of a definition file
+  static constexpr double kMinCrossTabLength = 1;    // millimetres, a column or line of a cross-tab
+  static constexpr int kMaxElements = 1000;          // elements of all bands together
+  static constexpr int kMaxExpressionLength = 4000;  // characters of one expression's source
 
   Kind kind = Kind::List;
   QString title;

@@ -274,16 +274,36 @@ struct ReportRenderer::Pass {
     std::vector<QString> texts;
     double height = 0;
   };
+  // What laying out (or painting) an element's text costs.
+  static qint64 work(const Element& e, const QString& text) {
+    return kElementWork + qint64(text.size()) * (e.canGrow ? kWrappedCharWork : kCharWork);
+  }
+
   Prepared prepare(const Band& band) {
     Prepared p;
     p.height = py(band.height);
     p.texts.reserve(band.elements.size());
     for (const Element& e : band.elements) {
       p.texts.push_back(text(e));
+      if (r.stopped() || !r.spend(work(e, p.texts.back()))) return p;
       if (e.canGrow && e.type != Element::Type::Line && e.type != Element::Type::Box) {
         const QFontMetricsF metrics(fontOf(e.font), &device);
         const QRectF rect = rectOf(e, 0, 0);
-        const QRectF need = metrics.boundingRect(QRectF(0, 0, rect.width(), 1e9), flags(e), p.texts.back());
+        const QString& t = p.texts.back();
+        // Estimated before the text is laid out: a long text in a narrow column would take
+        // minutes to wrap into lines that no page holds.
+        const double lines = 1 + double(t.count(QLatin1Char('\n'))) +
+                             double(t.size()) * metrics.averageCharWidth() / std::max(1.0, rect.width());
+        if (lines > kMaxWrappedLines) {
+          r.m_error = QStringLiteral(
+                          "Ein Feld bräuchte umbrochen mehr als %1 Zeilen (ein Text von %2 Zeichen in %3 mm "
+                          "Breite).")
+                          .arg(QLocale(QLocale::German).toString(kMaxWrappedLines))
+                          .arg(QLocale(QLocale::German).toString(qint64(t.size())))
+                          .arg(QLocale(QLocale::German).toString(rect.width() * 25.4 / dpiX, 'f', 1));
+          return p;
+        }
+        const QRectF need = metrics.boundingRect(QRectF(0, 0, rect.width(), 1e9), flags(e), t);
         p.height = std::max(p.height, rect.y() + need.height());
       }
     }
@@ -291,9 +311,10 @@ struct ReportRenderer::Pass {
   }
 
   void draw(const Band& band, const Prepared& p, double ox, double oy) {
-    if (!painter) return;
+    if (!painter || p.texts.size() != band.elements.size()) return;
     for (size_t i = 0; i < band.elements.size(); ++i) {
       const Element& e = band.elements[i];
+      if (!r.spend(work(e, p.texts[i]))) return;
       switch (e.type) {
         case Element::Type::Line:
           painter->setPen(QPen(Qt::black, std::max(1.0, px(e.lineWidth))));
@@ -353,20 +374,21 @@ struct ReportRenderer::Pass {
   // than an empty page is cut rather than moved on for ever).
   bool place(const Band& band, bool mayBreak = true) {
     Prepared p = prepare(band);
-    if (!r.m_error.isEmpty()) return false;
+    if (r.stopped()) return false;
     if (mayBreak && y > 0 && y + p.height > footerTop()) {
       if (!newPage()) return false;
       p = prepare(band);
+      if (r.stopped()) return false;
     }
     draw(band, p, 0, y);
     y += p.height;
-    return true;
+    return !r.stopped();
   }
 
   int openGroups = 0;  // group headers shown on the current page's run of records
   bool newPage() {
     endPage();
-    if (!beginPage()) return false;
+    if (r.stopped() || !beginPage()) return false;
     if (inGroups)
       for (int i = 0; i < openGroups; ++i)
         if (def.groups[size_t(i)].repeatHeader && def.groups[size_t(i)].header.present)
@@ -386,11 +408,39 @@ ReportRenderer::~ReportRenderer() = default;
 
 Value ReportRenderer::value(const db::Expression& expression) {
   ErrorInfo error;
+  const std::uint64_t before = db::evaluationWork();
   Value v = expression.evaluate(*m_context, &error);
   // A field that cannot be computed on one record shows empty; a text beyond any page stops
   // the report.
   if (error.genCode == db::dbcode::kTextTooLong && m_error.isEmpty()) m_error = error.description;
+  spend(qint64(db::evaluationWork() - before));
   return v;
+}
+
+bool ReportRenderer::spend(qint64 units) {
+  m_work += units;
+  if (stopped()) return false;
+  const QLocale german(QLocale::German);
+  if (m_work - m_recordStart > kMaxRecordWork) {
+    m_error = QStringLiteral(
+                  "Die Report-Definition ist zu aufwendig: ein Datensatz bräuchte mehr als %1 "
+                  "Arbeitsschritte.")
+                  .arg(german.toString(kMaxRecordWork));
+    return false;
+  }
+  if (m_work > kMaxWork) {
+    m_error = QStringLiteral("Der Report ist zu aufwendig: er bräuchte mehr als %1 Arbeitsschritte.")
+                  .arg(german.toString(kMaxWork));
+    return false;
+  }
+  if (m_progress && *m_progress && m_work >= m_nextProgress) {
+    m_nextProgress = m_work + kProgressStep;
+    if (!(*m_progress)(m_records, m_total)) {
+      m_cancelled = true;
+      return false;
+    }
+  }
+  return true;
 }
 
 void ReportRenderer::seekRelations() {
@@ -402,6 +452,16 @@ void ReportRenderer::seekRelations() {
 
 bool ReportRenderer::render(QPagedPaintDevice& device, const PrintProgress& progress) {
   m_error.clear();
+  m_tableFailed = false;
+  m_cancelled = false;
+  m_work = m_recordStart = 0;
+  m_nextProgress = kProgressStep;
+  m_total = m_main.recCount();
+  m_progress = &progress;
+  struct Forget {
+    const PrintProgress*& progress;
+    ~Forget() { progress = nullptr; }
+  } forget{m_progress};
   QPageLayout layout(QPageSize(m_def.paper), m_def.orientation, m_def.margins, QPageLayout::Millimeter, QMarginsF());
   device.setPageLayout(layout);
   m_main.setFilter(m_filter);
@@ -451,11 +511,14 @@ bool ReportRenderer::runList(Pass& pass) {
     }
     return true;
   };
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
-    if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
+    ++m_records;
+    if (pass.progress && (m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
+    beginRecord();
     seekRelations();
     for (size_t l = 0; l < levels; ++l) keys[l] = value(groups[l].expression);
+    if (stopped()) return false;
     size_t changed = first ? 0 : levels;
     for (size_t l = 0; !first && l < levels; ++l)
       if (!(keys[l] == previous[l])) {
@@ -484,10 +547,11 @@ bool ReportRenderer::runList(Pass& pass) {
     pass.accumulate(false);
     if (!pass.place(m_def.detail)) return false;
     pass.accumulate(true);
+    if (stopped()) return false;
     previous = keys;
     previousRecno = m_main.recNo();
     first = false;
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   if (!first) {
     m_main.goTo(previousRecno);
@@ -497,7 +561,19 @@ bool ReportRenderer::runList(Pass& pass) {
   pass.inGroups = false;
   if (m_def.reportFooter.present && !pass.place(m_def.reportFooter)) return false;
   pass.endPage();
-  return true;
+  return !stopped();
+}
+
+// A step in the main table failed (a damaged order raises its damage and is closed): the report
+// stops with the reason, never ends there as if the table ended.
+bool ReportRenderer::tableFailed() {
+  m_tableFailed = true;
+  if (m_error.isEmpty()) {
+    const std::optional<ErrorInfo>& status = m_main.status();
+    m_error = status && !status->description.isEmpty() ? status->description
+                                                       : QStringLiteral("Die Tabelle kann nicht gelesen werden.");
+  }
+  return false;
 }
 
 bool ReportRenderer::lastOf(bool group) {
@@ -506,7 +582,9 @@ bool ReportRenderer::lastOf(bool group) {
   std::vector<Value> keys;
   if (group)
     for (const auto& g : m_def.groups) keys.push_back(g.expression.evaluate(*m_context));
-  bool last = !m_main.skip(1) || m_main.eof();
+  const bool stepped = m_main.skip(1);
+  if (!stepped) m_tableFailed = true;  // the loop stops with the reason
+  bool last = !stepped || m_main.eof();
   if (!last && !keys.empty()) {
     seekRelations();
     for (size_t l = 0; l < keys.size() && !last; ++l)
@@ -525,26 +603,29 @@ bool ReportRenderer::runLabels(Pass& pass) {
   m_records = 0;
   pass.page = 0;
   if (!pass.countPage()) return false;
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
-    if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
+    ++m_records;
+    if (pass.progress && (m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
     if (index == perPage) {
       if (!pass.countPage()) return false;
       index = 0;
     }
+    beginRecord();
     seekRelations();
     const double ox = pass.px((index % l.across) * (l.width + l.hGap));
     const double oy = pass.py((index / l.across) * (l.height + l.vGap));
     const Pass::Prepared p = pass.prepare(m_def.detail);
-    if (!m_error.isEmpty()) return false;
+    if (stopped()) return false;
     if (pass.painter) {
       pass.painter->save();
       pass.painter->setClipRect(QRectF(ox, oy, pass.px(l.width), pass.py(l.height)));
       pass.draw(m_def.detail, p, ox, oy);
       pass.painter->restore();
+      if (stopped()) return false;
     }
     ++index;
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   return true;
 }
@@ -556,14 +637,16 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
   Acc grand;
   const qint64 total = m_main.recCount();
   m_records = 0;
-  m_main.goTop();
+  if (!m_main.goTop()) return tableFailed();
   while (!m_main.eof()) {
-    if (pass.progress && (++m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
+    ++m_records;
+    if (pass.progress && (m_records & 4095) == 0 && !pass.progress(m_records, total)) return false;
+    beginRecord();
     seekRelations();
     const Value row = this->value(c.row);
     const Value column = this->value(c.column);
     const Value value = this->value(c.value);
-    if (!m_error.isEmpty()) return false;
+    if (stopped()) return false;
     cells[row][column].add(value);
     columnTotals[column].add(value);
     if (columnTotals.size() > kMaxCrossTabColumns) {
@@ -572,7 +655,7 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
     }
     rowTotals[row].add(value);
     grand.add(value);
-    if (!m_main.skip(1)) break;
+    if (!m_main.skip(1) || m_tableFailed) return tableFailed();
   }
   std::vector<Value> columns;
   for (const auto& [k, acc] : columnTotals) columns.push_back(k);
@@ -597,6 +680,9 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
                            text);
   };
   auto line = [&](const std::function<void(double x0)>& body) {
+    // A line of the table is one record's worth of work.
+    beginRecord();
+    if (!spend(kElementWork * qint64(perChunk + 2))) return false;
     if (pass.y > 0 && pass.y + lineHeight > pass.footerTop() && !pass.newPage()) return false;
     body(0);
     pass.y += lineHeight;
@@ -640,7 +726,7 @@ bool ReportRenderer::runCrossTab(Pass& pass) {
   }
   if (m_def.reportFooter.present && !pass.place(m_def.reportFooter)) return false;
   pass.endPage();
-  return true;
+  return !stopped();
 }
 
 }  // namespace vz::report

@@ -59,6 +59,22 @@ class ReportRenderer {
   // bookings fill some 17,000 pages), and reached in seconds by a definition that runs away.
   static constexpr int kMaxPages = 100000;
   static constexpr std::size_t kMaxCrossTabColumns = 1000;
+  // Bounds of the work (in steps of roughly a nanosecond: an element placed, a character laid
+  // out or built, a node of an expression evaluated). Definitions are exchanged: within every
+  // bound of their numbers, a definition could still ask for hours. One record's bands (and the
+  // check of every expression when the report opens) may cost kMaxRecordWork, a whole report
+  // kMaxWork (a million bookings of a journal need about a quarter of it). A field wrapped into
+  // more lines than kMaxWrappedLines stops the report as well.
+  static constexpr qint64 kMaxRecordWork = 50'000'000;
+  static constexpr qint64 kMaxWork = 200'000'000'000;
+  static constexpr int kMaxWrappedLines = 1000;
+  // The cost of the pieces of work.
+  static constexpr qint64 kElementWork = 2000;
+  static constexpr qint64 kCharWork = 50;
+  static constexpr qint64 kWrappedCharWork = 200;
+  static constexpr qint64 kNodeWork = 50;
+  // How often, in work, the progress callback is asked (it may cancel).
+  static constexpr qint64 kProgressStep = 5'000'000;
 
   ReportRenderer(const ReportDefinition& definition, db::DbServer& main, const db::Predicate& filter,
                  std::vector<ReportContext::Relation> relations, const QHash<QString, QString>& variables);
@@ -72,6 +88,8 @@ class ReportRenderer {
   // Why the last render stopped (German; empty when it ran through or was cancelled).
   const QString& errorText() const { return m_error; }
   qint64 recordsRead() const { return m_records; }
+  // Work done by the last render (see kMaxWork).
+  qint64 work() const { return m_work; }
 
   // Moves the related tables to the records that belong to the main table's current record.
   void seekRelations();
@@ -94,6 +112,14 @@ class ReportRenderer {
   bool lastOf(bool group);
   // Evaluates on the current record; notes a text beyond the limit as the reason to stop.
   Value value(const db::Expression& expression);
+  // Notes why a step in the main table failed; false.
+  bool tableFailed();
+  // Counts work; false (with the reason, or cancelled through the progress callback) when the
+  // report must stop.
+  bool spend(qint64 units);
+  // A new record's work begins.
+  void beginRecord() { m_recordStart = m_work; }
+  bool stopped() const { return m_cancelled || !m_error.isEmpty(); }
 
   const ReportDefinition& m_def;
   db::DbServer& m_main;
@@ -105,6 +131,13 @@ class ReportRenderer {
   qint64 m_records = 0;
   qint64 m_members = 0;
   QString m_error;
+  bool m_tableFailed = false;  // a step in the main table failed: the report stops
+  qint64 m_work = 0;
+  qint64 m_recordStart = 0;
+  qint64 m_nextProgress = 0;
+  qint64 m_total = 0;
+  const PrintProgress* m_progress = nullptr;
+  bool m_cancelled = false;
 };
 
 // Registers PGNO(), PGCOUNT(), RPEOF(), RPSECTIONEOF() and GROUPMEMBERS() for report expressions

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPagedPaintDevice>
 
 #include "platform/base/pathresolver.h"
@@ -55,9 +56,9 @@ void RpReport::showError() const {
 QString RpReport::tablePath(const TableSpec& spec, const QList<TableMapEntry>& tableMap) const {
   for (const TableMapEntry& entry : tableMap)
     if (entry.alias.compare(spec.alias, Qt::CaseInsensitive) == 0) return resolvePath(entry.path);
+  // A plain file name (the definition's check refuses folders): the data directory's table.
   QString file = spec.file;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".dbf");
-  if (QDir::isAbsolutePath(file)) return resolvePath(file);
   return resolvePath(QDir(m_dataDirectory).filePath(file));
 }
 
@@ -98,10 +99,19 @@ bool RpReport::open(const QList<TableMapEntry>& tableMap) {
   ReportContext& context = m_renderer->context();
   m_main->goTop();
   m_renderer->seekRelations();
+  // The check is one record's work for every expression: no more than a record may cost.
+  const std::uint64_t workBefore = db::evaluationWork();
   for (const ReportDefinition::ExpressionRef& ref : m_definition.expressions()) {
     context.clearUnknownNames();
     ErrorInfo error;
     ref.expression->evaluate(context, &error);
+    if (qint64(db::evaluationWork() - workBefore) > ReportRenderer::kMaxRecordWork) {
+      fail(QStringLiteral("%1: Die Report-Definition ist zu aufwendig: ein Datensatz bräuchte mehr als %2 "
+                          "Arbeitsschritte.")
+               .arg(ref.where, QLocale(QLocale::German).toString(ReportRenderer::kMaxRecordWork)));
+      close();
+      return false;
+    }
     if (error.genCode == db::dbcode::kTextTooLong) {
       fail(QStringLiteral("%1: %2").arg(ref.where, error.description));
       close();
@@ -160,6 +170,7 @@ PrintJob RpReport::job(PrintJob::Kind kind, const QString& caption, const QStrin
     const bool ok = m_renderer->render(device, progress);
     m_pages = m_renderer->pageCount();
     m_records = m_renderer->recordsRead();
+    m_work = m_renderer->work();
     if (!ok && !m_renderer->errorText().isEmpty()) fail(m_renderer->errorText());
     return ok;
   };

@@ -92,6 +92,8 @@ class RpReport {
   // Pages of the last run.
   int pageCount() const { return m_pages; }
   qint64 recordsRead() const { return m_records; }
+  // Work of the last run (ReportRenderer::work()).
+  qint64 work() const { return m_work; }
 
   // Releases the tables; the object cannot print afterwards.
   void close();
@@ -118,6 +120,7 @@ class RpReport {
   std::unique_ptr<ReportRenderer> m_renderer;
   int m_pages = 0;
   qint64 m_records = 0;
+  qint64 m_work = 0;
 };
 
 }  // namespace vz::report

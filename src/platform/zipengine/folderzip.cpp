@@ -11,6 +11,8 @@
 #include <QSet>
 #include <memory>
 
+#include "platform/zipengine/zipformat.h"
+
 namespace vz::zip {
 
 namespace {
@@ -62,12 +64,10 @@ QString temporaryBeside(const QString& target, const char* tag) {
 }
 
 ZipOutcome openError(int code, const QString& archive) {
-  zip_error_t e;
-  zip_error_init_with_code(&e, code);
-  const QString message = QString::fromLocal8Bit(zip_error_strerror(&e));
-  zip_error_fini(&e);
-  return fail(Code::OpenError, archive + QStringLiteral(": ") + message);
+  return fail(Code::OpenError, archive + QStringLiteral(": ") + zipLibraryErrorText(code, 0));
 }
+
+QString errorText(zip_error_t* e) { return zipLibraryErrorText(zip_error_code_zip(e), zip_error_code_system(e)); }
 
 bool isDirectoryOrLink(zip_t* z, zip_uint64_t index, const QString& name) {
   if (name.endsWith(QLatin1Char('/'))) return true;
@@ -80,7 +80,14 @@ bool isDirectoryOrLink(zip_t* z, zip_uint64_t index, const QString& name) {
 }
 
 // Reads the directory and checks the names; fills `entries`.
-ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries) {
+ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QString& archive) {
+  // libzip names an entry by its Unicode Path field where it has one: the archive must give
+  // each entry one name, as the other operations read it.
+  zipengine::BinFile file;
+  if (file.openRead(archive))
+    if (auto dir = zipengine::readDirectory(file, nullptr))
+      if (const QString fault = zipengine::checkEntryNames(file, *dir); !fault.isEmpty())
+        return fail(Code::BadEntry, fault);
   const zip_int64_t n = zip_get_num_entries(z, 0);
   QSet<QString> seen;
   for (zip_int64_t i = 0; i < n; ++i) {
@@ -113,7 +120,7 @@ ZipOutcome openEntry(zip_t* z, zip_uint64_t index, const ArchiveEntry& entry, co
   if (code == ZIP_ER_WRONGPASSWD) return fail(Code::WrongPassword, entry.name);
   if (code == ZIP_ER_NOPASSWD) return fail(Code::NeedsPassword, entry.name);
   if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_COMPNOTSUPP) return fail(Code::Unsupported, entry.name);
-  return fail(Code::CrcError, entry.name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
+  return fail(Code::CrcError, entry.name + QStringLiteral(": ") + errorText(zip_get_error(z)));
 }
 
 // Reads the entry to its end, passing each block on; the library checks the CRC (or the
@@ -127,7 +134,7 @@ ZipOutcome readEntry(zip_file_t* file, const ArchiveEntry& entry, Sink&& sink) {
     if (got < 0) {
       const int code = zip_error_code_zip(zip_file_get_error(file));
       if (code == ZIP_ER_WRONGPASSWD) return fail(Code::WrongPassword, entry.name);
-      return fail(Code::CrcError, entry.name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(file)));
+      return fail(Code::CrcError, entry.name + QStringLiteral(": ") + errorText(zip_file_get_error(file)));
     }
     if (got == 0) break;
     total += got;
@@ -147,6 +154,69 @@ void onProgress(zip_t*, double fraction, void* state) {
 }
 
 }  // namespace
+
+QString zipLibraryErrorText(int zipCode, int systemCode) {
+  QString text;
+  switch (zipCode) {
+    case ZIP_ER_OK:
+      return {};
+    case ZIP_ER_NOENT:
+      text = QStringLiteral("Datei nicht gefunden");
+      break;
+    case ZIP_ER_EXISTS:
+      text = QStringLiteral("Datei besteht schon");
+      break;
+    case ZIP_ER_OPEN:
+      text = QStringLiteral("Datei lässt sich nicht öffnen");
+      break;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+      text = QStringLiteral("Lesefehler");
+      break;
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_REMOVE:
+      text = QStringLiteral("Schreibfehler");
+      break;
+    case ZIP_ER_CRC:
+      text = QStringLiteral("Prüfsumme falsch");
+      break;
+    case ZIP_ER_MEMORY:
+      text = QStringLiteral("zu wenig Arbeitsspeicher");
+      break;
+    case ZIP_ER_NOZIP:
+      text = QStringLiteral("kein Zip-Archiv");
+      break;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+      text = QStringLiteral("Archiv beschädigt");
+      break;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+      text = QStringLiteral("Verfahren nicht unterstützt");
+      break;
+    case ZIP_ER_NOPASSWD:
+      text = QStringLiteral("Kennwort fehlt");
+      break;
+    case ZIP_ER_WRONGPASSWD:
+      text = QStringLiteral("Kennwort falsch");
+      break;
+    case ZIP_ER_RDONLY:
+      text = QStringLiteral("nur lesbar");
+      break;
+    default:
+      text = QStringLiteral("Fehler %1 der Zip-Bibliothek").arg(zipCode);
+  }
+  if (systemCode > 0 &&
+      (zipCode == ZIP_ER_OPEN || zipCode == ZIP_ER_READ || zipCode == ZIP_ER_WRITE || zipCode == ZIP_ER_CLOSE ||
+       zipCode == ZIP_ER_RENAME || zipCode == ZIP_ER_TMPOPEN || zipCode == ZIP_ER_REMOVE || zipCode == ZIP_ER_SEEK))
+    text += QStringLiteral(" (Systemfehler %1)").arg(systemCode);
+  return text;
+}
 
 QString ZipOutcome::text() const {
   switch (code) {
@@ -245,7 +315,7 @@ ZipOutcome zipFiles(const std::vector<EntrySource>& files, const QString& archiv
   ProgressState state{&progress};
   if (progress) zip_register_progress_callback_with_state(z.get(), 0.01, onProgress, nullptr, &state);
   if (zip_close(z.get()) != 0) {
-    const QString message = QString::fromLocal8Bit(zip_strerror(z.get()));
+    const QString message = errorText(zip_get_error(z.get()));
     const bool sourceFailed = zip_error_code_zip(zip_get_error(z.get())) == ZIP_ER_READ;
     removeTemp();
     return fail(sourceFailed ? Code::SourceError : Code::WriteError, message);
@@ -282,7 +352,7 @@ ZipOutcome testArchive(const QString& archive, const QString& password, std::vec
   ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!z) return openError(error, archive);
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries); !o.ok()) return o;
+  if (ZipOutcome o = readDirectory(z.get(), entries, archive); !o.ok()) return o;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ZipFilePtr file;
     if (ZipOutcome o = openEntry(z.get(), i, entries[i], password, file); !o.ok()) return o;
@@ -300,7 +370,7 @@ bool archiveEncrypted(const QString& archive) {
   ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY, &error));
   if (!z) return false;
   std::vector<ArchiveEntry> entries;
-  readDirectory(z.get(), entries);
+  readDirectory(z.get(), entries, archive);
   for (const ArchiveEntry& e : entries)
     if (e.encrypted) return true;
   return false;
@@ -312,7 +382,7 @@ ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QStr
   ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!z) return openError(error, archive);
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries); !o.ok()) return o;
+  if (ZipOutcome o = readDirectory(z.get(), entries, archive); !o.ok()) return o;
   if (!QDir().mkpath(folder)) return fail(Code::TargetError, folder);
   const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
   qint64 total = 0, done = 0;

@@ -53,6 +53,9 @@ struct EntrySource {
 // Fraction 0..1 of the work done.
 using Progress = std::function<void(double fraction)>;
 
+// The zip library's error (its code and the system's errno, when it has one) as German text.
+QString zipLibraryErrorText(int zipCode, int systemCode);
+
 // ".name.lck": the lock files beside the settings files.
 bool isLockFileName(const QString& name);
 // A plain file name as a folder archive holds it.

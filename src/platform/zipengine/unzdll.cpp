@@ -348,6 +348,10 @@ uint32_t unzDllExec(const UnzipParams& params, int* failures) {
     return result(0);
   }
   job.dir = std::move(*dir);
+  if (const QString fault = checkEntryNames(job.in, job.dir); !fault.isEmpty()) {
+    job.error(QStringLiteral("Archiv abgelehnt (%1): %2").arg(fault, params.archiveName), kMsgArchiveError);
+    return result(0);
+  }
 
   QString root;
   if (!params.test) {
@@ -421,6 +425,7 @@ QString verifyArchive(const QString& archive) {
   auto dir = readDirectory(job.in, &why);
   if (!dir) return QStringLiteral("Archiv beschädigt (%1): %2").arg(why, archive);
   job.dir = std::move(*dir);
+  if (const QString fault = checkEntryNames(job.in, job.dir); !fault.isEmpty()) return fault;
   for (const CentralHeader& h : job.dir.entries) {
     const DataResult r = readEntryData(job, h, nullptr);
     // Without its password only the headers of an encrypted entry can be compared.

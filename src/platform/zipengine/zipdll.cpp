@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <set>
 
+#include "platform/zipengine/entryname.h"
+#include "platform/zipengine/folderzip.h"
 #include "platform/zipengine/unzdll.h"
 #include "platform/zipengine/zipcrypt.h"
 #include "platform/zipengine/zipformat.h"
@@ -184,6 +186,7 @@ uint32_t run(ZipJob& job) {
   // The archive is changed in a private copy without any program in front of it (libzip drops
   // such a prefix on rewrite); the prefix goes back on at the end.
   QByteArray prefix;
+  QStringList shownNames;
   BinFile work;
   const QString workPath = makeTemp(folder, work);
   if (workPath.isEmpty()) {
@@ -207,6 +210,9 @@ uint32_t run(ZipJob& job) {
       job.error(QStringLiteral("Archiv beschädigt (%1): %2").arg(why, p.archiveName));
       return 0;
     }
+    // Entries are picked by the name every other operation shows (libzip would take a Unicode
+    // Path field's; checkEntryNames has made sure they agree).
+    for (const CentralHeader& h : dir->entries) shownNames << storedText(h.name, h.madeByHost(), h.flags());
     const int64_t start = dataStart(*dir);
     prefix.resize(start);
     if (in.seek(0) < 0 || !in.readExact(prefix.data(), start) || !writeArchiveBody(in, *dir, start, work, 0)) {
@@ -233,11 +239,15 @@ uint32_t run(ZipJob& job) {
   QStringList moved;
   if (p.deleteFlag) {
     const zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n != shownNames.size()) {
+      zip_discard(za);
+      job.error(QStringLiteral("Archiv nicht zu lesen: %1").arg(p.archiveName));
+      return 0;
+    }
     for (zip_int64_t i = 0; i < n; ++i) {
-      const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-      if (name && matchesSpec(QString::fromUtf8(name), p.fileSpecs) &&
-          zip_delete(za, static_cast<zip_uint64_t>(i)) == 0) {
-        job.report(CallbackRecord::NewFile, 0, 0, QString::fromUtf8(name));
+      const QString& name = shownNames[static_cast<qsizetype>(i)];
+      if (matchesSpec(name, p.fileSpecs) && zip_delete(za, static_cast<zip_uint64_t>(i)) == 0) {
+        job.report(CallbackRecord::NewFile, 0, 0, name);
         ++done;
       }
     }
@@ -280,7 +290,9 @@ uint32_t run(ZipJob& job) {
     return 0;
   }
   if (zip_close(za) != 0) {
-    job.error(QStringLiteral("Archiv nicht geschrieben: %1").arg(QString::fromUtf8(zip_strerror(za))));
+    zip_error_t* e = zip_get_error(za);
+    job.error(QStringLiteral("Archiv nicht geschrieben (%1): %2")
+                  .arg(zip::zipLibraryErrorText(zip_error_code_zip(e), zip_error_code_system(e)), p.archiveName));
     zip_discard(za);
     return 0;
   }
@@ -315,7 +327,9 @@ uint32_t run(ZipJob& job) {
     result = outPath;
   }
   BinFile check;
-  if (!check.openRead(result) || !readDirectory(check, nullptr) || ::fchmod(check.fd(), mode) != 0 || !check.sync()) {
+  std::optional<Directory> written;
+  if (check.openRead(result)) written = readDirectory(check, nullptr);
+  if (!written || !checkEntryNames(check, *written).isEmpty() || ::fchmod(check.fd(), mode) != 0 || !check.sync()) {
     job.error(QStringLiteral("Geschriebenes Archiv fehlerhaft: %1").arg(p.archiveName));
     return 0;
   }

@@ -1,7 +1,11 @@
 #include "platform/zipengine/zipformat.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
+
+#include "platform/zipengine/entryname.h"
 
 namespace vz::zipengine {
 
@@ -105,22 +109,22 @@ bool readCentralHeader(BinFile& file, CentralHeader& h) {
 
 std::optional<Directory> readDirectory(BinFile& file, QString* error) {
   auto fail = [&](const char* why) {
-    if (error) *error = QString::fromLatin1(why);
+    if (error) *error = QString::fromUtf8(why);
     return std::optional<Directory>();
   };
   auto loc = locateEndRecord(file);
-  if (!loc) return fail("no end of central directory record");
+  if (!loc) return fail("kein Ende des Inhaltsverzeichnisses gefunden");
   Directory d;
   d.end = *loc;
   const EndRecord& e = loc->record;
-  if (e.thisDisk != 0 || e.cdDisk != 0) return fail("archive is spanned over several volumes");
+  if (e.thisDisk != 0 || e.cdDisk != 0) return fail("das Archiv ist auf mehrere Teile verteilt");
   d.cdStart = e.position - e.cdSize;
   d.shift = d.cdStart - static_cast<int64_t>(e.cdOffset);
-  if (file.seek(d.cdStart) < 0) return fail("seek error");
+  if (file.seek(d.cdStart) < 0) return fail("Lesefehler");
   d.entries.reserve(e.totalEntries);
   for (int i = 0; i < e.totalEntries; ++i) {
     CentralHeader h;
-    if (!readCentralHeader(file, h) || file.pos() > e.position) return fail("damaged central directory");
+    if (!readCentralHeader(file, h) || file.pos() > e.position) return fail("Inhaltsverzeichnis beschädigt");
     d.entries.push_back(std::move(h));
   }
   // Several directory records naming one local record, or a local record inside another entry's
@@ -134,8 +138,56 @@ std::optional<Directory> readDirectory(BinFile& file, QString* error) {
   }
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i)
-    if (spans[i].first < spans[i - 1].second) return fail("overlapping entries");
+    if (spans[i].first < spans[i - 1].second) return fail("Einträge überlappen sich");
   return d;
+}
+
+namespace {
+
+constexpr uint16_t kUnicodePathId = 0x7075;
+
+// The Unicode Path field of `extra` that names `name` (its CRC is the name's); nullopt without one.
+std::optional<QByteArray> unicodePath(const QByteArray& extra, const QByteArray& name) {
+  const auto* b = reinterpret_cast<const unsigned char*>(extra.constData());
+  for (qsizetype at = 0; at + 4 <= extra.size();) {
+    const uint16_t id = le16(b + at);
+    const uint16_t size = le16(b + at + 2);
+    if (at + 4 + size > extra.size()) break;
+    if (id == kUnicodePathId && size >= 5 && b[at + 4] == 1) {
+      const uint32_t crc = static_cast<uint32_t>(crc32(
+          crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(name.constData()), static_cast<uInt>(name.size())));
+      if (le32(b + at + 5) == crc) return extra.mid(at + 9, size - 5);
+    }
+    at += 4 + size;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString checkEntryNames(BinFile& file, const Directory& dir) {
+  for (const CentralHeader& h : dir.entries) {
+    const QString shown = storedText(h.name, h.madeByHost(), h.flags());
+    auto refuse = [&](const QString& why) {
+      return QStringLiteral("%1: %2").arg(QString(shown).replace(QChar(0), QLatin1Char(' ')), why);
+    };
+    if (h.name.contains('\0')) return refuse(verdictText(NameVerdict::Nul));
+    LocalHeader lh;
+    const int64_t local = static_cast<int64_t>(h.localOffset()) + dir.shift;
+    if (local < 0 || file.seek(local) < 0 || !file.readExact(lh.raw, kLocalSize) || le32(lh.raw) != kLocalSig)
+      return refuse(QStringLiteral("der Kopf des Eintrags fehlt"));
+    lh.name.resize(lh.nameLength());
+    lh.extra.resize(lh.extraLength());
+    if (!file.readExact(lh.name.data(), lh.name.size()) || !file.readExact(lh.extra.data(), lh.extra.size()))
+      return refuse(QStringLiteral("der Kopf des Eintrags ist unvollständig"));
+    if (lh.name != h.name) return refuse(QStringLiteral("Verzeichnis und Kopf des Eintrags nennen verschiedene Namen"));
+    for (const QByteArray* extra : {&h.extra, static_cast<const QByteArray*>(&lh.extra)}) {
+      const std::optional<QByteArray> unicode = unicodePath(*extra, h.name);
+      if (unicode && QString::fromUtf8(*unicode) != shown)
+        return refuse(QStringLiteral("ein Zusatzfeld nennt ihn \"%1\"").arg(QString::fromUtf8(*unicode)));
+    }
+  }
+  return {};
 }
 
 QByteArray readDataDescriptor(BinFile& file, uint32_t crc, uint32_t compressedSize) {

@@ -106,9 +106,16 @@ struct Directory {
   std::vector<CentralHeader> entries;
 };
 
-// Reads the directory; on failure `error` gets a short English reason. Entries whose bytes
+// Reads the directory; on failure `error` gets a short German reason. Entries whose bytes
 // overlap (a zip bomb's trick) make the directory unreadable.
 std::optional<Directory> readDirectory(BinFile& file, QString* error);
+
+// Whether every entry has one name: the central header's, with no NUL in it, repeated by its
+// local header, and agreeing with a Unicode Path extra field (0x7075) that the central or local
+// header carries for that name (the field's CRC is the name's). Programs that read the name from
+// different places would otherwise extract, list and rewrite different files. Empty when they
+// agree, else "NAME: reason" (German).
+QString checkEntryNames(BinFile& file, const Directory& dir);
 
 // Reads one central header at the current position.
 bool readCentralHeader(BinFile& file, CentralHeader& h);

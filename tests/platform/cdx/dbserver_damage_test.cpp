@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "cdxtestdata.h"
 #include "platform/base/error.h"
 #include "platform/db/cdxkey.h"
 #include "platform/db/cdxsort.h"
@@ -69,10 +70,10 @@ QString sixRecords(const QTemporaryDir& dir) {
 
 }  // namespace
 
-// The index still names record 6, which a crash took from the table: every walk skips the entry
-// (forwards and backwards, deleted records shown or hidden), the order reports the damage, and
-// the check finds it also in the order with a condition.
-TEST(DbServerDamage, EntriesBehindTheLastRecordAreSkippedAndReported) {
+// The index still names record 6, which a crash took from the table: a walk stops at that entry
+// with the damage raised (forwards and backwards, deleted records shown or hidden), as does a seek
+// that meets it; the check finds it also in the order with a condition.
+TEST(DbServerDamage, EntriesBehindTheLastRecordStopTheWalkWithTheDamage) {
   QTemporaryDir dir;
   const QString path = sixRecords(dir);
   QByteArray bytes = readFile(path);
@@ -84,27 +85,35 @@ TEST(DbServerDamage, EntriesBehindTheLastRecordAreSkippedAndReported) {
 
   const struct {
     const char* tag;
-    QList<quint32> records;
-    quint32 afterD;
-  } orders[] = {{"NAME", {1, 2, 3, 4, 5}, 4}, {"ODD", {1, 3, 5}, 5}};
+    QList<quint32> before;  // the records in front of D's entry (record 6)
+    QList<quint32> after;   // and behind it
+  } orders[] = {{"NAME", {1, 2, 3}, {4, 5}}, {"ODD", {1, 3}, {5}}};
   // Record 6 (D, 7) sorts between C and E in both.
   for (const auto& o : orders) {
     SCOPED_TRACE(o.tag);
     for (const bool hidden : {false, true}) {
+      for (const bool backwards : {false, true}) {
+        ErrorCounter raised;
+        DbServer s(path);
+        ASSERT_TRUE(s.used());
+        s.setDeletedHidden(hidden);
+        ASSERT_TRUE(s.setOrder(QString::fromLatin1(o.tag)));
+        EXPECT_EQ(walk(s, backwards), backwards ? o.after : o.before);
+        EXPECT_EQ(raised.calls, 1);
+        EXPECT_TRUE(s.eof());
+        ASSERT_TRUE(s.indexStatus().has_value());
+        EXPECT_EQ(s.indexStatus()->genCode, gencode::kCorruption);
+        EXPECT_EQ(s.indexOrd(), 0) << "the damaged file is closed";
+      }
+      ErrorCounter raised;
       DbServer s(path);
-      ASSERT_TRUE(s.used());
       s.setDeletedHidden(hidden);
       ASSERT_TRUE(s.setOrder(QString::fromLatin1(o.tag)));
-      EXPECT_EQ(walk(s), o.records);
-      EXPECT_EQ(walk(s, true), o.records);
-      ASSERT_TRUE(s.indexStatus().has_value());
-      EXPECT_EQ(s.indexStatus()->genCode, gencode::kCorruption);
       EXPECT_FALSE(s.checkOrder(QString::fromLatin1(o.tag)));
-      // The entry of record 6 is passed over: not found, and a soft seek stands on what follows.
-      EXPECT_FALSE(s.seek(QStringLiteral("D")));
-      EXPECT_TRUE(s.eof());
+      // A seek that lands on the entry of record 6 raises the damage too.
       EXPECT_FALSE(s.seek(QStringLiteral("D"), true));
-      EXPECT_EQ(s.recNo(), o.afterD);
+      EXPECT_TRUE(s.eof());
+      EXPECT_EQ(raised.calls, 1);
     }
   }
   // Built anew, the orders are whole again.
@@ -114,10 +123,10 @@ TEST(DbServerDamage, EntriesBehindTheLastRecordAreSkippedAndReported) {
   EXPECT_TRUE(x.checkOrder(QStringLiteral("ODD")));
 }
 
-// Entries whose record number was damaged while the key count stayed right: a walk neither
-// ends early nor stops at a bad entry, the order reports itself damaged where a walk meets an
-// entry that names no record, and the check finds every kind, also in the order with a
-// condition; a rebuilt order is whole again.
+// Entries whose record number was damaged while the key count stayed right: a walk never steps
+// past an entry that names no record (it stops there with the damage raised) and never visits a
+// record twice from the same entry; the check finds every kind, in shared use as in exclusive
+// use, also in the order with a condition; a rebuilt order is whole again.
 TEST(DbServerDamage, DamagedRecordNumbersAreFoundByTheCheck) {
   using Entries = std::vector<std::pair<QByteArray, std::uint32_t>>;
   const struct Case {
@@ -126,30 +135,23 @@ TEST(DbServerDamage, DamagedRecordNumbersAreFoundByTheCheck) {
     std::function<void(Entries&)> damage;
     QList<quint32> walk;  // the walk in the damaged order
     bool walkReports;     // the walk itself finds the damage
-    bool foundShared;     // the check finds it in shared use too
   } cases[] = {
-      {"first entry names record 0", "NAME", [](Entries& e) { e[0].second = 0; }, {2, 3, 6, 4, 5}, true, true},
-      {"last entry names record 0", "NAME", [](Entries& e) { e.back().second = 0; }, {1, 2, 3, 6, 4}, true, true},
-      {"entry names a record behind the last",
-       "NAME",
-       [](Entries& e) { e[1].second = 99; },
-       {1, 3, 6, 4, 5},
-       true,
-       true},
+      {"first entry names record 0", "NAME", [](Entries& e) { e[0].second = 0; }, {}, true},
+      {"last entry names record 0", "NAME", [](Entries& e) { e.back().second = 0; }, {1, 2, 3, 6, 4}, true},
+      {"entry names a record behind the last", "NAME", [](Entries& e) { e[1].second = 99; }, {1}, true},
       {"two entries swapped",
        "NAME",
        [](Entries& e) { std::swap(e[0].second, e[1].second); },
        {2, 1, 3, 6, 4, 5},
-       false,
-       true},
-      {"one record named twice", "NAME", [](Entries& e) { e[0].second = 3; }, {3, 2, 3, 6, 4, 5}, false, true},
+       false},
+      {"one record named twice", "NAME", [](Entries& e) { e[0].second = 3; }, {3, 2, 3, 6, 4, 5}, false},
       {"entry moved to a record the condition leaves out",
        "ODD",
        [](Entries& e) { e[1].second = 2; },
        {1, 2, 6, 5},
-       false,
-       true},
-      {"record without its entry", "NAME", [](Entries& e) { e.erase(e.begin() + 2); }, {1, 2, 6, 4, 5}, false, false},
+       false},
+      {"record without its entry", "NAME", [](Entries& e) { e.erase(e.begin() + 2); }, {1, 2, 6, 4, 5}, false},
+      {"no entries at all", "NAME", [](Entries& e) { e.clear(); }, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,12 +159,13 @@ TEST(DbServerDamage, DamagedRecordNumbersAreFoundByTheCheck) {
     const QString path = sixRecords(dir);
     changeEntries(dir.filePath(QStringLiteral("t.cdx")), QString::fromLatin1(c.tag), c.damage);
     {
+      ErrorCounter raised;
       DbServer s(path);
       ASSERT_TRUE(s.used());
+      EXPECT_FALSE(s.checkOrder(QString::fromLatin1(c.tag)));
       ASSERT_TRUE(s.setOrder(QString::fromLatin1(c.tag)));
       EXPECT_EQ(walk(s), c.walk);
-      EXPECT_EQ(s.indexStatus().has_value(), c.walkReports);
-      EXPECT_NE(s.checkOrder(QString::fromLatin1(c.tag)), c.foundShared);
+      EXPECT_EQ(raised.calls, c.walkReports ? 1 : 0);
     }
     DbServer x(path, {ShareMode::Exclusive});
     ASSERT_TRUE(x.used());

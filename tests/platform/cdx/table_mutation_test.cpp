@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <random>
 
+#include "cdxtestdata.h"
 #include "platform/base/error.h"
 #include "platform/db/dbserver.h"
 #include "support/testsupport.h"
@@ -52,16 +54,35 @@ void makeTable(const QString& path) {
   }
 }
 
+// Whether the checks see damage, as `vuzire-tablebench dump` decides its exit code: the table or
+// its index cannot be opened, or an order's check fails.
+bool checksFindDamage(const QString& path) {
+  ErrorCounter quiet;
+  DbServer s(path, {ShareMode::Shared, true});
+  if (!s.used() || s.indexStatus()) return true;
+  for (int order = 1; order <= s.orderCount(); ++order)
+    if (!s.checkOrder(Value(order))) return true;
+  return false;
+}
+
 // Uses the table as the program would: every order walked both ways and checked, seeks, fields
-// read, a record changed and one appended. A walk longer than the table and its entries allow
-// is a fault (it would not end).
+// read, a record changed and one appended. A walk longer than the order's entries and the
+// table's records is a fault (it would not end), and damage a walk or seek raises must be damage
+// the checks see too.
 void exercise(const QString& path, bool exclusive) {
   DbServer s(path, {exclusive ? ShareMode::Exclusive : ShareMode::Shared});
   if (!s.used()) return;
   s.setDeletedHidden(false);
-  const std::uint32_t bound = 4 * (s.recCount() + 100);
+  // What the walks and seeks raise as damage (a seek's key of another type is no damage).
+  int damage = 0;
+  const ErrorHandler previous = setErrorHandler([&damage](ErrorInfo& e) {
+    if (e.genCode != gencode::kDataType) ++damage;
+    return false;
+  });
   for (int order = 0; order <= s.orderCount(); ++order) {
     if (!s.setOrder(Value(order))) continue;
+    const double keys = order > 0 ? s.orderInfo(OrderInfoKind::KeyCount).toNumber() : 0;
+    const std::uint32_t bound = s.recCount() + std::uint32_t(std::max(keys, 0.0)) + 1;
     std::uint32_t steps = 0;
     for (s.goTop(); !s.eof() && steps <= bound; s.skip()) {
       ++steps;
@@ -76,6 +97,11 @@ void exercise(const QString& path, bool exclusive) {
       s.seek(QStringLiteral("NAME 1"), true);
       s.seek(3.5);
     }
+  }
+  setErrorHandler(previous);
+  if (damage > 0) {
+    const bool damageSeen = checksFindDamage(path);
+    EXPECT_TRUE(damageSeen) << "a walk or seek raised " << damage << " errors the checks do not see";
   }
   s.setOrder(Value(1));
   // A damaged table may refuse the writes; they must not crash.
@@ -124,4 +150,83 @@ TEST(TableMutation, DamagedTablesAndIndexesEndInAnErrorOrASoundResult) {
     exercise(path, round % 2 == 0);
     exercise(path, round % 2 != 0);
   }
+}
+
+// Tables whose header length says 0x7FFF, 0x8000 or 0xFFFF, and tables cut short with one byte
+// changed: every walk ends within the entries and records, and what it raises the checks see.
+TEST(TableMutation, BrokenHeaderLengthsAndCutTablesEndEveryWalk) {
+  QTemporaryDir dir;
+  const QString original = dir.filePath(QStringLiteral("orig.dbf"));
+  makeTable(original);
+  const QByteArray table = readFile(original);
+  const QByteArray index = readFile(dir.filePath(QStringLiteral("orig.cdx")));
+  const QString path = dir.filePath(QStringLiteral("t.dbf"));
+  const QString cdx = dir.filePath(QStringLiteral("t.cdx"));
+  std::vector<QByteArray> tables;
+  for (const int length : {0x7FFF, 0x8000, 0xFFFF}) {
+    QByteArray t = table;
+    t[8] = char(length & 0xFF);
+    t[9] = char(length >> 8);
+    tables.push_back(t);
+  }
+  std::mt19937 rng(4604);
+  const int headerLength = dbfHeader(table).headerLength;
+  for (int round = 0; round < 40; ++round) {
+    QByteArray t = table.left(headerLength + qsizetype(rng() % std::uint32_t(table.size() - headerLength)));
+    const qsizetype at = qsizetype(rng() % std::uint32_t(t.size()));
+    t[at] = char(t[at] ^ char(1 + rng() % 255));
+    tables.push_back(t);
+  }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE("table " + std::to_string(i));
+    QFile::remove(path);
+    QFile::remove(cdx);
+    writeFile(path, tables[i]);
+    writeFile(cdx, index);
+    exercise(path, i % 2 == 0);
+    exercise(path, i % 2 != 0);
+  }
+}
+
+// One random byte of an order's interior page changed: every key is still found by a seek, or the
+// check reports the order damaged (a seek never misses a key of an order called sound).
+TEST(TableMutation, AChangedInteriorByteNeverHidesAKeyFromASoundOrder) {
+  QTemporaryDir dir;
+  const QString original = dir.filePath(QStringLiteral("orig.dbf"));
+  ASSERT_TRUE(DbServer::create(original, {{QStringLiteral("NAME"), QLatin1Char('C'), 12}}));
+  QStringList names;
+  {
+    DbServer s(original, {ShareMode::Exclusive});
+    for (int i = 0; i < 600; ++i) {
+      names << QStringLiteral("K%1").arg((i * 7919) % 100003, 6, 10, QLatin1Char('0'));
+      ASSERT_TRUE(s.appendRecord({{1, names.back()}}));
+    }
+    ASSERT_TRUE(s.createOrder(QStringLiteral("NAME"), QString(), QStringLiteral("NAME")));
+  }
+  const QByteArray table = readFile(original);
+  const QByteArray index = readFile(dir.filePath(QStringLiteral("orig.cdx")));
+  const std::uint32_t root = CdxLayout{index}.root("NAME");
+  ASSERT_FALSE(CdxLayout{index}.node(root, 12).isLeaf());
+  const QString path = dir.filePath(QStringLiteral("t.dbf"));
+  const QString cdx = dir.filePath(QStringLiteral("t.cdx"));
+  std::mt19937 rng(4646);
+  int sound = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    QByteArray x = index;
+    // Mostly the used part of the page: attributes, count, pointers and the first entries.
+    const std::uint32_t at = root + (round % 3 == 0 ? rng() % 512 : rng() % 96);
+    x[at] = char(x[at] ^ char(1 + rng() % 255));
+    QFile::remove(path);
+    QFile::remove(cdx);
+    writeFile(path, table);
+    writeFile(cdx, x);
+    ErrorCounter quiet;
+    DbServer s(path, {round % 2 ? ShareMode::Exclusive : ShareMode::Shared});
+    ASSERT_TRUE(s.used());
+    if (s.indexStatus() || !s.setOrder(QStringLiteral("NAME")) || !s.checkOrder(QStringLiteral("NAME"))) continue;
+    ++sound;
+    for (const QString& name : names) EXPECT_TRUE(s.seek(name)) << qPrintable(name);
+  }
+  EXPECT_GT(sound, 0);
 }

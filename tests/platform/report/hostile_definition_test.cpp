@@ -248,3 +248,166 @@ TEST_F(HostileDefinition, MutatedDefinitionsGiveAReasonOrAPrintout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list whose detail band holds `elements` (JSON array text).
+QByteArray listWith(const QByteArray& elements) {
+  return with(kList, R"json("detail": {"height": 5, "elements": [
+      {"type": "field", "expression": "EMPF", "width": 50},)json",
+              "\"detail\": {\"height\": 5, \"elements\": [" + elements + ",");
+}
+
+QByteArray repeated(const QByteArray& element, int count) {
+  QByteArrayList parts;
+  for (int i = 0; i < count; ++i) parts << element;
+  return parts.join(',');
+}
+
+// A sum of 2^levels terms, balanced so that it nests only `levels` deep.
+QByteArray balancedSum(int levels) {
+  if (levels == 0) return "BETRAG";
+  const QByteArray half = balancedSum(levels - 1);
+  return "(" + half + "+" + half + ")";
+}
+
+}  // namespace
+
+// Tables come from the data directory only: a definition passed on from another user must not
+// print another school's tables by a path.
+TEST_F(HostileDefinition, TablesComeFromTheDataDirectoryOnly) {
+  QTemporaryDir other;
+  writeBookings(other.path() + QStringLiteral("/"), 3);
+  const QByteArray outside = QFile::encodeName(other.path());
+  const QByteArray relation =
+      R"json(, "relations": [{"alias": "K", "file": "KONTEN.DBF", "order": "KONTO", "key": "KONTO"}])json";
+  const struct {
+    const char* name;
+    QByteArray json;
+  } cases[] = {
+      {"absolute", with(kList, "\"file\": \"BUCH.DBF\"", "\"file\": \"" + outside + "/BUCH.DBF\"")},
+      {"parent", with(kList, "\"file\": \"BUCH.DBF\"",
+                      "\"file\": \"../" + QFileInfo(other.path()).fileName().toUtf8() + "/BUCH.DBF\"")},
+      {"older separator", with(kList, "\"file\": \"BUCH.DBF\"", "\"file\": \"..\\\\x\\\\BUCH.DBF\"")},
+      {"drive", with(kList, "\"file\": \"BUCH.DBF\"", "\"file\": \"C:BUCH.DBF\"")},
+      {"subfolder", with(kList, "\"file\": \"BUCH.DBF\"", "\"file\": \"sub/BUCH.DBF\"")},
+      {"relation",
+       with(kList, "\"order\": \"KONTO\"},",
+            "\"order\": \"KONTO\"}" + QByteArray(relation).replace("KONTEN.DBF", outside + "/KONTEN.DBF") + ",")},
+  };
+  for (const auto& c : cases) {
+    RpReport report(nullptr, define(c.json), data);
+    EXPECT_FALSE(report.isValid()) << c.name;
+    EXPECT_TRUE(report.errorText().contains(QStringLiteral("liegt nicht im Datenverzeichnis")))
+        << c.name << ": " << qPrintable(report.errorText());
+    EXPECT_FALSE(report.tablesOpen()) << c.name;
+  }
+  // A plain name in any case is the data directory's table.
+  RpReport plain(nullptr, define(with(kList, "\"file\": \"BUCH.DBF\"", "\"file\": \"buch\"")), data);
+  EXPECT_TRUE(plain.isValid()) << qPrintable(plain.errorText());
+}
+
+// Definitions that ask for unbounded work within every bound of their numbers: refused when read
+// or opened, or stopped at the first record that costs more than a record may, with the reason.
+// Each case ends within the work bounds (no clock is asked).
+TEST_F(HostileDefinition, WorkBeyondItsBoundsIsRefusedWithTheReason) {
+  const QByteArray text = R"json({"type": "text", "text": "x", "width": 5})json";
+  const QByteArray costly = R"json({"type": "field", "expression": "LEN(PADL('x', 60000))", "width": 5})json";
+  // Cheap when the report checks its expressions and on a group's first record, costly after.
+  const QByteArray later =
+      R"json({"type": "field", "expression": "LEN(PADL('x', IIF(GROUPMEMBERS() > 1, 60000, 1)))", "width": 5})json";
+  const struct {
+    const char* name;
+    QByteArray json;
+    bool opens;  // refused only when printing
+    const char* reason;
+  } cases[] = {
+      {"200,000 text elements", listWith(repeated(text, 200000)), false,
+       "Detail: Die Definition hat mehr als 1.000 Elemente."},
+      {"a balanced sum of 262,144 terms",
+       with(kList, "\"expression\": \"BETRAG\", \"picture\"",
+            "\"expression\": \"" + balancedSum(18) + "\", \"picture\""),
+       false, "Der Ausdruck ist länger als 4.000 Zeichen."},
+      {"1,000 fields of LEN(PADL('x', 60000)) when checked", listWith(repeated(costly, 990)), false,
+       "Die Report-Definition ist zu aufwendig: ein Datensatz bräuchte mehr als 50.000.000 Arbeitsschritte."},
+      {"900 fields costly from the second record", listWith(repeated(later, 900)), true,
+       "Die Report-Definition ist zu aufwendig: ein Datensatz bräuchte mehr als 50.000.000 Arbeitsschritte."},
+      {"65,535 characters wrapped into 1.5 mm",
+       listWith(
+           R"json({"type": "field", "expression": "PADL('x', 65535, 'x')", "x": 60, "width": 1.5, "canGrow": true})json"),
+       true, "Ein Feld bräuchte umbrochen mehr als 1.000 Zeilen (ein Text von 65.535 Zeichen in 1,5 mm Breite)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RpReport report(nullptr, define(c.json), data);
+    const QString pdf = data + QStringLiteral("work.pdf");
+    if (c.opens) {
+      ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText().left(300));
+      EXPECT_FALSE(report.printToFile(pdf, {}, 72));
+      EXPECT_FALSE(QFile::exists(pdf));
+      EXPECT_LE(report.work(), 3 * ReportRenderer::kMaxRecordWork);
+      EXPECT_LE(report.recordsRead(), 2);
+    } else {
+      EXPECT_FALSE(report.isValid());
+    }
+    EXPECT_TRUE(report.errorText().contains(QString::fromUtf8(c.reason))) << qPrintable(report.errorText().left(300));
+  }
+  // Large but within bounds: a thousand elements print.
+  RpReport large(nullptr, define(listWith(repeated(text, 990))), data);
+  ASSERT_TRUE(large.isValid()) << qPrintable(large.errorText());
+  EXPECT_TRUE(large.printToFile(data + QStringLiteral("large.pdf"), {}, 72)) << qPrintable(large.errorText());
+  EXPECT_EQ(large.recordsRead(), 12);
+}
+
+// The progress callback is asked while one costly record is laid out, not only every few
+// thousand records, so a preview or print can be cancelled at any time.
+TEST_F(HostileDefinition, ACostlyRecordCanBeCancelled) {
+  const QByteArray costly = R"json({"type": "field", "expression": "LEN(PADL('x', 60000))", "width": 5})json";
+  RpReport report(nullptr, define(listWith(repeated(costly, 500))), data);
+  ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText());
+  int asked = 0;
+  const QString pdf = data + QStringLiteral("cancel.pdf");
+  EXPECT_FALSE(report.printToFile(
+      pdf,
+      [&](qint64 done, qint64) {
+        ++asked;
+        EXPECT_EQ(done, 1);  // still in the first record
+        return false;
+      },
+      72));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(report.errorText().isEmpty()) << qPrintable(report.errorText());
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_LE(report.work(), ReportRenderer::kProgressStep + ReportRenderer::kMaxRecordWork / 10);
+}
+
+// Seeded definitions near the bounds (many elements, long expressions of costly functions,
+// narrow wrapped fields, many records' worth of work): each gives a reason or a printout, and no
+// run does more work than its bounds allow.
+TEST_F(HostileDefinition, LargeDefinitionsWithinTheBoundsStayWithinTheWorkBound) {
+  const QByteArray pieces[] = {
+      R"json({"type": "text", "text": "Text", "x": 1, "width": 20})json",
+      R"json({"type": "field", "expression": "LEN(PADL('x', 60000)) + LEN(PADL('x', 60000))", "width": 5})json",
+      R"json({"type": "field", "expression": "PADL(EMPF, 3000, '-')", "width": 40, "canGrow": true})json",
+      R"json({"type": "field", "expression": "PADL(EMPF, 60000, '-')", "width": 2, "canGrow": true})json",
+      R"json({"type": "sum", "expression": "LEN(PADL('x', 30000))", "width": 20})json",
+      R"json({"type": "field", "expression": "EMPF", "width": 20, "canGrow": true})json",
+  };
+  uint32_t state = 4242;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    QByteArrayList elements;
+    const int count = 1 + int(next() % 900);
+    for (int i = 0; i < count; ++i) elements << pieces[i < 3 ? next() % std::size(pieces) : 0];
+    RpReport report(nullptr, define(listWith(elements.join(','))), data);
+    if (!report.isValid()) {
+      EXPECT_FALSE(report.errorText().isEmpty());
+      continue;
+    }
+    const bool ok = report.printToFile(data + QStringLiteral("f.pdf"), {}, 72);
+    EXPECT_TRUE(ok || !report.errorText().isEmpty());
+    // Both passes, every record within its bound (and the pages around it).
+    EXPECT_LE(report.work(), 2 * (report.recordsRead() + 2) * ReportRenderer::kMaxRecordWork);
+  }
+}

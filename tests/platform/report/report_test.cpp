@@ -14,6 +14,7 @@
 #include "platform/report/printservice.h"
 #include "platform/report/rpreport.h"
 #include "reporttestutil.h"
+#include "support/cdxentries.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -272,6 +273,31 @@ TEST_F(ReportTest, PreviewGoesThroughThePrintServiceAndClosesTheTables) {
   db::DbServer exclusive(data + QStringLiteral("BUCH.DBF"), db::OpenOptions(db::ShareMode::Exclusive));
   EXPECT_TRUE(exclusive.used());
   report.close();
+}
+
+// A damaged order stops the printout with the damage named: no PDF of part of the table as if it
+// were all of it (an entry in the middle of KONTO names a record the table does not have).
+TEST_F(ReportTest, ADamagedOrderStopsThePrintoutWithTheReason) {
+  vz::test::changeEntries(data + QStringLiteral("BUCH.CDX"), QStringLiteral("KONTO"),
+                          [](auto& entries) { entries[entries.size() / 2].second = 999; });
+  for (const char* kind : {"list", "label", "crosstab"}) {
+    SCOPED_TRACE(kind);
+    QByteArray json(kList);
+    if (QByteArray(kind) == "label")
+      json.replace("\"kind\": \"list\"",
+                   "\"kind\": \"label\", \"label\": {\"across\": 2, \"down\": 3, \"width\": 80, "
+                   "\"height\": 30}");
+    if (QByteArray(kind) == "crosstab")
+      json.replace("\"kind\": \"list\"",
+                   "\"kind\": \"crosstab\", \"crosstab\": {\"row\": \"KONTO\", \"column\": "
+                   "\"EMPF\", \"value\": \"BETRAG\"}");
+    RpReport report(nullptr, define(QStringLiteral("KAPUTT.RPT"), json), data);
+    ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText());
+    const QString pdf = dir.path() + QStringLiteral("/damaged.pdf");
+    EXPECT_FALSE(report.printToFile(pdf));
+    EXPECT_TRUE(report.errorText().contains(QStringLiteral("Indexdatei ist beschädigt")))
+        << qPrintable(report.errorText());
+  }
 }
 
 TEST_F(ReportTest, TableMapPointsAnAliasToAnotherFile) {

@@ -87,14 +87,14 @@ TEST(Extraction, HostileArchiveWritesNothingOutsideTheTarget) {
   b.add("../escaped.txt", "x").add("/tmp/absolute.txt", "x").add("C:drive.txt", "x");
   b.add("sub\\..\\..\\escaped2.txt", "x");
   b.add(ZipBuilder::Entry{"link", "/etc/passwd", 3, 0120777u << 16});
-  b.add(QByteArray("nul\0.txt", 8), "x");
   b.add("good/ok.txt", "fine");
   writeFile(tmp.path() + "/evil.zip", b.build());
 
+  // (A NUL in a name gives the entry two names: the whole archive is refused, entry_names_test.)
   const Outcome run = extractAll(tmp.path() + "/evil.zip", target);
   EXPECT_EQ(run.done, 1u);
-  EXPECT_EQ(run.failures, 6);
-  EXPECT_EQ(run.messages.size(), 6);
+  EXPECT_EQ(run.failures, 5);
+  EXPECT_EQ(run.messages.size(), 5);
   EXPECT_EQ(filesBelow(target), QStringList{"good/ok.txt"});
   EXPECT_EQ(filesBelow(tmp.path()), (QStringList{"evil.zip", "target/good/ok.txt"}));
   EXPECT_FALSE(QFile::exists("/tmp/absolute.txt"));
@@ -414,7 +414,7 @@ TEST(Extraction, OverlappingEntriesAreRefused) {
     QDir().mkpath(tmp.path() + "/t");
     const Outcome run = extractAll(tmp.path() + "/bomb.zip", tmp.path() + "/t");
     EXPECT_EQ(run.done, 0u) << c.what;
-    EXPECT_TRUE(run.messages.join('\n').contains("overlapping entries")) << c.what;
+    EXPECT_TRUE(run.messages.join('\n').contains("Archiv beschädigt (Einträge überlappen sich): ")) << c.what;
     EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty()) << c.what;
   }
   // The archive as built is whole.
