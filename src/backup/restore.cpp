@@ -107,7 +107,6 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
 
   // Only the program's own files go in, and only tables that open.
   if (const QString refused = admitStagedFiles(staging, names); !refused.isEmpty()) {
-    dropStaging();
     out.error = refused;
     return out;
   }

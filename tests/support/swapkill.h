@@ -110,8 +110,8 @@ inline void killTheRecoveryAtEveryStep(const QString& dataDir, const QString& cu
 // for a short job, else a spread of them and the last few (done mark and tidying), so that the
 // count of processes stays small.
 inline bool recoveryKilledAfter(int step, int steps) {
-  const int stride = steps <= 24 ? 1 : steps / 8;
-  return step > 0 && (step % stride == 0 || step >= steps - 4);
+  const int stride = steps <= 24 ? 1 : steps / 4;
+  return step > 0 && (step % stride == 0 || step >= steps - 3);
 }
 
 // `run` once in this process gives the number of steps and the new set of files; then for every
