@@ -224,12 +224,13 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
       });
   if (progress) progress->endDialog();
   if (!out.ok) {
-    utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error +
-                        QStringLiteral("\r\nDie Daten sind unverändert."),
-                    kFehler);
+    utlMessageAlert(
+        QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
+        kFehler);
     return false;
   }
-  utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!"));
+  utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") +
+                 (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
   shell.runCommand(u"JAHRSETZEN");
   shell.runCommand(u"REORGANISATION");
   return true;
@@ -685,7 +686,7 @@ bool restore2(gui::ShellWindow& shell) {
       utlMessageAlert(out.error);
     else
       utlMessageAlert(QStringLiteral("Die Daten aus VU-ZIRE 1.8x konnten nicht übernommen werden.\r\n") + out.error +
-                          QStringLiteral("\r\nDie Daten sind unverändert."),
+                          out.unchangedLine(),
                       kFehler);
     return false;
   }
@@ -702,9 +703,11 @@ bool restore2(gui::ShellWindow& shell) {
                                  .arg(QLatin1String(kSafetyFolder)),
                       kFehler);
     else
-      utlMessageAlert(head + QStringLiteral("\r\n\r\nDie bisherigen Daten konnten nicht zurückgelegt werden:\r\n") +
-                          back.error + QStringLiteral("\r\nSie liegen im Ordner %1.").arg(QLatin1String(kSafetyFolder)),
-                      kFehler);
+      utlMessageAlert(
+          head + QStringLiteral("\r\n\r\nDie bisherigen Daten konnten nicht zurückgelegt werden:\r\n") + back.error +
+              (back.left.isEmpty() ? QStringLiteral("\r\nSie liegen im Ordner %1.").arg(QLatin1String(kSafetyFolder))
+                                   : QString()),
+          kFehler);
     return false;
   }
   if (nrLaenge != 0)

@@ -1,8 +1,5 @@
 #include "backup/restore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,15 +35,6 @@ namespace {
 const QString kInfo = QStringLiteral("Info");
 const QString kHinweis = QStringLiteral("Hinweis");
 const QString kFehler = QStringLiteral("Fehler");
-
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
-
-// A fresh staging folder inside the data directory.
-QString makeStaging(const QString& dataDir) {
-  QByteArray pattern = native(dataDir + QLatin1String(kRestoreStagingPrefix) + QStringLiteral("XXXXXX"));
-  if (!::mkdtemp(pattern.data())) return {};
-  return QFile::decodeName(pattern) + QLatin1Char('/');
-}
 
 // The live QXuser.INI keeps who is logged on and how the school runs.
 bool keepLiveSections(const QString& staged, const QString& live) {
@@ -97,19 +85,16 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
     }
   }
 
-  // The new files beside the live data (staging folders an interrupted run left go first).
-  for (const QString& left :
-       QDir(dataDir).entryList({QLatin1String(kRestoreStagingPrefix) + u'*'}, QDir::Dirs | QDir::Hidden))
-    QDir(dataDir + left).removeRecursively();
-  const QString staging = makeStaging(dataDir);
-  if (staging.isEmpty()) {
+  // The new files beside the live data, in a folder of their own (what an interrupted run left
+  // is tidied by the start).
+  SwapStaging stage(dataDir, "einlesen");
+  if (!stage.ok()) {
     out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
     return out;
   }
-  auto dropStaging = [&staging] { QDir(staging).removeRecursively(); };
+  const QString staging = stage.path();
   QStringList names;
   if (!fill(staging, names, out.error)) {
-    dropStaging();
     if (out.error.isEmpty()) out.error = QStringLiteral("Die Daten können nicht übernommen werden.");
     return out;
   }
@@ -120,7 +105,6 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
     if (name.compare(qxuser::kFileName, Qt::CaseInsensitive) == 0) {
       const QString live = qxuser::path(dataDir);
       if (QFileInfo::exists(live) && !keepLiveSections(staging + name, live)) {
-        dropStaging();
         out.error = QStringLiteral("Die Datei %1 kann nicht übernommen werden.").arg(qxuser::kFileName);
         return out;
       }
@@ -128,7 +112,6 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
 
   // Only the program's own files go in, and only tables that open.
   if (const QString refused = admitStagedFiles(staging, names); !refused.isEmpty()) {
-    dropStaging();
     out.error = refused;
     return out;
   }
@@ -136,21 +119,25 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   // The swap, journalled, so that a run cut off is finished or undone at the next start.
   SwapPlan plan;
   plan.job = job;
-  plan.staging = staging.mid(dataDir.size());
-  plan.safety = staging.mid(dataDir.size()) + QStringLiteral("vorher/");
+  plan.staging = stage.relative();
+  plan.safety = stage.safety();
   plan.keepAs = QLatin1String(kSafetyFolder);
   plan.beforePlacing = hooks.beforeSwap;
   for (const QString& name : names) plan.files << SwapFile{name, plan.staging + name};
   // Files that must go with the new ones (stale indexes) wait in the safety copy.
   for (const QString& name : dropNames) plan.files << SwapFile{name, QString()};
+  stage.handOver();  // the swap removes it, or keeps it with what it could not put back
   const SwapOutcome swapped = swapFiles(dataDir, plan);
   held.clear();
   if (!swapped.ok) {
-    dropStaging();
     out.error = swapped.error;
+    out.left = swapped.left;
+    out.keptIn = swapped.keptIn;
     return out;
   }
   out.ok = true;
+  out.keptIn = swapped.keptIn;
+  out.note = swapped.error;
   return out;
 }
 
@@ -286,12 +273,13 @@ bool restoreZip(gui::ShellWindow& shell) {
 
   const RestoreOutcome out = unzippen(archive, dataDir, key, QStringLiteral("Daten werden eingelesen."));
   if (!out.ok) {
-    utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error +
-                        QStringLiteral("\r\nDie Daten sind unverändert."),
-                    kFehler);
+    utlMessageAlert(
+        QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
+        kFehler);
     return false;
   }
-  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen."));
+  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen.") +
+                 (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");
   return true;

@@ -27,12 +27,20 @@ class ShellWindow;
 //      file takes its place, under a journal that a start after a cut-off run finishes or undoes;
 //      on any failure every step is undone in reverse order;
 //   5. the safety copy is kept as the folder "Vor_Einlesen" in the data directory (the one of an
-//      earlier restore goes), the staging folder is removed.
+//      earlier restore goes), the staging folder is removed. When files could not be put back
+//      after a failure, the staging and the safety folder stay and the outcome names them.
 // Files of the data directory that the archive does not hold stay as they are, and so do the
 // program's side files (core/sidefiles.h): one of that name in the new files is not taken over.
 struct RestoreOutcome {
   bool ok = false;
-  QString error;  // German, for a message box
+  QString error;     // German, for a message box
+  QStringList left;  // after a failure: live files that could not be put back (error says where)
+  QString keptIn;    // the folder that holds the old files when they are not where they belong
+  QString note;      // after success: what the user must know (the safety copy kept elsewhere)
+  // The last line of a failure's box: the data are unchanged, unless files were left.
+  QString unchangedLine() const {
+    return left.isEmpty() ? QStringLiteral("\r\nDie Daten sind unverändert.") : QString();
+  }
 };
 
 struct RestoreHooks {

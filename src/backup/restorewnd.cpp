@@ -238,9 +238,12 @@ int RestoreWnd::decompressPhase() {
         return true;
       });
   m_decompressing = false;
-  if (out.ok) return 1;
+  if (out.ok) {
+    if (!out.note.isEmpty()) utlMessageAlert(out.note, kFehler);
+    return 1;
+  }
   if (m_cancel) return 0;
-  if (!out.error.isEmpty()) utlMessageAlert(out.error + QStringLiteral("\r\nDie Daten sind unverändert."), kFehler);
+  if (!out.error.isEmpty()) utlMessageAlert(out.error + out.unchangedLine(), kFehler);
   return code != 0 ? code : -5;
 }
 

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "controls/mydbserver.h"
 #include "core/schooltree.h"
@@ -98,18 +99,12 @@ const QString kEtat2 = QStringLiteral("Etat2.dbf");
 
 QString say(const QString& what, const QString& file) { return what.arg(QDir::toNativeSeparators(file)); }
 
-bool renameOver(const QString& from, const QString& to) {
-  return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 // The live table's file as it is spelled on disk, or the standard spelling when missing.
 QString live(const QString& dataDir, const QString& name) { return resolvePath(dataDir + name); }
 
 QString yearCopy(const QString& dataDir, const QString& year, int n) {
   return resolvePath(dataDir + year + QStringLiteral("_%1.dbf").arg(n));
 }
-
-bool removeTree(const QString& dir) { return !QFileInfo::exists(dir) || QDir(dir).removeRecursively(); }
 
 // The index file that createIndex built beside a table in the staging folder.
 QString indexBeside(const QString& table) {
@@ -127,12 +122,38 @@ bool buildIndex(const QString& table, const IndexList& orders, QString* error) {
   return true;
 }
 
-// The staging folder of the year commands, emptied; empty with the reason when it cannot be made.
-QString freshStaging(const QString& dataDir, QString* error) {
-  const QString staging = dataDir + QLatin1String(kStaging) + u'/';
-  if (removeTree(staging) && QDir().mkpath(staging)) return staging;
-  *error = say(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen."), staging);
-  return {};
+// The live tables a year command replaces or removes, held exclusively (read-only, so that
+// holding changes no byte) until its swap is through: no window or other workstation works on
+// them meanwhile, and of two year commands at once the second is refused.
+class HeldTables {
+ public:
+  bool hold(const QString& path, QString* error) {
+    if (!QFileInfo(path).isFile()) return true;
+    auto table = std::make_unique<db::DbServer>(path, db::OpenOptions(db::ShareMode::Exclusive, true));
+    if (!table->used()) {
+      *error = say(QStringLiteral("Die Datei %1 wird im Moment benutzt."), path);
+      return false;
+    }
+    m_held.push_back(std::move(table));
+    return true;
+  }
+  db::DbServer& last() { return *m_held.back(); }
+
+ private:
+  std::vector<std::unique_ptr<db::DbServer>> m_held;
+};
+
+// A fresh staging folder of the year commands; false with the reason when it cannot be made.
+bool stagingMade(const SwapStaging& staging, const QString& dataDir, QString* error) {
+  if (staging.ok()) return true;
+  *error = say(QStringLiteral("Im Datenverzeichnis %1 lässt sich kein Ordner anlegen."), dataDir);
+  return false;
+}
+
+// The swap's failure as the year commands report it.
+bool swapFailed(const SwapOutcome& swapped, QString* error) {
+  *error = swapped.error;
+  return false;
 }
 
 // "Jahr.dbf" and its index copied into the staging folder, the copy changed by `edit`; `files`
@@ -191,13 +212,13 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     *error = QStringLiteral("Das Jahr muss vierstellig sein.");
     return false;
   }
-  const QString staging = freshStaging(dataDir, error);
-  if (staging.isEmpty()) return false;
+  SwapStaging stage(dataDir, "jahr");
+  if (!stagingMade(stage, dataDir, error)) return false;
+  const QString staging = stage.path();
   const QString accounts = staging + y + QStringLiteral("_1.dbf");
   const QString bookings = staging + y + QStringLiteral("_2.dbf");
   const auto fail = [&](const QString& why) {
     *error = why;
-    removeTree(staging);
     return false;
   };
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
@@ -223,13 +244,19 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     if (!etat2.used() || !etat2.copyStructure(bookings))
       return fail(say(QStringLiteral("Die Buchungstabelle %1 lässt sich nicht anlegen."), bookings));
   }
+  // Both copies take their places in one journalled swap (copies a cut-off creation left under
+  // these names are replaced); the year's record follows, so a creation cut off before it leaves
+  // at most copies that no record names and the next creation of that year replaces.
   const QString target1 = yearCopy(dataDir, y, 1), target2 = yearCopy(dataDir, y, 2);
-  if (!renameOver(accounts, target1)) return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target1));
-  if (!renameOver(bookings, target2)) {
-    QFile::remove(target1);
-    return fail(say(QStringLiteral("%1 lässt sich nicht anlegen."), target2));
-  }
-  removeTree(staging);
+  SwapPlan plan;
+  plan.job = QStringLiteral("Das Anlegen des Rechnungsjahres %1").arg(y);
+  plan.staging = stage.relative();
+  plan.safety = stage.safety();
+  plan.files = {{QFileInfo(target1).fileName(), plan.staging + QFileInfo(accounts).fileName()},
+                {QFileInfo(target2).fileName(), plan.staging + QFileInfo(bookings).fileName()}};
+  stage.handOver();
+  const SwapOutcome swapped = swapFiles(dataDir, plan);
+  if (!swapped.ok) return swapFailed(swapped, error);
   if (!jahr.appendRecord({{jahr.fieldPos(kJahr), year.rightJustified(4, u' ')}, {jahr.fieldPos(kAktiv), false}})) {
     QFile::remove(target1);
     QFile::remove(target2);
@@ -248,11 +275,11 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
     return false;
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-  const QString staging = freshStaging(dataDir, error);
-  if (staging.isEmpty()) return false;
+  SwapStaging stage(dataDir, "jahr");
+  if (!stagingMade(stage, dataDir, error)) return false;
+  const QString staging = stage.path();
   const auto fail = [&](const QString& why) {
     *error = why;
-    removeTree(staging);
     return false;
   };
   const QString etat1 = live(dataDir, kEtat1), etat2 = live(dataDir, kEtat2);
@@ -261,6 +288,10 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
   const QString current1 = yearCopy(dataDir, from, 1), current2 = yearCopy(dataDir, from, 2);
   for (const QString& f : {etat1, etat2, chosen1, chosen2})
     if (!QFileInfo(f).isFile()) return fail(say(QStringLiteral("Die Datei %1 fehlt."), f));
+  HeldTables held;
+  for (const QString& f :
+       {live(dataDir, QLatin1String(kJahrTable)), etat1, etat2, current1, current2, chosen1, chosen2})
+    if (!held.hold(f, error)) return false;
 
   // The new live tables with their indexes, and the current year's copies, all in the staging
   // folder first.
@@ -279,11 +310,11 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
   // year active: a switch cut off is finished or undone at the next start, so the live tables,
   // the copies and the mark always belong to one year.
   const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
-  const QString rel = QLatin1String(kStaging) + u'/';
+  const QString rel = stage.relative();
   SwapPlan plan;
   plan.job = QStringLiteral("Der Wechsel des Rechnungsjahres");
   plan.staging = rel;
-  plan.safety = rel + QStringLiteral("alt/");
+  plan.safety = stage.safety();
   const std::pair<QString, QString> files[] = {{etat1, new1},    {cdx1, indexBeside(new1)},
                                                {etat2, new2},    {cdx2, indexBeside(new2)},
                                                {current1, out1}, {current2, out2}};
@@ -304,8 +335,9 @@ bool jahrWechseln(const QString& dataDir, const QString& current, const QString&
   error->clear();
   if (!stageJahr(dataDir, staging, markChosen, QStringLiteral("Jahr.dbf lässt sich nicht ändern."), plan.files, error))
     return fail(*error);
+  stage.handOver();
   const SwapOutcome swapped = swapFiles(dataDir, plan);
-  if (!swapped.ok) return fail(swapped.error);
+  if (!swapped.ok) return swapFailed(swapped, error);
   return true;
 }
 
@@ -319,12 +351,16 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
   }
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
   const QString jahrLive = live(dataDir, QLatin1String(kJahrTable));
+  // "Jahr.dbf" and the year's copies are held from the check to the end of the swap: a second
+  // deletion, or a switch, waits its turn instead of working on a copy of an older "Jahr.dbf".
+  HeldTables held;
+  if (!QFileInfo(jahrLive).isFile()) {
+    *error = QStringLiteral("Zugang zu Rechnungsjahr nicht möglich!");
+    return false;
+  }
+  if (!held.hold(jahrLive, error)) return false;
   {
-    db::DbServer jahr(jahrLive, db::OpenOptions(db::ShareMode::Shared));
-    if (!jahr.used()) {
-      *error = QStringLiteral("Zugang zu Rechnungsjahr nicht möglich!");
-      return false;
-    }
+    db::DbServer& jahr = held.last();
     jahr.setDeletedHidden(true);
     bool found = false;
     for (jahr.goTop(); !jahr.eof() && !found; jahr.skip()) {
@@ -346,21 +382,22 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
       *error = say(QStringLiteral("%1 lässt sich nicht löschen."), copy);
       return false;
     }
+    if (!held.hold(copy, error)) return false;
   }
 
   // "Jahr.dbf" without the year is prepared beside the live one; it takes its place and the
   // year's copies go in one journalled swap, so a deletion cut off leaves the year whole or gone.
-  const QString staging = freshStaging(dataDir, error);
-  if (staging.isEmpty()) return false;
+  SwapStaging stage(dataDir, "jahr");
+  if (!stagingMade(stage, dataDir, error)) return false;
+  const QString staging = stage.path();
   const auto fail = [&](const QString& why) {
     *error = why;
-    removeTree(staging);
     return false;
   };
   SwapPlan plan;
   plan.job = QStringLiteral("Das Löschen des Rechnungsjahres %1").arg(y);
-  plan.staging = QLatin1String(kStaging) + u'/';
-  plan.safety = plan.staging + QStringLiteral("alt/");
+  plan.staging = stage.relative();
+  plan.safety = stage.safety();
   error->clear();
   const auto dropYear = [&y](db::DbServer& jahr) {
     jahr.setDeletedHidden(true);
@@ -371,8 +408,9 @@ bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error) {
   if (!stageJahr(dataDir, staging, dropYear, QStringLiteral("Löschen im Moment nicht möglich!"), plan.files, error))
     return fail(*error);
   for (int n : {1, 2}) plan.files << SwapFile{QFileInfo(yearCopy(dataDir, y, n)).fileName(), QString()};
+  stage.handOver();
   const SwapOutcome swapped = swapFiles(dataDir, plan);
-  if (!swapped.ok) return fail(swapped.error);
+  if (!swapped.ok) return swapFailed(swapped, error);
   return true;
 }
 

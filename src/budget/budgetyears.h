@@ -45,25 +45,23 @@ QString naechstesJahr(db::DbServer& jahr);
 
 // A new inactive year: its accounts copy (the live accounts' keys, amounts 0, no last booking;
 // copied in bulk under the progress dialog "Lese Daten ein...") and its empty bookings copy are
-// made under temporary names and renamed into place, then the year's record is appended to
-// `jahr`. On failure neither copy nor record is left.
+// made in a staging folder and take their places in one journalled swap (core/fileswap.h), then
+// the year's record is appended to `jahr`. On failure neither copy nor record is left.
 [[nodiscard]] bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error);
 
-// The switch from `current` to `chosen`. Everything is prepared in a staging folder of the data
-// directory: the live tables as the current year's copies, the chosen year's copies as the new
-// live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the chosen year
-// active; then all of them take their places in one journalled swap (core/fileswap.h). Any
-// failure, and a switch cut off by a crash (at the next start), puts back the files already
-// replaced, so the active year stays as it was; true when the chosen year is active.
+// The switch from `current` to `chosen`. The tables it replaces are held exclusively to the end.
+// Everything is prepared in a staging folder of the data directory: the live tables as the current year's copies, the
+// chosen year's copies as the new live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the
+// chosen year active; then all of them take their places in one journalled swap (core/fileswap.h). Any failure, and a
+// switch cut off by a crash (at the next start), puts back the files already replaced, so the active year stays as it
+// was; true when the chosen year is active.
 [[nodiscard]] bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error);
 
-// Deletes an inactive year: a copy of "Jahr.dbf" with its record marked deleted takes the live
-// one's place and both copies go, in one journalled swap. The active year and a text that is not
+// Deletes an inactive year: with "Jahr.dbf" and the year's copies held exclusively, a copy of
+// "Jahr.dbf" with its record marked deleted takes the live one's place and both copies go, in one
+// journalled swap. The active year and a text that is not
 // four digits are refused.
 [[nodiscard]] bool jahrLoeschen(const QString& dataDir, const QString& year, QString* error);
-
-// The staging folder of the switch inside the data directory.
-inline constexpr const char* kStaging = kYearStaging;
 
 }  // namespace jahre
 

@@ -20,8 +20,9 @@ namespace {
 const QString kHinweis = QStringLiteral("Hinweis");
 
 // False, with the box, when the command may not run now. Creating and switching a year are
-// whole-data operations and wait for the other workstations; deleting an inactive year touches
-// only that year's copies and does not.
+// whole-data operations and wait for the other workstations. Deleting an inactive year does not:
+// it holds "Jahr.dbf" and that year's copies exclusively while its swap replaces the one and
+// removes the others, so a workstation that has one of them open makes it fail instead.
 enum class Andere { Pruefen, Egal };
 bool darfLaufen(const JahrUmgebung& u, const QString& action, Andere andere = Andere::Pruefen) {
   if (u.openWindows && u.openWindows() > 0) {

@@ -1,12 +1,15 @@
 #include "core/fileswap.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <optional>
 
 #include "platform/base/atomicfile.h"
@@ -32,6 +35,11 @@ QString withSlash(const QString& dir) {
   return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
+QString withoutSlash(QString dir) {
+  while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  return dir;
+}
+
 // A name the journal may carry: relative, inside the data directory, one line.
 bool sound(const QString& name, bool mayBeEmpty = false) {
   if (name.isEmpty()) return mayBeEmpty;
@@ -43,6 +51,34 @@ bool sound(const QString& name, bool mayBeEmpty = false) {
   return true;
 }
 
+bool syncFile(const QString& path) {
+  const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+bool lockFd(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Whether no process holds the lock of the file (and so no job owns it); false when it cannot
+// be opened.
+bool lockIsFree(const QString& path) {
+  const int fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = lockFd(fd);
+  ::close(fd);
+  return free;
+}
+
+void removeTree(const QString& dir) {
+  if (QFileInfo(dir).isDir()) QDir(dir).removeRecursively();
+}
+
 struct SwapEntry {
   QString live;    // the live file's name as found (empty: there was none)
   QString target;  // the new file's name
@@ -50,8 +86,10 @@ struct SwapEntry {
   QString safety;  // where the live file goes
 };
 
+// The journal's state is its first byte: S while files move, D (done) once the new set is whole
+// and synced, U (undone) once the old set is back and synced. Only D and U allow removing files.
 struct Journal {
-  bool done = false;
+  char state = 'S';
   QString job, staging, safety, keepAs;
   QList<SwapEntry> entries;
 };
@@ -59,7 +97,7 @@ struct Journal {
 const QByteArray kMagic = " vuzire swap 1";
 
 QByteArray encode(const Journal& j) {
-  QByteArray out = (j.done ? "D" : "S") + kMagic + '\n';
+  QByteArray out = QByteArray(1, j.state) + kMagic + '\n';
   const auto line = [&out](const QStringList& fields) { out += fields.join(QLatin1Char('\t')).toUtf8() + '\n'; };
   line({QStringLiteral("job"), j.job});
   line({QStringLiteral("staging"), j.staging});
@@ -73,9 +111,9 @@ QByteArray encode(const Journal& j) {
 std::optional<Journal> decode(const QByteArray& bytes) {
   const QList<QByteArray> lines = bytes.split('\n');
   if (lines.size() < 6 || lines[0].size() != kMagic.size() + 1 || lines[0].mid(1) != kMagic) return std::nullopt;
-  if (lines[0][0] != 'S' && lines[0][0] != 'D') return std::nullopt;
   Journal j;
-  j.done = lines[0][0] == 'D';
+  j.state = lines[0][0];
+  if (j.state != 'S' && j.state != 'D' && j.state != 'U') return std::nullopt;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     if (lines[i] == "end") {
       if (!sound(j.staging, true) || !sound(j.safety) || !sound(j.keepAs, true)) return std::nullopt;
@@ -104,37 +142,55 @@ std::optional<Journal> decode(const QByteArray& bytes) {
 }
 
 // The journal's file, locked for as long as this object lives: a start on another workstation
-// leaves a job alone that is still running.
+// leaves a job alone that is still running, and a second job finds the journal taken.
 class JournalFile {
  public:
+  enum class Made { Ok, Taken, Failed };
   enum class Open { Ok, Busy, Failed };
 
   ~JournalFile() {
     if (m_fd >= 0) ::close(m_fd);
   }
 
-  // Written under a temporary name, synced, then given its name: the journal is whole or absent.
-  bool create(const QString& path, const QByteArray& content) {
-    const QString temp = path + QStringLiteral(".new");
-    m_fd = ::open(native(temp).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0 || !lock()) return false;
+  // Written whole under a unique temporary name, synced, then linked to its name, which fails
+  // where a journal exists already: a job never replaces another's journal.
+  Made create(const QString& dataDir, const QByteArray& content) {
+    const QString path = dataDir + QLatin1String(kSwapJournal);
+    QByteArray temp = native(path + QStringLiteral(".XXXXXX"));
+    m_fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (m_fd < 0) return Made::Failed;
+    ::fchmod(m_fd, 0666 & ~currentUmask());
+    if (!lockFd(m_fd)) {
+      ::unlink(temp.constData());
+      return Made::Failed;
+    }
     qsizetype written = 0;
     while (written < content.size()) {
       const ssize_t n = ::write(m_fd, content.constData() + written, size_t(content.size() - written));
       if (n <= 0) break;
       written += n;
     }
-    if (written != content.size() || ::fsync(m_fd) != 0 || !renameFile(temp, path)) {
-      QFile::remove(temp);
-      return false;
+    if (written != content.size() || ::fsync(m_fd) != 0) {
+      ::unlink(temp.constData());
+      return Made::Failed;
     }
-    return AtomicFile::syncDirectory(QFileInfo(path).path());
+    const bool linked = ::link(temp.constData(), native(path).constData()) == 0;
+    const bool taken = !linked && errno == EEXIST;
+    ::unlink(temp.constData());
+    if (!linked) return taken ? Made::Taken : Made::Failed;
+    // A journal that may not last names a job that moved no file: it goes again.
+    if (!AtomicFile::syncDirectory(dataDir)) {
+      ::unlink(native(path).constData());
+      AtomicFile::syncDirectory(dataDir);
+      return Made::Failed;
+    }
+    return Made::Ok;
   }
 
   Open openExisting(const QString& path) {
     m_fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) return Open::Failed;
-    if (lock()) return Open::Ok;
+    if (lockFd(m_fd)) return Open::Ok;
     return errno == EAGAIN || errno == EACCES ? Open::Busy : Open::Failed;
   }
 
@@ -150,15 +206,14 @@ class JournalFile {
     return bytes;
   }
 
-  // One byte in place: the mark cannot be half written.
-  bool markDone() { return ::pwrite(m_fd, "D", 1, 0) == 1 && ::fsync(m_fd) == 0; }
+  // One byte in place, synced: the mark cannot be half written.
+  bool mark(char state) { return ::pwrite(m_fd, &state, 1, 0) == 1 && ::fsync(m_fd) == 0; }
 
  private:
-  bool lock() {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(m_fd, F_OFD_SETLK, &fl) == 0;
+  static mode_t currentUmask() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
   }
 
   int m_fd = -1;
@@ -175,41 +230,84 @@ class Steps {
   int m_next = 0;
 };
 
-void syncFolders(const QString& dataDir, const Journal& j) {
-  AtomicFile::syncDirectory(dataDir);
-  if (!j.staging.isEmpty() && QFileInfo(dataDir + j.staging).isDir()) AtomicFile::syncDirectory(dataDir + j.staging);
-  if (QFileInfo(dataDir + j.safety).isDir()) AtomicFile::syncDirectory(dataDir + j.safety);
+// Every folder a rename of the job touched, synced; false when one of them fails.
+bool syncFolders(const QString& dataDir, const Journal& j) {
+  bool ok = AtomicFile::syncDirectory(dataDir);
+  for (const QString& folder : {j.staging, j.safety, QString::fromLatin1(kSwapSetAside) + QLatin1Char('/')})
+    if (!folder.isEmpty() && QFileInfo(dataDir + folder).isDir())
+      ok = AtomicFile::syncDirectory(dataDir + folder) && ok;
+  return ok;
 }
 
-void removeTree(const QString& dir) {
-  if (QFileInfo(dir).isDir()) QDir(dir).removeRecursively();
+// A file that appeared at a live name after the cut goes into kSwapSetAside under a free name;
+// the name relative to the data directory, empty when it could not go.
+QString setAside(const QString& dataDir, const QString& path) {
+  const QString folder = QLatin1String(kSwapSetAside) + QLatin1Char('/');
+  if (!QDir().mkpath(dataDir + folder)) return {};
+  const QString name = QFileInfo(path).fileName();
+  for (int n = 0; n < 100; ++n) {
+    const QString candidate = folder + (n == 0 ? name : name + QStringLiteral(".%1").arg(n));
+    if (QFileInfo::exists(dataDir + candidate)) continue;
+    return renameFile(path, dataDir + candidate) ? candidate : QString();
+  }
+  return {};
 }
 
-// Puts the live files back as the disk shows them: a new file whose source is gone was placed
-// and returns to the staging folder, a live file in the safety folder returns to its name. The
-// names that could not go back; `restored` gets the live files put back.
-QStringList undo(const QString& dataDir, const Journal& j, QStringList* restored) {
-  QStringList left;
+struct Undone {
+  QStringList left;      // live names that could not be put back
+  QStringList restored;  // live names put back
+  QStringList setAside;  // files found at a live name, now in kSwapSetAside
+};
+
+// Puts the live files back by renames only, so that it can be cut off and run again: nothing is
+// removed before the journal says undone, so a new file whose source is gone from the staging
+// folder was placed by the job and returns there, and a file at a live name while the live file
+// still lies in the safety folder appeared after the cut and is set aside.
+Undone undo(const QString& dataDir, const Journal& j, Steps& step) {
+  Undone u;
   for (auto it = j.entries.crbegin(); it != j.entries.crend(); ++it) {
     const SwapEntry& e = *it;
-    if (!e.source.isEmpty() && !present(dataDir + e.source) && present(dataDir + e.target) &&
-        !renameFile(dataDir + e.target, dataDir + e.source)) {
-      left << e.target;
-      continue;
+    if (!e.source.isEmpty() && !present(dataDir + e.source) && present(dataDir + e.target)) {
+      step();
+      QDir().mkpath(QFileInfo(dataDir + e.source).path());
+      if (!renameFile(dataDir + e.target, dataDir + e.source)) {
+        u.left << (e.live.isEmpty() ? e.target : e.live);
+        continue;
+      }
     }
     if (e.live.isEmpty() || !present(dataDir + e.safety)) continue;
-    if (present(dataDir + e.live) || !renameFile(dataDir + e.safety, dataDir + e.live))
-      left << e.live;
-    else if (restored)
-      *restored << e.live;
+    const QString now = resolvePath(dataDir + e.live);
+    if (present(now)) {
+      step();
+      const QString aside = setAside(dataDir, now);
+      if (aside.isEmpty()) {
+        u.left << e.live;
+        continue;
+      }
+      u.setAside << aside;
+    }
+    step();
+    if (renameFile(dataDir + e.safety, dataDir + e.live))
+      u.restored << e.live;
+    else
+      u.left << e.live;
   }
-  syncFolders(dataDir, j);
-  return left;
+  return u;
 }
 
-// The tidying after the marks says done: the safety folder kept or removed, the staging folder
-// gone.
-void finish(const QString& dataDir, const Journal& j, Steps& step) {
+// The tidying once the journal says undone: the safety and staging folders go.
+void tidyUndone(const QString& dataDir, const Journal& j, Steps& step) {
+  step();
+  removeTree(dataDir + j.safety);
+  step();
+  if (!j.staging.isEmpty()) removeTree(dataDir + j.staging);
+  AtomicFile::syncDirectory(dataDir);
+}
+
+// The tidying once the journal says done: the safety folder kept or removed, the staging folder
+// gone. A safety copy that cannot take its name stays where it is; its folder is returned.
+QString finish(const QString& dataDir, const Journal& j, Steps& step) {
+  QString kept;
   step();
   const QString safety = dataDir + j.safety;
   if (QFileInfo(safety).isDir()) {
@@ -217,14 +315,13 @@ void finish(const QString& dataDir, const Journal& j, Steps& step) {
       removeTree(safety);
     } else {
       removeTree(dataDir + j.keepAs);
-      QString from = safety;
-      if (from.endsWith(QLatin1Char('/'))) from.chop(1);
-      if (!renameFile(from, dataDir + j.keepAs)) removeTree(safety);
+      if (!renameFile(withoutSlash(safety), dataDir + j.keepAs)) kept = safety;
     }
   }
   step();
   if (!j.staging.isEmpty()) removeTree(dataDir + j.staging);
   AtomicFile::syncDirectory(dataDir);
+  return kept;
 }
 
 void dropJournal(const QString& dataDir) {
@@ -232,21 +329,103 @@ void dropJournal(const QString& dataDir) {
   AtomicFile::syncDirectory(dataDir);
 }
 
+QString keptNote(const QString& kept) {
+  return kept.isEmpty()
+             ? QString()
+             : QStringLiteral("\r\nDie bisherigen Dateien liegen im Ordner %1.").arg(QDir::toNativeSeparators(kept));
+}
+
+QString setAsideNote(const QString& dataDir, const QStringList& names) {
+  if (names.isEmpty()) return {};
+  QStringList files;
+  for (const QString& name : names) files << QFileInfo(name).fileName();
+  return QStringLiteral("\r\nSeit der Unterbrechung angelegt und beiseitegelegt: %1 (im Ordner %2).")
+      .arg(files.join(QStringLiteral(", ")), QDir::toNativeSeparators(dataDir + QLatin1String(kSwapSetAside)));
+}
+
+// Staging folders no job holds any more (their lock is free and no journal names them), and
+// journals whose writing was cut off, go; a safety folder only when empty, as it may hold the
+// only copy of old files. Called only when no journal is there.
+void tidyLeftovers(const QString& dataDir) {
+  const QDir dir(dataDir);
+  const QString prefix = QLatin1String(kSwapFolderPrefix);
+  const QString journalTemp = QLatin1String(kSwapJournal) + QLatin1Char('.');
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    if (name.startsWith(journalTemp) && name.size() == journalTemp.size() + 6 &&
+        !name.startsWith(QLatin1String(kSwapJournalAside)) && lockIsFree(dataDir + name)) {
+      QFile::remove(dataDir + name);
+    } else if (name.startsWith(prefix) && name.endsWith(QLatin1String(".lck")) && !name.startsWith(journalTemp)) {
+      const int fd = ::open(native(dataDir + name).constData(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (lockFd(fd)) {
+        const QString base = dataDir + name.chopped(4);
+        removeTree(base);
+        QDir().rmdir(base + QStringLiteral(".alt"));
+        QFile::remove(dataDir + name);
+      }
+      ::close(fd);
+    }
+  }
+  // What an earlier version of the program left of its staging folders.
+  for (const QString& name :
+       dir.entryList({QStringLiteral(".einlesen-*"), QStringLiteral("~Jahreswechsel")}, QDir::Dirs | QDir::Hidden))
+    removeTree(dataDir + name);
+}
+
+// Safety folders that still hold files: the old data of a job of unknown state.
+QStringList safetyCopies(const QString& dataDir) {
+  QStringList out;
+  const QDir dir(dataDir);
+  for (const QString& name :
+       dir.entryList({QLatin1String(kSwapFolderPrefix) + QStringLiteral("*.alt")}, QDir::Dirs | QDir::Hidden))
+    if (!QDir(dataDir + name).entryList(QDir::Files | QDir::Hidden).isEmpty())
+      out << QDir::toNativeSeparators(dataDir + name);
+  return out;
+}
+
 }  // namespace
 
 void setSwapStepHook(std::function<void(int step)> hook) { stepHook() = std::move(hook); }
 
+SwapStaging::SwapStaging(const QString& dataDir, const char* tag) : m_dataDir(withSlash(dataDir)) {
+  // The lock file first: a folder of this name is then never without an owner the tidying sees.
+  const QString base = m_dataDir + QLatin1String(kSwapFolderPrefix) + QLatin1String(tag) + QStringLiteral("-XXXXXX");
+  QByteArray lock = native(base + QStringLiteral(".lck"));
+  m_fd = ::mkostemps(lock.data(), 4, O_CLOEXEC);
+  if (m_fd < 0) return;
+  m_lock = QFile::decodeName(lock);
+  const QString folder = m_lock.chopped(4);
+  if (!lockFd(m_fd) || ::mkdir(native(folder).constData(), 0777) != 0) return;
+  m_path = folder + QLatin1Char('/');
+  m_relative = m_path.mid(m_dataDir.size());
+}
+
+SwapStaging::~SwapStaging() {
+  if (!m_handedOver && !m_path.isEmpty()) removeTree(m_path);
+  if (!m_lock.isEmpty()) QFile::remove(m_lock);
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+QString SwapStaging::safety() const { return withoutSlash(m_relative) + QStringLiteral(".alt/"); }
+
 SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   SwapOutcome out;
   const QString dataDir = withSlash(dataDirIn);
+  const QString cannotWrite = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
   Journal j;
   j.job = plan.job;
   j.staging = withSlash(plan.staging);
   j.safety = withSlash(plan.safety);
   j.keepAs = plan.keepAs;
-  QSet<QString> safetyNames;
+  if (!sound(j.safety) || !sound(j.staging, true) || !sound(j.keepAs, true) ||
+      (!j.staging.isEmpty() && (j.safety.startsWith(j.staging) || j.staging.startsWith(j.safety)))) {
+    out.error = QStringLiteral("Der Sicherheitsordner %1 ist nicht zulässig.").arg(j.safety);
+    return out;
+  }
+  QSet<QString> liveNames, targetNames;
   for (const SwapFile& f : plan.files) {
-    if (!sound(f.target) || f.target.contains(QLatin1Char('/')) || !sound(f.source, true)) {
+    if (!sound(f.target) || f.target.contains(QLatin1Char('/')) || !sound(f.source, true) ||
+        (!f.source.isEmpty() && !present(dataDir + f.source))) {
       out.error = QStringLiteral("Der Dateiname %1 ist nicht zulässig.").arg(f.target);
       return out;
     }
@@ -255,40 +434,75 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     if (present(live)) {
       e.live = QFileInfo(live).fileName();
       e.safety = j.safety + e.live;
-      if (safetyNames.contains(e.live.toLower())) {
-        out.error = QStringLiteral("Die Datei %1 ist doppelt vorhanden.").arg(f.target);
-        return out;
-      }
-      safetyNames.insert(e.live.toLower());
     } else if (f.source.isEmpty()) {
       continue;
     }
+    const QString key = (e.live.isEmpty() ? f.target : e.live).toLower();
+    if (liveNames.contains(key) || targetNames.contains(f.target.toLower())) {
+      out.error = QStringLiteral("Die Datei %1 ist doppelt vorhanden.").arg(f.target);
+      return out;
+    }
+    liveNames.insert(key);
+    targetNames.insert(f.target.toLower());
     j.entries << e;
-  }
-  if (!sound(j.safety) || !sound(j.staging, true) || !sound(j.keepAs, true) || !QDir().mkpath(dataDir + j.safety)) {
-    out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
-    return out;
   }
 
   Steps step;
   step();
+  // Every new byte and every new name lasts before the journal may name them: after a power cut
+  // the rollback must find each new file whole where the journal says it is.
+  QSet<QString> folders;
+  for (const SwapEntry& e : std::as_const(j.entries)) {
+    if (e.source.isEmpty()) continue;
+    if (!syncFile(dataDir + e.source)) {
+      out.error = QStringLiteral("Die neue Datei %1 lässt sich nicht sicher speichern.").arg(e.target);
+      return out;
+    }
+    folders.insert(QFileInfo(dataDir + e.source).path());
+  }
+  for (const QString& folder : std::as_const(folders))
+    if (!AtomicFile::syncDirectory(folder)) {
+      out.error = cannotWrite;
+      return out;
+    }
+  const bool madeSafety = !QFileInfo(dataDir + j.safety).isDir();
+  if (!QDir().mkpath(dataDir + j.safety)) {
+    out.error = cannotWrite;
+    return out;
+  }
   JournalFile journal;
-  if (!journal.create(dataDir + QLatin1String(kSwapJournal), encode(j))) {
-    out.error = QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dataDir);
+  const JournalFile::Made made = journal.create(dataDir, encode(j));
+  if (made != JournalFile::Made::Ok) {
+    if (madeSafety) QDir().rmdir(dataDir + j.safety);
+    out.error = made == JournalFile::Made::Taken
+                    ? QStringLiteral(
+                          "Im Datenverzeichnis %1 läuft gerade ein anderer Austausch von Dateien, oder ein "
+                          "unterbrochener ist noch nicht abgeschlossen (Datei %2).\r\nBitte versuchen Sie es "
+                          "später noch einmal oder starten Sie VU-ZIRE neu.")
+                          .arg(dataDir, QLatin1String(kSwapJournal))
+                    : cannotWrite;
     return out;
   }
   const auto fail = [&](const QString& what) {
-    const QStringList left = undo(dataDir, j, nullptr);
+    const Undone u = undo(dataDir, j, step);
+    const bool synced = syncFolders(dataDir, j);
     out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(what);
-    if (!left.isEmpty()) {
+    if (!u.left.isEmpty()) {
+      out.left = u.left;
+      out.keptIn = QDir::toNativeSeparators(dataDir + j.safety);
       out.error += QStringLiteral(
-                       "\r\nNicht zurückgelegt: %1 (im Ordner %2). Beim nächsten Start wird es erneut "
-                       "versucht.")
-                       .arg(left.join(QStringLiteral(", ")), j.safety);
+                       "\r\nNicht zurückgelegt: %1. Die bisherigen Dateien liegen im Ordner %2; beim nächsten "
+                       "Start wird es erneut versucht.")
+                       .arg(u.left.join(QStringLiteral(", ")), out.keptIn);
       return out;
     }
-    removeTree(dataDir + j.safety);
-    if (!j.staging.isEmpty()) removeTree(dataDir + j.staging);
+    out.error += setAsideNote(dataDir, u.setAside);
+    // Without the undone mark nothing may go: the next start puts back what is still out, if
+    // anything, and tidies.
+    step();
+    if (!synced || !journal.mark('U')) return out;
+    tidyUndone(dataDir, j, step);
+    step();
     dropJournal(dataDir);
     return out;
   };
@@ -303,13 +517,18 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
         return fail(e.target);
     }
   }
-  syncFolders(dataDir, j);
+  if (!syncFolders(dataDir, j)) return fail(QLatin1String(kSwapJournal));
   step();
-  if (!journal.markDone()) return fail(QLatin1String(kSwapJournal));
-  finish(dataDir, j, step);
+  if (!journal.mark('D')) return fail(QLatin1String(kSwapJournal));
+  const QString kept = finish(dataDir, j, step);
   step();
   dropJournal(dataDir);
   out.ok = true;
+  if (!kept.isEmpty()) {
+    out.keptIn = QDir::toNativeSeparators(kept);
+    out.error = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen; die bisherigen Dateien liegen im Ordner %2.")
+                    .arg(QDir::toNativeSeparators(dataDir + j.keepAs), out.keptIn);
+  }
   return out;
 }
 
@@ -317,48 +536,106 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   SwapRecovery r;
   const QString dataDir = withSlash(dataDirIn);
   const QString path = dataDir + QLatin1String(kSwapJournal);
-  if (!QFileInfo::exists(path)) return r;
+  if (!QFileInfo::exists(path)) {
+    tidyLeftovers(dataDir);
+    return r;
+  }
   JournalFile journal;
   const JournalFile::Open opened = journal.openExisting(path);
   if (opened == JournalFile::Open::Busy) return r;  // the job runs on another workstation
   r.found = true;
-  const std::optional<Journal> j = opened == JournalFile::Open::Ok ? decode(journal.readAll()) : std::nullopt;
-  if (!j) {
+  if (opened != JournalFile::Open::Ok) {
     r.ok = false;
     r.text = QStringLiteral(
                  "Im Datenverzeichnis %1 liegt die Datei %2 eines unterbrochenen Austauschs von Dateien, die "
-                 "nicht gelesen werden kann.\r\nBitte prüfen Sie die Daten, bevor Sie weiterarbeiten.")
-                 .arg(dataDir, QLatin1String(kSwapJournal));
+                 "nicht geöffnet werden kann.\r\nBitte prüfen Sie die Rechte im Datenverzeichnis.")
+                 .arg(QDir::toNativeSeparators(dataDir), QLatin1String(kSwapJournal));
+    return r;
+  }
+  const std::optional<Journal> j = decode(journal.readAll());
+  if (!j) {
+    // Of unknown content: while a safety folder holds old files, data may be in doubt and the
+    // journal stays for whoever checks; otherwise it is moved aside and the start goes on.
+    r.ok = false;
+    const QStringList doubt = safetyCopies(dataDir);
+    const QString intro =
+        QStringLiteral(
+            "Im Datenverzeichnis %1 liegt die Datei %2 eines unterbrochenen Austauschs von Dateien, die "
+            "nicht gelesen werden kann.\r\n")
+            .arg(QDir::toNativeSeparators(dataDir), QLatin1String(kSwapJournal));
+    if (!doubt.isEmpty()) {
+      r.text = intro + QStringLiteral(
+                           "Bisherige Dateien liegen noch im Ordner %1.\r\nBitte prüfen Sie, ob diese oder die Dateien "
+                           "im Datenverzeichnis gelten sollen, legen Sie die geltenden an ihren Platz und entfernen "
+                           "Sie danach die Datei %2.")
+                           .arg(doubt.join(QStringLiteral(", ")), QLatin1String(kSwapJournal));
+      return r;
+    }
+    const QString aside = QLatin1String(kSwapJournalAside) + QLatin1Char('-') +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (!renameFile(path, dataDir + aside)) {
+      r.text = intro + QStringLiteral("Sie lässt sich nicht umbenennen; bitte entfernen Sie sie.");
+      return r;
+    }
+    AtomicFile::syncDirectory(dataDir);
+    r.ok = true;
+    r.damaged = true;
+    r.text = intro + QStringLiteral(
+                         "Sie liegt jetzt unter dem Namen %1. Kein Sicherheitsordner hält bisherige Dateien; bitte "
+                         "prüfen Sie dennoch, ob die zuletzt eingelesenen oder gewechselten Daten vollständig "
+                         "sind.")
+                         .arg(aside);
     return r;
   }
   const QString job = j->job.isEmpty() ? QStringLiteral("Ein Austausch von Dateien") : j->job;
-  if (j->done) {
-    Steps step;
-    finish(dataDir, *j, step);
+  Steps step;
+  if (j->state == 'D') {
+    const QString kept = finish(dataDir, *j, step);
+    step();
     dropJournal(dataDir);
-    r.text = job + QStringLiteral(
-                       " wurde unterbrochen, war aber schon vollständig und ist jetzt abgeschlossen "
-                       "worden. Es gelten die neuen Daten.");
+    r.text = job +
+             QStringLiteral(
+                 " wurde unterbrochen, war aber schon vollständig und ist jetzt abgeschlossen "
+                 "worden. Es gelten die neuen Daten.") +
+             keptNote(kept);
+    tidyLeftovers(dataDir);
     return r;
   }
-  QStringList restored;
-  const QStringList left = undo(dataDir, *j, &restored);
-  if (!left.isEmpty()) {
-    r.ok = false;
-    r.text = job + QStringLiteral(
-                       " wurde unterbrochen und konnte nicht vollständig rückgängig gemacht werden.\r\n"
-                       "Nicht zurückgelegt: %1\r\nDie bisherigen Dateien liegen im Ordner %2.")
-                       .arg(left.join(QStringLiteral(", ")), dataDir + j->safety);
-    return r;
+  QStringList restored, asideNames;
+  if (j->state == 'S') {
+    const Undone u = undo(dataDir, *j, step);
+    const bool synced = syncFolders(dataDir, *j);
+    if (!u.left.isEmpty()) {
+      r.ok = false;
+      const QString safety = dataDir + j->safety;
+      r.text = job + QStringLiteral(
+                         " wurde unterbrochen und konnte nicht vollständig rückgängig gemacht werden.\r\n"
+                         "Nicht zurückgelegt: %1\r\nDie bisherigen Dateien liegen im Ordner %2.")
+                         .arg(u.left.join(QStringLiteral(", ")),
+                              QDir::toNativeSeparators(QFileInfo(safety).isDir() ? safety : dataDir));
+      return r;
+    }
+    restored = u.restored;
+    asideNames = u.setAside;
+    step();
+    if (synced && journal.mark('U')) {
+      tidyUndone(dataDir, *j, step);
+      step();
+      dropJournal(dataDir);
+    }
+  } else {
+    tidyUndone(dataDir, *j, step);
+    step();
+    dropJournal(dataDir);
   }
-  removeTree(dataDir + j->safety);
-  if (!j->staging.isEmpty()) removeTree(dataDir + j->staging);
-  dropJournal(dataDir);
   r.text = job + QStringLiteral(
                      " wurde unterbrochen und ist rückgängig gemacht worden; es gelten die bisherigen "
-                     "Daten.\r\n");
-  r.text += restored.isEmpty() ? QStringLiteral("Es war noch keine Datei ersetzt.")
-                               : QStringLiteral("Zurückgelegt: ") + restored.join(QStringLiteral(", "));
+                     "Daten.");
+  if (j->state == 'S')
+    r.text += restored.isEmpty() ? QStringLiteral("\r\nEs war noch keine Datei ersetzt.")
+                                 : QStringLiteral("\r\nZurückgelegt: ") + restored.join(QStringLiteral(", "));
+  r.text += setAsideNote(dataDir, asideNames);
+  if (!QFileInfo::exists(path)) tidyLeftovers(dataDir);
   return r;
 }
 

@@ -58,6 +58,11 @@ StartEnd MyApp::start() {
   }
   setPaths();
   if (refuseNetworkPath()) return StartEnd::NetworkPath;
+  // Before anything in the data directory is written (QXuser.INI among the first).
+  if (!finishCutOffSwap()) {
+    m_exitCode = 1;
+    return StartEnd::SwapUnfinished;
+  }
   prepareSettings();
   useDataDirectory();
   if (!updateHandOver()) return StartEnd::UpdateHandOver;
@@ -65,10 +70,6 @@ StartEnd MyApp::start() {
   checkIndexer();
   if (!checkDiskSpace()) return StartEnd::DiskFull;
   checkDataDirectory();
-  if (!finishCutOffSwap()) {
-    m_exitCode = 1;
-    return StartEnd::SwapUnfinished;
-  }
   if (refuseCaseClashes(globalText("CDATPFAD"))) {
     m_exitCode = 1;
     return StartEnd::NameClash;
@@ -221,11 +222,15 @@ bool MyApp::finishCutOffSwap() {
   // Before any table opens: the data directory must hold one whole set of files.
   const SwapRecovery r = recoverSwap(checkPath(globalText("CDATPFAD")));
   if (!r.found) return true;
+  if (r.ok && r.damaged) {
+    utlMessageStop(r.text, QStringLiteral("Fehler"));
+    return true;
+  }
   if (r.ok) {
     utlMessageInfo(r.text, QStringLiteral("Hinweis"));
     return true;
   }
-  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + globalText("QXPRGNAME") + QStringLiteral(" wird beendet!"),
+  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + QLatin1String(kProgramName) + QStringLiteral(" wird beendet!"),
                  QStringLiteral("Fehler"));
   return false;
 }

@@ -9,9 +9,10 @@ const QList<SideFilePattern>& sideFilePatterns() {
   static const QList<SideFilePattern> list = {
       {".*.lck", "the lock beside a settings file, taken by every write of it"},
       {kLogOnLockFile, "the workstations' log-on locks"},
-      {".swap-journal*", "the journal of a swap of data files and its temporary names"},
-      {"~Jahreswechsel*", "the staging folder of the year commands"},
-      {".einlesen-*", "the staging folders of a restore"},
+      {".swap-*", "a swap's journal, its staging, lock and safety folders"},
+      {kSwapSetAside, "files found at a live name after a cut-off swap, kept for the user"},
+      {"~Jahreswechsel*", "the staging folder of the year commands of earlier versions"},
+      {".einlesen-*", "the staging folders of a restore of earlier versions"},
       {kSafetyFolder, "the data a restore replaced, kept for the user"},
       {".*.tmp", "a file being replaced atomically, under its temporary name"},
       {".*.new-*", "a table being created, under its temporary name"},

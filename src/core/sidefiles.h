@@ -15,11 +15,17 @@ namespace vz {
 
 // The log-on locks of the workstations (one byte each, held while the process lives).
 inline constexpr const char* kLogOnLockFile = ".qxuser.ini.logon";
-// The journal of a swap of data files (and its temporary names, ".swap-journal.new" …).
+// The journal of a swap of data files (also under temporary names ".swap-journal.XXXXXX" while
+// it is written, and kSwapJournalAside plus a time once found damaged).
 inline constexpr const char* kSwapJournal = ".swap-journal";
-// The staging folder of the year commands.
+inline constexpr const char* kSwapJournalAside = ".swap-journal.defekt";
+// A swap's staging folders ".swap-<tag>-XXXXXX/", their lock files ".swap-<tag>-XXXXXX.lck" and
+// their safety folders ".swap-<tag>-XXXXXX.alt/".
+inline constexpr const char* kSwapFolderPrefix = ".swap-";
+// Files found at a live name after a cut-off swap, moved aside for the user to look at.
+inline constexpr const char* kSwapSetAside = "Nach_Abbruch";
+// Staging folders of earlier versions, removed at start when no journal exists.
 inline constexpr const char* kYearStaging = "~Jahreswechsel";
-// A restore's staging folders: this prefix and a unique end.
 inline constexpr const char* kRestoreStagingPrefix = ".einlesen-";
 // The copy of the data a restore replaced, kept for the user.
 inline constexpr const char* kSafetyFolder = "Vor_Einlesen";

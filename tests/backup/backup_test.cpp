@@ -14,6 +14,7 @@
 #include "backup/dlgrestore.h"
 #include "backup/restore.h"
 #include "backup/tablesnapshot.h"
+#include "budget/budgetyears.h"
 #include "backuptest.h"
 #include "support/swapkill.h"
 #include "shell/winshell.h"
@@ -613,7 +614,8 @@ TEST(SwapChild, Restore) {
   const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart";
   test::stopAtTheStepOfTheEnvironment();
-  restoreArchive(qEnvironmentVariable("VZ_SWAP_ARCHIVE"), dir, QString());
+  const RestoreOutcome out = restoreArchive(qEnvironmentVariable("VZ_SWAP_ARCHIVE"), dir, QString());
+  EXPECT_TRUE(out.ok) << out.error.toStdString();  // reached only when the child goes on
 }
 
 TEST_F(Backup, ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
@@ -639,6 +641,74 @@ TEST_F(Backup, ARestoreCutOffAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
         EXPECT_EQ(test::tableRecords(school.dataDir() + "ETAT2.DBF").first() == changed, !restored);
         EXPECT_EQ(QFile::exists(school.dataDir() + "INV_ART.DBF"), restored);
       });
+}
+
+// A restore stopped inside its swap (a child) and a year switch beside it: the switch is refused
+// while the restore holds the tables, and the data end as the restore leaves them.
+TEST_F(Backup, ARestoreBesideAYearSwitchEndsInOneConsistentSet) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  backedUp.remove("QXuser.INI");  // the restore keeps the live log-on sections
+  ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+  const QString go = school.dir() + "weiter";
+  auto child = test::startChildTest(
+      "SwapChild.Restore",
+      {{"VZ_SWAP_DIR", school.dataDir()}, {"VZ_SWAP_ARCHIVE", archive}, {"VZ_SWAP_STEP", "1"}, {"VZ_SWAP_RESUME", go}});
+  ASSERT_TRUE(test::waitForOutput(*child, "stopped"));
+  QString why;
+  EXPECT_FALSE(jahre::jahrWechseln(school.dataDir(), "2025", "2024", &why));
+  EXPECT_FALSE(why.isEmpty());
+  test::writeFile(go, "");
+  ASSERT_TRUE(child->waitForFinished(120000));
+  EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+
+  EXPECT_FALSE(recoverSwap(school.dataDir()).found);
+  QMap<QString, QByteArray> now = test::liveFiles(school.dataDir());
+  now.remove("QXuser.INI");
+  EXPECT_EQ(now, backedUp);
+  EXPECT_EQ(jahre::inaktiveJahre(school.dataDir()), QStringList({"2024"}));
+  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+}
+
+// A restore whose undo cannot put a table back keeps the staging and the safety folder, and the
+// box names the folder that holds the old table; the next start puts it back.
+TEST_F(Backup, AFailedUndoKeepsItsFilesAndSaysWhere) {
+  School school;
+  const QString data = school.dataDir();
+  const QByteArray etat3 = test::readFile(data + "ETAT3.DBF");
+  RestoreHooks hooks;
+  hooks.beforeSwap = [&](const QString& name) {
+    if (name != "zweite.txt") return true;
+    // ETAT3.DBF was placed; a folder takes its name, so the old table cannot return.
+    EXPECT_TRUE(QFile::remove(data + "ETAT3.DBF"));
+    EXPECT_TRUE(QDir().mkdir(data + "ETAT3.DBF"));
+    return false;
+  };
+  const RestoreOutcome out = restoreThroughStaging(
+      data,
+      [](const QString& staging, QStringList& names, QString&) {
+        test::writeFile(staging + "ETAT3.DBF", "neu");
+        test::writeFile(staging + "zweite.txt", "neu");
+        names = {"ETAT3.DBF", "zweite.txt"};
+        return true;
+      },
+      hooks);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.left, QStringList({"ETAT3.DBF"}));
+  EXPECT_TRUE(out.error.contains(out.keptIn)) << out.error.toStdString();
+  EXPECT_EQ(out.unchangedLine(), QString());
+  ASSERT_TRUE(QFileInfo(out.keptIn).isDir()) << out.keptIn.toStdString();
+  EXPECT_EQ(test::readFile(out.keptIn + "/ETAT3.DBF"), etat3);
+
+  ASSERT_TRUE(QDir().rmdir(data + "ETAT3.DBF"));
+  const SwapRecovery r = recoverSwap(data);
+  EXPECT_TRUE(r.ok) << r.text.toStdString();
+  EXPECT_EQ(test::readFile(data + "ETAT3.DBF"), etat3);
+  EXPECT_FALSE(QFile::exists(data + "zweite.txt"));
+  EXPECT_EQ(test::hiddenEntries(data), QStringList());
 }
 
 TEST(BackupChild, AppendsBookings) {

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "budget/budgetyears.h"
 #include "budget/dlgkilljahr.h"
 #include "budget/rechnungsjahr.h"
 #include "controls/dlgprogress.h"
+#include "platform/base/pathresolver.h"
 #include "budgettest.h"
 #include "support/swapkill.h"
 #include "platform/gui/controls.h"
@@ -52,6 +54,7 @@ class Jahre : public ::testing::Test {
   QByteArray bytes(const char* name) const { return test::readFile(file(name)); }
 
   test::SchoolData m_school;
+  QTemporaryDir m_go;  // the signal for a stopped child to go on
 };
 
 TEST_F(Jahre, RoundTripKeepsEveryBookingAndAccount) {
@@ -78,7 +81,7 @@ TEST_F(Jahre, RoundTripKeepsEveryBookingAndAccount) {
   EXPECT_EQ(records(file("2024_1.DBF")), accounts2024);
   EXPECT_EQ(records(file("2024_2.DBF")), bookings2024);
   expectIndexesMatch(file("ETAT2.DBF"), file("ETAT2.CDX"));
-  EXPECT_FALSE(QFileInfo::exists(dir() + jahre::kStaging));
+  EXPECT_EQ(test::hiddenEntries(dir()), QStringList());
 }
 
 TEST_F(Jahre, FailedSwitchLeavesTheActiveYear) {
@@ -91,7 +94,7 @@ TEST_F(Jahre, FailedSwitchLeavesTheActiveYear) {
     EXPECT_EQ(bytes("ETAT2.CDX"), cdx2);
     EXPECT_EQ(bytes("JAHR.DBF"), jahr);
     EXPECT_EQ(bytes("2025_2.DBF"), copy2025);
-    EXPECT_FALSE(QFileInfo::exists(dir() + jahre::kStaging));
+    EXPECT_EQ(test::hiddenEntries(dir()), QStringList());
   };
   QString why;
   {  // The chosen year's bookings copy cannot be read: a folder stands where the file should be.
@@ -327,4 +330,36 @@ TEST_F(Jahre, ADeletionCutOffAtAnyStepLeavesTheYearWholeOrGone) {
         EXPECT_EQ(QFileInfo::exists(file("2024_1.DBF")), !deleted);
         EXPECT_EQ(QFileInfo::exists(file("2024_2.DBF")), !deleted);
       });
+}
+
+// Two deletions at once (a child stopped inside its deletion, this process beside it): the
+// second is refused while the first holds "Jahr.dbf", and afterwards the years listed and their
+// copies agree.
+TEST_F(Jahre, TwoDeletionsAtOnceEndInOneConsistentSet) {
+  {
+    db::DbServer jahr(file("JAHR.DBF"), db::OpenOptions(db::ShareMode::Exclusive));
+    ASSERT_TRUE(jahr.used());
+    ASSERT_TRUE(jahr.setIndex(file("JAHR.CDX")));
+    QString why;
+    ASSERT_TRUE(jahre::jahrAnlegen(jahr, dir(), "2026", &why)) << why.toStdString();
+  }
+  ASSERT_EQ(jahre::inaktiveJahre(dir()), QStringList({"2024", "2026"}));
+  const QString go = m_go.path() + "/weiter";
+  auto child = test::startChildTest(
+      "SwapChild.YearSwitch",
+      {{"VZ_SWAP_DIR", dir()}, {"VZ_SWAP_JOB", "delete"}, {"VZ_SWAP_STEP", "0"}, {"VZ_SWAP_RESUME", go}});
+  ASSERT_TRUE(test::waitForOutput(*child, "stopped"));
+  QString why;
+  EXPECT_FALSE(jahre::jahrLoeschen(dir(), "2026", &why));
+  EXPECT_TRUE(why.contains("benutzt")) << why.toStdString();
+  test::writeFile(go, "");
+  ASSERT_TRUE(child->waitForFinished(120000));
+  EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+
+  EXPECT_FALSE(recoverSwap(dir()).found);
+  EXPECT_EQ(jahre::inaktiveJahre(dir()), QStringList({"2026"}));
+  for (const char* year : {"2024", "2026"})
+    for (const char* n : {"_1.DBF", "_2.DBF"})
+      EXPECT_EQ(pathExists(dir() + year + n), QString(year) == "2026") << year << n;
+  EXPECT_EQ(test::hiddenEntries(dir()), QStringList());
 }

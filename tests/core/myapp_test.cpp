@@ -417,7 +417,7 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
   SwapPlan plan;
   plan.job = "Das Einlesen der Sicherheitskopie";
   plan.staging = ".neu";
-  plan.safety = ".neu/alt";
+  plan.safety = ".neu-alt";
   plan.keepAs = "Vor_Einlesen";
   plan.files = {{"ETAT1.DBF", ".neu/ETAT1.DBF"}, {"Etat3.dbf", ".neu/Etat3.dbf"}};
   struct CutOff {};
@@ -443,7 +443,21 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
             QStringList());
   EXPECT_FALSE(QFileInfo::exists(data + "Vor_Einlesen"));
 
-  // A journal that is not whole: the start ends before the shell, the check and the tables.
+  // A journal that is not whole is moved aside and named in a "Fehler" box; no safety folder
+  // holds old files, so the start goes on.
+  test::writeFile(data + kSwapJournal, "S vuzire swap 1\njob\tX\n");
+  calls.clear();
+  m_ui.clear();
+  EXPECT_EQ(run(), StartEnd::MainLoop);
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages().front().caption, "Fehler");
+  EXPECT_TRUE(m_ui.messages().front().text.contains(kSwapJournalAside)) << m_ui.messages().front().text.toStdString();
+  EXPECT_FALSE(QFile::exists(data + kSwapJournal));
+
+  // While a safety folder holds old files, the start ends before the shell, the check and the
+  // tables, and the journal stays.
+  QDir().mkpath(data + ".swap-x-1.alt");
+  test::writeFile(data + ".swap-x-1.alt/ETAT1.DBF", "alt");
   test::writeFile(data + kSwapJournal, "S vuzire swap 1\njob\tX\n");
   calls.clear();
   m_ui.clear();
@@ -455,4 +469,50 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
   EXPECT_EQ(m_ui.messages().front().caption, "Fehler");
   EXPECT_TRUE(m_ui.messages().front().text.contains(kSwapJournal));
   EXPECT_TRUE(QFile::exists(data + kSwapJournal));
+}
+
+// A restore cut off while QXuser.INI was out of place: the start puts it back before it writes
+// anything in the data directory; a fresh one that an earlier start wrote meanwhile is set aside
+// and named, and the start goes on.
+TEST_F(Start, ARestoreCutOffAtTheSettingsFileStartsAgain) {
+  QString data;
+  inLoopAction = [&] {
+    data = globalText("CDATPFAD");
+    return 0;
+  };
+  firstStart();
+  inLoopAction = nullptr;
+  ASSERT_FALSE(data.isEmpty());
+  for (const bool freshWritten : {false, true}) {
+    SCOPED_TRACE(freshWritten);
+    const QByteArray old = "[Benutzer]\r\nMerkmal=alt\r\n";
+    test::writeFile(data + "QXuser.INI", old);
+    QDir().mkpath(data + ".neu");
+    test::writeFile(data + ".neu/QXuser.INI", "[Benutzer]\r\nQX1=Aus\r\n");
+    SwapPlan plan;
+    plan.job = "Das Einlesen der Sicherheitskopie";
+    plan.staging = ".neu";
+    plan.safety = ".neu-alt";
+    plan.keepAs = "Vor_Einlesen";
+    plan.files = {{"QXuser.INI", ".neu/QXuser.INI"}};
+    struct CutOff {};
+    setSwapStepHook([](int step) {
+      if (step == 2) throw CutOff{};  // the live file in the safety folder, the new one not yet placed
+    });
+    EXPECT_THROW(static_cast<void>(swapFiles(data, plan)), CutOff);
+    setSwapStepHook({});
+    ASSERT_FALSE(QFile::exists(data + "QXuser.INI"));
+    if (freshWritten) test::writeFile(data + "QXuser.INI", "[Benutzer]\r\nfrisch=1\r\n");
+
+    m_ui.clear();
+    EXPECT_EQ(run(), StartEnd::MainLoop);
+    ASSERT_EQ(m_ui.messages().size(), 1u);
+    EXPECT_EQ(m_ui.messages().front().caption, "Hinweis");
+    const QString text = m_ui.messages().front().text;
+    EXPECT_TRUE(text.contains("Zurückgelegt: QXuser.INI")) << text.toStdString();
+    EXPECT_EQ(text.contains(QDir::toNativeSeparators(data + kSwapSetAside)), freshWritten) << text.toStdString();
+    EXPECT_TRUE(test::readFile(data + "QXuser.INI").contains("Merkmal=alt"));  // the start adds what is missing
+    EXPECT_EQ(QFile::exists(data + kSwapSetAside + QString("/QXuser.INI")), freshWritten);
+    EXPECT_FALSE(QFile::exists(data + kSwapJournal));
+  }
 }

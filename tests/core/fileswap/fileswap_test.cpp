@@ -1,0 +1,443 @@
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/fileswap.h"
+#include "support/swapkill.h"
+#include "support/testsupport.h"
+
+using namespace vz;
+
+// ---- a shim that records the file system calls that order a swap's writes (this test program
+// only): every fsync with the file's path, every rename, link, unlink, rmdir and the journal's
+// one-byte marks.
+
+namespace {
+
+struct Call {
+  std::string op, path, to;
+};
+
+std::mutex& callMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<Call>& calls() {
+  static std::vector<Call> c;
+  return c;
+}
+bool& recording() {
+  static bool on = false;
+  return on;
+}
+
+void note(const char* op, const std::string& path, const std::string& to = {}) {
+  if (!recording()) return;
+  const std::lock_guard<std::mutex> lock(callMutex());
+  calls().push_back({op, path, to});
+}
+
+std::string pathOf(int fd) {
+  char buffer[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+int fsync(int fd) {
+  note("fsync", pathOf(fd));
+  static const auto next = real<int (*)(int)>("fsync");
+  return next(fd);
+}
+int rename(const char* from, const char* to) noexcept {
+  note("rename", from, to);
+  static const auto next = real<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
+}
+int link(const char* from, const char* to) noexcept {
+  note("link", from, to);
+  static const auto next = real<int (*)(const char*, const char*)>("link");
+  return next(from, to);
+}
+int unlink(const char* path) noexcept {
+  note("unlink", path);
+  static const auto next = real<int (*)(const char*)>("unlink");
+  return next(path);
+}
+int rmdir(const char* path) noexcept {
+  note("rmdir", path);
+  static const auto next = real<int (*)(const char*)>("rmdir");
+  return next(path);
+}
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  if (count == 1 && offset == 0) note("mark", pathOf(fd), std::string(static_cast<const char*>(buffer), 1));
+  static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return next(fd, buffer, count, offset);
+}
+}
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+// A data directory with the old set and a staging folder with the new one: two tables replaced
+// (one spelled otherwise on disk), the settings file replaced, a new table, a stale index that
+// goes without a successor.
+class Swap : public ::testing::Test {
+ protected:
+  Swap() {
+    QDir().mkpath(data());
+    for (const auto& [name, bytes] : oldSet().toStdMap()) test::writeFile(data() + name, bytes);
+    QDir().mkpath(data() + ".swap-t-1");
+    for (const auto& [name, bytes] : newSet().toStdMap()) test::writeFile(data() + ".swap-t-1/" + name, bytes);
+    plan.job = "Das Einlesen der Sicherheitskopie";
+    plan.staging = ".swap-t-1/";
+    plan.safety = ".swap-t-1.alt/";
+    plan.keepAs = "Vor_Einlesen";
+    plan.files = {{"ETAT1.DBF", ".swap-t-1/ETAT1.DBF"},
+                  {"ETAT2.DBF", ".swap-t-1/ETAT2.DBF"},
+                  {"QXuser.INI", ".swap-t-1/QXuser.INI"},
+                  {"INV_ART.DBF", ".swap-t-1/INV_ART.DBF"},
+                  {"ETAT1.CDX", QString()}};
+  }
+
+  static Files oldSet() {
+    return {{"ETAT1.DBF", "alt1"}, {"etat2.dbf", "alt2"}, {"QXuser.INI", "alt-ini"}, {"ETAT1.CDX", "alt-cdx"}};
+  }
+  static Files newSet() {
+    return {{"ETAT1.DBF", "neu1"}, {"ETAT2.DBF", "neu2"}, {"QXuser.INI", "neu-ini"}, {"INV_ART.DBF", "neu-art"}};
+  }
+  QString data() const { return m_dir.path() + "/Daten/"; }
+  Files live() const { return test::liveFiles(data()); }
+  QString copy(const char* what) const { return m_dir.path() + "/" + what + "/"; }
+
+  // Every step of the run from `from` on killed (in a forked copy; step 0 comes before the
+  // journal), each cut recovered by a start that is killed at every step of its recovery;
+  // `endsNew` tells which set each cut must end in.
+  void killEverywhere(const std::function<void()>& run, const std::function<bool(int step)>& endsNew, int from = 1) {
+    const QString pristine = copy("pristine"), cut = copy("cut");
+    test::copyTree(data(), pristine);
+    int steps = from;
+    for (; steps < 200; ++steps) {
+      SCOPED_TRACE(QString("swap killed at step %1").arg(steps).toStdString());
+      test::copyTree(pristine, data());
+      if (!test::killedAtStep(steps, run)) break;
+      test::copyTree(data(), cut);
+      test::killTheRecoveryAtEveryStep(data(), cut, {oldSet(), newSet()});
+      EXPECT_EQ(live(), endsNew(steps) ? newSet() : oldSet());
+    }
+    EXPECT_GT(steps, from + 3);
+  }
+
+  QTemporaryDir m_dir;
+  SwapPlan plan;
+};
+
+TEST_F(Swap, ReplacesTheSetAndKeepsTheOldOne) {
+  const SwapOutcome out = swapFiles(data(), plan);
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+// A kill at any step of the swap, then at any step of the recovery, then two starts: the old set
+// before the done mark, the new one from it on, never a mix, and nothing is lost on the way.
+TEST_F(Swap, EveryCutAndEveryCutOfItsRecoveryEndsInOneSet) {
+  int doneFrom = -1;
+  {  // The step from which a cut is finished: the first after the done mark.
+    int step = 0;
+    setSwapStepHook([&](int s) { step = s; });
+    const QString probe = copy("probe");
+    test::copyTree(data(), probe);
+    ASSERT_TRUE(swapFiles(probe, plan).ok);
+    setSwapStepHook({});
+    // Steps run 0 … step; the mark is written after the step that precedes finish's two.
+    doneFrom = step - 2;
+    QDir(probe).removeRecursively();
+  }
+  killEverywhere([&] { static_cast<void>(swapFiles(data(), plan)); }, [&](int step) { return step >= doneFrom; });
+}
+
+// The swap's own clean-up after a failure cut off at any step (and its recovery cut off at any
+// step) ends in the old set.
+TEST_F(Swap, EveryCutOfTheFailureCleanUpEndsInTheOldSet) {
+  plan.beforePlacing = [](const QString& target) { return target != "INV_ART.DBF"; };
+  const SwapOutcome out = swapFiles(data(), plan);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+TEST_F(Swap, EveryCutOfTheFailureCleanUpEndsInTheOldSetAtTheNextStart) {
+  int step = 0, failedAt = -1;
+  plan.beforePlacing = [&](const QString& target) {
+    if (target != "INV_ART.DBF") return true;
+    failedAt = step;
+    return false;
+  };
+  {  // The steps before the failure are those of a swap that runs through (the test above).
+    const QString probe = copy("probe");
+    test::copyTree(data(), probe);
+    setSwapStepHook([&](int s) { step = s; });
+    EXPECT_FALSE(swapFiles(probe, plan).ok);
+    setSwapStepHook({});
+    ASSERT_GT(failedAt, 0);
+  }
+  killEverywhere([&] { static_cast<void>(swapFiles(data(), plan)); }, [](int) { return false; }, failedAt + 1);
+}
+
+// A file written at a live name after the cut (as a start once wrote QXuser.INI before its
+// recovery) is set aside and named; the old file goes back and the start goes on.
+TEST_F(Swap, AFileThatAppearedAtALiveNameIsSetAside) {
+  int cutAt = -1;
+  test::copyTree(data(), copy("pristine"));
+  for (int step = 1; step < 20 && cutAt < 0; ++step) {
+    test::copyTree(copy("pristine"), data());
+    ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(data(), plan)); }));
+    if (!QFileInfo::exists(data() + "QXuser.INI")) cutAt = step;
+  }
+  ASSERT_GT(cutAt, 0);
+  test::writeFile(data() + "QXuser.INI", "frisch");
+  const SwapRecovery r = recoverSwap(data());
+  EXPECT_TRUE(r.ok) << r.text.toStdString();
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_EQ(test::readFile(data() + "Nach_Abbruch/QXuser.INI"), "frisch");
+  EXPECT_TRUE(r.text.contains("QXuser.INI")) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + "Nach_Abbruch"))) << r.text.toStdString();
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+// When a file cannot go back, nothing that holds old files is removed and the message names the
+// folder, which exists; the next start tries again and, the obstacle gone, puts everything back.
+TEST_F(Swap, AFailedUndoKeepsItsFilesAndSaysWhere) {
+  plan.beforePlacing = [&](const QString& target) {
+    if (target != "INV_ART.DBF") return true;
+    // ETAT1.DBF was placed; a folder now takes its name, so the old table cannot return.
+    EXPECT_TRUE(QFile::rename(data() + "ETAT1.DBF", data() + ".swap-t-1/ETAT1.DBF"));
+    EXPECT_TRUE(QDir().mkdir(data() + "ETAT1.DBF"));
+    return false;
+  };
+  const SwapOutcome out = swapFiles(data(), plan);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.left, QStringList({"ETAT1.DBF"}));
+  EXPECT_EQ(out.keptIn, QDir::toNativeSeparators(data() + ".swap-t-1.alt/"));
+  EXPECT_TRUE(out.error.contains(out.keptIn)) << out.error.toStdString();
+  EXPECT_EQ(test::readFile(data() + ".swap-t-1.alt/ETAT1.DBF"), "alt1");
+  EXPECT_TRUE(QFileInfo::exists(data() + ".swap-t-1/ETAT1.DBF"));
+  EXPECT_TRUE(QFileInfo::exists(data() + kSwapJournal));
+
+  SwapRecovery r = recoverSwap(data());
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + ".swap-t-1.alt/"))) << r.text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(data() + ".swap-t-1.alt/ETAT1.DBF"));
+  ASSERT_TRUE(QDir().rmdir(data() + "ETAT1.DBF"));
+  r = recoverSwap(data());
+  EXPECT_TRUE(r.ok) << r.text.toStdString();
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+// A swap never takes another's journal, held or left: it fails before any file moves.
+TEST_F(Swap, OneSwapAtATime) {
+  test::copyTree(data(), copy("pristine"));
+  {  // A journal left by a cut-off job.
+    ASSERT_TRUE(test::killedAtStep(3, [&] { static_cast<void>(swapFiles(data(), plan)); }));
+    const QByteArray journal = test::readFile(data() + kSwapJournal);
+    const Files cutState = live();
+    SwapPlan other = plan;
+    other.staging = ".swap-t-2/";
+    other.safety = ".swap-t-2.alt/";
+    QDir().mkpath(data() + ".swap-t-2");
+    test::writeFile(data() + ".swap-t-2/ETAT1.DBF", "anders");
+    other.files = {{"ETAT1.DBF", ".swap-t-2/ETAT1.DBF"}};
+    const SwapOutcome out = swapFiles(data(), other);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(kSwapJournal)) << out.error.toStdString();
+    EXPECT_EQ(test::readFile(data() + kSwapJournal), journal);
+    EXPECT_EQ(live(), cutState);
+    EXPECT_FALSE(QFileInfo::exists(data() + ".swap-t-2.alt"));
+    EXPECT_TRUE(recoverSwap(data()).ok);
+    EXPECT_EQ(live(), oldSet());
+  }
+  {  // A journal whose job runs: the start leaves it alone.
+    test::copyTree(copy("pristine"), data());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      setSwapStepHook([&](int step) {
+        if (step != 3) return;
+        (void)!::write(ready[1], "x", 1);
+        for (;;) ::pause();
+      });
+      static_cast<void>(swapFiles(data(), plan));
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const QByteArray journal = test::readFile(data() + kSwapJournal);
+    EXPECT_FALSE(recoverSwap(data()).found);
+    SwapPlan other = plan;
+    other.files = {{"ETAT1.DBF", QString()}};
+    EXPECT_FALSE(swapFiles(data(), other).ok);
+    EXPECT_EQ(test::readFile(data() + kSwapJournal), journal);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(recoverSwap(data()).ok);
+    EXPECT_EQ(live(), oldSet());
+  }
+}
+
+// A safety copy that cannot take its name stays where it is, is named, and no tidying removes it.
+TEST_F(Swap, ASafetyCopyThatCannotTakeItsNameStays) {
+  test::writeFile(data() + "Vor_Einlesen", "eine Datei, kein Ordner");
+  const SwapOutcome out = swapFiles(data(), plan);
+  ASSERT_TRUE(out.ok);
+  Files expected = newSet();
+  expected.insert("Vor_Einlesen", "eine Datei, kein Ordner");
+  EXPECT_EQ(live(), expected);
+  EXPECT_EQ(out.keptIn, QDir::toNativeSeparators(data() + ".swap-t-1.alt/"));
+  EXPECT_TRUE(out.error.contains(out.keptIn));
+  EXPECT_FALSE(recoverSwap(data()).found);
+  EXPECT_EQ(test::liveFiles(data() + ".swap-t-1.alt/"), oldSet());
+}
+
+// A journal that cannot be read is moved aside and named when no safety folder holds old files;
+// while one does, it stays and the start stops, naming both.
+TEST_F(Swap, ADamagedJournalIsMovedAsideWhenNoFileIsInDoubt) {
+  test::writeFile(data() + kSwapJournal, "S vuzire swap 1\njob\tX\n");
+  SwapRecovery r = recoverSwap(data());
+  EXPECT_TRUE(r.found);
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.damaged);
+  EXPECT_FALSE(QFileInfo::exists(data() + kSwapJournal));
+  const QStringList aside = QDir(data()).entryList({QString(kSwapJournalAside) + "*"}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_TRUE(r.text.contains(aside.first())) << r.text.toStdString();
+  EXPECT_EQ(live(), oldSet());
+
+  QDir().mkpath(data() + ".swap-t-1.alt");
+  test::writeFile(data() + ".swap-t-1.alt/ETAT1.DBF", "alt1");
+  test::writeFile(data() + kSwapJournal, "D vuzire swap 1\nkaputt\n");
+  r = recoverSwap(data());
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + ".swap-t-1.alt"))) << r.text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(data() + kSwapJournal));
+}
+
+// Staging folders whose job was killed go at the next start; a held one stays.
+TEST_F(Swap, TheStartRemovesStagingFoldersNoJobHolds) {
+  ASSERT_TRUE(test::killedAtStep(0, [&] {
+    SwapStaging left(data(), "einlesen");
+    test::writeFile(left.path() + "ETAT1.DBF", "neu");
+    SwapPlan p;
+    p.staging = left.relative();
+    p.safety = left.safety();
+    p.files = {{"ETAT1.DBF", left.relative() + "ETAT1.DBF"}};
+    static_cast<void>(swapFiles(data(), p));  // killed at its first step, before the journal
+  }));
+  const SwapStaging held(data(), "jahr");
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(test::hiddenEntries(data()).size(), 3);  // ours and the one left, each with its lock file
+  EXPECT_FALSE(recoverSwap(data()).found);
+  QStringList expected{".swap-t-1", held.relative().chopped(1)};
+  expected.sort();
+  EXPECT_EQ(test::hiddenEntries(data()), expected);
+  EXPECT_EQ(live(), oldSet());
+}
+
+// ---- the order of writes that makes a power cut safe (src/core/README.md): read back from the
+// recorded calls.
+
+qsizetype indexOf(const std::vector<Call>& c, const std::function<bool(const Call&)>& match, qsizetype from = 0) {
+  for (qsizetype i = from; i < qsizetype(c.size()); ++i)
+    if (match(c[size_t(i)])) return i;
+  return -1;
+}
+qsizetype lastOf(const std::vector<Call>& c, const std::function<bool(const Call&)>& match) {
+  for (qsizetype i = qsizetype(c.size()) - 1; i >= 0; --i)
+    if (match(c[size_t(i)])) return i;
+  return -1;
+}
+
+TEST_F(Swap, EveryNewByteIsSyncedBeforeTheDoneMarkAndTheUndoneMarkBeforeAnyRemoval) {
+  const std::string dir = QFileInfo(data()).canonicalFilePath().toStdString(), journal = dir + "/" + kSwapJournal;
+  const auto removal = [&](const Call& c) {
+    return (c.op == "unlink" || c.op == "rmdir") && c.path.rfind(dir, 0) == 0 &&
+           c.path.find(".swap-journal.") == std::string::npos;
+  };
+  const auto synced = [&](const std::vector<Call>& c, const std::string& path, qsizetype before) {
+    const qsizetype at = indexOf(c, [&](const Call& x) { return x.op == "fsync" && x.path == path; });
+    return at >= 0 && at < before;
+  };
+  const auto syncedAfter = [&](const std::vector<Call>& c, const std::string& path, qsizetype after, qsizetype before) {
+    // The journal's own descriptor still carries the temporary name it was written under.
+    const qsizetype at = indexOf(
+        c, [&](const Call& x) { return x.op == "fsync" && (x.path == path || x.path.rfind(path + ".", 0) == 0); },
+        after);
+    return at > after && at < before;
+  };
+  {
+    SCOPED_TRACE("a swap through");
+    calls().clear();
+    recording() = true;
+    ASSERT_TRUE(swapFiles(data(), plan).ok);
+    recording() = false;
+    const std::vector<Call> c = calls();
+    const qsizetype journalMade = indexOf(c, [&](const Call& x) { return x.op == "link" && x.to == journal; });
+    const qsizetype firstRename = indexOf(c, [&](const Call& x) { return x.op == "rename"; });
+    const qsizetype lastRename =
+        lastOf(c, [&](const Call& x) { return x.op == "rename" && x.to.find("Vor_Einlesen") == std::string::npos; });
+    const qsizetype done = indexOf(c, [&](const Call& x) { return x.op == "mark" && x.to == "D"; });
+    const qsizetype firstRemoval = indexOf(c, removal);
+    ASSERT_TRUE(journalMade >= 0 && firstRename > journalMade && done > lastRename && firstRemoval > done);
+    for (const char* name : {"ETAT1.DBF", "ETAT2.DBF", "QXuser.INI", "INV_ART.DBF"})
+      EXPECT_TRUE(synced(c, dir + "/.swap-t-1/" + name, journalMade)) << name;
+    EXPECT_TRUE(synced(c, dir + "/.swap-t-1", journalMade));
+    EXPECT_TRUE(syncedAfter(c, dir, journalMade, firstRename)) << "the journal's name lasts before a file moves";
+    EXPECT_TRUE(syncedAfter(c, dir, lastRename, done));
+    EXPECT_TRUE(syncedAfter(c, dir + "/.swap-t-1.alt", lastRename, done));
+    EXPECT_TRUE(syncedAfter(c, journal, done, firstRemoval)) << "the done mark lasts before anything goes";
+    EXPECT_EQ(c.back().op, "fsync");  // the journal's removal, synced
+  }
+  {
+    SCOPED_TRACE("a swap that fails and is undone");
+    QDir().mkpath(data() + ".swap-t-1");
+    for (const auto& [name, bytes] : newSet().toStdMap()) test::writeFile(data() + ".swap-t-1/" + name, bytes);
+    plan.beforePlacing = [](const QString& target) { return target != "INV_ART.DBF"; };
+    const Files before = live();
+    calls().clear();
+    recording() = true;
+    ASSERT_FALSE(swapFiles(data(), plan).ok);
+    recording() = false;
+    EXPECT_EQ(live(), before);
+    const std::vector<Call> c = calls();
+    const qsizetype lastRename = lastOf(c, [&](const Call& x) { return x.op == "rename"; });
+    const qsizetype undone = indexOf(c, [&](const Call& x) { return x.op == "mark" && x.to == "U"; });
+    const qsizetype firstRemoval = indexOf(c, removal);
+    ASSERT_TRUE(undone > lastRename && firstRemoval > undone);
+    EXPECT_TRUE(syncedAfter(c, dir, lastRename, undone));
+    EXPECT_TRUE(syncedAfter(c, dir + "/.swap-t-1", lastRename, undone));
+    EXPECT_TRUE(syncedAfter(c, journal, undone, firstRemoval)) << "the undone mark lasts before anything goes";
+  }
+}
+
+}  // namespace
