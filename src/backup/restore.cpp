@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/backup.h"
@@ -23,6 +24,7 @@
 #include "data/maintenanceui.h"
 #include "platform/base/error.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/zipengine/folderzip.h"
@@ -109,9 +111,18 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
     if (out.error.isEmpty()) out.error = QStringLiteral("Die Daten können nicht übernommen werden.");
     return out;
   }
+  // From reading the live log-on marks to the swap, every writer of QXuser.INI waits: a log-on
+  // in between would otherwise be lost with the file it was written to.
+  std::optional<ProfileLock> liveIniLock;
   for (const QString& name : names)
     if (name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0) {
       const QString live = resolvePath(dataDir + QStringLiteral("QXuser.INI"));
+      liveIniLock.emplace(live);
+      if (!liveIniLock->locked()) {
+        dropStaging();
+        out.error = QStringLiteral("Die Datei QXuser.INI kann nicht übernommen werden: ") + liveIniLock->errorString();
+        return out;
+      }
       if (QFileInfo::exists(live) && !keepLiveSections(staging + name, live)) {
         dropStaging();
         out.error = QStringLiteral("Die Datei QXuser.INI kann nicht übernommen werden.");
