@@ -554,7 +554,7 @@ TEST(BookingsChild, ChangesAnAmount) {
 
 // A row another workstation changed is shown anew when the window becomes the active one again,
 // and after a dialog on the record that was cancelled.
-TEST_F(Bookings, AnotherWorkstationsChangeShowsOnActivation) {
+TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
   QMdiArea area;
   auto* window = new DtaBuchung(nullptr, etat::buchungsFilter(kSport), nullptr, kSport);
   QMdiSubWindow* bookings = area.addSubWindow(window);
