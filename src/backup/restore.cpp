@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/backup.h"
@@ -23,6 +24,7 @@
 #include "data/maintenanceui.h"
 #include "platform/base/error.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/textbox.h"
 #include "platform/zipengine/folderzip.h"
@@ -101,9 +103,18 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   // Another installation's locks, journal or staging are no data: they would take the place of
   // ours (a log-on lock file replaced under the workstations that hold it).
   names.removeIf([](const QString& name) { return isSideFile(name); });
+  // From reading the live log-on marks to the swap, every writer of QXuser.INI waits: a log-on
+  // in between would otherwise be lost with the file it was written to.
+  std::optional<ProfileLock> liveIniLock;
   for (const QString& name : names)
     if (name.compare(qxuser::kFileName, Qt::CaseInsensitive) == 0) {
       const QString live = qxuser::path(dataDir);
+      liveIniLock.emplace(live);
+      if (!liveIniLock->locked()) {
+        out.error = QStringLiteral("Die Datei %1 kann nicht übernommen werden: ").arg(qxuser::kFileName) +
+                    liveIniLock->errorString();
+        return out;
+      }
       if (QFileInfo::exists(live) && !keepLiveSections(staging + name, live)) {
         out.error = QStringLiteral("Die Datei %1 kann nicht übernommen werden.").arg(qxuser::kFileName);
         return out;

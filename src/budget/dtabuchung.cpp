@@ -153,6 +153,8 @@ void DtaBuchung::pshEdit() {
   DlgEditBuchung dialog(m_owner, before);
   if (dialog.exec() != 1) {
     m_server->unlock();
+    // The dialog showed the record as it is now; so does the list.
+    m_browser->rereadRows();
     return;
   }
   const bool ok = m_server->putFields(dialog.buchung(before).values(*m_server)) && m_server->commit();
@@ -256,7 +258,10 @@ void DtaBuchung::pshUmbuchen() {
   ButtonAtWork work(button("PSHUMBUCHEN"));
   if (m_server->eof()) return;
   DlgKontoWahl picker(this);
-  if (picker.exec() != 1) return;
+  if (picker.exec() != 1) {
+    m_browser->rereadRows();
+    return;
+  }
   const QString keep = QStringLiteral("\r\nDie Buchung bleibt auf ihrem Konto.");
   switch (buchung::umbuchen(*m_server, globalText("CDATPFAD"), picker.auswahl(), m_changed, QDate::currentDate())) {
     case buchung::Rebook::Done:

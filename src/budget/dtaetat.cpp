@@ -154,7 +154,10 @@ void DtaEtat::cellDoubleClick(const gui::ControlEvent& event) {
 void DtaEtat::editAmount() {
   DlgBetrag dialog(m_owner);
   dialog.setBetrag(m_server->fieldGet(KontoRecord::V_BETR).toNumber());
-  if (dialog.exec() != 1) return;
+  if (dialog.exec() != 1) {
+    m_browser->rereadRows();
+    return;
+  }
   if (!etat::verfuegungSetzen(*m_server, etat::betragAusText(dialog.neuBetrag())))
     utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), kHinweis);
   m_browser->refresh();

@@ -111,6 +111,7 @@ void DtaLieferant::pshEdit() {
   DlgEditLieferant dialog(m_owner, lieferant.dialogTexts());
   if (dialog.exec() == 2) {
     m_server->unlock();
+    m_browser->rereadRows();  // the dialog showed the record as it is now
     return;
   }
   lieferant.setDialogTexts(dialog.werte());

@@ -1,28 +1,60 @@
 #include "core/calltrace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace vz {
 namespace {
 
-thread_local std::vector<TraceFrame> t_frames;
+// A fixed array per thread, constant-initialised and trivially destructible: the thread's first
+// use (perhaps in a signal handler) runs no constructor and registers no destructor, so nothing
+// is allocated. Levels beyond the array are counted but not kept.
+constexpr std::size_t kMaxFrames = 256;
+struct ThreadTrace {
+  TraceFrame frames[kMaxFrames];
+  std::size_t depth;
+};
+constinit thread_local ThreadTrace t_trace{};
+std::atomic<const ThreadTrace*> g_mainTrace{nullptr};
+
+std::size_t kept(const ThreadTrace& t) { return std::min(t.depth, kMaxFrames); }
 
 }  // namespace
 
-TraceScope::TraceScope(const char* name, int line) { t_frames.push_back({name, line}); }
-
-TraceScope::~TraceScope() { t_frames.pop_back(); }
-
-void TraceScope::setLine(int line) {
-  if (!t_frames.empty()) t_frames.back().line = line;
+TraceScope::TraceScope(const char* name, int line) {
+  ThreadTrace& t = t_trace;
+  if (t.depth < kMaxFrames) t.frames[t.depth] = {name, line};
+  // Published after the frame, so a handler reading it on another thread sees whole frames.
+  std::atomic_signal_fence(std::memory_order_release);
+  ++t.depth;
 }
 
-std::vector<TraceFrame> traceFrames() { return {t_frames.rbegin(), t_frames.rend()}; }
+TraceScope::~TraceScope() { --t_trace.depth; }
+
+void TraceScope::setLine(int line) {
+  ThreadTrace& t = t_trace;
+  if (t.depth > 0 && t.depth <= kMaxFrames) t.frames[t.depth - 1].line = line;
+}
+
+std::vector<TraceFrame> traceFrames() {
+  const ThreadTrace& t = t_trace;
+  std::vector<TraceFrame> frames(t.frames, t.frames + kept(t));
+  std::reverse(frames.begin(), frames.end());
+  return frames;
+}
 
 const TraceFrame* traceFrameData(std::size_t* count) {
-  *count = t_frames.size();
-  return t_frames.data();
+  *count = kept(t_trace);
+  return t_trace.frames;
+}
+
+void markMainTraceThread() { g_mainTrace.store(&t_trace, std::memory_order_release); }
+
+const TraceFrame* mainTraceFrameData(std::size_t* count) {
+  const ThreadTrace* t = g_mainTrace.load(std::memory_order_acquire);
+  *count = t && t != &t_trace ? kept(*t) : 0;
+  return t ? t->frames : nullptr;
 }
 
 std::size_t traceRoutineNameTo(const char* signature, char* out, std::size_t capacity) {

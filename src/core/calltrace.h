@@ -34,6 +34,10 @@ QString traceRoutineName(const char* signature);
 // first; count set), and the routine name of a signature written into `out` (cut to fit,
 // NUL-terminated) with its length returned.
 const TraceFrame* traceFrameData(std::size_t* count);
+// The thread that calls this is the main one; a handler on another thread reads the main
+// thread's frames in place (count 0 on the main thread itself or before it was marked).
+void markMainTraceThread();
+const TraceFrame* mainTraceFrameData(std::size_t* count);
 std::size_t traceRoutineNameTo(const char* signature, char* out, std::size_t capacity);
 
 // The call-stack list of the error handler: one "name (Zeile: n)" per level, innermost first,

@@ -8,7 +8,10 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/calltrace.h"
@@ -32,7 +35,7 @@ struct Armed {
 Armed g_armed[2];
 std::atomic<int> g_current{-1};
 std::atomic<bool> g_installed{false};
-std::atomic<bool> g_inHandler{false};
+std::atomic<pid_t> g_writer{0};  // the thread writing the entry
 
 alignas(16) char g_altStack[64 * 1024];
 
@@ -89,6 +92,45 @@ void civilFromDays(long days, int& year, unsigned& month, unsigned& day) {
   year = int(long(yoe) + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+void addHex(Out& out, std::uintptr_t value) {
+  char digits[2 * sizeof value];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[value % 16];
+    value /= 16;
+  } while (value != 0);
+  out.add("0x");
+  while (n > 0) out.add(&digits[--n], 1);
+}
+
+// The return addresses of this thread, one "module: symbol+offset" a line (the offset alone where
+// the module exports no name). backtrace() was called once at installation, so the unwinder is
+// loaded and nothing is allocated here.
+void addMachineFrames(Out& out) {
+  void* addresses[48];
+  const int n = backtrace(addresses, int(std::size(addresses)));
+  // The first two are this function and the handler.
+  for (int i = 2; i < n; ++i) {
+    Dl_info info{};
+    const auto address = reinterpret_cast<std::uintptr_t>(addresses[i]);
+    if (dladdr(addresses[i], &info) && info.dli_fname) {
+      const char* module = std::strrchr(info.dli_fname, '/');
+      out.add(module ? module + 1 : info.dli_fname);
+      out.add(": ");
+      if (info.dli_sname) {
+        out.add(info.dli_sname);
+        out.add("+");
+        addHex(out, address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
+      } else {
+        addHex(out, address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+      }
+    } else {
+      addHex(out, address);
+    }
+    out.add("\r\n");
+  }
+}
+
 int openLog(const char* path) {
   int fd;
   do {
@@ -142,9 +184,13 @@ void writeEntry(int sig) {
     out.add("\r\n");
   }
   out.add("\r\nCallstack: \r\n");
+  // This thread's traced routines; on a thread that traced none (a library's thread, or a signal
+  // sent from outside that landed there) the main thread's; with none at all the machine frames.
   std::size_t count = 0;
   const TraceFrame* frames = traceFrameData(&count);
-  for (std::size_t i = count; frames && i-- > 0;) {
+  if (count == 0) frames = mainTraceFrameData(&count);
+  std::size_t written = 0;
+  for (std::size_t i = count; frames && i-- > 0; ++written) {
     if (frames[i].line == 0) break;
     char name[512];
     out.add(name, traceRoutineNameTo(frames[i].name, name, sizeof name));
@@ -152,6 +198,7 @@ void writeEntry(int sig) {
     out.number(static_cast<unsigned long>(frames[i].line));
     out.add(")\r\n");
   }
+  if (written == 0) addMachineFrames(out);
 
   int fd = openLog(armed.path);
   // The data directory is gone: beside the current directory, as the error log does.
@@ -174,10 +221,28 @@ void writeEntry(int sig) {
   ::close(fd);
 }
 
+void restoreDefaults() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kSignals) sigaction(sig, &action, nullptr);
+}
+
 void onFatalSignal(int sig) {
   const int savedErrno = errno;
-  // A second fault while writing ends at once with the default action (it was reset on entry).
-  if (!g_inHandler.exchange(true)) writeEntry(sig);
+  const pid_t self = pid_t(::syscall(SYS_gettid));
+  pid_t writer = 0;
+  if (g_writer.compare_exchange_strong(writer, self)) {
+    writeEntry(sig);
+  } else if (writer != self) {
+    // Another thread writes the entry and then ends the process: wait for it (at most 2 s).
+    for (int i = 0; i < 200; ++i) {
+      const timespec pause{0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  // A fault while writing (writer == self) ends here without a second entry.
+  restoreDefaults();
   errno = savedErrno;
   // The action is the default again: the signal, pending until this handler returns, ends the
   // program as it would have ended (a fault repeats its instruction and meets it anyway).
@@ -207,6 +272,9 @@ void installCrashLog() {
   (void)errorCount();
   std::size_t frames = 0;
   (void)traceFrameData(&frames);
+  markMainTraceThread();
+  void* warm[1];
+  (void)backtrace(warm, 1);  // loads the unwinder now, not in a dying process
   stack_t stack{};
   stack.ss_sp = g_altStack;
   stack.ss_size = sizeof g_altStack;
@@ -214,7 +282,8 @@ void installCrashLog() {
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  // No SA_RESETHAND: a second thread that faults while the entry is written waits for it.
+  action.sa_flags = SA_ONSTACK;
   for (int sig : kSignals) sigaction(sig, &action, nullptr);
 }
 

@@ -4,8 +4,12 @@ namespace vz {
 
 // A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) leaves an entry in the error log
 // before the program ends as it would have without it: the entry's usual head and program lines,
-// "Fehlermeldung: PROGRAMMABSTURZ", the signal, the user's last action and the traced routines.
-// The handler only formats into fixed buffers and calls open(2) and write(2).
+// "Fehlermeldung: PROGRAMMABSTURZ", the signal, the user's last action and the traced routines
+// (of the main thread when the signal met a thread that traced none; the machine frames when no
+// routine is traced). The handler allocates nothing on any thread: it formats into fixed buffers
+// and calls open(2), write(2) and the unwinder loaded at installation. A second thread that
+// faults meanwhile waits for the entry. Only the installing thread has an alternate signal
+// stack: a stack overflow on another thread ends without an entry.
 
 // Installs the handler for the five signals (once; later calls only arm again).
 void installCrashLog();

@@ -81,7 +81,10 @@ StartEnd MyApp::start() {
   }
   if (!login()) return StartEnd::LoginRefused;
   if (!accessGate()) return StartEnd::AccessClosed;
-  logOn();
+  if (!logOn()) {
+    m_exitCode = 1;
+    return StartEnd::NameInUse;
+  }
   showShell();
   checkData();
   installMenu();
@@ -305,9 +308,10 @@ bool MyApp::accessGate() {
   return true;
 }
 
-void MyApp::logOn() {
-  run(m_hooks.zutritt, m_user);
+bool MyApp::logOn() {
+  if (m_hooks.zutritt && !m_hooks.zutritt(m_user)) return false;
   run(m_hooks.anmeldung);
+  return true;
 }
 
 void MyApp::showShell() {

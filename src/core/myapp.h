@@ -65,8 +65,9 @@ struct StartHooks {
   // The login dialog: the user name when accepted, nullopt when cancelled or failed three times.
   std::function<std::optional<QString>(const LoginRequest& request)> login;
 
-  // Workstation log-on with the user name, then the count raised; the count read fresh.
-  std::function<void(const QString& user)> zutritt;
+  // Workstation log-on with the user name (false: its name runs elsewhere and the start ends),
+  // then the count raised; the count read fresh.
+  std::function<bool(const QString& user)> zutritt;
   std::function<void()> anmeldung;
   std::function<int()> getUserAnzahl;
 
@@ -96,6 +97,7 @@ enum class StartEnd {
   LoginRefused,     // login cancelled or failed three times
   AccessClosed,     // access gate cancelled
   SwapUnfinished,   // a swap of data files cut off earlier could not be finished or undone
+  NameInUse,        // a running workstation uses this workstation's name
 };
 
 // The application object: runs the start sequence for the school chosen on the command line, then
@@ -134,7 +136,7 @@ class MyApp {
   std::optional<StartEnd> ensurePassword();
   bool login();          // login dialog
   bool accessGate();     // [Benutzer] Zugang of the settings directory's QXuser.INI
-  void logOn();          // workstation log-on
+  bool logOn();          // workstation log-on; false when the name runs elsewhere
   void showShell();      // maximised per [Setup] Maximized
   void checkData();      // only workstation: table check, budget year
   void installMenu();    // menu and toolbar

@@ -77,7 +77,7 @@ void generateGlobals(bool startUp) {
   setGlobal(Symbol(QStringLiteral("QXEXE")), QStringLiteral("VUZIRE.EXE").leftJustified(12));
   setGlobal(Symbol(QStringLiteral("QXPRGNAME")), name);
   setGlobal(Symbol(QStringLiteral("QXVERSION")), version);
-  setGlobal(Symbol(QStringLiteral("ERSTELLUNGSDATUM")), QStringLiteral("(25.11.2014)"));
+  setGlobal(Symbol(QStringLiteral("ERSTELLUNGSDATUM")), buildDateText());
   setGlobal(Symbol(QStringLiteral("QXINIDATEI")), QStringLiteral("VUZIRE.INI"));
   setGlobal(Symbol(QStringLiteral("QXTITEL")), name + QLatin1Char(' ') + version + QStringLiteral("   ") + extra);
   setGlobal(Symbol(QStringLiteral("CRSS")), QStringLiteral("https://www.quillmar.de/rss/vuzire.xml"));

@@ -14,6 +14,9 @@ inline constexpr const char* kProgramName = "VU-ZIRE";
 inline constexpr const char* kProgramVersion = "4.1.006";
 inline constexpr const char* kProgramId = "vuzire";
 
+// The day this program was built, "(DD.MM.YYYY)" (ERSTELLUNGSDATUM).
+QString buildDateText();
+
 // Gives the platform layer the program's name and short name (platform/base/product.h).
 void installProductSettings();
 

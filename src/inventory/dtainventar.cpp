@@ -403,9 +403,10 @@ void DtaInventar::pshNeu() {
   }
   m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
   if (recno) m_server->goTo(recno);
-  // The new item stays locked for the edit that follows.
+  // The new item stays locked for the edit that follows, and deleted until it is saved: a
+  // program that dies meanwhile leaves no half-made item in lists, printouts or exports.
   if (!m_server->appendRecord({{m_server->fieldPos(I::FACH), chosen}, {m_server->fieldPos(I::ARCH_NR), last}},
-                              {.keepLock = true, .commit = true})) {
+                              {.keepLock = true, .commit = true, .deleted = true})) {
     m_server->goTop();
     refreshGrid();
     utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kHinweis);
@@ -519,7 +520,9 @@ void DtaInventar::save(int length) {
   item.raus = raus;
   item.menge = *menge;
   item.wertEu = wert;
-  const bool saved = m_server->putFields(item.values(*m_server)) && m_server->commit();
+  // A new item comes to light last, with all its fields written.
+  const bool saved =
+      m_server->putFields(item.values(*m_server)) && (!m_neu || m_server->recall()) && m_server->commit();
   if (!saved) {
     lock.release();
     utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
@@ -558,7 +561,7 @@ void DtaInventar::escape2() {
   if (!m_server || !m_bearbeitung || !m_neu) return;
   m_formular->binding().discard();
   if (m_server->recNo() != m_editRecno) m_server->goTo(m_editRecno);
-  const bool deleted = m_server->deleteRecord() && m_server->commit();
+  const bool deleted = (m_server->deleted() || m_server->deleteRecord()) && m_server->commit();
   endEdit();
   m_server->goTop();
   if (!deleted) utlMessageInfo(QStringLiteral("Der neue Datensatz ließ sich nicht wieder löschen!"), kHinweis);
@@ -627,7 +630,7 @@ void DtaInventar::pshKill() {
     utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
     return;
   }
-  const bool deleted = m_server->deleteRecord() && m_server->commit();
+  const bool deleted = (m_server->deleted() || m_server->deleteRecord()) && m_server->commit();
   m_server->unlock();
   if (deleted) {
     m_server->skip(1);

@@ -188,6 +188,11 @@ bool DataDirSwitch::checkPeerDirectory(const QString& directory) const {
 }
 
 bool DataDirSwitch::commit(const QString& directory) {
+  // A name that runs there already stays out: nothing is written, this directory stays in use.
+  if (workstationNameInUse(workstationName(), directory)) {
+    utlMessageStop(nameInUseText(workstationName()), QStringLiteral("Anmeldung"));
+    return false;
+  }
   IniFile ini(checkPath(globalText("CINIPFAD")) + QStringLiteral("VUZIRE.INI"));
   ini.writeString(QStringLiteral("Setup"), QStringLiteral("Datenverzeichnis"), directory);
   if (ini.failed()) {
@@ -205,6 +210,10 @@ bool DataDirSwitch::commit(const QString& directory) {
   QDir::setCurrent(resolvePath(directory));
   armCrashLog();
 
+  if (!claimWorkstationName()) {
+    utlMessageStop(nameInUseText(workstationName()), QStringLiteral("Anmeldung"));
+    return true;
+  }
   writeLogOn(user);
   anmeldung();
   return true;

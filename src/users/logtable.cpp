@@ -114,7 +114,8 @@ void writeLogOn(const QString& user) {
     const int previous = next - 1;
     if (previous >= 1 && std::uint32_t(previous) <= log.recCount()) {
       log.goTo(std::uint32_t(previous));
-      unclean = log.fieldGet(kEnd).toString().trimmed().isEmpty();
+      // The log-on tells of a run that ended without logging off, with its name: one box.
+      unclean = log.fieldGet(kEnd).toString().trimmed().isEmpty() && !ownMarkLeftOn();
     } else {
       unclean = true;
     }

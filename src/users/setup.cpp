@@ -18,6 +18,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/tabcontrol.h"
+#include "users/workstation.h"
 
 namespace vz {
 namespace {
@@ -211,6 +212,12 @@ void Setup::pshOk() {
     }
   }
 
+  // A name that a running workstation uses is refused before anything is written.
+  if (validStation(station) != validStation(globalText("COMP")) && workstationNameInUse(station)) {
+    utlMessageAlert(nameInUseText(validStation(station)), QStringLiteral("Hinweis"));
+    return;
+  }
+
   IniFile qxuser(qxuser::dataFile());
   IniFile vuzire(vuzireIni());
   IniFile zebo(zeboIni());
@@ -236,13 +243,8 @@ void Setup::pshOk() {
                     QStringLiteral("Bitte beachten"));
     const QString oldName = validStation(comp);
     station = validStation(station);
-    PrivateProfile marks(qxuser::dataFile());
-    const bool moved = marks.update([&](ProfileEdit& edit) {
-      edit.writeString(qxuser::kBenutzer, oldName, qxuser::kAbgemeldet);
-      edit.writeString(qxuser::kBenutzer, station, qxuser::kAngemeldet);
-      return true;
-    });
-    if (!moved && failure.isEmpty()) failure = qxuser::dataFile() + QStringLiteral(": ") + marks.errorString();
+    QString why;
+    if (!renameWorkstation(oldName, station, &why) && failure.isEmpty()) failure = why;
   }
   setGlobal(Symbol(QStringLiteral("COMP")), station);
 

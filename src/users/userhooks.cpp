@@ -2,6 +2,7 @@
 
 #include "core/globalstore.h"
 #include "users/passwordstore.h"
+#include "users/setup.h"
 #include "users/workstation.h"
 
 namespace vz {
@@ -12,7 +13,13 @@ void addUserHooks(StartHooks& hooks, std::function<void(const QString& user)> wr
     return PasswordStore(dataDirectory()).store(password, error, true);
   };
   hooks.checkPassword = checkPasswort;
-  hooks.zutritt = [writeLogOn = std::move(writeLogOn)](const QString& user) { zutritt(user, writeLogOn); };
+  hooks.zutritt = [writeLogOn = std::move(writeLogOn)](const QString& user) {
+    // The way out of a name in use: the Setup, where the workstation gets another one.
+    return zutritt(user, writeLogOn, [] {
+      Setup setup(nullptr);
+      setup.exec();
+    });
+  };
   hooks.anmeldung = anmeldung;
   hooks.getUserAnzahl = getUserAnzahl;
 }

@@ -7,11 +7,13 @@
 #include "core/sidefiles.h"
 #include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
 #include "platform/db/filelocks.h"
 
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,39 +39,73 @@ void writeDefaults(ProfileEdit& edit) {
 
 int count(const ProfileEdit& edit) { return profileInt(edit.readString(kBenutzer, kUserZahl).value_or(QString())); }
 
-// A logged-on workstation holds a read lock on its byte (1 for QX1 … 5 for QX5) of this side
-// file in the data directory for as long as its process lives; the kernel drops the lock however
-// the process ends. A mark "ANgemeldet" whose byte nobody holds was left by a workstation that
-// ended without logging off.
+// A workstation holds a read lock on its byte (1 for QX1 … 5 for QX5) of this side file in the
+// data directory from the moment it takes its name at the start for as long as its process
+// lives; the kernel drops the lock however the process ends. A mark "ANgemeldet" whose byte
+// nobody holds was left by a workstation that ended without logging off. [Benutzer] Sperrdatei
+// keeps the identity of the file the marks were made under: a file deleted and made anew while
+// workstations run tells nothing about them.
 QString logOnLockFile() { return resolvePath(globalText("CDATPFAD")) + QLatin1String(kLogOnLockFile); }
+const QString kLockId = QStringLiteral("Sperrdatei");
 
 int slotOf(const QString& name) { return name.mid(2).toInt(); }
 
+// A read lock needs read access only: a user who may not write the file still holds one.
 int openLockFile(const QString& file) {
-  return ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const QByteArray path = QFile::encodeName(file);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  return fd >= 0 ? fd : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
 }
 
-// The log-on locks this process holds.
+QString lockFileId(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+  return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+// The name locks this process holds; `loggedOn` once its mark is written.
 struct HeldLogOn {
   QString file;
   int slot;
   int fd;
+  bool loggedOn;
 };
 std::vector<HeldLogOn>& heldLogOns() {
   static std::vector<HeldLogOn> held;
   return held;
 }
 
-void holdLogOn(const QString& file, int slot) {
-  for (const HeldLogOn& h : heldLogOns())
-    if (h.file == file && h.slot == slot) return;
+HeldLogOn* heldHere(const QString& file, int slot) {
+  for (HeldLogOn& h : heldLogOns())
+    if (h.file == file && h.slot == slot) return &h;
+  return nullptr;
+}
+
+// True when another process holds the name's byte (a file system without locks tells nothing).
+bool heldElsewhere(const QString& file, int slot) {
+  if (heldHere(file, slot)) return false;
   const int fd = openLockFile(file);
-  if (fd < 0) return;
-  if (db::locks::set(fd, db::locks::Kind::Read, slot, 1) != db::locks::Result::Ok) {
-    ::close(fd);  // a file system without locks: the marks stay as the count says
-    return;
+  if (fd < 0) return false;
+  const bool busy = db::locks::probe(fd, db::locks::Kind::Write, slot, 1) == db::locks::Result::Busy;
+  ::close(fd);
+  return busy;
+}
+
+// False when another process holds the byte.
+bool holdLogOn(const QString& file, int slot) {
+  if (heldHere(file, slot)) return true;
+  const int fd = openLockFile(file);
+  if (fd < 0) return true;
+  // Read locks share: whether another holds the byte is asked first (callers hold the INI's
+  // lock, so no other start comes between the question and the lock).
+  if (db::locks::probe(fd, db::locks::Kind::Write, slot, 1) == db::locks::Result::Busy ||
+      db::locks::set(fd, db::locks::Kind::Read, slot, 1) != db::locks::Result::Ok) {
+    const bool busy = db::locks::probe(fd, db::locks::Kind::Write, slot, 1) == db::locks::Result::Busy;
+    ::close(fd);
+    return !busy;  // a file system without locks tells nothing
   }
-  heldLogOns().push_back({file, slot, fd});
+  heldLogOns().push_back({file, slot, fd, false});
+  return true;
 }
 
 void releaseLogOn(const QString& file, int slot) {
@@ -82,24 +118,73 @@ void releaseLogOn(const QString& file, int slot) {
     }
 }
 
+bool markedOn(const ProfileEdit& edit, const QString& name) {
+  return edit.readString(kBenutzer, name).value_or(QString()).compare(kOn, Qt::CaseInsensitive) == 0;
+}
+
+int marksOn(const ProfileEdit& edit) {
+  int n = 0;
+  for (int i = 1; i <= kMaxWorkstations; ++i) n += markedOn(edit, QStringLiteral("QX%1").arg(i)) ? 1 : 0;
+  return n;
+}
+
 // Marks "ANgemeldet" whose workstation is gone become "ABgemeldet", each lowering the count by
-// one; returns their names. A byte that cannot be probed (no locks on the file system) counts as
-// held.
-QStringList clearStaleMarks(ProfileEdit& edit, int& n) {
+// one; returns their names. This workstation's own mark, when this process has not logged on
+// yet, was left by its last run (this process took the name, so no other holds it). Another
+// mark counts as held when its byte cannot be probed (no locks on the file system) or when the
+// lock file is not the one the marks were made under.
+QStringList clearStaleMarks(ProfileEdit& edit, int& n, const QString& own) {
   QStringList stale;
-  const int fd = openLockFile(logOnLockFile());
-  if (fd < 0) return stale;
+  const QString file = logOnLockFile();
+  const int fd = openLockFile(file);
+  const QString recorded = edit.readString(kBenutzer, kLockId).value_or(QString()).trimmed();
+  const bool sameFile = fd >= 0 && (recorded.isEmpty() || recorded == lockFileId(fd));
   for (int i = 1; i <= kMaxWorkstations; ++i) {
     const QString name = QStringLiteral("QX%1").arg(i);
-    if (edit.readString(kBenutzer, name).value_or(QString()).compare(kOn, Qt::CaseInsensitive) != 0) continue;
-    if (db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok) continue;
+    if (!markedOn(edit, name)) continue;
+    if (name == own) {
+      const HeldLogOn* h = heldHere(file, i);
+      if (!h || h->loggedOn) continue;
+    } else if (!sameFile || db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok) {
+      continue;
+    }
     edit.writeString(kBenutzer, name, kOff);
     n = std::max(n - 1, 0);
     stale << name;
   }
-  ::close(fd);
+  if (fd >= 0) {
+    edit.writeString(kBenutzer, kLockId, lockFileId(fd));
+    ::close(fd);
+  }
   return stale;
 }
+
+// The count after this workstation's mark was set or cleared: never below the marks that say
+// "ANgemeldet", never above five.
+void writeCount(ProfileEdit& edit, int n) {
+  edit.writeString(kBenutzer, kUserZahl, QString::number(std::min(std::max(n, marksOn(edit)), kMaxWorkstations)));
+}
+
+// This workstation's mark "ABgemeldet"; the count is lowered only when the mark was still
+// "ANgemeldet" (another start may have cleared it). Returns the count left.
+int logOffIn(ProfileEdit& edit, const QString& name) {
+  int n = count(edit);
+  if (markedOn(edit, name)) n = std::max(n - 1, 0);
+  edit.writeString(kBenutzer, name, kOff);
+  writeCount(edit, n);
+  return count(edit);
+}
+
+}  // namespace
+
+QString nameInUseText(const QString& name) {
+  return QStringLiteral("Der Name ") + name +
+         QStringLiteral(
+             " wird schon von einem laufenden Arbeitsplatz benutzt – bitte im Setup einen anderen "
+             "Namen wählen.");
+}
+
+namespace {
 
 QString staleText(const QStringList& names) {
   const bool one = names.size() == 1;
@@ -133,10 +218,49 @@ void writeNetzIni() {
 
 int getUserAnzahl() { return IniFile(qxuser::dataFile()).getInt(kBenutzer, kUserZahl); }
 
-void zutritt(const QString& user, const std::function<void(const QString&)>& writeLogOn) {
-  const QString configured = IniFile(globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI"))
-                                 .getString(QStringLiteral("Setup"), QStringLiteral("Computername"));
-  setGlobal(Symbol(QStringLiteral("COMP")), validName(configured));
+bool workstationNameInUse(const QString& name, const QString& dataDir) {
+  const QString file =
+      dataDir.isEmpty() ? logOnLockFile() : resolvePath(checkPath(dataDir)) + QLatin1String(kLogOnLockFile);
+  return heldElsewhere(file, slotOf(validName(name)));
+}
+
+bool ownMarkLeftOn() {
+  const QString name = workstationName();
+  const HeldLogOn* h = heldHere(logOnLockFile(), slotOf(name));
+  return h && !h->loggedOn && IniFile(qxuser::dataFile()).getString(kBenutzer, name).compare(kOn, Qt::CaseInsensitive) == 0;
+}
+
+bool claimWorkstationName() {
+  const QString name = workstationName();
+  const QString file = logOnLockFile();
+  bool taken = false;
+  // Under the INI's lock: two starts under one name meet here one after the other.
+  PrivateProfile profile(qxuser::dataFile());
+  const bool locked = profile.update([&](ProfileEdit&) {
+    taken = holdLogOn(file, slotOf(name));
+    return false;
+  });
+  if (!locked) taken = holdLogOn(file, slotOf(name));
+  return taken;
+}
+
+bool zutritt(const QString& user, const std::function<void(const QString&)>& writeLogOn,
+             const std::function<void()>& openSetup) {
+  const QString vuzireIni = globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI");
+  for (;;) {
+    const QString configured = IniFile(vuzireIni).getString(QStringLiteral("Setup"), QStringLiteral("Computername"));
+    setGlobal(Symbol(QStringLiteral("COMP")), validName(configured));
+    if (claimWorkstationName()) break;
+    // Nothing is written under a name that a running workstation uses.
+    const QString text = nameInUseText(workstationName());
+    if (!openSetup) {
+      utlMessageStop(text, QStringLiteral("Anmeldung"));
+      return false;
+    }
+    if (!utlMessageYesNo(text + QStringLiteral("\r\n\r\nSetup jetzt öffnen?"), QStringLiteral("Anmeldung"), 1))
+      return false;
+    openSetup();
+  }
   if (writeLogOn) writeLogOn(user);
   change([](ProfileEdit& edit) {
     if (profileInt(edit.readString(qxuser::kNetzbetrieb, qxuser::kNetz).value_or(QString())) != 0) return false;
@@ -144,33 +268,74 @@ void zutritt(const QString& user, const std::function<void(const QString&)>& wri
     edit.writeString(kBenutzer, kUserZahl, QStringLiteral("0"));
     return true;
   });
+  return true;
 }
 
-void anmeldung() {
+bool anmeldung() {
   const QString name = workstationName();
   const QString lockFile = logOnLockFile();
   QStringList stale;
+  bool taken = false;
   change([&](ProfileEdit& edit) {
+    // Held before the mark is written: under the file's lock no other start sees the mark alone.
+    taken = holdLogOn(lockFile, slotOf(name));
+    if (!taken) return false;
     if (!edit.fileExisted()) writeDefaults(edit);
     int n = count(edit);
-    stale = clearStaleMarks(edit, n);
-    // Held before the mark is written: under the file's lock no other start sees the mark alone.
-    holdLogOn(lockFile, slotOf(name));
+    stale = clearStaleMarks(edit, n, name);
+    if (!markedOn(edit, name)) ++n;  // logging on again under the same name counts once
     edit.writeString(kBenutzer, name, kOn);
-    edit.writeString(kBenutzer, kUserZahl, QString::number(std::min(n + 1, kMaxWorkstations)));
+    writeCount(edit, n);
     return true;
   });
+  if (!taken) {
+    utlMessageStop(nameInUseText(name), QStringLiteral("Anmeldung"));
+    return false;
+  }
+  if (HeldLogOn* h = heldHere(lockFile, slotOf(name))) h->loggedOn = true;
   if (!stale.isEmpty()) utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
+  return true;
 }
 
 void logOffWorkstation() {
   const QString name = workstationName();
   change([&](ProfileEdit& edit) {
-    edit.writeString(kBenutzer, name, kOff);
-    edit.writeString(kBenutzer, kUserZahl, QString::number(std::max(count(edit), 1) - 1));
+    logOffIn(edit, name);
     return true;
   });
   releaseLogOn(logOnLockFile(), slotOf(name));
+}
+
+bool renameWorkstation(const QString& from, const QString& to, QString* error) {
+  const QString oldName = validName(from);
+  const QString newName = validName(to);
+  const QString file = logOnLockFile();
+  const HeldLogOn* held = heldHere(file, slotOf(oldName));
+  if (oldName == newName && held) return true;
+  // A running workstation's name is not this process's to move.
+  if (!held && heldElsewhere(file, slotOf(oldName))) return true;
+  const bool wasLoggedOn = !held || held->loggedOn;
+  bool taken = false;
+  PrivateProfile marks(qxuser::dataFile());
+  const bool written = marks.update([&](ProfileEdit& edit) {
+    taken = holdLogOn(file, slotOf(newName));
+    if (!taken || !wasLoggedOn) return false;
+    edit.writeString(kBenutzer, oldName, kOff);
+    edit.writeString(kBenutzer, newName, kOn);
+    return true;
+  });
+  if (!taken) {
+    if (error) *error = nameInUseText(newName);
+    return false;
+  }
+  if (HeldLogOn* h = heldHere(file, slotOf(newName))) h->loggedOn = wasLoggedOn;
+  if (!written) {
+    if (error) *error = qxuser::dataFile() + QStringLiteral(": ") + marks.errorString();
+    releaseLogOn(file, slotOf(newName));
+    return false;
+  }
+  if (oldName != newName) releaseLogOn(file, slotOf(oldName));
+  return true;
 }
 
 void abmeldung(const std::function<void()>& backup) {
@@ -179,9 +344,7 @@ void abmeldung(const std::function<void()>& backup) {
                                .getString(QStringLiteral("Setup"), QStringLiteral("Backup")) == QLatin1String("1");
   int left = 0;
   change([&](ProfileEdit& edit) {
-    left = std::max(count(edit), 1) - 1;
-    edit.writeString(kBenutzer, name, kOff);
-    edit.writeString(kBenutzer, kUserZahl, QString::number(left));
+    left = logOffIn(edit, name);
     return true;
   });
   releaseLogOn(logOnLockFile(), slotOf(name));

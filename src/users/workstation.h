@@ -23,23 +23,46 @@ void writeNetzIni();
 int getUserAnzahl();
 
 // The log-on step of the start without the log table: COMP from VUZIRE.INI [Setup] Computername
-// (anything but "QX1" … "QX5" gives "QX1"), then `writeLogOn` with the user name (the workstation's
-// log table), then in single-workstation mode the count set to 0 (the file created first when
-// missing).
-void zutritt(const QString& user, const std::function<void(const QString& user)>& writeLogOn = {});
+// (anything but "QX1" … "QX5" gives "QX1"), the name taken for this process, then `writeLogOn`
+// with the user name (the workstation's log table), then in single-workstation mode the count set
+// to 0 (the file created first when missing). A name that a running workstation uses is refused
+// before anything is written: with `openSetup` the user is offered the Setup and the name read
+// anew, else told; false when the start must end.
+bool zutritt(const QString& user, const std::function<void(const QString& user)>& writeLogOn = {},
+             const std::function<void()>& openSetup = {});
 
-// Logs this workstation on: its state "ANgemeldet", the count raised by one to at most 5; a missing
-// file is created with its defaults first. The process holds a lock for its mark until it logs off
-// or ends; marks of workstations that ended without logging off (whose lock nobody holds) are
-// set "ABgemeldet" in the same step, each lowering the count, and the user is told.
-void anmeldung();
+// Takes the name in COMP for this process (a lock the kernel drops when the process ends); false
+// when another running process holds it. Two starts under one name meet under the INI's lock.
+bool claimWorkstationName();
+// True when this process took its name and has not logged on, and the name's mark still says
+// "ANgemeldet": its last run ended without logging off, which the log-on will tell.
+bool ownMarkLeftOn();
+// True when a running process other than this one holds the name, in `dataDir` (default: the
+// data directory in use).
+bool workstationNameInUse(const QString& name, const QString& dataDir = {});
+// "Der Name QX1 wird schon von einem laufenden Arbeitsplatz benutzt – …".
+QString nameInUseText(const QString& name);
 
-// Marks this workstation "ABgemeldet" and lowers the count by one (never below 0), without any
+// Logs this workstation on: its state "ANgemeldet", the count raised by one (once per name) to at
+// most 5 and never below the marks "ANgemeldet"; a missing file is created with its defaults
+// first. The process holds a lock for its name until it logs off or ends; marks of workstations
+// that ended without logging off (whose lock nobody holds) are set "ABgemeldet" in the same step,
+// each lowering the count, and the user is told. False (told, nothing written) when another
+// running process holds the name.
+bool anmeldung();
+
+// A logged-on workstation renamed in the Setup: its mark and lock move to the new name. False
+// with the reason when a running workstation holds the new name or the file could not be written.
+// A process not logged on only changes COMP.
+bool renameWorkstation(const QString& from, const QString& to, QString* error);
+
+// Marks this workstation "ABgemeldet" and lowers the count by one when its mark was still
+// "ANgemeldet" (never below 0 nor below the other marks "ANgemeldet"), without any
 // question: the part of the log-off that a change of data directory needs.
 void logOffWorkstation();
 
-// Logs this workstation off at the exit: its state "ABgemeldet", the count lowered by one (never
-// below 0). When VUZIRE.INI [Setup] Backup is "1" and this was the last workstation, offers a
+// Logs this workstation off at the exit: its state "ABgemeldet", the count lowered as by
+// logOffWorkstation. When VUZIRE.INI [Setup] Backup is "1" and this was the last workstation, offers a
 // backup and runs `backup` on Yes. In single-workstation mode with workstations still counted,
 // offers to clear the count and set all five workstations "ABgemeldet".
 void abmeldung(const std::function<void()>& backup = {});

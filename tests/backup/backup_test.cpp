@@ -19,6 +19,7 @@
 #include "support/swapkill.h"
 #include "shell/winshell.h"
 #include "data/filecheck.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/guitest.h"
@@ -375,6 +376,29 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
   for (const QString& name : QDir(school.dataDir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
     EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Update/version.inf"));
+}
+
+// A workstation that logs on while a restore replaces QXuser.INI waits for it: its mark is
+// written after the swap, into the new file, never into the one that goes.
+TEST_F(Backup, ALogOnDuringTheRestoreIsNotLost) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell));
+  const QString archive = school.slot() + "Daten/VUZire_Daten.zip";
+  const QString live = school.dataDir() + "QXuser.INI";
+  const int timeout = PrivateProfile::lockTimeout();
+  PrivateProfile::setLockTimeout(100);
+  bool loggedOnMeanwhile = false;
+  RestoreHooks hooks;
+  hooks.beforeSwap = [&](const QString&) {
+    if (!loggedOnMeanwhile) loggedOnMeanwhile = PrivateProfile(live).writeString("Benutzer", "QX2", "ANgemeldet");
+    return true;
+  };
+  const RestoreOutcome out = restoreArchive(archive, school.dataDir(), QString(), hooks);
+  PrivateProfile::setLockTimeout(timeout);
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_FALSE(loggedOnMeanwhile);
+  EXPECT_TRUE(!loggedOnMeanwhile || IniFile(live).getString("Benutzer", "QX2") == "ANgemeldet");
 }
 
 TEST_F(Backup, ARestoreThatFailsLeavesTheLiveDataByteForByte) {

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
@@ -536,6 +538,61 @@ TEST_F(Bookings, ASecondWorkstationBooksOnTheSameAccount) {
   child->closeWriteChannel();
   if (!child->waitForFinished(120000)) child->kill();
   expectTables(model);
+}
+
+TEST(BookingsChild, ChangesAnAmount) {
+  const QByteArray data = qgetenv("VZ_BUCHUNG_CHANGE");
+  if (data.isEmpty()) GTEST_SKIP() << "runs only as a child of the activation test";
+  // Another workstation saves a new amount for booking 1 of ETAT2.DBF.
+  db::DbServer s(QString::fromLocal8Bit(data) + QStringLiteral("ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(s.used());
+  ASSERT_TRUE(s.goTo(1) && s.rLock());
+  ASSERT_TRUE(s.fieldPut(u"BETRAG", qEnvironmentVariable("VZ_BUCHUNG_BETRAG").toDouble()) && s.commit());
+  s.unlock();
+  say("changed");
+}
+
+// A row another workstation changed is shown anew when the window becomes the active one again,
+// and after a dialog on the record that was cancelled.
+TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
+  QMdiArea area;
+  auto* window = new DtaBuchung(nullptr, etat::buchungsFilter(kSport), nullptr, kSport);
+  QMdiSubWindow* bookings = area.addSubWindow(window);
+  QMdiSubWindow* other = area.addSubWindow(new QWidget);
+  area.show();
+  bookings->show();
+  other->show();
+  area.setActiveSubWindow(bookings);
+  ASSERT_TRUE(window->buchungen()->goTo(1));
+  ASSERT_EQ(window->buchungen()->fieldGet(u"KONTO").toString(), kSport);
+  auto* model = window->browser()->serverModel();
+  const auto rowText = [&] {
+    const int row = model->rowOf(1);
+    QString text;
+    for (int c = 0; c < model->columnCount(); ++c) text += model->index(row, c).data().toString() + QLatin1Char('|');
+    return text;
+  };
+  ASSERT_FALSE(rowText().contains(QStringLiteral("471,10")));
+
+  const auto change = [&](const char* betrag) {
+    auto child = test::startChildTest(QStringLiteral("BookingsChild.ChangesAnAmount"),
+                                      {{QStringLiteral("VZ_BUCHUNG_CHANGE"), m_school.data()},
+                                       {QStringLiteral("VZ_BUCHUNG_BETRAG"), QString::fromLatin1(betrag)}});
+    EXPECT_TRUE(test::waitForOutput(*child, "changed"));
+    if (!child->waitForFinished(60000)) child->kill();
+  };
+  area.setActiveSubWindow(other);
+  change("471.10");
+  area.setActiveSubWindow(bookings);
+  EXPECT_TRUE(rowText().contains(QStringLiteral("471,10"))) << rowText().toStdString();
+
+  change("472.20");
+  ASSERT_TRUE(window->buchungen()->goTo(1));
+  Dialogs d;
+  d.then<DlgEditBuchung>([](DlgEditBuchung& e) { e.pshCancel(); });
+  window->pshEdit();
+  EXPECT_TRUE(d.done());
+  EXPECT_TRUE(rowText().contains(QStringLiteral("472,20"))) << rowText().toStdString();
 }
 
 // ---- account rename

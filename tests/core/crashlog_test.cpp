@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "core/calltrace.h"
 #include "core/crashlog.h"
 #include "core/globalstore.h"
+#include "core/programconstants.h"
 #include "platform/base/actionnote.h"
 #include "support/testsupport.h"
 
@@ -22,9 +25,21 @@ struct Crash {
   const char* signal;
 };
 
+char* volatile g_block = nullptr;
+
+// A block freed twice, too big for the thread cache: the allocator finds it under its arena's
+// lock and aborts there.
+void freeTwice() {
+  g_block = static_cast<char*>(std::malloc(64 * 1024));
+  std::free(g_block);
+  std::free(g_block);
+}
+
 [[noreturn]] void crashAs(const QByteArray& how) {
   VZ_TRACE_AS("DtaInventar::pshSuchen");
   VZ_TRACE_LINE();
+  // A thread of its own that never traced, as a library's thread.
+  if (how == "worker") std::thread(freeTwice).join();
   if (how == "abort") std::abort();
   if (how == "fault") {
     volatile int* nowhere = nullptr;
@@ -44,6 +59,8 @@ TEST(CrashLog, AFatalSignalLeavesAnEntry) {
 #if !defined(__SANITIZE_ADDRESS__)
   // A real fault (the sanitizer build reports a null write itself and exits without a signal).
   cases.push_back({"fault", "SIGSEGV"});
+  // Heap damage found on a worker thread inside the allocator (the sanitizer finds it first).
+  cases.push_back({"worker", "SIGABRT"});
 #endif
   for (const Crash& c : cases) {
     SCOPED_TRACE(c.how);
@@ -51,12 +68,18 @@ TEST(CrashLog, AFatalSignalLeavesAnEntry) {
     auto child = test::startChildTest(QStringLiteral("CrashLogChild.Crashes"),
                                       {{QStringLiteral("VZ_CRASH_DIR"), dir.path() + QLatin1Char('/')},
                                        {QStringLiteral("VZ_CRASH_HOW"), QString::fromLatin1(c.how)}});
-    ASSERT_TRUE(child->waitForFinished(60000));
+    // A handler that waits on the allocator's lock would hang: bounded.
+    if (!child->waitForFinished(30000)) {
+      child->kill();
+      child->waitForFinished(10000);
+      ADD_FAILURE() << "the crashed program did not end";
+    }
     EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
     const QString log = QString::fromUtf8(test::readFile(dir.filePath(QStringLiteral("Fehler.log"))));
     ASSERT_FALSE(log.isEmpty()) << child->readAll().toStdString();
     EXPECT_TRUE(log.startsWith(QString(60, QLatin1Char('*')) + QStringLiteral("Fehler :1\r\nDatum: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Programmname: VU-ZIRE 4.0.0\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Erstellungsdatum: ") + buildDateText() + QStringLiteral("\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Datenpfad: ") + dir.path()));
     EXPECT_TRUE(
         log.contains(QStringLiteral("Fehlermeldung: PROGRAMMABSTURZ\r\nSignal: ") + QString::fromLatin1(c.signal)));
@@ -66,11 +89,20 @@ TEST(CrashLog, AFatalSignalLeavesAnEntry) {
   }
 }
 
+// The build date is the day the program was built, in the store's form.
+TEST(CrashLog, BuildDateIsTheRealOne) {
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^\\(\\d\\d\\.\\d\\d\\.20\\d\\d\\)$")).match(buildDateText()).hasMatch())
+      << buildDateText().toStdString();
+  EXPECT_NE(buildDateText(), QStringLiteral("(25.11.2014)"));
+}
+
 TEST(CrashLogChild, Crashes) {
   const QString dir = qEnvironmentVariable("VZ_CRASH_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "runs as a child of CrashLog.AFatalSignalLeavesAnEntry";
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the crash is wanted, its core file is not
+  generateGlobals(false);
   setGlobal(Symbol("QXPRGNAME"), QStringLiteral("VU-ZIRE"));
   setGlobal(Symbol("QXVERSION"), QStringLiteral("4.0.0"));
   setGlobal(Symbol("CDATPFAD"), dir);

@@ -55,7 +55,10 @@ class Start : public test::AppRoot {
       if (!loginAnswer) return std::nullopt;
       return *loginAnswer;
     };
-    h.zutritt = [this](const QString& user) { calls << "zutritt " + user; };
+    h.zutritt = [this](const QString& user) {
+      calls << "zutritt " + user;
+      return true;
+    };
     h.anmeldung = [this] { calls << "anmeldung"; };
     h.getUserAnzahl = [this] { return userCount; };
     h.showShell = [this](bool maximized) { calls << (maximized ? "show maximized" : "show normal"); };

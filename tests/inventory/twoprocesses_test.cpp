@@ -140,4 +140,22 @@ TEST_F(TwoWorkstations, NewItemsOfOneSubjectGetDifferentNumbers) {
 }
 
 }  // namespace
+// A workstation killed while it enters a new item ("Neu", nothing saved) leaves no item behind:
+// the lists, printouts and exports of everyone see what they saw before.
+TEST_F(TwoWorkstations, AKilledNewItemLeavesNoTrace) {
+  const auto visible = [this] {
+    auto inv = open("INVENTAR.DBF");
+    inv->setDeletedHidden(true);
+    int n = 0;
+    for (inv->goTop(); !inv->eof(); inv->skip(1)) ++n;
+    return n;
+  };
+  const int before = visible();
+  auto other = child("new");
+  ASSERT_TRUE(waitForOutput(*other, "ready"));
+  other->kill();
+  other->waitForFinished(30000);
+  EXPECT_EQ(visible(), before);
+}
+
 }  // namespace vz::test

@@ -12,6 +12,7 @@
 #include "core/inifile.h"
 #include "core/instanceguard.h"
 #include "platform/base/uiservice.h"
+#include "support/testsupport.h"
 #include "users/workstation.h"
 
 using namespace vz;
@@ -139,16 +140,81 @@ TEST_F(TwoWorkstations, AKilledWorkstationNoLongerCounts) {
             "Der Arbeitsplatz QX2 war noch angemeldet, ist aber ohne Abmelden beendet worden (z. B. durch "
             "einen Absturz).\r\n\r\nDiese Anmeldung wurde gelöscht.");
 
-  // Nothing stale now: the next log-on (the same station again) says nothing.
+  // Nothing stale now: the next log-on (the same station again) says nothing and counts once.
   ui.clear();
   anmeldung();
-  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 3);
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);
   EXPECT_TRUE(ui.messages().empty());
   logOffWorkstation();
-  logOffWorkstation();
+  logOffWorkstation();  // its mark is off already: the count stays
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 1);
   qx3.run("off");
   EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 0);
   axitGlobal();
+}
+
+// Two names, kills, a second start under a running name and a lock file deleted while
+// workstations run: after every step the count is the number of workstations marked
+// "ANgemeldet", and a lone start at the end counts one.
+TEST_F(TwoWorkstations, CountsStayRightAfterKillsAndALostLockFile) {
+  const auto count = [this] { return qxuser().getInt("Benutzer", "UserZahl"); };
+  const auto marks = [this] {
+    int on = 0;
+    for (const char* name : {"QX1", "QX2", "QX3"}) on += qxuser().getString("Benutzer", name) == "ANgemeldet";
+    return on;
+  };
+  {
+    // One name twice: the second is refused and writes nothing; once the first is killed it
+    // takes the name, and the left mark is told and counted once.
+    Station first(settings(), data(), "QX1"), second(settings(), data(), "QX1");
+    first.run("on");
+    const QByteArray before = test::readFile(data() + "QXuser.INI");
+    second.send("on");
+    EXPECT_EQ(second.await(), "refused");
+    EXPECT_EQ(test::readFile(data() + "QXuser.INI"), before);
+    first.kill();
+    EXPECT_EQ(count(), 1);
+    second.run("on");
+    EXPECT_EQ(count(), 1);
+    second.run("off");
+    EXPECT_EQ(count(), 0);
+  }
+  {
+    // QX2 killed, QX1 logs off: the dead mark still counts until a start finds it.
+    Station qx1(settings(), data(), "QX1"), qx2(settings(), data(), "QX2");
+    qx1.run("on");
+    qx2.run("on");
+    qx2.kill();
+    qx1.run("off");
+    EXPECT_EQ(count(), marks());
+    qx1.run("on");
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+    qx1.run("off");
+    EXPECT_EQ(count(), 0);
+  }
+  {
+    // The lock file deleted while QX1 and QX2 run: a third start cannot tell whether they live
+    // and leaves them counted; their own log-offs then count right.
+    Station qx1(settings(), data(), "QX1"), qx2(settings(), data(), "QX2");
+    qx1.run("on");
+    qx2.run("on");
+    ASSERT_TRUE(QFile::remove(data() + ".qxuser.ini.logon"));
+    Station qx3(settings(), data(), "QX3");
+    qx3.run("on");
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(marks(), 3);
+    qx1.run("off");
+    EXPECT_EQ(count(), 2);
+    qx2.run("off");
+    qx3.run("off");
+    EXPECT_EQ(count(), 0);
+    // A lone start now: nothing left over.
+    qx1.run("on");
+    EXPECT_EQ(count(), 1);
+    qx1.run("off");
+    EXPECT_EQ(count(), 0);
+  }
 }
 
 // A running start of a school in another process: a second start asks it for its window; once it

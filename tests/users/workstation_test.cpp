@@ -109,12 +109,13 @@ TEST_F(Workstation, SwitchedToSingleWorkstationWithOthersCounted) {
   EXPECT_EQ(count(), 0);
   for (const char* name : {"QX1", "QX2", "QX3", "QX4", "QX5"}) EXPECT_EQ(state(name), "ABgemeldet") << name;
 
-  // No leaves the count as it is; after an update run the question is not asked.
+  // No leaves the count as it is (this workstation's mark is off already, so its log-off lowers
+  // nothing); after an update run the question is not asked.
   m_ui.clear();
   qxuser().writeInt("Benutzer", "UserZahl", 3);
   m_ui.answer(MsgAnswer::No);
   abmeldung(backup);
-  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(count(), 3);
   m_ui.clear();
   setGlobal(Symbol("GLUPDATERAUS"), true);
   abmeldung(backup);
@@ -139,6 +140,7 @@ TEST_F(Workstation, BackupOfferOnlyWhenAskedFor) {
   // A program without a backup yet offers none.
   m_ui.clear();
   setUp("QX1", "1", 1);
+  qxuser().writeString("Benutzer", "QX1", "ANgemeldet");
   abmeldung({});
   EXPECT_TRUE(m_ui.messages().empty());
   EXPECT_EQ(count(), 0);

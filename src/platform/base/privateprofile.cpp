@@ -311,14 +311,32 @@ QStringList PrivateProfile::keyNames(QStringView section) const {
   return names;
 }
 
+namespace {
+
+// One lock name for every spelling of the file name, so that all writers meet on it.
+QString sideLockPath(const QString& path) {
+  const QString name = fileBaseName(path) + fileExtension(path);
+  QString dir = fileDirectory(path);
+  if (!dir.isEmpty()) dir = resolvePath(dir);
+  return dir + QLatin1Char('.') + name.toLower() + QStringLiteral(".lck");
+}
+
+}  // namespace
+
+struct ProfileLock::Held {
+  explicit Held(const QString& path) : lock(sideLockPath(path)) {}
+  SideLock lock;
+};
+
+ProfileLock::ProfileLock(const QString& path) : m_held(std::make_unique<Held>(path)) {}
+ProfileLock::~ProfileLock() = default;
+bool ProfileLock::locked() const { return m_held->lock.locked(); }
+const QString& ProfileLock::errorString() const { return m_held->lock.error(); }
+
 template <class Edit>
 bool PrivateProfile::modify(Edit edit) {
   m_error.clear();
-  const QString name = fileBaseName(m_path) + fileExtension(m_path);
-  QString dir = fileDirectory(m_path);
-  if (!dir.isEmpty()) dir = resolvePath(dir);
-  // One lock name for every spelling of the file name, so that all writers meet on it.
-  const SideLock lock(dir + QLatin1Char('.') + name.toLower() + QStringLiteral(".lck"));
+  const SideLock lock(sideLockPath(m_path));
   if (!lock.locked()) {
     m_error = QStringLiteral("Die Einstellungsdatei %1 kann nicht gesperrt werden: %2").arg(m_path, lock.error());
     return false;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vz {
@@ -87,6 +88,22 @@ class PrivateProfile {
 
   QString m_path;
   QString m_error;
+};
+
+// The lock every write of the file takes, held until destruction (waiting as a write does): for
+// a step that reads the file and then replaces it by other means, so that no write falls between.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const QString& path);
+  ~ProfileLock();
+  ProfileLock(const ProfileLock&) = delete;
+  ProfileLock& operator=(const ProfileLock&) = delete;
+  bool locked() const;
+  const QString& errorString() const;
+
+ private:
+  struct Held;
+  std::unique_ptr<Held> m_held;
 };
 
 // The number at the start of a profile value as the Windows integer read takes it (an optional

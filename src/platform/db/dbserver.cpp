@@ -840,6 +840,7 @@ bool DbServer::appendRecord(const QList<std::pair<int, Value>>& values, AppendOp
       return false;
     }
   }
+  if (options.deleted) image[0] = '*';
   if (!appendImage(image, true)) return false;
   const std::uint32_t recno = m_recno;
   // The new record's lock goes again on every way out unless the caller keeps it.

@@ -200,6 +200,9 @@ class DbServer : public QObject, public RecordContext {
   struct AppendOptions {
     bool keepLock = false;
     bool commit = true;
+    // Born deleted: a draft that only a recall brings to light, so that a process that dies
+    // before it is saved leaves nothing that anyone sees.
+    bool deleted = false;
   };
   [[nodiscard]] bool appendRecord(const QList<std::pair<int, Value>>& values, AppendOptions options);
   [[nodiscard]] bool appendRecord(const QList<std::pair<int, Value>>& values) { return appendRecord(values, {}); }

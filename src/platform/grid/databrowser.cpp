@@ -1,6 +1,7 @@
 #include "platform/grid/databrowser.h"
 
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include "platform/gui/textbox.h"
@@ -138,6 +139,26 @@ int DataBrowser::currentColumn() const {
   const QModelIndex i = currentIndex();
   return i.isValid() ? i.column() + 1 : 0;
 }
+
+bool DataBrowser::event(QEvent* e) {
+  if (e->type() == QEvent::Show || e->type() == QEvent::ParentChange) watchActivation();
+  return preDispatch(e) || QTableView::event(e);
+}
+
+// Another workstation may have changed the rows while this window stood in the background.
+void DataBrowser::watchActivation() {
+  QMdiSubWindow* frame = nullptr;
+  for (QWidget* w = parentWidget(); w && !frame; w = w->parentWidget()) frame = qobject_cast<QMdiSubWindow*>(w);
+  QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+  if (!area || area == m_watchedArea) return;
+  if (m_watchedArea) disconnect(m_watchedArea, &QMdiArea::subWindowActivated, this, nullptr);
+  m_watchedArea = area;
+  connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+    if (active && active->isAncestorOf(this)) rereadRows();
+  });
+}
+
+void DataBrowser::rereadRows() { m_model->rereadValues(); }
 
 void DataBrowser::refresh() {
   m_model->refresh();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMdiArea>
+#include <QPointer>
 #include <QTableView>
 
 #include "platform/gui/control.h"
@@ -53,9 +55,12 @@ class DataBrowser : public QTableView, public gui::Control {
   int currentColumn() const;
   // Reads the rows anew (other users' changes show) and takes the server's current record.
   void refresh();
+  // Reads the shown rows' values anew, leaving rows, place and current record as they are. Runs
+  // by itself whenever the browser's window becomes the active one in the main window.
+  void rereadRows();
 
  protected:
-  bool event(QEvent* e) override { return preDispatch(e) || QTableView::event(e); }
+  bool event(QEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   // Ctrl+End goes to the last record, finding the rows up to it.
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -66,6 +71,7 @@ class DataBrowser : public QTableView, public gui::Control {
 
  private:
   void followServer(std::uint32_t recno);
+  void watchActivation();
   void applyWidths();
   void updateFrozen();
   void placeFrozen();
@@ -74,6 +80,7 @@ class DataBrowser : public QTableView, public gui::Control {
   QTableView* m_frozen = nullptr;
   int m_frozenCount = 0;
   bool m_following = false;
+  QPointer<QMdiArea> m_watchedArea;
 };
 
 }  // namespace vz::grid

@@ -107,6 +107,11 @@ void ServerModel::setAlternatingBackgrounds(const QList<QBrush>& backgrounds) {
 
 void ServerModel::refresh() { relayout(); }
 
+void ServerModel::rereadValues() {
+  m_cache.clear();
+  if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int ServerModel::rowOf(std::uint32_t recno) {
   const int before = m_rows.knownRows();
   const int row = m_rows.rowOf(recno);

@@ -71,6 +71,8 @@ class ServerModel : public QAbstractTableModel {
 
   // Finds the rows anew and drops what was read (changes of other users show).
   void refresh();
+  // Reads the values of the rows found anew, keeping the rows and the views' places.
+  void rereadValues();
   RowIndex& rows() { return m_rows; }
   std::uint32_t recnoAt(int row) { return m_rows.recnoAt(row); }
   int rowOf(std::uint32_t recno);

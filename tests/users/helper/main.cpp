@@ -1,8 +1,9 @@
 // vz_users_helper workstation <settings dir> <data dir> <QXn>
 //   reads commands from stdin, one a line, and answers each with "ok": "on" logs the workstation
-//   on, "off" logs it off, "quit" ends. "burst N" logs on and off N times as fast as it can and
-//   answers "ok" with the number of times QXuser.INI, read in one piece after a step, held a count
-//   other than the number of workstations marked "ANgemeldet".
+//   on ("ok refused" when a running workstation has its name), "start" runs the start's log-on
+//   step with the log table (the name from the settings), "off" logs it off, "quit" ends. "burst N" logs on and off N
+//   times as fast as it can and answers "ok" with the number of times QXuser.INI, read in one piece after a step, held
+//   a count other than the number of workstations marked "ANgemeldet".
 // vz_users_helper instance <settings dir> <school>
 //   takes the school's instance lock and prints "alone", "raised" or "unreachable"; when alone it
 //   waits (at most 20 s) for a later start to ask for its window, prints "asked" and ends.
@@ -19,6 +20,7 @@
 #include "platform/base/clocale.h"
 #include "platform/base/privateprofile.h"
 #include "platform/base/uiservice.h"
+#include "users/logtable.h"
 #include "users/workstation.h"
 
 namespace {
@@ -53,7 +55,16 @@ int workstation(const QStringList& args) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line == "on") {
-      vz::anmeldung();
+      if (!vz::anmeldung()) {
+        say("ok refused");
+        continue;
+      }
+    } else if (line == "start") {
+      // The start's log-on step: the name taken, the log table written, the mark set.
+      if (!vz::zutritt(QStringLiteral("Anna"), vz::writeLogOn) || !vz::anmeldung()) {
+        say("ok refused");
+        continue;
+      }
     } else if (line == "off") {
       vz::abmeldung();
     } else if (line.rfind("burst ", 0) == 0) {
