@@ -19,6 +19,7 @@
 #include "core/messageboxes.h"
 #include "core/placement.h"
 #include "platform/gui/shellwindow.h"
+#include "data/filecheck.h"
 #include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
 #include "platform/base/error.h"
@@ -279,6 +280,7 @@ bool restoreZip(gui::ShellWindow& shell) {
     return false;
   }
   utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen."));
+  const QuietCleanReport oneBox;
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");
   return true;

@@ -47,6 +47,11 @@ QString naechstesJahr(db::DbServer& jahr);
 // `jahr`. On failure neither copy nor record is left.
 [[nodiscard]] bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error);
 
+// The year copies in the data directory under one spelling, year + "_1.dbf" / "_2.dbf": a copy
+// another program wrote as "2025_1.DBF" is renamed, unless a file of the wanted spelling is there
+// too. A rename that fails leaves the name, which still resolves. A new year ends with it.
+void yearCopyNames(const QString& dataDir);
+
 // The switch from `current` to `chosen`. Everything is prepared in a staging folder of the data
 // directory: the live tables as the current year's copies, the chosen year's copies as the new
 // live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the chosen year

@@ -15,6 +15,7 @@
 #include "core/errorhandler.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -240,7 +241,6 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
     QPointer<QWidget> w;
     QPointer<QWidget> focus;
     ~Restore() {
-      QApplication::restoreOverrideCursor();
       if (!w) return;
       w->setEnabled(true);
       for (QWidget* p = w; p; p = p->parentWidget())
@@ -251,8 +251,8 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
       if (focus && w->isAncestorOf(focus)) focus->setFocus();
     }
   } restore{window, QApplication::focusWidget()};
+  const WaitCursor wait;  // to the end, the message boxes and the hand-over included
   if (window) window->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   const ExportTable table = exportRows(*grid);
   const QString path = settingsDirectory() + QLatin1String(kExportTable);

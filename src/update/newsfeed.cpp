@@ -52,19 +52,29 @@ bool checkInternetFile(const QString& url, QByteArray* body, bool silent) {
 
 QString feedStoreFile() { return resolvePath(checkPath(globalText("CINIPFAD"))) + QStringLiteral("Nachrichten.json"); }
 
-bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always, bool silent) {
+namespace {
+
+enum class FeedOutcome { Shown, NoInternet, BadFeed };
+
+FeedOutcome fetchFeed(QWidget* owner, const QString& name, const QString& url, bool always, bool silent) {
   QByteArray xml;
-  if (!checkInternetFile(url, &xml, silent)) return false;
+  if (!checkInternetFile(url, &xml, silent)) return FeedOutcome::NoInternet;
   desk::FeedStore store(feedStoreFile());
   if (!store.isSubscribed(url)) store.createFeed(name, url);
   desk::Feed* feed = store.feedByUrl(url);
-  if (!feed->download(xml)) return false;
+  if (!feed->download(xml)) return FeedOutcome::BadFeed;
   if (always || feed->unreadCount() > 0) {
     showWeb(*feed, owner);
     feed->markAllRead();
   }
   store.save();
-  return true;
+  return FeedOutcome::Shown;
+}
+
+}  // namespace
+
+bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always, bool silent) {
+  return fetchFeed(owner, name, url, always, silent) == FeedOutcome::Shown;
 }
 
 bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) {
@@ -96,7 +106,8 @@ void getQxFeeds(QWidget* owner) {
       "Hiermit können Sie sich alle bisherigen Nachrichten zu den\r\nQX-Programmen im Internet "
       "aufrufen und anzeigen lassen.\r\n\r\nSoll dies geschehen?");
   if (!utlMessageYesNo(text, QStringLiteral("Abfrage"), 2)) return;
-  if (!getQxFeed2(owner, kFeedName, UpdateSettings::current().feedUrl))
+  // A failed internet access has had its box, which names the cause; one failure, one box.
+  if (fetchFeed(owner, kFeedName, UpdateSettings::current().feedUrl, true, false) == FeedOutcome::BadFeed)
     utlMessageAlert(QStringLiteral("Nachrichten können nicht abgerufen werden!"), QStringLiteral("Hinweis"));
 }
 
