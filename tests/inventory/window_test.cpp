@@ -280,7 +280,9 @@ TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
     items->goTo(model->recnoAt(row));
     const QString stored = field(*items, "RAUS");
     if (stored == QLatin1String("  .  .    ")) ++dotted;
-    if (stored == QLatin1String("  .  .    ") || stored.trimmed().isEmpty()) EXPECT_EQ(shown, QString()) << row;
+    if (stored == QLatin1String("  .  .    ") || stored.trimmed().isEmpty()) {
+      EXPECT_EQ(shown, QString()) << row;
+    }
   }
   EXPECT_GT(dotted, 0);
 }
