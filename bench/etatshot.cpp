@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "budget/cmblieferant.h"
 #include "budget/dlgeditkonto.h"
 #include "budget/dlgkontowahl.h"
 #include "budget/dlgneubuchung.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   shot(standardNeu, "dlgstandardneu.png");
   DlgEditKonto rename(nullptr);
   shot(rename, "dlgeditkonto.png");
+  CmbLieferant suppliers(nullptr, Value());
+  shot(suppliers, "cmblieferant.png");
   std::printf("%s\n", qPrintable(out));
   return ok1 && ok2 && ok3 ? 0 : 1;
 }

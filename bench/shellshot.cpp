@@ -1,5 +1,6 @@
 // Screenshots of the main window (menu, toolbar, status-bar clock, background), of its "Daten"
-// menu opened, and of the system information, error, about and change-history dialogs:
+// menu opened, of the system information, error, about and change-history dialogs, and of the
+// restore dialog and the backup target list on a home folder, a stick and a network share:
 // vuzire-shellshot OUTDIR. Run it under Xvfb (tools/shellshots.sh).
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "backup/backup.h"
+#include "backup/dlgkopierziel.h"
+#include "backup/dlgrestore.h"
+#include "backup/drives.h"
+#include "core/inifile.h"
 #include "core/programconstants.h"
 #include "shell/dlgerror.h"
 #include "shell/dlgshowpatches.h"
@@ -23,6 +29,7 @@
 #include "shell/wdlgabout.h"
 #include "shell/winshell.h"
 #include "platform/base/uiservice.h"
+#include "platform/desk/volumes.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/application.h"
 #include "platform/gui/helpdisplay.h"
@@ -173,6 +180,42 @@ int main(int argc, char** argv) {
     failures += !save(QApplication::primaryScreen()->grabWindow(0), out + QStringLiteral("/help-beside-modal.png"));
     modal.hide();
     gui::HelpDisplay::shared().close();
+  }
+
+  // The restore dialog and the target list: the home folder, a stick with a Sunday backup and a
+  // school server's share, the stick being where the last backup went.
+  {
+    const QString home = dir + QStringLiteral("home/lehrerin/");
+    const QString stick = dir + QStringLiteral("media/lehrerin/SICHERUNG/");
+    const QString share = dir + QStringLiteral("mnt/schulserver/");
+    for (const QString& d : {home, stick, share}) QDir().mkpath(d);
+    QDir().mkpath(slotFolder(stick, 7));
+    QFile info(slotFolder(stick, 7) + QStringLiteral("__BACKUP.QXKE"));
+    if (info.open(QIODevice::WriteOnly)) info.write("13.12.202614:05:09E4.1.006");
+    info.close();
+    desk::setVolumeProvider([=] {
+      return std::vector<desk::Volume>{
+          {QLatin1Char('C'), home, QStringLiteral("Home-Ordner"), desk::DriveType::Fixed, QStringLiteral("HOME")},
+          {QLatin1Char('E'), stick, QStringLiteral("SICHERUNG"), desk::DriveType::Removable, QStringLiteral("E")},
+          {QLatin1Char('F'), share, QStringLiteral("schulserver"), desk::DriveType::Network, QStringLiteral("F")},
+      };
+    });
+    IniFile ini(dir + QStringLiteral("VUZIRE.ini"));
+    ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Laufwerk"), QStringLiteral("C"));
+    ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Datum"), QStringLiteral("13.12.2026"));
+    ini.writeString(QStringLiteral("Sicherheitskopie"), QStringLiteral("Uhrzeit"), QStringLiteral("14:05:09"));
+    DlgRestore restore(nullptr);
+    restore.show();
+    settle();
+    failures += !save(restore.grab(), out + QStringLiteral("/dlgrestore.png"));
+    restore.hide();
+    DlgKopierziel::moduleDriveList() = getTargetDisks();
+    DlgKopierziel target(nullptr);
+    target.show();
+    settle();
+    failures += !save(target.grab(), out + QStringLiteral("/dlgkopierziel.png"));
+    target.hide();
+    desk::setVolumeProvider({});
   }
 
   // Qt's file dialog in German.

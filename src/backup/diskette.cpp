@@ -20,6 +20,13 @@ const QString kCaption = QStringLiteral("Diskettenprüfung");
 
 void plainBox(const QString& text) { gui::TextBox(kCaption, text).show(); }
 
+// There is no drive A here: the prompt names the folder the diskette's data are expected in.
+QString insertPrompt(const QString& folder) {
+  if (folder.isEmpty()) return QStringLiteral("Bitte die Diskette bzw. den USB-Stick einlegen");
+  return QStringLiteral("Bitte die Diskette bzw. den USB-Stick mit dem Ordner\r\n") + folder +
+         QStringLiteral("\r\neinlegen");
+}
+
 // Writes the copy beside the target first, so a failed copy leaves the older file.
 bool copyOver(const QString& from, const QString& to) {
   QFile in(from);
@@ -54,7 +61,7 @@ bool diskOk(const QString& folder, const QString& mode) {
       plainBox(QStringLiteral("Zugriff auf Diskette NICHT möglich !"));
       return false;
     }
-    plainBox(QStringLiteral("Bitte Diskette in Laufwerk A einlegen"));
+    plainBox(insertPrompt(folder));
   }
   if (mode != QLatin1String("write")) return true;
   for (int failed = 0; !driveWrite(folder);) {

@@ -75,7 +75,7 @@ void DlgKopierziel::listBoxClick(const gui::ControlEvent& event) {
 }
 
 QString getKopierziel() {
-  QStringList drives = getRemovableDisks();
+  QStringList drives = getTargetDisks();
   if (drives.isEmpty()) drives = getAllDisks();
   if (drives.isEmpty()) {
     utlMessageAlert(QStringLiteral("Es sind keine entfernbaren Speichermedien\r\n(USB-Sticks, Speicherkarten, etc.) "

@@ -39,6 +39,18 @@ QStringList getAllDisks() {
   return letters;
 }
 
+QStringList getTargetDisks() {
+  static const char* const mediaFolders[] = {"/media/", "/mnt/", "/run/media/"};
+  QStringList letters;
+  for (const desk::Volume& v : desk::volumes()) {
+    bool pick = v.type == desk::DriveType::Removable || v.type == desk::DriveType::Network;
+    for (const char* folder : mediaFolders)
+      if (v.root.startsWith(QLatin1String(folder)) && v.root.size() > int(qstrlen(folder))) pick = true;
+    if (pick) letters.append(QString(v.letter));
+  }
+  return letters;
+}
+
 QString driveRoot(const QString& drive) {
   const std::optional<desk::Volume> v = volumeOf(drive);
   return v ? v->root : QString();
@@ -49,6 +61,13 @@ QString driveText(const QString& drive, bool withFolder) {
   if (!v) return drive.left(1).toUpper();
   if (!withFolder) return v->label;
   return v->label + QStringLiteral(" (") + v->root + QLatin1Char(')');
+}
+
+QString storedDriveText(const QString& drive) {
+  const QString letter = drive.trimmed().left(1).toUpper();
+  if (letter.isEmpty()) return QStringLiteral("?");
+  if (volumeOf(letter)) return driveText(letter, true);
+  return letter + QStringLiteral(" (nicht angeschlossen)");
 }
 
 bool getDiskLabel(const QString& drive, QString& label) {

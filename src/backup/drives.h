@@ -25,11 +25,18 @@ std::vector<DriveEntry> driveList(bool rootsOnly);
 QStringList getRemovableDisks();
 // The letters of all drives, in letter order.
 QStringList getAllDisks();
+// The drives a user takes a backup to: removable and network drives, and whatever is mounted
+// under /media, /mnt or /run/media (a stick the kernel calls fixed, a share mounted by hand);
+// not the system's own disk nor the home folder. In letter order.
+QStringList getTargetDisks();
 
 // The folder of the drive, ending with "/"; empty when no drive has the letter.
 QString driveRoot(const QString& drive);
 // What the user sees of a drive: its name, and its folder when `withFolder`.
 QString driveText(const QString& drive, bool withFolder = false);
+// A stored drive letter for a message: the drive's name and folder while it is there, else the
+// letter marked as not connected ("E (nicht angeschlossen)"); "?" for no letter.
+QString storedDriveText(const QString& drive);
 
 // True when the drive is listed and its folder can be read.
 bool isDiskReady(const QString& drive);

@@ -27,6 +27,7 @@
 #include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "platform/gui/shellwindow.h"
+#include "data/filecheck.h"
 #include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
 #include "platform/base/pathresolver.h"
@@ -191,13 +192,13 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
                     kHinweis);
   }
   const V3Info info = readV3Info(folder + QStringLiteral("__BACKUP.QXK"));
-  const QString question =
-      QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + info.date + QStringLiteral("  -  ") + info.time + kCrlf +
-      QStringLiteral("(") + weekdayOfDateText(info.date) + QStringLiteral(")") + kCrlf + kCrlf +
-      QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum + QStringLiteral("  -  ") + uhrzeit +
-      kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) + QStringLiteral(")") + kCrlf +
-      QStringLiteral("Laufwerk ") + info.letter + QStringLiteral(":\\") + kCrlf + kCrlf +
-      QStringLiteral("Diese Sicherheitskopie tatsächlich einlesen?");
+  const QString question = QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + info.date + QStringLiteral("  -  ") +
+                           info.time + kCrlf + QStringLiteral("(") + weekdayOfDateText(info.date) +
+                           QStringLiteral(")") + kCrlf + kCrlf +
+                           QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum +
+                           QStringLiteral("  -  ") + uhrzeit + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) +
+                           QStringLiteral(")") + kCrlf + QStringLiteral("Laufwerk ") + storedDriveText(info.letter) +
+                           kCrlf + kCrlf + QStringLiteral("Diese Sicherheitskopie tatsächlich einlesen?");
   if (!utlMessageYesNo(question, kAbfrage, 2)) return false;
 
   // Every file of the folder, copied beside the live data first.
@@ -231,6 +232,7 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
   }
   utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") +
                  (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
+  const QuietCleanReport oneBox;
   shell.runCommand(u"JAHRSETZEN");
   shell.runCommand(u"REORGANISATION");
   return true;
@@ -282,6 +284,7 @@ int restoreDisk(gui::ShellWindow& shell) {
     utlMessageStop(restoreDiskErrorText(result));
   // The live data change only on success, so only then is there anything to take up.
   if (result > 0) {
+    const QuietCleanReport oneBox;
     shell.runCommand(u"JAHRSETZEN");
     shell.runCommand(u"REORGANISATION");
   }
@@ -306,7 +309,7 @@ bool backupDatumDisk(const QString& folder, bool brief) {
                  weekdayOfDateText(fileDate) + QStringLiteral(")") + kCrlf + kCrlf +
                  QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum + QStringLiteral("  -  ") +
                  v3Setting("Uhrzeit") + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) + QStringLiteral(")");
-  if (!brief) text += kCrlf + QStringLiteral("Laufwerk ") + v3Setting("Laufwerk") + QStringLiteral(":\\");
+  if (!brief) text += kCrlf + QStringLiteral("Laufwerk ") + storedDriveText(v3Setting("Laufwerk"));
   gui::infoBox(brief ? QStringLiteral("Info") : QStringLiteral("Backup-Info"), text);
   return true;
 }
@@ -451,10 +454,10 @@ void backupDatumZip(gui::ShellWindow& shell, const QString& drive) {
       gui::infoBox(QStringLiteral("Backup-Info"),
                    QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + info.date + QStringLiteral("  -  ") +
                        info.time + kCrlf + QStringLiteral("(") + weekdayOfDateText(info.date) + QStringLiteral(")") +
-                       kCrlf + QStringLiteral("Laufwerk ") + info.letter + QStringLiteral(":\\") + kCrlf + kCrlf +
+                       kCrlf + QStringLiteral("Laufwerk ") + storedDriveText(info.letter) + kCrlf + kCrlf +
                        QStringLiteral("Letzte registrierte Sicherheitskopie:") + kCrlf + datum +
                        QStringLiteral("  -  ") + uhrzeit + kCrlf + QStringLiteral("(") + weekdayOfDateText(datum) +
-                       QStringLiteral(")") + kCrlf + QStringLiteral("Laufwerk ") + laufwerk + QStringLiteral(":\\"));
+                       QStringLiteral(")") + kCrlf + QStringLiteral("Laufwerk ") + storedDriveText(laufwerk));
       return;
     }
     utlMessageAlert(QStringLiteral("Kein ") + weekdayName(day) + QStringLiteral("-Backup von VU-ZIRE") + kCrlf +

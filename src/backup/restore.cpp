@@ -20,6 +20,7 @@
 #include "core/placement.h"
 #include "core/qxuserini.h"
 #include "platform/gui/shellwindow.h"
+#include "data/filecheck.h"
 #include "data/maintenancelock.h"
 #include "data/maintenanceui.h"
 #include "platform/base/error.h"
@@ -291,6 +292,7 @@ bool restoreZip(gui::ShellWindow& shell) {
   }
   utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen.") +
                  (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
+  const QuietCleanReport oneBox;
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");
   return true;

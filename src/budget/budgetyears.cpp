@@ -1,6 +1,7 @@
 #include "budget/budgetyears.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -204,6 +205,20 @@ QString naechstesJahr(db::DbServer& jahr) {
   return QString::number(last + 1).rightJustified(4, u' ');
 }
 
+void yearCopyNames(const QString& dataDir) {
+  static const QRegularExpression copy(QStringLiteral("^(\\d{4})_([12])\\.dbf$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QString dir = resolvePath(dataDir);
+  for (const QString& name : QDir(dir).entryList(QDir::Files)) {
+    const QRegularExpressionMatch m = copy.match(name);
+    if (!m.hasMatch()) continue;
+    const QString wanted = m.captured(1) + u'_' + m.captured(2) + QStringLiteral(".dbf");
+    // Never over a file of that spelling: two files that differ in case stay as they are.
+    if (name == wanted || QFileInfo::exists(QDir(dir).filePath(wanted))) continue;
+    renameOver(QDir(dir).filePath(name), QDir(dir).filePath(wanted));  // a name left as it was still resolves
+  }
+}
+
 bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error) {
   QString scratch;
   if (!error) error = &scratch;
@@ -263,6 +278,7 @@ bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year
     *error = QStringLiteral("Das Jahr lässt sich nicht in Jahr.dbf eintragen.");
     return false;
   }
+  yearCopyNames(dataDir);
   return true;
 }
 

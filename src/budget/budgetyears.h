@@ -49,12 +49,18 @@ QString naechstesJahr(db::DbServer& jahr);
 // the year's record is appended to `jahr`. On failure neither copy nor record is left.
 [[nodiscard]] bool jahrAnlegen(db::DbServer& jahr, const QString& dataDir, const QString& year, QString* error);
 
+// The year copies in the data directory under one spelling, year + "_1.dbf" / "_2.dbf": a copy
+// another program wrote as "2025_1.DBF" is renamed, unless a file of the wanted spelling is there
+// too. A rename that fails leaves the name, which still resolves. A new year ends with it.
+void yearCopyNames(const QString& dataDir);
+
 // The switch from `current` to `chosen`. The tables it replaces are held exclusively to the end.
-// Everything is prepared in a staging folder of the data directory: the live tables as the current year's copies, the
-// chosen year's copies as the new live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the
-// chosen year active; then all of them take their places in one journalled swap (core/fileswap.h). Any failure, and a
-// switch cut off by a crash (at the next start), puts back the files already replaced, so the active year stays as it
-// was; true when the chosen year is active.
+// Everything is prepared in a staging folder of the data
+// directory: the live tables as the current year's copies, the chosen year's copies as the new
+// live tables with their indexes built there, and a copy of "Jahr.dbf" that marks the chosen year
+// active; then all of them take their places in one journalled swap (core/fileswap.h). Any
+// failure, and a switch cut off by a crash (at the next start), puts back the files already
+// replaced, so the active year stays as it was; true when the chosen year is active.
 [[nodiscard]] bool jahrWechseln(const QString& dataDir, const QString& current, const QString& chosen, QString* error);
 
 // Deletes an inactive year: with "Jahr.dbf" and the year's copies held exclusively, a copy of

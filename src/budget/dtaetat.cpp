@@ -14,6 +14,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/displaynames.h"
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -66,10 +67,11 @@ DtaEtat::DtaEtat(QWidget* owner)
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
   m_browser->setCaptionHeight(30);
   m_browser->setAlternatingBackgrounds({QBrush(QColor(197, 240, 255)), QBrush(Qt::white)});
-  const char* captions[] = {"Konto", "Verfügungsbetrag", "Verbraucht", "Restmittel", "Letzte Buchung"};
+  const QStringView fields[] = {KontoRecord::KONTO, KontoRecord::V_BETR, KontoRecord::B_BETR, KontoRecord::R_BETR,
+                                KontoRecord::L_BUCH};
   const int widths[] = {212, 130, 130, 130, 130};
   for (int n = 1; n <= 5; ++n) {
-    m_browser->setCaption(n, QString::fromUtf8(captions[n - 1]));
+    m_browser->setCaption(n, fieldCaption(u"ETAT1", fields[n - 1]));
     m_browser->setWidth(n, widths[n - 1]);
   }
   m_browser->addColorCondition(4, QStringLiteral("R_Betr<0"), Qt::white, QBrush(Qt::red));

@@ -10,6 +10,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/displaynames.h"
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -57,9 +58,10 @@ DtaJournal::DtaJournal(QWidget* owner)
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
   m_browser->setCaptionHeight(30);
   m_browser->setAlternatingBackgrounds({QBrush(QColor(197, 240, 255)), QBrush(Qt::white)});
-  const char* captions[] = {"Konto",          "Empfänger",       "Leistung",     "Rechnungsbetrag",
-                            "Buchungs-Datum", "Rechnungs-Datum", "Rechnungs-Nr", "Einkäufer"};
-  for (int n = 1; n <= 8; ++n) m_browser->setCaption(n, QString::fromUtf8(captions[n - 1]));
+  const QStringView fields[] = {BuchungRecord::KONTO,    BuchungRecord::EMPF,    BuchungRecord::LEISTUNG,
+                                BuchungRecord::BETRAG,   BuchungRecord::B_DATUM, BuchungRecord::R_DATUM,
+                                BuchungRecord::RECHN_NR, BuchungRecord::KAEUFER};
+  for (int n = 1; n <= 8; ++n) m_browser->setCaption(n, fieldCaption(u"ETAT2", fields[n - 1]));
   m_browser->setAlignment(5, Qt::AlignCenter);
   m_browser->setAlignment(6, Qt::AlignCenter);
   m_browser->refresh();

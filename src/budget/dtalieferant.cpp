@@ -5,6 +5,7 @@
 #include "core/calltrace.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/displaynames.h"
 #include "data/records.h"
 #include "controls/widgetplacement.h"
 #include "platform/base/pathresolver.h"
@@ -49,10 +50,10 @@ DtaLieferant::DtaLieferant(QWidget* owner)
   m_browser->setCaptionFont(gui::makeFont(u"Arial", 8, true));
   m_browser->setCaptionHeight(30);
   m_browser->setAlternatingBackgrounds({QBrush(QColor(197, 240, 255)), QBrush(Qt::white)});
-  const char* captions[] = {"Kürzel", "Lieferant", "Telefon", "PLZ", "Ort", "Straße", "FAX", "Kunden-Nr."};
+  const QStringView fields[] = {L::KUERZEL, L::LIEFERER, L::TELEFON, L::PLZ, L::ORT, L::STRASSE, L::FAX, L::KUNDEN_NR};
   const int widths[] = {60, 200, 130, 60, 130, 130, 130, 100};
   for (int n = 1; n <= 8; ++n) {
-    m_browser->setCaption(n, QString::fromUtf8(captions[n - 1]));
+    m_browser->setCaption(n, fieldCaption(u"ETAT3", fields[n - 1]));
     m_browser->setWidth(n, widths[n - 1]);
   }
   m_browser->refresh();

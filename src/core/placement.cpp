@@ -121,6 +121,14 @@ bool deletePlacementSections() {
   return ok;
 }
 
+WaitCursor::WaitCursor() : m_owner(!s_waitCursor) {
+  if (m_owner) sandUhr(0);
+}
+
+WaitCursor::~WaitCursor() {
+  if (m_owner) sandUhr(1);
+}
+
 void sandUhr(int n) {
   if (n == 0 && !s_waitCursor) {
     UiService::instance().setBusy(true);

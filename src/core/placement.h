@@ -61,13 +61,17 @@ bool deletePlacementSections();
 // without a running GUI application.
 void sandUhr(int n);
 
-// The hourglass for the lifetime of the object.
+// The hourglass for the lifetime of the object. One inside another (or inside a sandUhr(0))
+// leaves the cursor to the outer one.
 class WaitCursor {
  public:
-  WaitCursor() { sandUhr(0); }
-  ~WaitCursor() { sandUhr(1); }
+  WaitCursor();
+  ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool m_owner = false;
 };
 
 }  // namespace vz

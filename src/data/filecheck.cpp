@@ -120,6 +120,17 @@ void dbCheck(MaintenanceLock& lock, HeldTable& t, ProgressWin* progress, bool al
   }
 }
 
+namespace {
+int& quietDepth() {
+  static int depth = 0;
+  return depth;
+}
+}  // namespace
+
+QuietCleanReport::QuietCleanReport() { ++quietDepth(); }
+QuietCleanReport::~QuietCleanReport() { --quietDepth(); }
+bool QuietCleanReport::active() { return quietDepth() > 0; }
+
 void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   resetFixedFiles();
   for (const HeldTable& t : lock.tables())
@@ -138,7 +149,7 @@ void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   const QStringList lines = dlgRestore2Lines();
   if (!lines.isEmpty())
     ui.dlgRestore2(lines);
-  else if (!cleanText.isEmpty())
+  else if (!cleanText.isEmpty() && !QuietCleanReport::active())
     utlMessageInfo(cleanText, QStringLiteral("Datenbanken prüfen"));
 }
 

@@ -30,6 +30,18 @@ bool coreTablesMissing(const QString& dataDir);
 // when nothing was listed, `cleanText` (if any) is shown.
 void runFileCheck(MaintenanceLock& lock, const QString& cleanText = {});
 
+// While one lives, the check and the reorganisation keep their "all in order" box to themselves:
+// a caller that tells the outcome in its own box (the restore) gives the user one box, not three.
+// What had to be adjusted is still listed.
+class QuietCleanReport {
+ public:
+  QuietCleanReport();
+  ~QuietCleanReport();
+  QuietCleanReport(const QuietCleanReport&) = delete;
+  QuietCleanReport& operator=(const QuietCleanReport&) = delete;
+  static bool active();
+};
+
 // One table under the lock: created when missing (allowCreate), rebuilt when its fields
 // differ, left alone and listed when it cannot be read.
 void dbCheck(MaintenanceLock& lock, HeldTable& table, ProgressWin* progress, bool allowCreate);

@@ -2,20 +2,43 @@
 
 #include <QShortcut>
 
+#include "data/records.h"
+#include "inventory/definitionen.h"
 #include "inventory/numbering.h"
+#include "platform/db/dbserver.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/controls.h"
 
 namespace vz::inventory {
 
+namespace {
+
+// Subject code → its name, from the definitions.
+QHash<QString, QString> faecherNamen() {
+  QHash<QString, QString> names;
+  auto server = openDataTable(QStringLiteral("INV_FACH.DBF"));
+  if (!server) return names;
+  for (server->goTop(); !server->eof(); server->skip(1))
+    names.insert(server->fieldGet(FachRecord::FACH).toString(),
+                 server->fieldGet(FachRecord::BEZEICHN).toString().trimmed());
+  return names;
+}
+
+}  // namespace
+
 DlgFachWahl::DlgFachWahl(QWidget* owner, const QString& preselect)
     : DlgWindow(owner, u"dlgFachWahl_vo"), m_list(control<gui::ListBox>(u"LSTFACH")) {
-  for (const QString& fach : defFaecher()) m_list->addItem(fach);
+  // Each line is the code as stored, then the subject's name; the code is the line's value.
+  const QHash<QString, QString> names = faecherNamen();
+  for (const QString& fach : defFaecher()) {
+    const QString name = names.value(fach);
+    m_list->addItem(name.isEmpty() ? fach : fach + QLatin1Char(' ') + name, Value(fach));
+  }
   int line = 0;
   if (!preselect.isEmpty())
-    for (const QString& fach : defFaecher())
-      if (fach.startsWith(preselect)) {
-        line = qMax(0, m_list->findItem(fach));
+    for (int i = 0; i < m_list->itemCount(); ++i)
+      if (m_list->itemValue(i).toString().startsWith(preselect)) {
+        line = i;
         break;
       }
   if (m_list->itemCount() > 0) m_list->selectItem(line);
@@ -25,7 +48,7 @@ DlgFachWahl::DlgFachWahl(QWidget* owner, const QString& preselect)
 }
 
 void DlgFachWahl::pshOk() {
-  m_auswahl = m_list->currentIndex() >= 0 ? m_list->currentItemText() : QString();
+  m_auswahl = m_list->currentIndex() >= 0 ? m_list->itemValue(m_list->currentIndex()).toString() : QString();
   endDialog(1);
 }
 

@@ -14,6 +14,8 @@
 #include "core/datefunctions.h"
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
+#include "data/displaynames.h"
 #include "data/records.h"
 #include "controls/widgetplacement.h"
 #include "budget/cmblieferant.h"
@@ -53,27 +55,22 @@ const QStringView kEditFields[] = {I::FACH,   I::ART,  I::KL_ST,    I::ORT, I::M
 
 struct Column {
   QStringView field;
-  const char* caption;
   int width;
   bool date;
 };
 const Column kColumns[] = {
-    {I::FACH, "Fach", 100, false},
-    {I::ART, "Art des Lehrmittels", 130, false},
-    {I::KL_ST, "Klassen", 130, false},
-    {I::ORT, "Standort", 130, false},
-    {I::MENGE, "Anzahl", 60, false},
-    {I::AUTOR, "Autor", 130, false},
-    {I::ARCH_NR, "Nummer", 130, false},
-    {I::LP_BER, "Lehrplan-Bereich", 150, false},
-    {I::TITEL, "Titel", 200, false},
-    {I::WANN, "Kauf-Datum", 100, true},
-    {I::PREIS_EU, "Kaufpreis €", 100, false},
-    {I::WO, "Bezugs-Quelle", 150, false},
-    {I::RAUS, "Ausgeschieden", 100, true},
+    {I::FACH, 100, false},  {I::ART, 130, false},   {I::KL_ST, 130, false},    {I::ORT, 130, false},
+    {I::MENGE, 60, false},  {I::AUTOR, 130, false}, {I::ARCH_NR, 130, false},  {I::LP_BER, 150, false},
+    {I::TITEL, 200, false}, {I::WANN, 100, true},   {I::PREIS_EU, 100, false}, {I::WO, 150, false},
+    {I::RAUS, 100, true},
 };
 
 QColor brNormal() { return QColor(197, 240, 255); }
+
+// An empty date field ("  .  .    ") is kept as blanks, as a new item from a booking keeps it.
+QString storedDate(const QString& text) {
+  return text.trimmed().isEmpty() || text == QLatin1String(kEmptyDateText) ? QString() : text;
+}
 
 }  // namespace
 
@@ -228,9 +225,12 @@ DtaInventar::DtaInventar(QWidget* owner) : DataWindow(owner, u"dtaInventar_vo") 
   grid->setAlternatingBackgrounds({QBrush(brNormal()), QBrush(Qt::white)});
   if (m_server)
     for (int n = 1; n <= int(std::size(kColumns)); ++n) {
-      grid->setCaption(n, QString::fromUtf8(kColumns[n - 1].caption));
+      grid->setCaption(n, fieldCaption(u"INVENTAR", kColumns[n - 1].field));
       grid->setWidth(n, kColumns[n - 1].width);
-      if (kColumns[n - 1].date) grid->setAlignment(n, Qt::AlignHCenter | Qt::AlignVCenter);
+      if (kColumns[n - 1].date) {
+        grid->setAlignment(n, Qt::AlignHCenter | Qt::AlignVCenter);
+        grid->column(n).dateText = true;  // older items may hold "  .  .    " for no date
+      }
     }
   grid->refresh();
 
@@ -327,6 +327,7 @@ void DtaInventar::pshDrucken() {
 // the view's first item.
 void DtaInventar::pshExcel() {
   if (!m_server || m_bearbeitung) return;
+  const WaitCursor wait;  // the grid is read anew after the walk, which takes a moment too
   exportList(this, allgBrowser());
   refreshGrid();
 }
@@ -516,8 +517,8 @@ void DtaInventar::save(int length) {
   item.archNr = archNr;
   item.preisEu = roundHalfAway(*preis, 2);
   item.preis = roundHalfAway(euro2Dm(*preis), 2);
-  item.wann = wann;
-  item.raus = raus;
+  item.wann = storedDate(wann);
+  item.raus = storedDate(raus);
   item.menge = *menge;
   item.wertEu = wert;
   // A new item comes to light last, with all its fields written.

@@ -6,6 +6,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/qxuserini.h"
+#include "data/displaynames.h"
 #include "data/records.h"
 #include "inventory/definitionen.h"
 #include "inventory/numbering.h"
@@ -19,13 +20,11 @@ namespace {
 
 struct OrderStep {
   const char* tag;
-  const char* text;
   const char* next;
 };
 constexpr OrderStep kOrders[] = {
-    {"INVENT1", "Fach+Art+Ort+Titel", "INVENT2"}, {"INVENT2", "Ort+Fach+Art", "INVENT3"},
-    {"INVENT3", "Fach+Nummer", "INVENT4"},        {"INVENT4", "Nummer", "INVENT5"},
-    {"INVENT5", "Kaufdatum", "INVENT1"},
+    {"INVENT1", "INVENT2"}, {"INVENT2", "INVENT3"}, {"INVENT3", "INVENT4"},
+    {"INVENT4", "INVENT5"}, {"INVENT5", "INVENT1"},
 };
 
 const OrderStep* findOrder(const QString& tag) {
@@ -80,7 +79,7 @@ std::optional<double> readPreis(const QString& text) {
 
 QString orderText(const QString& tag) {
   const OrderStep* o = findOrder(tag);
-  return o ? QString::fromLatin1(o->text) : QString();
+  return o ? orderCaption(u"INVENTAR", QString::fromLatin1(o->tag)) : QString();
 }
 
 QString nextOrder(const QString& tag) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/globalstore.h"
+#include "data/displaynames.h"
 #include "data/tables.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/shellwindow.h"
@@ -37,11 +38,20 @@ report::DataSources initRddDbs() {
   for (const auto& [file, description] : tables) {
     report::DataSource source{dataDir + QLatin1String(file), QString::fromUtf8(description), QStringLiteral("DBFCDX"),
                               false};
-    // The captions of the table's definition, for the wizards and the designer.
-    if (const TableClassInfo* info = tableClassOfFile(QLatin1String(file)))
-      for (const FieldDescEntry& f : info->fieldDesc())
-        if (f.spec && !f.spec->hyperLabel().caption.isEmpty())
-          source.captions.insert(f.name.toUpper(), f.spec->hyperLabel().caption);
+    // The words the program's windows use, for the wizards and the designer; the definition's
+    // caption for a field no window shows.
+    if (const TableClassInfo* info = tableClassOfFile(QLatin1String(file))) {
+      for (const FieldDescEntry& f : info->fieldDesc()) {
+        QString caption = fieldCaption(QString::fromLatin1(file), f.name);
+        if (caption.isEmpty() && f.spec) caption = f.spec->hyperLabel().caption;
+        if (!caption.isEmpty()) source.captions.insert(f.name.toUpper(), caption);
+      }
+      if (info->indexList)
+        for (const IndexBag& bag : info->indexList())
+          for (const OrderDesc& order : bag.orders)
+            if (const QString caption = orderCaption(QString::fromLatin1(file), order.tag); !caption.isEmpty())
+              source.orderCaptions.insert(order.tag.toUpper(), caption);
+    }
     sources.push_back(source);
   }
   sourcesStore() = sources;

@@ -4,6 +4,7 @@
 
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "data/displaynames.h"
 #include "platform/base/date.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"
@@ -157,17 +158,7 @@ const QList<BookingOrder>& bookingOrders() {
   return orders;
 }
 
-QString inventorySortText(const QString& tag) {
-  static const QList<QPair<QString, QString>> texts = {
-      {QStringLiteral("INVENT1"), QStringLiteral("Fach+Art+Ort+Titel")},
-      {QStringLiteral("INVENT2"), QStringLiteral("Ort+Fach+Art")},
-      {QStringLiteral("INVENT3"), QStringLiteral("Fach+Nummer")},
-      {QStringLiteral("INVENT4"), QStringLiteral("Nummer")},
-      {QStringLiteral("INVENT5"), QStringLiteral("Kaufdatum")}};
-  for (const auto& t : texts)
-    if (t.first == tag.toUpper()) return t.second;
-  return {};
-}
+QString inventorySortText(const QString& tag) { return orderCaption(u"INVENTAR", tag); }
 
 db::Predicate bookingDateRange(const QDate& from, const QDate& to) {
   const Date f = Date::fromYmd(from.year(), from.month(), from.day());

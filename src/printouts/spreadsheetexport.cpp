@@ -16,6 +16,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "platform/base/clocale.h"
+#include "core/placement.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -249,7 +250,6 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
     QPointer<QWidget> w;
     QPointer<QWidget> focus;
     ~Restore() {
-      QApplication::restoreOverrideCursor();
       if (!w) return;
       w->setEnabled(true);
       for (QWidget* p = w; p; p = p->parentWidget())
@@ -260,8 +260,8 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
       if (focus && w->isAncestorOf(focus)) focus->setFocus();
     }
   } restore{window, QApplication::focusWidget()};
+  const WaitCursor wait;  // to the end, the message boxes and the hand-over included
   if (window) window->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
 
   const ExportTable table = exportRows(*grid);
   if (!table.error.isEmpty()) {

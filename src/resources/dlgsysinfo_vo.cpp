@@ -21,7 +21,7 @@ const gui::DialogTemplate DLGSYSINFO_VO{
          {"Microsoft Sans Serif", 10}},
         {101, PushButton, "PSHOK", "OK", {489, 163, 53, 13}, FollowBottomRight},
         {102, ComboBox, "CMBPFADE", "", {6, 3, 82, 48}, DropDownList | VScroll},
-        {103, PushButton, "PSHEXPLORER", "<--- Pfad im Explorer aufrufen", {88, 3, 108, 13}},
+        {103, PushButton, "PSHEXPLORER", "<--- Ordner im Dateimanager öffnen", {88, 3, 130, 13}},
     }};
 VZ_REGISTER_TEMPLATE(DLGSYSINFO_VO);
 

@@ -86,14 +86,14 @@ VZ_REGISTER_TEMPLATE(TabControl1_Formular);
 
 // The subject picker.
 const gui::DialogTemplate dlgFachWahl_vo{"dlgFachWahl_vo",
-                                         {0, 0, 120, 130},
+                                         {0, 0, 170, 130},
                                          "Fachwahl",
                                          {"MS Shell Dlg", 8},
                                          0,
                                          {
-                                             {100, ListBox, "LSTFACH", "", {7, 7, 106, 96}, Sorted},
-                                             {101, PushButton, "PSHOK", "&OK", {7, 110, 50, 14}, DefaultButton},
-                                             {102, PushButton, "PSHCANCEL", "&Abbruch", {63, 110, 50, 14}},
+                                             {100, ListBox, "LSTFACH", "", {7, 7, 156, 96}, Sorted},
+                                             {101, PushButton, "PSHOK", "&OK", {57, 110, 50, 14}, DefaultButton},
+                                             {102, PushButton, "PSHCANCEL", "&Abbruch", {113, 110, 50, 14}},
                                          }};
 VZ_REGISTER_TEMPLATE(dlgFachWahl_vo);
 

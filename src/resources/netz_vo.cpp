@@ -21,7 +21,7 @@ const gui::DialogTemplate NetzTabControl_Page1{
     {"MS Shell Dlg", 8},
     Page,
     {{109, GroupBox, "GROUPBOX1", "", {4, 2, 254, 132}},
-     {107, FixedText, "TXT1", "Hier können Sie VU-ZIRE mittteilen,  dass die Daten", {12, 10, 240, 8}, NoWrap},
+     {107, FixedText, "TXT1", "Hier können Sie VU-ZIRE mitteilen, dass die Daten", {12, 10, 240, 8}, NoWrap},
      {108, FixedText, "TXT2", "von einem anderen Computer gelesen werden sollen.", {12, 19, 240, 8}, NoWrap},
      {106, FixedText, "TXT3", "Dazu sollte jedoch bereits eine Netzverbindung existieren", {12, 28, 240, 8}, NoWrap},
      {105, FixedText, "TXT4", "und VU-ZIRE auf diesem anderen Computer", {12, 37, 240, 8}, NoWrap},

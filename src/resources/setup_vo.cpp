@@ -63,7 +63,7 @@ const gui::DialogTemplate TabControl1_Page2{
      {101,
       CheckBox,
       "CHKRSS",
-      "Beim Programmstart überprüfen, ob es neue  Nachrichten gibt (empfohlen!) ",
+      "Beim Programmstart überprüfen, ob es neue Nachrichten gibt (empfohlen!) ",
       {14, 54, 258, 18}},
      {106, GroupBox, "GROUPBOX2", "Proxy-Einstellung", {8, 80, 266, 40}},
      {103, SingleLineEdit, "SLEPROXY", "", {14, 94, 140, 12}},

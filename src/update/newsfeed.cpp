@@ -63,19 +63,29 @@ bool checkInternetFile(const QString& url, QByteArray* body) {
 
 QString feedStoreFile() { return resolvePath(checkPath(globalText("CINIPFAD"))) + QStringLiteral("Nachrichten.json"); }
 
-bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always) {
+namespace {
+
+enum class FeedOutcome { Shown, NoInternet, BadFeed };
+
+FeedOutcome fetchFeed(QWidget* owner, const QString& name, const QString& url, bool always) {
   QByteArray xml;
-  if (!checkInternetFile(url, &xml)) return false;
+  if (!checkInternetFile(url, &xml)) return FeedOutcome::NoInternet;
   desk::FeedStore store(feedStoreFile());
   if (!store.isSubscribed(url)) store.createFeed(name, url);
   desk::Feed* feed = store.feedByUrl(url);
-  if (!feed->download(xml)) return false;
+  if (!feed->download(xml)) return FeedOutcome::BadFeed;
   if (always || feed->unreadCount() > 0) {
     showWeb(*feed, owner);
     feed->markAllRead();
   }
   store.save();
-  return true;
+  return FeedOutcome::Shown;
+}
+
+}  // namespace
+
+bool getQxFeed(QWidget* owner, const QString& name, const QString& url, bool always) {
+  return fetchFeed(owner, name, url, always) == FeedOutcome::Shown;
 }
 
 bool getQxFeed2(QWidget* owner, const QString& name, const QString& url) { return getQxFeed(owner, name, url, true); }
@@ -102,7 +112,8 @@ void getQxFeeds(QWidget* owner) {
       "Hiermit können Sie sich alle bisherigen Nachrichten zu den\r\nQX-Programmen im Internet "
       "aufrufen und anzeigen lassen.\r\n\r\nSoll dies geschehen?");
   if (!utlMessageYesNo(text, QStringLiteral("Abfrage"), 2)) return;
-  if (!getQxFeed2(owner, kFeedName, UpdateSettings::current().feedUrl))
+  // A failed internet access has had its box, which names the cause; one failure, one box.
+  if (fetchFeed(owner, kFeedName, UpdateSettings::current().feedUrl, true) == FeedOutcome::BadFeed)
     utlMessageAlert(QStringLiteral("Nachrichten können nicht abgerufen werden!"), QStringLiteral("Hinweis"));
 }
 

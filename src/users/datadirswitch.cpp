@@ -124,7 +124,15 @@ std::optional<QString> DataDirSwitch::createServerDirectory(const QString& typed
   if (!refuseNetworkForm(typed)) return std::nullopt;
   const QString target = normalized(typed);
   if (!QDir::isAbsolutePath(target)) {
-    hinweis(QStringLiteral("Laufwerk ") + typed.trimmed().left(2) + QStringLiteral(" nicht vorhanden!"));
+    // A typed drive letter ("H:\DATEN") names a drive this computer does not have; anything
+    // else is a path relative to nothing the user can see.
+    const QString t = typed.trimmed();
+    if (t.size() >= 2 && t[0].isLetter() && t[1] == u':')
+      hinweis(QStringLiteral("Laufwerk ") + t.left(2) + QStringLiteral(" nicht vorhanden!"));
+    else
+      hinweis(QStringLiteral("Der Pfad ") + t +
+              QStringLiteral(" ist unvollständig.\r\nBitte den ganzen Pfad angeben, der mit / beginnt\r\n"
+                             "(zum Beispiel /srv/vuzire/daten)!"));
     return std::nullopt;
   }
   if (pathExists(target)) {

@@ -8,6 +8,7 @@
 
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/privateprofile.h"
 
@@ -163,7 +164,12 @@ void neuPasswort(const std::function<std::optional<QString>()>& dialog) {
     return;
   }
   QString error;
-  if (!PasswordStore(dataDirectory()).store(*entered, &error) || loadPasswort() != PasswordState::Ready) {
+  bool stored = false;
+  {
+    const WaitCursor wait;  // the slow digest of the new password
+    stored = PasswordStore(dataDirectory()).store(*entered, &error) && loadPasswort() == PasswordState::Ready;
+  }
+  if (!stored) {
     utlMessageInfo(QStringLiteral("Datei kann nicht angelegt werden: ") + error, QStringLiteral("Hinweis"));
     return;
   }

@@ -2,9 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "app/mainwindow.h"
@@ -20,6 +23,7 @@
 #include "shell/winshell.h"
 #include "data/filecheck.h"
 #include "platform/base/privateprofile.h"
+#include "data/reorganisation.h"
 #include "platform/db/dbserver.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/guitest.h"
@@ -254,6 +258,48 @@ TEST_F(Backup, TooLittleSpaceIsReportedAndKeepsTheSlotAsItWas) {
   EXPECT_EQ(school.setting("Datum"), "");
 }
 
+// From the machine's mount table: the target list offers the drives a user takes a backup to
+// (a stick under /media even when the kernel calls it fixed, an NFS export, a Windows share), not
+// the system disk nor the home folder; "alle Laufwerke anzeigen" adds those two.
+TEST_F(Backup, TargetListOffersMediaAndNetworkDrivesFromTheMountTable) {
+  School school;
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  test::writeFile(d + "/mountinfo",
+                  "21 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw\n"
+                  "22 21 0:5 / /proc rw - proc proc rw\n"
+                  "23 21 8:2 / /home rw - ext4 /dev/sda3 rw\n"
+                  "24 21 8:17 / /media/lehrer/SICHERUNG rw - exfat /dev/sdb1 rw\n"
+                  "25 21 0:40 / /mnt/server rw - nfs4 srv:/export rw\n"
+                  "26 21 0:41 / /srv/schule rw - cifs //nas/schule rw\n"
+                  "27 21 8:33 / /run/media/lehrer/KARTE rw - vfat /dev/sdc1 rw\n");
+  desk::VolumeSources src;
+  src.mountInfo = d + "/mountinfo";
+  src.sysBlock = d + "/block";
+  src.byUuid = d + "/uuid";
+  src.home = school.home();
+  src.checkWritable = false;
+  desk::setVolumeProvider([src] { return desk::listVolumes(src); });
+  QStringList shown, all;
+  const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
+    auto& dlg = dynamic_cast<DlgKopierziel&>(dialog);
+    return test::runModal(dlg, [&] {
+      auto* list = dlg.control<gui::ListBox>(u"LSTDRIVES");
+      for (int i = 0; i < list->itemCount(); ++i) shown << list->itemText(i);
+      dlg.pshAlle();
+      for (int i = 0; i < list->itemCount(); ++i) all << list->itemText(i);
+      list->selectItem(0);
+      dlg.pshOk();
+    });
+  });
+  getKopierziel();
+  EXPECT_EQ(shown, QStringList({"KARTE (/run/media/lehrer/KARTE/)", "schule (/srv/schule/)", "server (/mnt/server/)",
+                                "SICHERUNG (/media/lehrer/SICHERUNG/)"}));
+  EXPECT_TRUE(all.contains("/ (/)"));
+  EXPECT_TRUE(all.contains("Home-Ordner (" + school.home() + ")"));
+  EXPECT_EQ(all.size(), shown.size() + 3);  // and /home
+}
+
 TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   School school;
   desk::setVolumeProvider([&school] {
@@ -348,6 +394,15 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
 
   ui.clear();
   ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
+  // The check and the reorganisation as the menu runs them, each with its own "in order" box.
+  gui::commands().add("FILECHECK", [this](gui::ShellWindow&) {
+    ran << "FILECHECK";
+    fileCheck(true);
+  });
+  gui::commands().add("REORGANISATION", [this](gui::ShellWindow&) {
+    ran << "REORGANISATION";
+    reorganisation(1);
+  });
   {
     const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
     ASSERT_TRUE(restoreZip(shell)) << texts(ui).join("|").toStdString();
@@ -355,7 +410,8 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
   EXPECT_EQ(ui.messages()[0].caption, "Abfrage");
   EXPECT_EQ(ui.messages()[0].buttons, MsgButtons::YesNoCancel);
   EXPECT_EQ(ui.messages()[0].defaultButton, MsgAnswer::Cancel);
-  EXPECT_TRUE(texts(ui).contains("Sicherheitskopie wurde eingelesen."));
+  // One box tells the outcome, not three in a row.
+  EXPECT_EQ(texts(ui).mid(1), QStringList{"Sicherheitskopie wurde eingelesen."});
   EXPECT_EQ(ran, QStringList({"FILECHECK", "REORGANISATION"}));
 
   const auto restored = allTables(school.dataDir());
@@ -577,6 +633,20 @@ TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
     e.control = combo;
     d.listBoxSelect(e);
   };
+  // The closed box shows the beginning of the chosen drive's text (its name, not the end of its
+  // folder), and the last backup's drive is not cut.
+  d.show();
+  QApplication::processEvents();
+  ASSERT_NE(combo->lineEdit(), nullptr);
+  EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+  select("C");
+  EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+  auto* last = static_cast<QLabel*>(d.control(u"TXTLAUFWERK")->asWidget());
+  for (const char* shown : {"Home-Ordner", "SICHERUNG"})
+    EXPECT_LE(last->fontMetrics().horizontalAdvance(QString::fromLatin1(shown)), last->contentsRect().width()) << shown;
+  select("E");
+  d.hide();
+
   // "Weiter" without a day, then without a drive.
   d.pshOk();
   combo->selectItem(-1);

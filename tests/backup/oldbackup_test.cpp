@@ -123,8 +123,8 @@ TEST_F(OldBackup, WeekdayFolderRestoresEveryRecordThroughTheStaging) {
   EXPECT_EQ(ui.messages()[1].defaultButton, MsgAnswer::No);
   EXPECT_EQ(ui.messages()[1].text,
             "Diese Sicherheitskopie ist vom:\r\n08.12.2026  -  10:11:12\r\n(Dienstag)\r\n\r\n"
-            "Letzte registrierte Sicherheitskopie:\r\n13.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk E:\\\r\n\r\n"
-            "Diese Sicherheitskopie tatsächlich einlesen?");
+            "Letzte registrierte Sicherheitskopie:\r\n13.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk STICK (" +
+                school.stick() + ")\r\n\r\nDiese Sicherheitskopie tatsächlich einlesen?");
   EXPECT_EQ(ui.messages()[2].text, "Restore erfolgreich beendet!");
   EXPECT_EQ(ran, QStringList({"JAHRSETZEN", "REORGANISATION"}));
 
@@ -218,8 +218,12 @@ TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
   }
   ASSERT_EQ(texts(ui).size(), 1);
   EXPECT_EQ(texts(ui).first(),
-            "Diese Sicherheitskopie ist vom:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk E:\\\r\n\r\n"
-            "Letzte registrierte Sicherheitskopie:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk E:\\");
+            "Diese Sicherheitskopie ist vom:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk STICK (" +
+                school.stick() +
+                ")\r\n\r\nLetzte registrierte Sicherheitskopie:\r\n20.12.2026  -  14:05:09\r\n"
+                "(Sonntag)\r\nLaufwerk STICK (" +
+                school.stick() + ")");
+  EXPECT_EQ(storedDriveText("G"), "G (nicht angeschlossen)");
 }
 
 TEST(OldBackupInfo, ShortInfoFileLeavesBlanks) {
@@ -645,8 +649,8 @@ TEST_F(OldBackup, DisketteChecksWaitAskAndCopy) {
   {
     Diskette d("", floppy);
     EXPECT_FALSE(d.disketteOk());
-    EXPECT_EQ(texts(ui), QStringList({"Bitte Diskette in Laufwerk A einlegen", "Bitte Diskette in Laufwerk A einlegen",
-                                      "Zugriff auf Diskette NICHT möglich !"}));
+    const QString prompt = "Bitte die Diskette bzw. den USB-Stick mit dem Ordner\r\n" + floppy + "\r\neinlegen";
+    EXPECT_EQ(texts(ui), QStringList({prompt, prompt, "Zugriff auf Diskette NICHT möglich !"}));
   }
   QDir().mkpath(floppy);
   ui.clear();

@@ -18,6 +18,7 @@
 #include "budget/etatkonten.h"
 #include "budget/lieferantdialog.h"
 #include "budgettest.h"
+#include "platform/base/germansort.h"
 #include "platform/base/date.h"
 #include "platform/grid/databrowser.h"
 #include "platform/grid/servermodel.h"
@@ -441,8 +442,10 @@ TEST_F(EtatWindow, SupplierPickerTakesOneClick) {
   const QStringList names = CmbLieferant::getLieferant();
   EXPECT_EQ(names, etat::lieferantenListe(m_school.data()));  // filled in the order of ETAT3
   QStringList sorted = names;
-  sorted.sort();
-  EXPECT_EQ(shown, sorted);  // the list box sorts by itself
+  germanSort(sorted);
+  EXPECT_EQ(shown, sorted);  // the list box sorts by itself, as a German reader does
+  EXPECT_LT(shown.indexOf(QStringLiteral("Bäckerei Größmann   ")),
+            shown.indexOf(QStringLiteral("Busreisen Maier     ")));
   EXPECT_EQ(picker.lieferant(), "");
   const int result = test::runModal(picker, [&] { list->setCurrentRow(3); });
   EXPECT_EQ(result, 1);

@@ -117,6 +117,7 @@ TEST_F(Jahre, FailedSwitchLeavesTheActiveYear) {
 }
 
 TEST_F(Jahre, NewYearCarriesTheKeysWithoutAmounts) {
+  const QByteArray copy2025 = bytes("2025_1.DBF");
   db::DbServer jahr(file("JAHR.DBF"), db::OpenOptions(db::ShareMode::Exclusive));
   ASSERT_TRUE(jahr.setIndex(file("JAHR.CDX")));
   const QString year = jahre::naechstesJahr(jahr);
@@ -152,6 +153,10 @@ TEST_F(Jahre, NewYearCarriesTheKeysWithoutAmounts) {
   db::DbServer bookings(dir() + "2026_2.dbf");
   EXPECT_EQ(bookings.recCount(), 0u);
   EXPECT_EQ(bookings.dbStruct(), db::DbServer(file("ETAT2.DBF")).dbStruct());
+  // The copies another program wrote as "2025_1.DBF" now share the new year's spelling.
+  EXPECT_EQ(QDir(dir()).entryList({"20??_?.*"}, QDir::Files, QDir::Name),
+            QStringList({"2024_1.dbf", "2024_2.dbf", "2025_1.dbf", "2025_2.dbf", "2026_1.dbf", "2026_2.dbf"}));
+  EXPECT_EQ(test::readFile(dir() + "2025_1.dbf"), copy2025);
 }
 
 TEST_F(Jahre, DeleteRefusesTheActiveYearAndOtherTexts) {

@@ -215,6 +215,8 @@ TEST_F(SystemWindowTest, SysInfoShowsTheFactsAndOpensTheChosenFolder) {
     EXPECT_EQ(folders->itemCount(), 4);
     EXPECT_EQ(folders->currentIndex(), -1);
 
+    // The button speaks of what a Linux desktop has: a file manager.
+    EXPECT_EQ(dialog.control(u"PSHEXPLORER")->text(), QStringLiteral("<--- Ordner im Dateimanager öffnen"));
     dialog.pshExplorer();  // nothing chosen: nothing opens
     EXPECT_TRUE(opened.isEmpty());
     folders->selectItem(2);  // "Daten-Pfad"

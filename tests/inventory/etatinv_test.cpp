@@ -42,7 +42,7 @@ TEST_F(EtatInv, ABookingBecomesAnItemWithItsNumberAndTheSubjectsLastNumber) {
       auto& wahl = dynamic_cast<DlgFachWahl&>(d);
       return runModal(wahl, [&wahl] {
         auto* list = wahl.control<gui::ListBox>(u"LSTFACH");
-        list->selectItem(list->findItem(QStringLiteral("PH   ")));
+        list->selectItem(list->findItem(QStringLiteral("PH   "), false));
         wahl.pshOk();
       });
     }
@@ -201,7 +201,7 @@ TEST_F(EtatInv, TheBookingsWindowHandsItsBookingToTheInventory) {
       auto& wahl = dynamic_cast<DlgFachWahl&>(d);
       return runModal(wahl, [&wahl] {
         auto* list = wahl.control<gui::ListBox>(u"LSTFACH");
-        list->selectItem(list->findItem(QStringLiteral("SP   ")));
+        list->selectItem(list->findItem(QStringLiteral("SP   "), false));
         wahl.pshOk();
       });
     }

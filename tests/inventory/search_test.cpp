@@ -69,7 +69,7 @@ TEST_F(InventorySearch, KeywordSubjectAndNumberFindTheirItem) {
   answer("2", [](gui::DialogWindow& d) {
     auto& f = dynamic_cast<DlgFachWahl&>(d);
     auto* list = f.control<gui::ListBox>(u"LSTFACH");
-    list->selectItem(list->findItem(QStringLiteral("CH   ")));
+    list->selectItem(list->findItem(QStringLiteral("CH   "), false));
     f.pshOk();
     return 1;
   });

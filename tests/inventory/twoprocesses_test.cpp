@@ -56,7 +56,7 @@ TEST(InventoryChild, Helper) {
     auto& d = dynamic_cast<DlgFachWahl&>(dialog);
     return runModal(d, [&d] {
       auto* list = d.control<gui::ListBox>(u"LSTFACH");
-      list->selectItem(list->findItem(QStringLiteral("PH   ")));
+      list->selectItem(list->findItem(QStringLiteral("PH   "), false));
       d.pshOk();
     });
   });

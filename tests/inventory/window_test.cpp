@@ -40,7 +40,7 @@ gui::DialogRunner pickSubject(const QString& fach) {
     return runModal(d, [&d, fach] {
       if (fach.isEmpty()) return d.pshCancel();
       auto* list = d.control<gui::ListBox>(u"LSTFACH");
-      list->selectItem(list->findItem(fach));
+      list->selectItem(list->findItem(fach, false));
       d.pshOk();
     });
   };
@@ -265,9 +265,28 @@ TEST_F(InventoryWindow, ANewItemIsSavedWithItsValueAndTheSubjectsLastNumber) {
   EXPECT_DOUBLE_EQ(inv->fieldGet(QStringLiteral("MENGE")).toNumber(), 3);
   EXPECT_DOUBLE_EQ(inv->fieldGet(QStringLiteral("WERT_EU")).toNumber(), 3703.50);
   EXPECT_DOUBLE_EQ(inv->fieldGet(QStringLiteral("PREIS")).toNumber(), 2414.47);  // 1234.50 × 1.95583
-  EXPECT_EQ(field(*inv, "RAUS"), QStringLiteral("  .  .    "));                  // in stock
+  // In stock: no date, stored as an item made from a booking stores it.
+  EXPECT_EQ(field(*inv, "RAUS"), QString(10, u' '));
   EXPECT_EQ(getLast("PH   ").trimmed(), QStringLiteral("00260"));
   EXPECT_TRUE(inv->lockList().isEmpty());
+
+  // Older items hold "  .  .    " for no date; the list shows them as it shows blanks.
+  grid::DataBrowser* grid = window->allgBrowser();
+  grid::ServerModel* model = grid->serverModel();
+  const int raus = grid->columnNumber(u"RAUS") - 1;
+  ASSERT_GE(raus, 0);
+  int dotted = 0;
+  auto items = open("INVENTAR.DBF");
+  for (int row = 0; row < model->rowCount() && row < 400; ++row) {
+    const QString shown = model->data(model->index(row, raus)).toString();
+    items->goTo(model->recnoAt(row));
+    const QString stored = field(*items, "RAUS");
+    if (stored == QLatin1String("  .  .    ")) ++dotted;
+    if (stored == QLatin1String("  .  .    ") || stored.trimmed().isEmpty()) {
+      EXPECT_EQ(shown, QString()) << row;
+    }
+  }
+  EXPECT_GT(dotted, 0);
 }
 
 // What the user enters as a user does (the "..." pickers, keys into every field) is what
@@ -342,7 +361,7 @@ TEST_F(InventoryWindow, PickedAndTypedValuesAreSaved) {
                   {"AUTOR", QStringLiteral("Leybold")},
                   {"LP_BER", QStringLiteral("Elektronen im Feld")},
                   {"WANN", QStringLiteral("03.02.2025")},
-                  {"RAUS", QStringLiteral(".  .")},
+                  {"RAUS", QString()},
                   {"MENGE", QStringLiteral("2.00")},
                   {"PREIS_EU", QStringLiteral("125.50")},
                   {"WERT_EU", QStringLiteral("251.00")}});
@@ -631,8 +650,10 @@ TEST_F(InventoryWindow, ExportWritesTheViewIntoTheExportTable) {
   registry.createKey(desk::kHkeyLocalMachine, curVer);
   registry.setValue(desk::kHkeyLocalMachine, curVer, {}, desk::RegValue::sz(QStringLiteral("calc.desktop")));
   QStringList opened;
-  const desk::DesktopOpener previous = desk::setDesktopOpener([&opened](const QUrl& url) {
+  bool busyAtOpen = false;
+  const desk::DesktopOpener previous = desk::setDesktopOpener([&](const QUrl& url) {
     opened << url.toLocalFile();
+    busyAtOpen = ui.busy();
     return true;
   });
   const QString table = data() + QLatin1String(kExportTable);
@@ -669,6 +690,8 @@ TEST_F(InventoryWindow, ExportWritesTheViewIntoTheExportTable) {
   window->pshExcel();
   EXPECT_EQ(texts(), QStringList());
   EXPECT_EQ(opened, QStringList({data() + QLatin1String(kExportSpreadsheet)}));
+  EXPECT_TRUE(busyAtOpen);  // the wait cursor from the button to the hand-over
+  EXPECT_FALSE(ui.busy());
   EXPECT_EQ(inv->recNo(), view.first());
   EXPECT_TRUE(window->isEnabled());
 
@@ -751,6 +774,13 @@ TEST_F(InventoryWindow, Screenshots) {
   child->showWindow(gui::FormWindow::ShowState::Maximized);
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(shell.grab().save(out + QStringLiteral("/inventar_hauptfenster.png")));
+
+  // The subject picker: code and name, in German order.
+  getDefFaecher();
+  DlgFachWahl fach(nullptr, QStringLiteral("PH   "));
+  fach.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(fach.grab().save(out + QStringLiteral("/dlgfachwahl.png")));
 }
 
 }  // namespace
@@ -770,13 +800,25 @@ TEST_F(SubjectPicker, PreselectsTheGivenSubjectAndEndsOnAPick) {
   const Case cases[] = {{"PH   ", "PH   "}, {"", "ALLG "}, {"XYZ  ", "ALLG "}, {"BÜCH ", "BÜCH "}};
   for (const Case& c : cases) {
     DlgFachWahl d(nullptr, QString::fromUtf8(c.preselect));
-    EXPECT_EQ(d.control<gui::ListBox>(u"LSTFACH")->currentItemText(), QString::fromUtf8(c.selected)) << c.preselect;
+    auto* list = d.control<gui::ListBox>(u"LSTFACH");
+    EXPECT_EQ(list->itemValue(list->currentIndex()).toString(), QString::fromUtf8(c.selected)) << c.preselect;
+  }
+  // Each line names the subject beside its code, in German order (BÜCH between BIO and CH).
+  {
+    DlgFachWahl d(nullptr);
+    auto* list = d.control<gui::ListBox>(u"LSTFACH");
+    QStringList lines;
+    for (int i = 0; i < list->itemCount(); ++i) lines << list->itemText(i);
+    EXPECT_TRUE(lines.contains(QStringLiteral("PH    Physik"))) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.indexOf(QStringLiteral("BÜCH  Schülerbücherei")),
+              lines.indexOf(QStringLiteral("BIO   Biologie")) + 1)
+        << lines.join(u'|').toStdString();
   }
   // A click on another line ends the picker with that subject, trailing blanks kept.
   DlgFachWahl d(nullptr, QStringLiteral("PH   "));
   const int result = runModal(d, [&d] {
     auto* list = d.control<gui::ListBox>(u"LSTFACH");
-    list->setCurrentRow(list->findItem(QStringLiteral("M    ")));
+    list->setCurrentRow(list->findItem(QStringLiteral("M    "), false));
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(d.auswahl(), QStringLiteral("M    "));

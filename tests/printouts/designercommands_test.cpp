@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -10,7 +11,9 @@
 #include "platform/gui/commandregistry.h"
 #include "platform/base/uiservice.h"
 #include "platform/db/dbserver.h"
+#include "platform/report/designer/designdocument.h"
 #include "platform/report/designer/reportdesigner.h"
+#include "platform/report/designer/reportwizards.h"
 #include "platform/report/designer/rpdesigner.h"
 #include "printouts/designercommands.h"
 #include "support/testsupport.h"
@@ -65,9 +68,10 @@ TEST(DesignerCommands, DataSourcesFollowTheDataDirectory) {
     EXPECT_EQ(first[i].driver, QStringLiteral("DBFCDX"));
     EXPECT_FALSE(first[i].flag);
   }
-  // The captions of the tables' definitions go with them.
-  EXPECT_EQ(first[1].captions.value("B_DATUM"), "B Datum");
-  EXPECT_EQ(first[3].captions.value("ARCH_NR"), "Arch Nr");
+  // The words of the program's windows go with them.
+  EXPECT_EQ(first[1].captions.value("B_DATUM"), "Buchungs-Datum");
+  EXPECT_EQ(first[3].captions.value("ARCH_NR"), "Nummer");
+  EXPECT_EQ(first[3].orderCaptions.value("INVENT5"), "Kaufdatum");
   p.use(p.b);
   EXPECT_EQ(initRddDbs().first().path, p.b.path() + QStringLiteral("/ETAT1.DBF"));
   EXPECT_EQ(rddDbs().size(), 4);
@@ -155,4 +159,55 @@ TEST(DesignerCommands, Registered) {
   for (const char* name : {"NEWREPORT", "NEWLABELREPORT", "NEWCROSSTABREPORT", "STANDARDREPORTWIZARD",
                            "LABELREPORTWIZARD", "CROSSTABREPORTWIZARD", "OPENREPORT"})
     EXPECT_TRUE(registry.isReady(QString::fromLatin1(name))) << name;
+}
+
+// On a school's inventory the wizard and the designer name fields and orders in the words of the
+// inventory window, never by the bare names of the file; the report keeps the names.
+TEST(DesignerCommands, FieldsAndOrdersInTheWindowsWords) {
+  QTemporaryDir data, reports;
+  for (const char* f : {"ETAT1", "ETAT2", "ETAT3", "INVENTAR"})
+    for (const char* ext : {".DBF", ".CDX"})
+      test::copyFixture(QStringLiteral("school/%1%2").arg(QLatin1String(f), QLatin1String(ext)), data);
+  setGlobal(Symbol(QStringLiteral("CDATPFAD")), data.path() + QLatin1Char('/'));
+  setGlobal(Symbol(QStringLiteral("CREPPFAD")), reports.path() + QLatin1Char('/'));
+  const report::DataSources sources = initRddDbs();
+  report::StandardReportWizard w(nullptr, sources);
+  w.restart();
+  w.findChild<QListWidget*>(QStringLiteral("tables"))->setCurrentRow(3);
+  w.next();
+  auto* fields = w.findChild<QListWidget*>(QStringLiteral("fields"));
+  QStringList shown;
+  for (int i = 0; i < fields->count(); ++i) {
+    shown << fields->item(i)->text();
+    if (fields->item(i)->data(Qt::UserRole).toString() == QLatin1String("LP_BER"))
+      fields->item(i)->setCheckState(Qt::Checked);
+  }
+  for (const char* word : {"Lehrplan-Bereich", "Klassen", "Bezugs-Quelle", "Kaufpreis €", "Wert €", "Nummer"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(word))) << word << ": " << shown.join(u',').toStdString();
+  for (const char* raw : {"Lp Ber", "Kl St", "Wo", "Wert Eu", "LP_BER"})
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(raw))) << raw;
+  w.next();
+  auto* order = w.findChild<QComboBox*>(QStringLiteral("order"));
+  ASSERT_NE(order, nullptr);
+  QStringList orders;
+  for (int i = 1; i < order->count(); ++i) orders << order->itemText(i);
+  EXPECT_EQ(orders, (QStringList{"Fach+Art+Ort+Titel", "Ort+Fach+Art", "Fach+Nummer", "Nummer", "Kaufdatum"}));
+  order->setCurrentIndex(5);
+  EXPECT_EQ(w.answers().order, QStringLiteral("INVENT5"));
+
+  report::ReportDesigner designer(
+      {nullptr, sources, reports.path() + QLatin1Char('/'), data.path() + QLatin1Char('/')});
+  designer.startNew(
+      report::DesignDocument::newDefinition(report::DesignDocument::Kind::List, QStringLiteral("ETAT2.DBF")));
+  QStringList listed;
+  for (int i = 0; i < designer.fieldList()->count(); ++i) listed << designer.fieldList()->item(i)->text();
+  EXPECT_TRUE(listed.contains(QStringLiteral("Buchungs-Datum  (B_DATUM C 10)"))) << listed.join(u',').toStdString();
+  bool rechnungsdatum = false;
+  for (QComboBox* box : designer.findChildren<QComboBox*>())
+    for (int i = 0; i < box->count(); ++i) {
+      EXPECT_NE(box->itemText(i), QStringLiteral("RDATUM"));
+      if (box->itemText(i) == QLatin1String("Rechnungsdatum") && box->itemData(i).toString() == QLatin1String("RDATUM"))
+        rechnungsdatum = true;
+    }
+  EXPECT_TRUE(rechnungsdatum);
 }

@@ -242,7 +242,9 @@ TEST_F(FeedTest, MenuAsksAndAlwaysShows) {
   EXPECT_EQ(ui.messages()[0].defaultButton, MsgAnswer::No);
 }
 
-TEST_F(FeedTest, MenuReportsAnUnreachableFeedTwice) {
+// One failure, one box: the failed access names its cause; a document that is no feed says that
+// the news cannot be fetched.
+TEST_F(FeedTest, MenuReportsAFailureInOneBox) {
   IniFile(iniDir + QStringLiteral("VUZIRE.INI"))
       .writeString(QStringLiteral("Setup"), QStringLiteral("CheckRSS"), QStringLiteral("1"));
   struct Case {
@@ -258,12 +260,18 @@ TEST_F(FeedTest, MenuReportsAnUnreachableFeedTwice) {
     ui.answer(MsgAnswer::Yes);
     getQxFeeds(nullptr);
     const QStringList texts = messageTexts();
-    ASSERT_EQ(texts.size(), 3);
+    ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Abfrage: Hiermit")));  // no advice with CheckRSS 1
     EXPECT_EQ(texts[1], QStringLiteral("QX-Nachrichten: Problem beim Zugriff auf das Internet:\r\n\r\n") +
                             QLatin1String(c.reason));
-    EXPECT_EQ(texts[2], "Hinweis: Nachrichten können nicht abgerufen werden!");
   }
+  ui.clear();
+  server->putFile(QStringLiteral("kein-feed.xml"), "<html><body>Fehler</body></html>");
+  setting(QStringLiteral("Nachrichten"), server->url(QStringLiteral("/files/kein-feed.xml")));
+  ui.answer(MsgAnswer::Yes);
+  getQxFeeds(nullptr);
+  ASSERT_EQ(messageTexts().size(), 2);
+  EXPECT_EQ(messageTexts()[1], "Hinweis: Nachrichten können nicht abgerufen werden!");
   EXPECT_TRUE(views().isEmpty());
 }
 

@@ -264,7 +264,7 @@ TEST_F(DataDir, ServerPathsThatAreRefused) {
     QString text;
   } cases[] = {
       {"H:\\DATEN", "Laufwerk H: nicht vorhanden!"},
-      {"daten", "Laufwerk da nicht vorhanden!"},
+      {"daten", "Der Pfad daten ist unvollständig.\r\nBitte den ganzen Pfad angeben, der mit / beginnt"},
       {m_dir.path() + "/da",
        "Verzeichnis kann nicht angelegt werden,\r\nda es bereits existiert!\r\nDeshalb wurden auch "
        "keine Daten kopiert!"},

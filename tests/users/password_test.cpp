@@ -189,3 +189,27 @@ TEST_F(Password, ChangeTakesEffectAtOnceAndForTheNextStart) {
   EXPECT_TRUE(m_ui.messages().back().text.startsWith("Datei kann nicht angelegt werden: "));
   EXPECT_TRUE(checkPasswort("", "neues"));
 }
+
+// The digest of a new password takes a moment at its real strength: the wait cursor shows from
+// the user's yes to the box that tells the outcome.
+TEST_F(Password, ChangeShowsTheWaitCursorWhileTheDigestIsMade) {
+  struct Recording : ScriptedUiService {
+    QStringList events;
+    void setBusy(bool on) override {
+      events << (on ? "Sanduhr an" : "Sanduhr aus");
+      ScriptedUiService::setBusy(on);
+    }
+    MsgAnswer message(const MessageRequest& request) override {
+      events << request.text;
+      return ScriptedUiService::message(request);
+    }
+  } ui;
+  UiServiceGuard guard(&ui);
+  QString error;
+  ASSERT_TRUE(PasswordStore(data()).store("altes", &error));
+  ASSERT_EQ(loadPasswort(), PasswordState::Ready);
+  ui.answer(MsgAnswer::Yes);
+  neuPasswort([] { return std::optional<QString>("neues"); });
+  EXPECT_EQ(ui.events, QStringList({"Soll dieses Passwort in VU-ZIRE eingetragen werden?", "Sanduhr an", "Sanduhr aus",
+                                    "Neues Passwort wurde eingetragen!"}));
+}

@@ -134,6 +134,7 @@ QString ServerModel::displayText(const GridColumn& column, const Value& value) {
   if (value.isLogic()) return value.toLogic() ? QStringLiteral("T") : QStringLiteral("F");
   QString text = value.toString();
   while (text.endsWith(u' ')) text.chop(1);
+  if (column.dateText && text.trimmed() == QLatin1String(".  .")) return {};
   return text;
 }
 

@@ -35,6 +35,7 @@ struct GridColumn {
   Qt::Alignment alignment;  // none: numbers right, everything else left
   bool editable = true;     // field columns only
   bool checkBox = false;    // logical values as check boxes
+  bool dateText = false;    // a date kept as text "DD.MM.YYYY": the empty-date text shows as blank
   QList<ColorCondition> colors;
 };
 

@@ -2,8 +2,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaType>
 
+#include "platform/base/germansort.h"
 #include "platform/base/picture.h"
 #include "platform/gui/images.h"
 #include "platform/gui/window.h"
@@ -20,12 +22,19 @@ QString valueText(const Value& v) {
 QVariant toVariant(const Value& v) { return v.isNil() ? QVariant() : QVariant::fromValue(v); }
 Value fromVariant(const QVariant& v) { return v.isValid() ? v.value<Value>() : Value(); }
 
-// Sorted lists compare as the Windows list controls do: without regard to case.
+// Sorted lists order what the user reads as a German reader would (Bäcker before Busreisen),
+// without regard to case.
 template <class Count, class TextAt>
 int sortedPosition(const QString& text, Count count, TextAt textAt) {
-  int i = 0;
-  while (i < count() && QString::compare(textAt(i), text, Qt::CaseInsensitive) <= 0) ++i;
-  return i;
+  int low = 0, high = count();  // after the last equal item
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    if (germanCompare(textAt(mid), text) <= 0)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
 }
 
 Qt::Alignment horizontal(Styles s) {
@@ -361,6 +370,8 @@ ComboBox::ComboBox(Window* owner, int id) : ComboBox(owner, templateOf(owner, id
 ComboBox::ComboBox(Window* owner, const ControlTemplate& t) : QComboBox(surfaceOf(owner)), Control(this, owner, t) {
   setInsertPolicy(QComboBox::NoInsert);
   connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    // A chosen text longer than the box shows its beginning, not its end.
+    if (QLineEdit* edit = lineEdit()) edit->setCursorPosition(0);
     if (!m_quiet) notifyListSelect();
   });
   attach(t);

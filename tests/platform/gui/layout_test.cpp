@@ -2,6 +2,7 @@
 
 #include "guitest.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 #include "platform/gui/dialogwindow.h"
@@ -32,6 +33,14 @@ TEST(Layout, EveryTemplateBuildsWithoutOverlapsOrCutCaptions) {
     w->ensurePolished();
     EXPECT_EQ(gui::checkLayout(*window), QStringList()) << t->name;
   }
+}
+
+// A caption reads as a sentence: no two blanks between its words (wider gaps line up examples).
+TEST(Layout, NoCaptionHasTwoBlanksBetweenWords) {
+  static const QRegularExpression twoBlanks(QStringLiteral("\\S  \\S"));
+  for (const gui::DialogTemplate* t : gui::allTemplates())
+    for (const gui::ControlTemplate& c : t->controls)
+      EXPECT_FALSE(twoBlanks.match(QString::fromUtf8(c.text)).hasMatch()) << t->name << " " << c.name << ": " << c.text;
 }
 
 TEST(Layout, FindsOverlapsAndCutCaptions) {

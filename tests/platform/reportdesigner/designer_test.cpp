@@ -314,6 +314,9 @@ TEST(ReportDesigner, MdiChildAndCloseQuestion) {
   EXPECT_TRUE(designer);
   ASSERT_EQ(ui.messages().size(), 1u);
   EXPECT_EQ(ui.messages().front().buttons, MsgButtons::YesNoCancel);
+  // A report without a file yet is named in words, in the question and in the title.
+  EXPECT_EQ(ui.messages().front().text, "Die Änderungen an dem neuen Ausdruck speichern?");
+  EXPECT_TRUE(designer->windowTitle().contains("Neuer Ausdruck")) << designer->windowTitle().toStdString();
   ui.answer(MsgAnswer::No);
   area->subWindowList().first()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

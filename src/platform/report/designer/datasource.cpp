@@ -19,9 +19,15 @@ QString TableInfo::captionOf(const QString& field) const {
   return caption.isEmpty() ? field : caption;
 }
 
+QString TableInfo::orderCaptionOf(const QString& tag) const {
+  const QString caption = orderCaptions.value(tag.toUpper());
+  return caption.isEmpty() ? tag : caption;
+}
+
 TableInfo readTableInfo(const DataSource& source) {
   TableInfo info = readTableInfo(source.path);
   info.captions = source.captions;
+  info.orderCaptions = source.orderCaptions;
   return info;
 }
 

@@ -19,6 +19,8 @@ struct DataSource {
   // Field name in upper case → the caption the table's definition gives it; the wizards and the
   // designer show these in place of the bare names.
   QHash<QString, QString> captions = {};
+  // Order tag in upper case → what the order sorts by, in the same words.
+  QHash<QString, QString> orderCaptions = {};
 };
 using DataSources = QList<DataSource>;
 
@@ -30,11 +32,14 @@ struct TableInfo {
   QString file;   // file name without directory
   db::DbStructure fields;
   QStringList orders;
-  QStringList orderKeys;             // key expression of each order
-  QHash<QString, QString> captions;  // from the data source
+  QStringList orderKeys;                  // key expression of each order
+  QHash<QString, QString> captions;       // from the data source
+  QHash<QString, QString> orderCaptions;  // from the data source
   int fieldIndex(const QString& name) const;
   // The caption of a field, else its name.
   QString captionOf(const QString& field) const;
+  // What an order sorts by, else its tag.
+  QString orderCaptionOf(const QString& tag) const;
 };
 
 // Opens the table shared and read-only for a moment and reads its structure and orders.

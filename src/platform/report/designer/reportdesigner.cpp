@@ -216,7 +216,7 @@ void ReportDesigner::showDesigner() {
 }
 
 QString ReportDesigner::displayName() const {
-  return m_doc.filePath().isEmpty() ? QStringLiteral("(neu)") : QFileInfo(m_doc.filePath()).fileName();
+  return m_doc.filePath().isEmpty() ? QStringLiteral("Neuer Ausdruck") : QFileInfo(m_doc.filePath()).fileName();
 }
 
 void ReportDesigner::updateTitle() {
@@ -248,7 +248,7 @@ void ReportDesigner::loadTable() {
   m_order->blockSignals(true);
   m_order->clear();
   m_order->addItem(QStringLiteral("(Satzreihenfolge)"), QString());
-  for (const QString& tag : m_table.orders) m_order->addItem(tag, tag);
+  for (const QString& tag : m_table.orders) m_order->addItem(m_table.orderCaptionOf(tag), tag);
   m_order->blockSignals(false);
   for (QComboBox* box : {m_ctRow, m_ctColumn, m_ctValue}) {
     const QString text = box->currentText();
@@ -897,7 +897,8 @@ void ReportDesigner::closeEvent(QCloseEvent* event) {
     MessageRequest box;
     box.icon = MsgIcon::Question;
     box.caption = kCaption;
-    box.text = QStringLiteral("Die Änderungen an %1 speichern?").arg(displayName());
+    box.text = m_doc.filePath().isEmpty() ? QStringLiteral("Die Änderungen an dem neuen Ausdruck speichern?")
+                                          : QStringLiteral("Die Änderungen an %1 speichern?").arg(displayName());
     box.buttons = MsgButtons::YesNoCancel;
     const MsgAnswer answer = UiService::instance().message(box);
     if (answer == MsgAnswer::Cancel || (answer == MsgAnswer::Yes && !save())) {

@@ -370,7 +370,7 @@ class OrderPage : public TableBoundPage {
   void fill(const TableInfo& table) override {
     m_order->clear();
     m_order->addItem(QStringLiteral("(Satzreihenfolge)"), QString());
-    for (const QString& tag : table.orders) m_order->addItem(tag, tag);
+    for (const QString& tag : table.orders) m_order->addItem(table.orderCaptionOf(tag), tag);
     m_keys = table.orderKeys;
     QComboBox* group = fieldBox(this, table, QStringLiteral("group"), true);
     if (!m_connected) {
