@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "core/errorhandler.h"
+#include "core/qxuserini.h"
 #include "data/maintenancelock.h"
 #include "data/tables.h"
 #include "platform/db/dbserver.h"
@@ -29,8 +30,10 @@ bool isBackupTableName(const QString& name) {
 }
 
 bool isBackupFileName(const QString& name) {
-  if (name.compare(QLatin1String("QXuser.INI"), Qt::CaseInsensitive) == 0 ||
-      name.compare(QLatin1String(kErrorLogName), Qt::CaseInsensitive) == 0)
+  // The shared settings, the error log and the information file of a version-3 backup.
+  if (name.compare(qxuser::kFileName, Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String(kErrorLogName), Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String("__BACKUP.QXK"), Qt::CaseInsensitive) == 0)
     return true;
   const QFileInfo info(name);
   if (name != info.fileName()) return false;

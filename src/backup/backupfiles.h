@@ -7,7 +7,8 @@ namespace vz {
 
 // The files of a data folder that a restore may bring back: the ten tables with their indexes
 // and memo files, the budget years' copies ("2024_1.DBF", "2024_2.DBF"), the workstation logs
-// ("QX1LOG.DBF" … "QX5LOG.DBF"), the shared settings "QXuser.INI" and the error log "Fehler.log"
+// ("QX1LOG.DBF" … "QX5LOG.DBF"), the shared settings "QXuser.INI", the error log "Fehler.log" and
+// the information file "__BACKUP.QXK" of a version-3 backup
 // (names in any case). Anything else a backup holds (a user's file, a folder's name such as the
 // safety copy's) stays out of the data folder.
 bool isBackupFileName(const QString& name);

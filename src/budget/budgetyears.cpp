@@ -1,5 +1,7 @@
 #include "budget/budgetyears.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -215,7 +217,9 @@ void yearCopyNames(const QString& dataDir) {
     const QString wanted = m.captured(1) + u'_' + m.captured(2) + QStringLiteral(".dbf");
     // Never over a file of that spelling: two files that differ in case stay as they are.
     if (name == wanted || QFileInfo::exists(QDir(dir).filePath(wanted))) continue;
-    renameOver(QDir(dir).filePath(name), QDir(dir).filePath(wanted));  // a name left as it was still resolves
+    // One rename in the folder: a name left as it was still resolves.
+    std::rename(QFile::encodeName(QDir(dir).filePath(name)).constData(),
+                QFile::encodeName(QDir(dir).filePath(wanted)).constData());
   }
 }
 

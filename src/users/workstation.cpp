@@ -227,7 +227,8 @@ bool workstationNameInUse(const QString& name, const QString& dataDir) {
 bool ownMarkLeftOn() {
   const QString name = workstationName();
   const HeldLogOn* h = heldHere(logOnLockFile(), slotOf(name));
-  return h && !h->loggedOn && IniFile(qxuser::dataFile()).getString(kBenutzer, name).compare(kOn, Qt::CaseInsensitive) == 0;
+  return h && !h->loggedOn &&
+         IniFile(qxuser::dataFile()).getString(kBenutzer, name).compare(kOn, Qt::CaseInsensitive) == 0;
 }
 
 bool claimWorkstationName() {

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "inventory/dtainventar.h"
+#include "platform/gui/control.h"
 #include "inventory/invtest.h"
 #include "inventory/mendata2.h"
 #include "platform/base/uiservice.h"

@@ -551,28 +551,24 @@ TEST_F(OldBackup, Import18WithATableMissingChangesNothing) {
   EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList({"QXuser.INI"}));
 }
 
-TEST_F(OldBackup, Import18WhoseTablesTheCheckCannotFitIsTakenBack) {
+TEST_F(OldBackup, Import18WithATableThatDoesNotOpenChangesNothing) {
   School school;
   WinShell shell;
-  // An inventory table that cannot be read comes through the copy but not through the check.
+  // An inventory table that cannot be read is refused in the staging folder, before the swap.
   const QString source = make18(school);
   test::writeFile(source + "Inventar.dbf", QByteArray("\x03\x7d\x01\x01", 4));
   const auto live = test::folderBytes(school.dataDir());
   for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
   EXPECT_FALSE(restore2(shell));
-  EXPECT_EQ(ran, QStringList({"FILECHECK"}));
+  EXPECT_TRUE(ran.isEmpty());
   const QString last = texts(ui).last();
-  EXPECT_TRUE(last.startsWith("Die Übernahme der Daten aus VU-ZIRE 1.8x ist NICHT beendet.")) << last.toStdString();
   EXPECT_TRUE(last.contains("INVENTAR.DBF")) << last.toStdString();
-  EXPECT_TRUE(last.contains("Die bisherigen Daten wurden zurückgelegt")) << last.toStdString();
+  EXPECT_TRUE(last.contains("nicht lesbar")) << last.toStdString();
+  EXPECT_TRUE(last.contains("Die Daten sind unverändert.")) << last.toStdString();
   EXPECT_FALSE(texts(ui).contains("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet."));
-  // The school's tables and indexes as before; only the log-off marks and the kept copies (the
-  // imported tables, the check's original of the one it adapted) are new.
-  QMap<QString, QByteArray> now = test::folderBytes(school.dataDir());
-  for (const QString& name : now.keys())
-    if (name.startsWith("Vor_Einlesen/") || name.startsWith("Originale/")) now.remove(name);
-  EXPECT_EQ(test::changedFiles(now, live), QStringList({"QXuser.INI"}));
-  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/INVENTAR.DBF"));
+  // Only the log-off marks of the shared settings were written; no safety copy was needed.
+  EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList({"QXuser.INI"}));
+  EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/INVENTAR.DBF"));
 }
 
 TEST_F(OldBackup, Import18AsksForTheFolderWhenTheStandardOneIsMissing) {

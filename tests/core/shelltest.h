@@ -15,7 +15,10 @@
 #include "platform/gui/dispatch.h"
 #include "platform/gui/formwindow.h"
 
+#ifndef VZ_TEST_PRINTTO_QSTRING
+#define VZ_TEST_PRINTTO_QSTRING
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 
 namespace vz::test {
 

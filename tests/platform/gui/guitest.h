@@ -8,7 +8,10 @@
 #include "platform/gui/dialogwindow.h"
 
 // Readable failure messages for Qt strings.
+#ifndef VZ_TEST_PRINTTO_QSTRING
+#define VZ_TEST_PRINTTO_QSTRING
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
 
 namespace vz::test {
 
