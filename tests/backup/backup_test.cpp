@@ -414,13 +414,20 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
   EXPECT_EQ(texts(ui).mid(1), QStringList{"Sicherheitskopie wurde eingelesen."});
   EXPECT_EQ(ran, QStringList({"FILECHECK", "REORGANISATION"}));
 
-  const auto restored = allTables(school.dataDir());
+  // The reorganisation packs: records marked deleted at the backup are gone, the rest are equal.
+  const auto live = [](QMap<QString, QList<QByteArray>> tables) {
+    for (auto& records : tables) records.removeIf([](const QByteArray& r) { return r.startsWith('*'); });
+    return tables;
+  };
+  const auto restored = live(allTables(school.dataDir()));
+  const auto expected = live(atBackup);
   ASSERT_EQ(restored.keys(), atBackup.keys());
   for (const QString& table : atBackup.keys()) {
     SCOPED_TRACE(table.toStdString());
-    ASSERT_EQ(restored[table].size(), atBackup[table].size());
-    for (int r = 0; r < atBackup[table].size(); ++r)
-      ASSERT_EQ(restored[table][r], atBackup[table][r]) << "record " << r + 1;
+    ASSERT_EQ(restored[table].size(), expected[table].size());
+    for (int r = 0; r < expected[table].size(); ++r)
+      ASSERT_EQ(restored[table][r].toHex().toStdString(), expected[table][r].toHex().toStdString())
+          << "record " << r + 1;
   }
   // Who is logged on now stays; the rest of the shared settings comes from the backup.
   const IniFile shared(school.dataDir() + "QXuser.INI");
@@ -775,7 +782,7 @@ TEST_F(Backup, AFailedUndoKeepsItsFilesAndSaysWhere) {
   const QByteArray etat3 = test::readFile(data + "ETAT3.DBF");
   RestoreHooks hooks;
   hooks.beforeSwap = [&](const QString& name) {
-    if (name != "zweite.txt") return true;
+    if (name != "ETAT2.DBF") return true;
     // ETAT3.DBF was placed; a folder takes its name, so the old table cannot return.
     EXPECT_TRUE(QFile::remove(data + "ETAT3.DBF"));
     EXPECT_TRUE(QDir().mkdir(data + "ETAT3.DBF"));
@@ -783,10 +790,11 @@ TEST_F(Backup, AFailedUndoKeepsItsFilesAndSaysWhere) {
   };
   const RestoreOutcome out = restoreThroughStaging(
       data,
-      [](const QString& staging, QStringList& names, QString&) {
-        test::writeFile(staging + "ETAT3.DBF", "neu");
-        test::writeFile(staging + "zweite.txt", "neu");
-        names = {"ETAT3.DBF", "zweite.txt"};
+      [&](const QString& staging, QStringList& names, QString&) {
+        // Tables that open: a restore admits nothing else.
+        EXPECT_TRUE(QFile::copy(data + "ETAT3.DBF", staging + "ETAT3.DBF"));
+        EXPECT_TRUE(QFile::copy(data + "ETAT2.DBF", staging + "ETAT2.DBF"));
+        names = {"ETAT3.DBF", "ETAT2.DBF"};
         return true;
       },
       hooks);

@@ -222,8 +222,9 @@ TEST_F(FeedTest, NewsTakeTheDesktopsProxy) {
                    desk::RegValue::sz(QStringLiteral("127.0.0.1:1")));
   ui.answer(MsgAnswer::Yes);
   getQxFeeds(nullptr);
+  // The question and the one box that names the cause.
   const QStringList texts = messageTexts();
-  ASSERT_EQ(texts.size(), 3);
+  ASSERT_EQ(texts.size(), 2);
   EXPECT_EQ(
       texts[1],
       "QX-Nachrichten: Problem beim Zugriff auf das Internet:\r\n\r\nUnbekannte URL oder keine Internetverbindung!");

@@ -311,9 +311,8 @@ TEST_F(Swap, ASafetyCopyThatCannotTakeItsNameStays) {
   test::writeFile(data() + "Vor_Einlesen", "eine Datei, kein Ordner");
   const SwapOutcome out = swapFiles(data(), plan);
   ASSERT_TRUE(out.ok);
-  Files expected = newSet();
-  expected.insert("Vor_Einlesen", "eine Datei, kein Ordner");
-  EXPECT_EQ(live(), expected);
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::readFile(data() + "Vor_Einlesen"), "eine Datei, kein Ordner");
   EXPECT_EQ(out.keptIn, QDir::toNativeSeparators(data() + ".swap-t-1.alt/"));
   EXPECT_TRUE(out.error.contains(out.keptIn));
   EXPECT_FALSE(recoverSwap(data()).found);
