@@ -543,10 +543,10 @@ TEST_F(Bookings, ASecondWorkstationBooksOnTheSameAccount) {
 TEST(BookingsChild, ChangesAnAmount) {
   const QByteArray data = qgetenv("VZ_BUCHUNG_CHANGE");
   if (data.isEmpty()) GTEST_SKIP() << "runs only as a child of the activation test";
-  // Another workstation saves a new amount for booking 1 of ETAT2.DBF.
+  // Another workstation saves a new amount for one booking of ETAT2.DBF.
   db::DbServer s(QString::fromLocal8Bit(data) + QStringLiteral("ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared));
   ASSERT_TRUE(s.used());
-  ASSERT_TRUE(s.goTo(1) && s.rLock());
+  ASSERT_TRUE(s.goTo(qEnvironmentVariable("VZ_BUCHUNG_RECNO").toUInt()) && s.rLock());
   ASSERT_TRUE(s.fieldPut(u"BETRAG", qEnvironmentVariable("VZ_BUCHUNG_BETRAG").toDouble()) && s.commit());
   s.unlock();
   say("changed");
@@ -554,7 +554,7 @@ TEST(BookingsChild, ChangesAnAmount) {
 
 // A row another workstation changed is shown anew when the window becomes the active one again,
 // and after a dialog on the record that was cancelled.
-TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
+TEST_F(Bookings, AnotherWorkstationsChangeShowsOnActivation) {
   QMdiArea area;
   auto* window = new DtaBuchung(nullptr, etat::buchungsFilter(kSport), nullptr, kSport);
   QMdiSubWindow* bookings = area.addSubWindow(window);
@@ -563,11 +563,12 @@ TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
   bookings->show();
   other->show();
   area.setActiveSubWindow(bookings);
-  ASSERT_TRUE(window->buchungen()->goTo(1));
+  ASSERT_TRUE(window->buchungen()->goTop());
+  const std::uint32_t rec = window->buchungen()->recNo();
   ASSERT_EQ(window->buchungen()->fieldGet(u"KONTO").toString(), kSport);
   auto* model = window->browser()->serverModel();
   const auto rowText = [&] {
-    const int row = model->rowOf(1);
+    const int row = model->rowOf(rec);
     QString text;
     for (int c = 0; c < model->columnCount(); ++c) text += model->index(row, c).data().toString() + QLatin1Char('|');
     return text;
@@ -577,7 +578,8 @@ TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
   const auto change = [&](const char* betrag) {
     auto child = test::startChildTest(QStringLiteral("BookingsChild.ChangesAnAmount"),
                                       {{QStringLiteral("VZ_BUCHUNG_CHANGE"), m_school.data()},
-                                       {QStringLiteral("VZ_BUCHUNG_BETRAG"), QString::fromLatin1(betrag)}});
+                                       {QStringLiteral("VZ_BUCHUNG_BETRAG"), QString::fromLatin1(betrag)},
+                                       {QStringLiteral("VZ_BUCHUNG_RECNO"), QString::number(rec)}});
     EXPECT_TRUE(test::waitForOutput(*child, "changed"));
     if (!child->waitForFinished(60000)) child->kill();
   };
@@ -587,7 +589,7 @@ TEST_F(Bookings, DISABLED_AnotherWorkstationsChangeShowsOnActivation) {
   EXPECT_TRUE(rowText().contains(QStringLiteral("471,10"))) << rowText().toStdString();
 
   change("472.20");
-  ASSERT_TRUE(window->buchungen()->goTo(1));
+  ASSERT_TRUE(window->buchungen()->goTo(rec));
   Dialogs d;
   d.then<DlgEditBuchung>([](DlgEditBuchung& e) { e.pshCancel(); });
   window->pshEdit();
