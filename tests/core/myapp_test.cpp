@@ -97,6 +97,17 @@ class Start : public test::AppRoot {
     calls.clear();
     m_ui.clear();
   }
+  // The first start; the data directory it worked in (empty when it did not reach the loop).
+  QString firstStartData() {
+    QString data;
+    inLoopAction = [&] {
+      data = globalText("CDATPFAD");
+      return 0;
+    };
+    firstStart();
+    inLoopAction = nullptr;
+    return data;
+  }
 
   StartHooks h;
   QStringList calls;
@@ -405,13 +416,7 @@ TEST_F(Start, PreexistingSchoolFolderKeepsOneSettingsFileAndTheTitle) {
 // before anything opens a table, and the box says what was put back; a journal that cannot be
 // read ends the start instead of working on data of unknown state.
 TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
-  QString data;
-  inLoopAction = [&] {
-    data = globalText("CDATPFAD");
-    return 0;
-  };
-  firstStart();
-  inLoopAction = nullptr;
+  const QString data = firstStartData();
   ASSERT_FALSE(data.isEmpty());
   test::writeFile(data + "Etat1.dbf", "alt");
   QDir().mkpath(data + ".neu");
@@ -478,13 +483,7 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
 // anything in the data directory; a fresh one that an earlier start wrote meanwhile is set aside
 // and named, and the start goes on.
 TEST_F(Start, ARestoreCutOffAtTheSettingsFileStartsAgain) {
-  QString data;
-  inLoopAction = [&] {
-    data = globalText("CDATPFAD");
-    return 0;
-  };
-  firstStart();
-  inLoopAction = nullptr;
+  const QString data = firstStartData();
   ASSERT_FALSE(data.isEmpty());
   for (const bool freshWritten : {false, true}) {
     SCOPED_TRACE(freshWritten);
