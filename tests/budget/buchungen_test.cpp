@@ -547,13 +547,17 @@ TEST(BookingsChild, ChangesAnAmount) {
   db::DbServer s(QString::fromLocal8Bit(data) + QStringLiteral("ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared));
   ASSERT_TRUE(s.used());
   ASSERT_TRUE(s.goTo(qEnvironmentVariable("VZ_BUCHUNG_RECNO").toUInt()) && s.rLock());
+  say("ready");
+  std::string line;
+  std::getline(std::cin, line);  // the parent has just read the row
   ASSERT_TRUE(s.fieldPut(u"BETRAG", qEnvironmentVariable("VZ_BUCHUNG_BETRAG").toDouble()) && s.commit());
   s.unlock();
   say("changed");
 }
 
 // A row another workstation changed is shown anew when the window becomes the active one again,
-// and after a dialog on the record that was cancelled.
+// and after a dialog on the record that was cancelled, however soon after the window's last read
+// of the row the change comes.
 TEST_F(Bookings, AnotherWorkstationsChangeShowsOnActivation) {
   QMdiArea area;
   auto* window = new DtaBuchung(nullptr, etat::buchungsFilter(kSport), nullptr, kSport);
@@ -575,11 +579,16 @@ TEST_F(Bookings, AnotherWorkstationsChangeShowsOnActivation) {
   };
   ASSERT_FALSE(rowText().contains(QStringLiteral("471,10")));
 
+  const db::Expression betragField = db::Expression::parse(QStringLiteral("BETRAG"));
   const auto change = [&](const char* betrag) {
     auto child = test::startChildTest(QStringLiteral("BookingsChild.ChangesAnAmount"),
                                       {{QStringLiteral("VZ_BUCHUNG_CHANGE"), m_school.data()},
                                        {QStringLiteral("VZ_BUCHUNG_BETRAG"), QString::fromLatin1(betrag)},
                                        {QStringLiteral("VZ_BUCHUNG_RECNO"), QString::number(rec)}});
+    EXPECT_TRUE(test::waitForOutput(*child, "ready"));
+    // The window reads the row, as a repaint does, right before the other workstation writes.
+    EXPECT_FALSE(window->buchungen()->evaluateAt(betragField, rec).isNil());
+    child->write("\n");
     EXPECT_TRUE(test::waitForOutput(*child, "changed"));
     if (!child->waitForFinished(60000)) child->kill();
   };

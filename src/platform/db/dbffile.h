@@ -81,6 +81,9 @@ class DbfFile {
   // The record's image (deletion flag + fields) from the cache; nullptr when recno is not a
   // record of the table or cannot be read.
   const char* record(std::uint32_t recno, Access access);
+  // In shared use a block read ahead serves reads for a short while; after this the next read
+  // goes to the file, for a reader that asks to see what others wrote just now.
+  void dropCache() { m_blockCount = 0; }
   // Gives the memory of the read-ahead block back (after a sweep).
   void releaseBlock() {
     dropCache();
@@ -159,7 +162,6 @@ class DbfFile {
   std::uint32_t physicalRecords() const;
   // Complete records a file of this size holds behind the header.
   std::uint32_t recordsIn(off_t fileSize) const;
-  void dropCache() { m_blockCount = 0; }
   bool writeHeaderCount(std::uint32_t count);
   bool binaryMemoPointer(int length) const;
   bool writePendingRecord(ErrorInfo& error);

@@ -1057,6 +1057,10 @@ void DbServer::disconnectNotify(const QMetaMethod&) { m_notifyReceivers = -1; }
 
 void DbServer::notify(Notify kind) { emitNotify(kind); }
 
+void DbServer::forgetCachedRecords() {
+  if (m_file) m_file->dropCache();
+}
+
 Value DbServer::evaluateAt(const Expression& expression, std::uint32_t recno, ErrorInfo* error) {
   if (!requireOpen("EVALUATE")) {
     if (error && m_status) *error = *m_status;

@@ -244,6 +244,9 @@ class DbServer : public QObject, public RecordContext {
   // For indexes, reports and bulk work: the value of an expression on record recno without
   // moving the server (cheap in record order: the block cache serves it).
   Value evaluateAt(const Expression& expression, std::uint32_t recno, ErrorInfo* error = nullptr);
+  // The next reads of records go to the file, not to the block read ahead a moment ago: for a
+  // window that is asked to show what other workstations changed.
+  void forgetCachedRecords();
   // Visits every record of the file in record order, deleted ones included, without moving the
   // server; stops when the visitor returns false.
   bool scan(const std::function<bool(const RecordView&)>& visitor);

@@ -105,9 +105,13 @@ void ServerModel::setAlternatingBackgrounds(const QList<QBrush>& backgrounds) {
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void ServerModel::refresh() { relayout(); }
+void ServerModel::refresh() {
+  if (m_server) m_server->forgetCachedRecords();
+  relayout();
+}
 
 void ServerModel::rereadValues() {
+  if (m_server) m_server->forgetCachedRecords();
   m_cache.clear();
   if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

@@ -127,6 +127,22 @@ TEST(Locks, TwoServersOfOneProcessConflictLikeTwoProcesses) {
   EXPECT_EQ(a.fieldGet(3).toString().trimmed(), QStringLiteral("von b"));
 }
 
+// Reads in shared use are served for a moment from the block read ahead; a reader that asks to
+// see what others wrote gets the file, however soon after its last read the write came.
+TEST(Locks, AnExplicitRereadSeesAWriteOfAMomentAgo) {
+  QTemporaryDir dir;
+  const QString path = table(dir, 4);
+  DbServer reader(path), writer(path);
+  ASSERT_TRUE(reader.used() && writer.used());
+  const Expression payloadField = Expression::parse(QStringLiteral("PAYLOAD"));
+  for (const std::uint32_t recno : {1u, 4u}) {
+    EXPECT_EQ(reader.evaluateAt(payloadField, recno).toString().trimmed(), QStringLiteral("record %1").arg(recno));
+    ASSERT_TRUE(writer.goTo(recno) && writer.fieldPut(3, QStringLiteral("neu %1").arg(recno)));
+    reader.forgetCachedRecords();
+    EXPECT_EQ(reader.evaluateAt(payloadField, recno).toString().trimmed(), QStringLiteral("neu %1").arg(recno));
+  }
+}
+
 TEST(Locks, ExclusiveOpenIsALock) {
   QTemporaryDir dir;
   const QString path = table(dir, 1);
