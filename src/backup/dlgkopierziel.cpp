@@ -12,6 +12,10 @@ namespace vz {
 
 DlgKopierziel::DlgKopierziel(QWidget* owner) : DialogWindow(owner, u"dlgKopierziel_vo") {
   m_drives = control<gui::ListBox>(u"LSTDRIVES");
+  // A long mount folder would run out of the list: the entry keeps its name and the end of its
+  // folder, with "…" between, and shows whole as its tooltip.
+  m_drives->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_drives->setTextElideMode(Qt::ElideMiddle);
   fill();
   auto* help = new gui::HelpDisplay(QStringLiteral("vuzire.chm"), this);
   connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
@@ -25,7 +29,14 @@ QStringList& DlgKopierziel::moduleDriveList() {
 
 void DlgKopierziel::fill() {
   m_drives->clear();
-  for (const QString& letter : moduleDriveList()) m_drives->addItem(driveText(letter, true), letter);
+  for (const QString& letter : moduleDriveList()) {
+    const QString text = driveText(letter, true);
+    const int row = m_drives->addItem(text, letter);
+    QListWidgetItem* item = m_drives->item(row);
+    item->setToolTip(text);
+    // A narrow hint: the row takes the list's width and its text is shortened to fit.
+    item->setSizeHint(QSize(1, m_drives->sizeHintForRow(row)));
+  }
 }
 
 QString DlgKopierziel::zielDisk() const {

@@ -10,8 +10,8 @@ const gui::DialogTemplate dlgKopierziel_vo{
     {"MS Shell Dlg", 8},
     NoSysMenu,
     {
-        // Wide enough for a volume's name with its folder.
-        {100, ListBox, "LSTDRIVES", "", {7, 8, 173, 52}, Sorted | VScroll | HScroll | Border},
+        // Wide enough for a volume's name with a usual folder; longer ones are shortened in the middle.
+        {100, ListBox, "LSTDRIVES", "", {7, 8, 173, 52}, Sorted | VScroll | Border},
         {101, PushButton, "PSHOK", "Auswählen", {188, 8, 54, 13}, DefaultButton},
         {102, PushButton, "PSHCANCEL", "Abbrechen", {188, 24, 54, 13}},
         {103, PushButton, "PSHALLE", "alle Laufwerke anzeigen", {7, 64, 173, 12}},

@@ -302,11 +302,15 @@ TEST_F(Backup, TargetListOffersMediaAndNetworkDrivesFromTheMountTable) {
 
 TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   School school;
-  desk::setVolumeProvider([&school] {
+  // A mount folder far wider than the list, whatever the machine's paths.
+  const QString longRoot =
+      "/srv/schulserver/freigaben/verwaltung/haushalt-und-inventar/" + QString(120, u'x') + "/ende/";
+  desk::setVolumeProvider([&school, longRoot] {
     return std::vector<desk::Volume>{
         {'C', school.home(), "Home-Ordner", desk::DriveType::Fixed, "HOME"},
         {'E', school.stick(), "STICK", desk::DriveType::Removable, "E"},
         {'F', school.dir(), "DATEN", desk::DriveType::Fixed, "F"},
+        {'G', longRoot, "ARCHIV", desk::DriveType::Fixed, "G"},
     };
   });
   auto listed = [](DlgKopierziel& d) {
@@ -317,16 +321,22 @@ TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   };
   QString chosen;
   QStringList shown;
-  QStringList cutOff;  // entries wider than the list
+  QStringList cutOff;   // entries that run out of the list or do not show whole as their tooltip
+  bool elided = false;  // an entry wider than the list was seen
   const gui::DialogRunnerGuard runner([&](gui::DialogWindow& dialog) {
     auto& d = dynamic_cast<DlgKopierziel&>(dialog);
     return test::runModal(d, [&] {
       shown = listed(d);
       chosen = d.zielDisk();
       auto* list = d.control<gui::ListBox>(u"LSTDRIVES");
-      for (int i = 0; i < list->itemCount(); ++i)
-        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > list->viewport()->width())
+      for (int i = 0; i < list->itemCount(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        if (r.left() < 0 || r.right() >= list->viewport()->width() || list->item(i)->toolTip() != list->itemText(i))
           cutOff << list->itemText(i);
+        if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > list->viewport()->width()) elided = true;
+      }
+      EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+      EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
       d.pshOk();
     });
   });
@@ -338,8 +348,9 @@ TEST_F(Backup, TargetDialogPreselectsTheLastDriveAndOffersAllDrives) {
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "F");
   EXPECT_EQ(getKopierziel(), "F");
   shown.sort();
-  EXPECT_EQ(shown, QStringList({"C", "E", "F"}));
+  EXPECT_EQ(shown, QStringList({"C", "E", "F", "G"}));
   EXPECT_EQ(cutOff, QStringList());
+  EXPECT_TRUE(elided);
   // A drive that is gone: all drives, none selected, so "Auswählen" gives nothing.
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Laufwerk", "Q");
   EXPECT_EQ(getKopierziel(), "");
