@@ -139,6 +139,9 @@ UtlShellFileOperation& UtlShellFileOperation::execute(Operation op) {
 }
 
 bool UtlShellFileOperation::runCopyOrMove(const QStringList& sources, bool move) {
+  // Nothing to copy or move (a missing file counts against success in execute): no target folder
+  // is made for it.
+  if (sources.isEmpty()) return true;
   const QString target = QFileInfo(folder).absoluteFilePath();
   if (!QFileInfo(target).isDir()) {
     if (!noConfirmMkDir() &&

@@ -152,9 +152,12 @@ TEST(UtlShellFileOperation, DeleteMoveRenameAndEarlyExits) {
   op.rename();
   EXPECT_TRUE(op.success());
   EXPECT_TRUE(QFile::exists(dir.filePath("new/sub/y.dbf")));
+  // A copy of nothing fails and makes no target folder.
   op.files = {dir.filePath("missing.dbf")};
+  op.folder = dir.filePath("kopien");
   op.copy();
   EXPECT_FALSE(op.success());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("kopien")));
 
   EXPECT_FALSE(op.setAllowUndo(false));
   EXPECT_FALSE(op.setAllowUndo(false));
