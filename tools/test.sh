@@ -11,8 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=${VZ_JOBS:-$(nproc)}
 "$root/tools/build.sh" release
-(cd "$root/build" && unset LC_ALL LANGUAGE && LANG=de_DE.UTF-8 ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && unset LC_ALL LANGUAGE && LANG=de_DE.UTF-8 ctest --output-on-failure --no-tests=error -j "$jobs")
 "$root/tools/packagecheck.sh" "$root/build"
 "$root/tools/build.sh" asan
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$root/build-asan" && LC_ALL=C ctest --output-on-failure -j "$jobs")
+(cd "$root/build-asan" && LC_ALL=C ctest --output-on-failure --no-tests=error -j "$jobs")
