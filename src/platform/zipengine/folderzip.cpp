@@ -112,6 +112,14 @@ ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QSt
   return {};
 }
 
+// Opens the archive for reading and reads its directory (the entries `only` wants).
+ZipOutcome openArchive(const QString& archive, const EntryFilter& only, ZipPtr& z, std::vector<ArchiveEntry>& entries) {
+  int error = 0;
+  z.reset(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (!z) return openError(error, archive);
+  return readDirectory(z.get(), entries, archive, only);
+}
+
 // Opens entry `index` for reading, with the password when it is encrypted.
 ZipOutcome openEntry(zip_t* z, zip_uint64_t index, const ArchiveEntry& entry, const QString& password,
                      ZipFilePtr& file) {
@@ -352,11 +360,9 @@ ZipOutcome folderZip(const QString& folder, const QString& archive, const QStrin
 }
 
 ZipOutcome listArchive(const QString& archive, std::vector<ArchiveEntry>* entriesOut, const EntryFilter& only) {
-  int error = 0;
-  ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!z) return openError(error, archive);
+  ZipPtr z;
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries, archive, only); !o.ok()) return o;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
   ZipOutcome done;
   done.files = int(entries.size());
   if (entriesOut) *entriesOut = std::move(entries);
@@ -365,11 +371,9 @@ ZipOutcome listArchive(const QString& archive, std::vector<ArchiveEntry>* entrie
 
 ZipOutcome testArchive(const QString& archive, const QString& password, std::vector<ArchiveEntry>* entriesOut,
                        const EntryFilter& only) {
-  int error = 0;
-  ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!z) return openError(error, archive);
+  ZipPtr z;
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries, archive, only); !o.ok()) return o;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ZipFilePtr file;
     if (ZipOutcome o = openEntry(z.get(), zip_uint64_t(entries[i].index), entries[i], password, file); !o.ok())
@@ -396,11 +400,9 @@ bool archiveEncrypted(const QString& archive) {
 
 ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QString& password, const Progress& progress,
                        const EntryFilter& only) {
-  int error = 0;
-  ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!z) return openError(error, archive);
+  ZipPtr z;
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries, archive, only); !o.ok()) return o;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
   if (!QDir().mkpath(folder)) return fail(Code::TargetError, folder);
   const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
   qint64 total = 0, done = 0;
