@@ -114,8 +114,20 @@ QString weekdayName(int dayOfWeek) {
   return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromLatin1(names[dayOfWeek - 1]) : QString();
 }
 
+QString backupBase(const QString& root, const QString& school) {
+  const QString base = root + QStringLiteral("QX-Backups/VU-Zire/");
+  return school == QLatin1String("001") ? base : base + QStringLiteral("Schule") + school + QLatin1Char('/');
+}
+
 QString slotFolder(const QString& root, int dayOfWeek) {
-  return resolvePath(root + QStringLiteral("QX-Backups/VU-Zire/") + weekdayName(dayOfWeek) + QStringLiteral(".QXKE/"));
+  return resolvePath(backupBase(root, currentSchool()) + weekdayName(dayOfWeek) + QStringLiteral(".QXKE/"));
+}
+
+QString slotSchool(const QString& slotIn) {
+  const QString slot = slotIn.endsWith(QLatin1Char('/')) ? slotIn : slotIn + QLatin1Char('/');
+  QFile record(resolvePath(slot + QLatin1String(kSlotSchoolFile)));
+  if (record.open(QIODevice::ReadOnly)) return QString::fromLatin1(record.read(20)).trimmed();
+  return QFileInfo(resolvePath(slot + QStringLiteral("__BACKUP.QXKE"))).isFile() ? QStringLiteral("001") : QString();
 }
 
 QString slotInfoText(const QDateTime& start, const QString& letter, const QString& version) {
@@ -144,8 +156,8 @@ std::unique_ptr<BusyBox> showBackupBusy(const QString& busyText) {
   return busy;
 }
 
-zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password,
-                       const QString& busyText) {
+zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText,
+                       BackupFolder kind) {
   std::unique_ptr<BusyBox> busy = showBackupBusy(busyText);
   WaitCursor hourglass;
   zip::ZipOutcome outcome;
@@ -154,7 +166,7 @@ zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QStr
     outcome.code = zip::ZipOutcome::Code::WriteError;
     outcome.detail = QDir::tempPath();
   } else {
-    TableSnapshot snapshot = snapshotFolder(folder, copies.path());
+    TableSnapshot snapshot = snapshotFolder(folder, copies.path(), kind);
     if (!snapshot.ok) {
       outcome.code = zip::ZipOutcome::Code::SourceError;
       outcome.detail = snapshot.error;
@@ -204,17 +216,25 @@ bool backupZip(gui::ShellWindow& shell) {
   const QString slot = slotFolder(root, start.date().dayOfWeek());
 
   struct Part {
-    QString folder, sub, archive, busy, empty;
+    QString folder;
+    BackupFolder kind;
+    QString sub, archive, busy, empty;
   };
   const Part parts[] = {
-      {dataDir, QStringLiteral("Daten"), QStringLiteral("VUZire_Daten.zip"), QStringLiteral("Daten werden gesichert!"),
-       QStringLiteral("Es sind keine Daten zum Sichern vorhanden!")},
-      {reportDir, QStringLiteral("Report"), QStringLiteral("VUZire_Report.zip"),
+      {dataDir, BackupFolder::Data, QStringLiteral("Daten"), QStringLiteral("VUZire_Daten.zip"),
+       QStringLiteral("Daten werden gesichert!"), QStringLiteral("Es sind keine Daten zum Sichern vorhanden!")},
+      {reportDir, BackupFolder::Reports, QStringLiteral("Report"), QStringLiteral("VUZire_Report.zip"),
        QStringLiteral("Reports werden gesichert!"), QStringLiteral("Es sind keine Reports zum Sichern vorhanden!")},
   };
   std::vector<PendingArchive> pending;
   for (const Part& part : parts) {
-    const QStringList files = part.folder.isEmpty() ? QStringList() : backupFiles(part.folder);
+    QString unreadable;
+    const QStringList files = part.folder.isEmpty() ? QStringList() : backupFiles(part.folder, part.kind, &unreadable);
+    if (!unreadable.isEmpty()) {
+      discard(pending);
+      utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht angelegt werden.\r\n") + unreadable, kFehler);
+      return false;
+    }
     if (files.isEmpty()) {
       utlMessageInfo(part.empty);
       continue;
@@ -243,7 +263,7 @@ bool backupZip(gui::ShellWindow& shell) {
     p.final = resolvePath(folder + part.archive);
     p.pending = folder + QLatin1Char('.') + part.archive + QStringLiteral(".neu");
     p.stamp = resolvePath(folder + QStringLiteral("Stand.txt"));
-    zip::ZipOutcome outcome = zippen(part.folder, p.pending, QString(), part.busy);
+    zip::ZipOutcome outcome = zippen(part.folder, p.pending, QString(), part.busy, part.kind);
     p.finished = backupNow();
     if (outcome.ok() && !QFile::setPermissions(p.pending, sharedPermissions(part.folder, files))) {
       outcome.code = zip::ZipOutcome::Code::WriteError;
@@ -279,14 +299,20 @@ bool backupZip(gui::ShellWindow& shell) {
       return false;
     }
   }
+  // The school first: a slot the restore dialog offers (by its info file) always names it.
   const QString version = globalText("QXVERSION");
-  if (!writeText(slot + QStringLiteral("__BACKUP.QXKE"), slotInfoText(start, letter, version).toLatin1())) {
-    utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht vollständig angelegt werden.\r\n"
-                                   "Die Datei %1 kann nicht geschrieben werden.")
-                        .arg(slot + QStringLiteral("__BACKUP.QXKE")),
-                    kFehler);
-    return false;
-  }
+  const std::pair<QString, QByteArray> slotFiles[] = {
+      {slot + QLatin1String(kSlotSchoolFile), currentSchool().toLatin1()},
+      {slot + QStringLiteral("__BACKUP.QXKE"), slotInfoText(start, letter, version).toLatin1()},
+  };
+  for (const auto& [file, text] : slotFiles)
+    if (!writeText(file, text)) {
+      utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht vollständig angelegt werden.\r\n"
+                                     "Die Datei %1 kann nicht geschrieben werden.")
+                          .arg(file),
+                      kFehler);
+      return false;
+    }
   IniFile ini(iniFile);
   const QString section = QStringLiteral("Sicherheitskopie");
   ini.writeString(section, QStringLiteral("Datum"), dateText(start));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "backup/tablesnapshot.h"
 #include "platform/zipengine/folderzip.h"
 
 namespace vz {
@@ -18,8 +19,13 @@ class ShellWindow;
 // in one of seven weekday slots:
 //
 //   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/__BACKUP.QXKE          date, time, letter, version
+//   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/__SCHULE.QXKE          the school, "001" … "005"
 //   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/Daten/VUZire_Daten.zip  + Stand.txt
 //   <drive>/QX-Backups/VU-Zire/<Wochentag>.QXKE/Report/VUZire_Report.zip + Stand.txt
+//
+// That is school 001's place. Several schools on one computer share the drives, so each other
+// school keeps its slots in a folder of its own inside it ("QX-Backups/VU-Zire/Schule002/
+// <Wochentag>.QXKE/"): no school's backup replaces another's.
 //
 // Both archives are written and checked under temporary names before either replaces the
 // slot's archive; only when every archive of the run is in place are the stamps, the slot's info
@@ -28,8 +34,16 @@ class ShellWindow;
 
 // "Montag" … "Sonntag" for 1 … 7 (Qt's day of the week).
 QString weekdayName(int dayOfWeek);
-// The slot folder of a weekday on the drive folder `root` (ending with "/"), found in any case.
+// The folder of a school's weekday slots on the drive folder `root` (ending with "/").
+QString backupBase(const QString& root, const QString& school);
+// The slot folder of a weekday of the running school (core/schooltree.h currentSchool()) on the
+// drive folder `root`, found in any case.
 QString slotFolder(const QString& root, int dayOfWeek);
+// The school a slot folder belongs to, as its school file says; a slot with an info file and
+// without a school file was written before schools were told apart and is school 001's. Empty
+// when the folder is no slot (no info file).
+inline constexpr const char* kSlotSchoolFile = "__SCHULE.QXKE";
+QString slotSchool(const QString& slot);
 // The info file's text: "DD.MM.YYYY" + "HH:MM:SS" + letter + version.
 QString slotInfoText(const QDateTime& start, const QString& letter, const QString& version);
 
@@ -42,8 +56,10 @@ void backup(gui::ShellWindow& shell);
 // The backup run; true when both archives (or the one with files) were written.
 bool backupZip(gui::ShellWindow& shell);
 // Zips the folder into the archive under the busy box ("<busyText> Bitte warten..."); an empty
-// password takes the school's archive password. Tables are copied whole under their locks first.
-zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText);
+// password takes the school's archive password. Tables are copied whole under their locks first;
+// `kind` says which files of the folder go in (tablesnapshot.h).
+zip::ZipOutcome zippen(const QString& folder, const QString& archive, const QString& password, const QString& busyText,
+                       BackupFolder kind = BackupFolder::Data);
 // Opens the busy box of the backup and restore runs ("<busyText> Bitte warten..."); null when the
 // user interface has none.
 std::unique_ptr<BusyBox> showBackupBusy(const QString& busyText);

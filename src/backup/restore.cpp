@@ -19,6 +19,8 @@
 #include "core/messageboxes.h"
 #include "core/placement.h"
 #include "core/qxuserini.h"
+#include "core/schooldata.h"
+#include "core/schooltree.h"
 #include "platform/gui/shellwindow.h"
 #include "data/filecheck.h"
 #include "data/maintenancelock.h"
@@ -52,6 +54,36 @@ bool keepLiveSections(const QString& staged, const QString& live) {
     }
   }
   return true;
+}
+
+// The archive's names, before any entry is read: an archive that holds none of the school's tables
+// is refused at once, whatever its size. Empty when the restore may go on, else the German reason.
+QString refusedByNames(const QString& archive) {
+  std::vector<zip::ArchiveEntry> entries;
+  const zip::ZipOutcome listed = zip::listArchive(archive, &entries, isSchoolDataFile);
+  if (!listed.ok()) return listed.text();
+  for (const zip::ArchiveEntry& e : entries)
+    if (isSchoolTableFile(e.name)) return {};
+  return QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
+}
+
+// A slot of another school is read in only when the user says so, with both schools named.
+bool otherSchoolAccepted(const QString& slot) {
+  const QString from = slotSchool(slot);
+  const QString here = currentSchool();
+  if (from.isEmpty() || from == here) return true;
+  MessageRequest question;
+  question.icon = MsgIcon::Question;
+  question.caption = QStringLiteral("Abfrage");
+  question.text = QStringLiteral(
+                      "Die gewählte Sicherheitskopie gehört zur Schule %1.\r\n"
+                      "VU-ZIRE läuft jetzt für die Schule %2.\r\n\r\n"
+                      "Sollen die Daten der Schule %1 trotzdem eingelesen werden? Die jetzigen Daten der "
+                      "Schule %2 werden dabei ersetzt.")
+                      .arg(from, here);
+  question.buttons = MsgButtons::YesNo;
+  question.defaultButton = MsgAnswer::No;
+  return UiService::instance().message(question) == MsgAnswer::Yes;
 }
 
 }  // namespace
@@ -156,23 +188,20 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
 RestoreOutcome restoreArchive(const QString& archive, const QString& dataDir, const QString& password,
                               const RestoreHooks& hooks) {
   RestoreOutcome out;
-  // The archive as a whole, before anything else.
+  // The names first, then the archive as a whole, before anything else.
+  out.error = refusedByNames(archive);
+  if (!out.error.isEmpty()) return out;
   std::vector<zip::ArchiveEntry> entries;
-  const zip::ZipOutcome tested = zip::testArchive(archive, password, &entries);
+  // Only the school's data are read: another file in the archive, however large, is passed over.
+  const zip::ZipOutcome tested = zip::testArchive(archive, password, &entries, isSchoolDataFile);
   if (!tested.ok()) {
     out.error = tested.text();
-    return out;
-  }
-  bool hasTable = false;
-  for (const zip::ArchiveEntry& e : entries) hasTable = hasTable || isBackupTableName(e.name);
-  if (!hasTable) {
-    out.error = QStringLiteral("Das Archiv %1 enthält keine Daten von VU-ZIRE.").arg(archive);
     return out;
   }
   return restoreThroughStaging(
       dataDir,
       [&](const QString& staging, QStringList& names, QString& error) {
-        const zip::ZipOutcome unpacked = zip::folderUnzip(archive, staging, password, hooks.progress);
+        const zip::ZipOutcome unpacked = zip::folderUnzip(archive, staging, password, hooks.progress, isSchoolDataFile);
         if (!unpacked.ok()) {
           error = unpacked.text();
           return false;
@@ -229,10 +258,11 @@ bool restoreZip(gui::ShellWindow& shell) {
     return false;
   }
   const QString root = driveRoot(letter);
-  QString archive;
+  QString archive, slot;
   const int tag = dlg.tag().toInt();
   if (tag >= 1 && tag <= 7) {
-    archive = resolvePath(slotFolder(root, tag) + QStringLiteral("Daten/VUZire_Daten.zip"));
+    slot = slotFolder(root, tag);
+    archive = resolvePath(slot + QStringLiteral("Daten/VUZire_Daten.zip"));
   } else {
     FileRequest request;
     request.kind = FileDialogKind::Folder;
@@ -249,6 +279,7 @@ bool restoreZip(gui::ShellWindow& shell) {
     }
     if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     archive = resolvePath(path + QStringLiteral("/VUZire_Daten.zip"));
+    slot = QFileInfo(path).absolutePath();
     if (!QFileInfo(archive).isFile()) {
       utlMessageAlert(QStringLiteral("Im gewählten Ordner liegt keine Sicherheitskopie von VU-ZIRE "
                                      "(VUZire_Daten.zip)."),
@@ -260,11 +291,21 @@ bool restoreZip(gui::ShellWindow& shell) {
     utlMessageAlert(QStringLiteral("Die Sicherheitskopie %1 ist nicht vorhanden!").arg(archive), kFehler);
     return false;
   }
+  if (!otherSchoolAccepted(slot)) {
+    gui::infoBox(kInfo, QStringLiteral("Es wird nichts eingelesen."));
+    return false;
+  }
+  if (const QString refused = refusedByNames(archive); !refused.isEmpty()) {
+    utlMessageAlert(QStringLiteral("Die Sicherheitskopie kann nicht eingelesen werden.\r\n") + refused +
+                        QStringLiteral("\r\nDie Daten sind unverändert."),
+                    kFehler);
+    return false;
+  }
 
   // The school's password, else the one the user gives.
   QString key = archivePassword();
   for (;;) {
-    const zip::ZipOutcome tested = zip::testArchive(archive, key);
+    const zip::ZipOutcome tested = zip::testArchive(archive, key, nullptr, isSchoolDataFile);
     if (tested.ok()) break;
     if (tested.code != zip::ZipOutcome::Code::NeedsPassword && tested.code != zip::ZipOutcome::Code::WrongPassword) {
       utlMessageAlert(QStringLiteral("Die Sicherheitskopie kann nicht eingelesen werden.\r\n") + tested.text() +

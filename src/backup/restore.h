@@ -21,7 +21,7 @@ class ShellWindow;
 //   3. the archive is unpacked into a staging folder inside the data directory (same file
 //      system, so the swap below is a rename); QXuser.INI gets the live [Benutzer] and
 //      [Netzbetrieb] sections, because who is logged on now is no matter of the backup; only
-//      the program's own files go on (backupfiles.h), and every table among them must open
+//      the school's data go on (core/schooldata.h), and every table among them must open
 //      with its index, else the restore is refused with the reason;
 //   4. each live file of the same name (any case) moves into a safety folder and the restored
 //      file takes its place, under a journal that a start after a cut-off run finishes or undoes;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QThread>
 
+#include "core/schooldata.h"
 #include "core/schooltree.h"
 #include "core/sidefiles.h"
 #include "data/maintenancelock.h"
@@ -30,13 +31,25 @@ bool copyOne(const QString& folder, const QString& target, const QString& name, 
 
 }  // namespace
 
-QStringList backupFiles(const QString& folder) { return zip::folderFiles(folder, isSideFile); }
+QStringList backupFiles(const QString& folder, BackupFolder kind, QString* error) {
+  if (kind == BackupFolder::Reports)
+    return zip::folderFiles(folder, [](const QString& name) { return isSideFile(name) || !zip::safeEntryName(name); });
+  QStringList notFiles;
+  const QStringList names = schoolDataFiles(folder, &notFiles);
+  if (error && !notFiles.isEmpty())
+    *error = QStringLiteral(
+                 "Die Datei %1 im Datenverzeichnis ist nicht lesbar: sie ist keine gewöhnliche Datei "
+                 "(zum Beispiel eine Verknüpfung, deren Ziel fehlt).")
+                 .arg(notFiles.first());
+  return names;
+}
 
-TableSnapshot snapshotFolder(const QString& folderIn, const QString& targetIn, int lockWaitMs) {
+TableSnapshot snapshotFolder(const QString& folderIn, const QString& targetIn, BackupFolder kind, int lockWaitMs) {
   TableSnapshot s;
   const QString folder = folderIn.endsWith(QLatin1Char('/')) ? folderIn : folderIn + QLatin1Char('/');
   const QString target = targetIn.endsWith(QLatin1Char('/')) ? targetIn : targetIn + QLatin1Char('/');
-  const QStringList names = backupFiles(folder);
+  const QStringList names = backupFiles(folder, kind, &s.error);
+  if (!s.error.isEmpty()) return s;
   QuietTableErrors quiet;
 
   // A table's index and memo file go with it, under its lock.

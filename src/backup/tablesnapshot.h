@@ -21,12 +21,20 @@ struct TableSnapshot {
   std::vector<zip::EntrySource> files;  // the copies, named as in the data folder
 };
 
-// The files of a folder that a backup holds: the plain files directly in it, lock files and the
-// program's other side files (core/sidefiles.h) left out, sorted by name.
-QStringList backupFiles(const QString& folder);
+// Which folder a backup reads: the data folder holds the school's data (core/schooldata.h) and
+// other programs' files beside them, the report folder the school's printouts.
+enum class BackupFolder { Data, Reports };
+
+// The files of a folder that a backup holds, sorted by name. Of the data folder the school's data
+// files (a table that is a link to a file elsewhere is read there); of the report folder the plain
+// files directly in it whose names an archive can hold (another program's hidden files, names
+// with ":", links and the program's side files stay out). `error` gets, in German, a file of the
+// school's data that cannot be read (a link to nothing): no backup may pass it over.
+QStringList backupFiles(const QString& folder, BackupFolder kind = BackupFolder::Data, QString* error = nullptr);
 
 // Copies the files of `folder` into the existing folder `target`. A table that stays locked
 // longer than `lockWaitMs` fails the snapshot.
-TableSnapshot snapshotFolder(const QString& folder, const QString& target, int lockWaitMs = 10000);
+TableSnapshot snapshotFolder(const QString& folder, const QString& target, BackupFolder kind = BackupFolder::Data,
+                             int lockWaitMs = 10000);
 
 }  // namespace vz

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -232,6 +233,12 @@ QString productRoot() {
 }
 
 QString schoolSettingsDirectory(const QString& school) { return productRoot() + school + QLatin1Char('/'); }
+
+QString currentSchool() {
+  const QString name = QDir(globalText("CINIPFAD")).dirName();
+  static const QRegularExpression school(QStringLiteral("^00[1-5]$"));
+  return school.match(name).hasMatch() ? name : QStringLiteral("001");
+}
 
 QString sysInfo_GetExePath() {
   if (QCoreApplication::instance()) return checkPath(QCoreApplication::applicationDirPath());

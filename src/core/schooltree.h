@@ -29,6 +29,9 @@ bool copyFileVerified(const QString& from, const QString& to, QString* error);
 QString productRoot();
 // A school's settings directory, ending with "/".
 QString schoolSettingsDirectory(const QString& school);
+// The school of this run: the name of its settings directory (CINIPFAD) when that is "001" …
+// "005", else "001".
+QString currentSchool();
 
 // The directory of the program file, ending with "/".
 QString sysInfo_GetExePath();

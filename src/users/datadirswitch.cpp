@@ -11,6 +11,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/schooldata.h"
 #include "core/schooltree.h"
 #include "core/startchecks.h"
 #include "platform/base/pathresolver.h"
@@ -111,7 +112,15 @@ bool DataDirSwitch::mayLeave() const {
 
 bool DataDirSwitch::copyData(const QString& staging, QString* error) const {
   const QString data = resolvePath(dataDirectory());
-  if (!copyFiles(data, staging, false, m_copy, error)) return false;
+  // Of the data directory itself only the school's data go: other programs' files stay behind.
+  QStringList notFiles;
+  const QStringList names = schoolDataFiles(data, &notFiles);
+  if (!notFiles.isEmpty()) {
+    *error = QStringLiteral("Die Datei %1 im Datenverzeichnis ist keine gewöhnliche Datei").arg(notFiles.first());
+    return false;
+  }
+  for (const QString& name : names)
+    if (!m_copy(checkPath(data) + name, checkPath(staging) + name, error)) return false;
   if (!copyFiles(resolvePath(data + QStringLiteral("Update/")), staging + QStringLiteral("Update/"), false, m_copy,
                  error))
     return false;

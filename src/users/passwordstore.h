@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/myapp.h"
+#include "core/schooldata.h"
 #include "platform/base/uiservice.h"
 
 namespace vz {
@@ -21,7 +22,7 @@ inline constexpr int kPasswordLength = 10;
 // the global store under CWP. Nothing here logs or shows a password.
 class PasswordStore {
  public:
-  static constexpr const char* kFileName = "Passwort.ini";
+  static constexpr const char* kFileName = kPasswordFileName;
   static constexpr int kDefaultIterations = 600000;
   // Stored counts outside this range are taken as damage (a tiny one would make guessing cheap, a
   // huge one would hang the login).

@@ -27,6 +27,7 @@
 #include "platform/gui/guitest.h"
 #include "platform/gui/menu.h"
 #include "support/approot.h"
+#include "support/zipbuilder.h"
 #include "support/testsupport.h"
 #include "update/signedupdate.h"
 #include "update/updatetrust.h"
@@ -83,7 +84,7 @@ class GuiStartTest : public test::AppRoot {
         target->pshOk();
       } else if (auto* restoreDialog = dynamic_cast<DlgRestore*>(&d)) {
         shown << "Einlesen";
-        chooseSunday(*restoreDialog);
+        chooseSunday(*restoreDialog, ownFolder);
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         shown << QStringLiteral("Angepasste Datenbanken %1").arg(list->lines().size());
         list->pshOk();
@@ -103,15 +104,16 @@ class GuiStartTest : public test::AppRoot {
     });
   }
 
-  // Drive E, the Sunday slot, "Weiter".
-  static void chooseSunday(DlgRestore& d) {
+  // Drive E, the Sunday slot (or the own folder), "Weiter".
+  static void chooseSunday(DlgRestore& d, bool ownFolder = false) {
     auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
     for (int i = 0; i < combo->itemCount(); ++i)
       if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
     gui::ControlEvent e;
     e.control = combo;
     d.listBoxSelect(e);
-    d.control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
+    d.control<gui::RadioButton>(ownFolder ? QStringLiteral("RBDEIGEN") : QStringLiteral("RBDSONNTAG"))
+        ->setChecked(true);
     d.pshOk();
   }
 
@@ -156,6 +158,7 @@ class GuiStartTest : public test::AppRoot {
   std::optional<QString> firstPassword = QStringLiteral("Schule1");
   QStringList typed = {"Schule1"};
   std::optional<qint64> freeBytes;
+  bool ownFolder = false;  // the restore dialog takes "Pfad zur Sicherheitskopie selbst bestimmen"
   std::function<void(GuiStart&)> inLoop = [](GuiStart&) {};
   std::function<void()> raiseWindow;
   QStringList shown;
@@ -510,6 +513,15 @@ class SchoolBackupRoad : public GuiStartTest {
     names.sort();
     return names;
   }
+  // Work after a backup: the first booking's text changed.
+  void changeABooking() {
+    db::DbServer bookings(data() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+    ASSERT_TRUE(bookings.used());
+    bookings.goTop();
+    ASSERT_TRUE(bookings.rLock());
+    ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
+    bookings.unlock();
+  }
   void expectEveryTable(const QStringList& names) {
     for (const QString& f : QDir(test::fixture("school")).entryList({"*.DBF", "*.CDX"}, QDir::Files))
       EXPECT_TRUE(names.contains(f)) << f.toStdString();
@@ -540,14 +552,7 @@ TEST_F(SchoolBackupRoad, FromTheMenuAndAtQuittingAfterALogOn) {
     mode = QFile::permissions(archive());
 
     // Work after the backup: a booking changed, a table gone.
-    {
-      db::DbServer bookings(data() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
-      ASSERT_TRUE(bookings.used());
-      bookings.goTop();
-      ASSERT_TRUE(bookings.rLock());
-      ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
-      bookings.unlock();
-    }
+    changeABooking();
     ASSERT_TRUE(QFile::remove(data() + "INV_ART.DBF"));
     ASSERT_NE(liveRecords(data()), tablesAtBackup);
     menu->action(25454)->trigger();  // Weiteres > Sicherheitskopie > Einlesen
@@ -618,4 +623,175 @@ TEST_F(SchoolBackupRoad, WithASecondWorkstationLoggedOn) {
   EXPECT_EQ(IniFile(back.path() + "/QXuser.INI").getString("Benutzer", "QX2"), "ANgemeldet");
   for (const MessageRequest& m : m_ui.messages())
     EXPECT_FALSE(m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?"));
+}
+
+// Two schools on one computer back up to the same stick on the same weekday: each keeps its own
+// backup, school 001 in the place every version knows. Reading in brings school 001 its own data;
+// the backup of school 002 is read in only when the user says so to a question naming both.
+TEST_F(SchoolBackupRoad, TwoSchoolsOnOnePcKeepTheirOwnBackups) {
+  QMap<QString, QList<QByteArray>> school1, restored, afterRefusal;
+  QStringList boxes1, boxes2, refusal;
+  inLoop = [&](GuiStart& gui) {
+    school1 = liveRecords(data());
+    m_ui.clear();
+    gui.shell()->menu()->action(25453)->trigger();
+    boxes1 = texts();
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+
+  // School 002, new and empty, on the same day.
+  const QString data2 = root() + "002/Daten/";
+  m_ui.answer(MsgAnswer::Yes);  // "Sollen leere Tabellen angelegt werden?"
+  inLoop = [&](GuiStart& gui) {
+    ASSERT_EQ(globalText("CDATPFAD"), data2);
+    m_ui.clear();
+    gui.shell()->menu()->action(25453)->trigger();
+    boxes2 = texts();
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run({"/S:2"}), StartEnd::MainLoop);
+  EXPECT_TRUE(boxes1.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes1.join('|').toStdString();
+  EXPECT_TRUE(boxes2.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes2.join('|').toStdString();
+  const QString slot1 = stick() + "QX-Backups/VU-Zire/Sonntag.QXKE/";
+  const QString slot2 = stick() + "QX-Backups/VU-Zire/Schule002/Sonntag.QXKE/";
+  EXPECT_EQ(test::readFile(slot1 + "__SCHULE.QXKE"), "001");
+  EXPECT_EQ(test::readFile(slot2 + "__SCHULE.QXKE"), "002");
+  EXPECT_TRUE(test::readFile(slot1 + "__BACKUP.QXKE").startsWith("13.12.202614:05:09E"));
+  expectEveryTable(archiveNames(archive()));
+  const QStringList inArchive2 = archiveNames(slot2 + "Daten/VUZire_Daten.zip");
+  EXPECT_TRUE(inArchive2.contains("ETAT2.DBF", Qt::CaseInsensitive)) << inArchive2.join(' ').toStdString();
+  EXPECT_LT(QFileInfo(slot2 + "Daten/VUZire_Daten.zip").size(), QFileInfo(archive()).size() / 10);
+
+  // School 001 again: its data changed, then Einlesen > Sonntag brings them back; the backup of
+  // school 002, chosen as an own folder, is asked about with both schools named and refused.
+  shown.clear();
+  inLoop = [&](GuiStart& gui) {
+    changeABooking();
+    gui.shell()->menu()->action(25454)->trigger();
+    restored = liveRecords(data());
+    m_ui.clear();
+    ownFolder = true;
+    m_ui.answerFiles({slot2 + "Daten"});
+    gui.shell()->menu()->action(25454)->trigger();
+    ownFolder = false;
+    refusal = texts();
+    afterRefusal = liveRecords(data());
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  // The workstation logs go on with every start; every other table is school 001's again.
+  ASSERT_EQ(restored.keys(), school1.keys());
+  for (const QString& table : school1.keys()) {
+    if (!table.contains("LOG")) {
+      EXPECT_EQ(restored[table], school1[table]) << table.toStdString();
+    }
+  }
+  ASSERT_FALSE(refusal.isEmpty());
+  EXPECT_TRUE(refusal[0].contains("Schule 002") && refusal[0].contains("Schule 001")) << refusal[0].toStdString();
+  EXPECT_EQ(refusal.last(), "Es wird nichts eingelesen.") << refusal.join('|').toStdString();
+  EXPECT_EQ(afterRefusal["ETAT2.DBF"], school1["ETAT2.DBF"]);
+  EXPECT_EQ(afterRefusal["INVENTAR.DBF"], school1["INVENTAR.DBF"]);
+}
+
+// Files of other programs in the data folder (a file manager's view settings, an office suite's
+// lock of an open spreadsheet, …) neither stop a backup nor go into it. A table that is a link to
+// a file elsewhere is backed up with that file's bytes, and the restore puts a file in the link's
+// place without writing through it; a link to nothing stops the backup, naming the table.
+TEST_F(SchoolBackupRoad, OtherProgramsFilesAndLinkedTables) {
+  const QStringList foreign = {".directory",     ".~lock.Etat 2026.xlsx#",
+                               ".DS_Store",      ".fuse_hidden0000001a00000002",
+                               "Liste:2026.txt", "Notizen.txt"};
+  for (const QString& name : foreign) {
+    test::writeFile(data() + name, "fremd");
+    test::writeFile(data() + "Report/" + name, "fremd");
+  }
+  const QString elsewhere = appData() + "/anderswo/";
+  QDir().mkpath(elsewhere);
+  ASSERT_TRUE(QFile::rename(data() + "ETAT1.DBF", elsewhere + "ETAT1.DBF"));
+  ASSERT_TRUE(QFile::link(elsewhere + "ETAT1.DBF", data() + "ETAT1.DBF"));
+  const QByteArray linked = test::readFile(elsewhere + "ETAT1.DBF");
+
+  QStringList boxes, inArchive, inReports, restoreBoxes, danglingBoxes;
+  QByteArray archived, afterDangling;
+  bool linkReplaced = false;
+  inLoop = [&](GuiStart& gui) {
+    m_ui.clear();
+    gui.shell()->menu()->action(25453)->trigger();
+    boxes = texts();
+    inArchive = archiveNames(archive());
+    inReports = archiveNames(stick() + "QX-Backups/VU-Zire/Sonntag.QXKE/Report/VUZire_Report.zip");
+    QTemporaryDir back;
+    EXPECT_TRUE(zip::folderUnzip(archive(), back.path(), QString()).ok());
+    archived = test::readFile(back.path() + "/ETAT1.DBF");
+
+    m_ui.clear();
+    gui.shell()->menu()->action(25454)->trigger();
+    restoreBoxes = texts();
+    linkReplaced = QFileInfo(data() + "ETAT1.DBF").isFile() && !QFileInfo(data() + "ETAT1.DBF").isSymLink();
+
+    // A link whose target is gone.
+    QFile::remove(data() + "ETAT3.DBF");
+    ASSERT_TRUE(QFile::link(elsewhere + "fehlt/ETAT3.DBF", data() + "ETAT3.DBF"));
+    const QByteArray before = test::readFile(archive());
+    m_ui.clear();
+    gui.shell()->menu()->action(25453)->trigger();
+    danglingBoxes = texts();
+    afterDangling = test::readFile(archive());
+    EXPECT_EQ(afterDangling, before);
+    QFile::remove(data() + "ETAT3.DBF");  // the quit's backup goes through
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_TRUE(boxes.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes.join('|').toStdString();
+  expectEveryTable(inArchive);
+  EXPECT_TRUE(inArchive.contains("ETAT1.DBF"));
+  EXPECT_EQ(archived, linked);
+  // The report folder holds the user's printouts of any name: only names no archive can hold stay out.
+  for (const QString& name : foreign) {
+    EXPECT_FALSE(inArchive.contains(name)) << name.toStdString();
+    EXPECT_EQ(inReports.contains(name), name == "Notizen.txt") << name.toStdString();
+  }
+
+  EXPECT_TRUE(restoreBoxes.contains("Sicherheitskopie wurde eingelesen.")) << restoreBoxes.join('|').toStdString();
+  EXPECT_TRUE(linkReplaced);
+  EXPECT_EQ(test::readFile(elsewhere + "ETAT1.DBF"), linked);  // nothing written through the link
+
+  ASSERT_FALSE(danglingBoxes.isEmpty());
+  EXPECT_TRUE(danglingBoxes.join('|').contains("ETAT3.DBF")) << danglingBoxes.join('|').toStdString();
+  EXPECT_FALSE(danglingBoxes.join('|').contains("Sicherheitskopie wurde angelegt!"));
+}
+
+// An archive that holds no table of the program is refused by its names alone: its one entry's
+// data are damaged, so reading any of it would end in another message, and no password is asked.
+TEST_F(SchoolBackupRoad, AnArchiveWithoutTablesIsRefusedBeforeAnythingIsRead) {
+  const QString slot = stick() + "QX-Backups/VU-Zire/Sonntag.QXKE/";
+  QDir().mkpath(slot + "Daten");
+  test::writeFile(slot + "__BACKUP.QXKE", "13.12.202614:05:09E4.1.006");
+  QByteArray bytes = test::ZipBuilder().add("Urlaub.mp4", QByteArray(1 << 20, 'v')).build();
+  bytes[bytes.size() / 2] = 'X';
+  test::writeFile(archive(), bytes);
+  EXPECT_FALSE(zip::testArchive(archive(), QString()).ok());
+
+  QMap<QString, QList<QByteArray>> before, after;
+  QStringList boxes, entries;
+  inLoop = [&](GuiStart& gui) {
+    before = liveRecords(data());
+    m_ui.clear();
+    gui.shell()->menu()->action(25454)->trigger();
+    boxes = texts();
+    for (const UiRequest& r : m_ui.requests()) EXPECT_NE(r.kind, UiRequest::Kind::Password);
+    after = liveRecords(data());
+    entries = QDir(data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  ASSERT_FALSE(boxes.isEmpty());
+  EXPECT_TRUE(boxes.last().contains("enthält keine Daten von VU-ZIRE.")) << boxes.join('|').toStdString();
+  EXPECT_TRUE(boxes.last().contains("Die Daten sind unverändert."));
+  EXPECT_EQ(after, before);
+  for (const QString& e : entries) {
+    EXPECT_FALSE(e.startsWith(".swap-")) << e.toStdString();
+    EXPECT_NE(e, "Vor_Einlesen");
+  }
 }

@@ -20,8 +20,11 @@
 #include "budget/budgetyears.h"
 #include "backuptest.h"
 #include "support/swapkill.h"
+#include "support/zipbuilder.h"
 #include "shell/winshell.h"
+#include "core/schooldata.h"
 #include "data/filecheck.h"
+#include "data/tables.h"
 #include "platform/base/privateprofile.h"
 #include "data/reorganisation.h"
 #include "platform/db/dbserver.h"
@@ -971,5 +974,91 @@ TEST_F(Backup, ARestoreTakesOnlyTheProgramsOwnFilesAndOnlyTablesThatOpen) {
     EXPECT_TRUE(QFileInfo(school.dataDir() + "Vor_Einlesen").isDir());
     EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
     EXPECT_FALSE(QFile::exists(school.dataDir() + "notiz.txt"));
+  }
+
+  // Another program's files zipped along, one of them hidden and one damaged: neither is read,
+  // neither stops the restore.
+  test::ZipBuilder foreign;
+  for (auto it = original.begin(); it != original.end(); ++it) foreign.add(it.key().toUtf8(), it.value());
+  foreign.add(".directory", "[Dolphin]\nViewMode=1\n").add("Urlaub.mp4", QByteArray(1 << 20, 'v'));
+  QByteArray bytes = foreign.build();
+  const qsizetype movie = bytes.lastIndexOf(QByteArray(1 << 19, 'v'));
+  ASSERT_GT(movie, 0);
+  bytes[movie + 100] = 'X';
+  test::writeFile(school.dir() + "fremd.zip", bytes);
+  ASSERT_FALSE(zip::testArchive(school.dir() + "fremd.zip", QString()).ok());
+  const RestoreOutcome out = restoreArchive(school.dir() + "fremd.zip", school.dataDir(), QString());
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_FALSE(QFile::exists(school.dataDir() + ".directory"));
+  EXPECT_FALSE(QFile::exists(school.dataDir() + "Urlaub.mp4"));
+}
+
+// Each school keeps its weekday slots: school 001 in the place every version knows, another
+// school in a folder of its own. A slot names its school; one written before that counts as
+// school 001's. Another school's slot is read in only after a question that names both schools.
+TEST_F(Backup, EachSchoolKeepsItsOwnSlotsAndARestoreAsksForAnotherSchools) {
+  School school;
+  WinShell shell;
+  ASSERT_TRUE(backupNow(shell)) << texts(ui).join("|").toStdString();
+  const QString slot1 = school.slot();
+  EXPECT_EQ(test::readFile(slot1 + "__SCHULE.QXKE"), "001");
+  EXPECT_EQ(slotSchool(slot1), "001");
+  const QByteArray archive1 = test::readFile(slot1 + "Daten/VUZire_Daten.zip");
+
+  // School 002 on the same computer, data of its own, the same drive and weekday.
+  const QString settings2 = school.dir() + "002/";
+  const QString data2 = settings2 + "Daten/";
+  QDir().mkpath(data2 + "Report");
+  for (const char* name : {"ETAT1.DBF", "ETAT1.CDX", "JAHR.DBF", "JAHR.CDX"})
+    QFile::copy(school.dataDir() + name, data2 + name);
+  QFile::copy(school.iniFile(), settings2 + "VUZIRE.ini");  // the last backup went to E
+  test::storeText("CINIPFAD", settings2);
+  test::storeText("CDATPFAD", data2);
+  test::storeText("CREPPFAD", data2 + "Report/");
+  ASSERT_TRUE(backupNow(shell)) << texts(ui).join("|").toStdString();
+  const QString slot2 = school.stick() + "QX-Backups/VU-Zire/Schule002/Sonntag.QXKE/";
+  EXPECT_EQ(slotFolder(school.stick(), 7), slot2);
+  EXPECT_EQ(test::readFile(slot2 + "__SCHULE.QXKE"), "002");
+  EXPECT_EQ(test::readFile(slot2 + "__BACKUP.QXKE"), "13.12.202614:05:09E4.1.006");
+  EXPECT_EQ(test::readFile(slot1 + "Daten/VUZire_Daten.zip"), archive1);
+
+  // Still school 002: school 001's slot, written before slots named their school, as an own folder.
+  QFile::remove(slot1 + "__SCHULE.QXKE");
+  EXPECT_EQ(slotSchool(slot1), "001");
+  EXPECT_EQ(slotSchool(school.dir()), "");
+  for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+    ui.clear();
+    ui.answerFiles({slot1 + "Daten"});
+    ui.answer(answer);
+    const gui::DialogRunnerGuard runner(chooseSlot("E", 8));
+    EXPECT_EQ(restoreZip(shell), answer == MsgAnswer::Yes);
+    ASSERT_FALSE(ui.messages().empty());
+    const MessageRequest& question = ui.messages()[0];
+    EXPECT_EQ(question.text,
+              "Die gewählte Sicherheitskopie gehört zur Schule 001.\r\nVU-ZIRE läuft jetzt für die Schule 002.\r\n\r\n"
+              "Sollen die Daten der Schule 001 trotzdem eingelesen werden? Die jetzigen Daten der Schule 002 werden "
+              "dabei ersetzt.");
+    EXPECT_EQ(question.defaultButton, MsgAnswer::No);
+    EXPECT_EQ(QFile::exists(data2 + "INVENTAR.DBF"), answer == MsgAnswer::Yes) << texts(ui).join("|").toStdString();
+  }
+
+  // School 001 reads its old slot without a question beyond the usual one.
+  test::storeText("CINIPFAD", school.dir());
+  test::storeText("CDATPFAD", school.dataDir());
+  test::storeText("CREPPFAD", school.reportDir());
+  QFile::remove(school.dataDir() + "JAHR.DBF");
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+  EXPECT_TRUE(restoreZip(shell)) << texts(ui).join("|").toStdString();
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "JAHR.DBF"));
+  for (const QString& text : texts(ui)) EXPECT_FALSE(text.contains("Schule")) << text.toStdString();
+}
+
+// The one list of the school's data names every table the program checks and opens.
+TEST(BackupFiles, EveryCheckedTableIsSchoolData) {
+  for (const CheckedTable& t : checkedTables()) {
+    EXPECT_TRUE(isSchoolTableFile(t.name)) << t.name.toStdString();
+    EXPECT_TRUE(isSchoolDataFile(QFileInfo(t.name).completeBaseName() + ".cdx")) << t.name.toStdString();
   }
 }

@@ -110,6 +110,12 @@ TEST(FolderZip, DamagedDataAndMissingFilesAreFailures) {
   bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
   test::writeFile(archive, bytes);
   EXPECT_EQ(zip::testArchive(archive, QString()).code, Code::CrcError);
+  // The directory alone still reads: listing reads no entry's data.
+  std::vector<zip::ArchiveEntry> listed;
+  ASSERT_TRUE(zip::listArchive(archive, &listed).ok());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "BIG.DBF");
+  EXPECT_EQ(listed[0].size, 200000);
   const zip::ZipOutcome out = zip::folderUnzip(archive, dir.path() + "/t", QString());
   EXPECT_EQ(out.code, Code::CrcError);
   EXPECT_TRUE(QDir(dir.path() + "/t").entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -117,6 +123,7 @@ TEST(FolderZip, DamagedDataAndMissingFilesAreFailures) {
   EXPECT_EQ(zip::testArchive(dir.path() + "/none.zip", QString()).code, Code::OpenError);
   test::writeFile(dir.path() + "/junk.zip", "no archive at all");
   EXPECT_EQ(zip::testArchive(dir.path() + "/junk.zip", QString()).code, Code::OpenError);
+  EXPECT_EQ(zip::listArchive(dir.path() + "/junk.zip", nullptr).code, Code::OpenError);
 }
 
 TEST(FolderZip, AFailedWriteKeepsTheOldArchive) {

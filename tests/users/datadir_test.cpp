@@ -341,3 +341,31 @@ TEST_F(DataDir, OkWithoutChangesAndCancelStoreNothing) {
   EXPECT_TRUE(d.helpDisplay()->shownPage().toString().endsWith("netzwerk.html"));
   d.helpDisplay()->close();
 }
+
+// The move to a new server directory takes the school's data and nothing else of the data
+// directory: a linked table comes along as the file it points to; a link to nothing stops the
+// copy, naming the file.
+TEST_F(DataDir, ServerCopyTakesTheSchoolsDataOnly) {
+  for (const char* name : {".directory", ".~lock.Etat.xlsx#", "Notizen.txt"}) test::writeFile(oldData() + name, "x");
+  const QString elsewhere = m_dir.path() + "/anderswo/";
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::rename(oldData() + "ETAT3.DBF", elsewhere + "ETAT3.DBF"));
+  ASSERT_TRUE(QFile::link(elsewhere + "ETAT3.DBF", oldData() + "ETAT3.DBF"));
+
+  ASSERT_TRUE(QFile::link(elsewhere + "fehlt.dbf", oldData() + "2023_1.DBF"));
+  EXPECT_EQ(ok(QString(), m_dir.path() + "/erst"), 1);
+  ASSERT_EQ(texts().size(), 1);
+  EXPECT_TRUE(texts()[0].contains("2023_1.DBF")) << texts()[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_dir.path() + "/erst"));
+
+  ASSERT_TRUE(QFile::remove(oldData() + "2023_1.DBF"));
+  m_ui.clear();
+  const QString now = m_dir.path() + "/neu/";
+  EXPECT_EQ(ok(QString(), now), 1);
+  EXPECT_EQ(texts().value(0), "Die Daten wurden in das neue Verzeichnis kopiert!");
+  for (const char* name : {".directory", ".~lock.Etat.xlsx#", "Notizen.txt"})
+    EXPECT_FALSE(QFileInfo::exists(now + name)) << name;
+  EXPECT_FALSE(QFileInfo(now + "ETAT3.DBF").isSymLink());
+  EXPECT_EQ(test::readFile(now + "ETAT3.DBF"), test::readFile(elsewhere + "ETAT3.DBF"));
+  EXPECT_TRUE(QFileInfo::exists(now + "ETAT2.CDX"));
+}

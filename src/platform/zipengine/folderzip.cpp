@@ -79,8 +79,9 @@ bool isDirectoryOrLink(zip_t* z, zip_uint64_t index, const QString& name) {
   return S_ISDIR(mode) || S_ISLNK(mode) || S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode);
 }
 
-// Reads the directory and checks the names; fills `entries`.
-ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QString& archive) {
+// Reads the directory and checks the names of the entries `only` wants; fills `entries`.
+ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QString& archive,
+                         const EntryFilter& only = {}) {
   // libzip names an entry by its Unicode Path field where it has one: the archive must give
   // each entry one name, as the other operations read it.
   zipengine::BinFile file;
@@ -96,10 +97,12 @@ ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QSt
     if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
       return fail(Code::BadEntry, QString::number(i + 1));
     const QString name = QString::fromUtf8(st.name);
+    if (only && !only(name)) continue;
     if (!safeEntryName(name) || isDirectoryOrLink(z, zip_uint64_t(i), name)) return fail(Code::BadEntry, name);
     if (seen.contains(name.toLower())) return fail(Code::BadEntry, name);
     seen.insert(name.toLower());
     ArchiveEntry e;
+    e.index = i;
     e.name = name;
     e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
     e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
@@ -107,6 +110,14 @@ ZipOutcome readDirectory(zip_t* z, std::vector<ArchiveEntry>& entries, const QSt
     entries.push_back(e);
   }
   return {};
+}
+
+// Opens the archive for reading and reads its directory (the entries `only` wants).
+ZipOutcome openArchive(const QString& archive, const EntryFilter& only, ZipPtr& z, std::vector<ArchiveEntry>& entries) {
+  int error = 0;
+  z.reset(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  if (!z) return openError(error, archive);
+  return readDirectory(z.get(), entries, archive, only);
 }
 
 // Opens entry `index` for reading, with the password when it is encrypted.
@@ -348,15 +359,25 @@ ZipOutcome folderZip(const QString& folder, const QString& archive, const QStrin
   return zipFiles(files, archive, password, progress);
 }
 
-ZipOutcome testArchive(const QString& archive, const QString& password, std::vector<ArchiveEntry>* entriesOut) {
-  int error = 0;
-  ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!z) return openError(error, archive);
+ZipOutcome listArchive(const QString& archive, std::vector<ArchiveEntry>* entriesOut, const EntryFilter& only) {
+  ZipPtr z;
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries, archive); !o.ok()) return o;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
+  ZipOutcome done;
+  done.files = int(entries.size());
+  if (entriesOut) *entriesOut = std::move(entries);
+  return done;
+}
+
+ZipOutcome testArchive(const QString& archive, const QString& password, std::vector<ArchiveEntry>* entriesOut,
+                       const EntryFilter& only) {
+  ZipPtr z;
+  std::vector<ArchiveEntry> entries;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     ZipFilePtr file;
-    if (ZipOutcome o = openEntry(z.get(), i, entries[i], password, file); !o.ok()) return o;
+    if (ZipOutcome o = openEntry(z.get(), zip_uint64_t(entries[i].index), entries[i], password, file); !o.ok())
+      return o;
     if (ZipOutcome o = readEntry(file.get(), entries[i], [](const char*, zip_int64_t) { return true; }); !o.ok())
       return o;
   }
@@ -377,13 +398,11 @@ bool archiveEncrypted(const QString& archive) {
   return false;
 }
 
-ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QString& password,
-                       const Progress& progress) {
-  int error = 0;
-  ZipPtr z(zip_open(native(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!z) return openError(error, archive);
+ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QString& password, const Progress& progress,
+                       const EntryFilter& only) {
+  ZipPtr z;
   std::vector<ArchiveEntry> entries;
-  if (ZipOutcome o = readDirectory(z.get(), entries, archive); !o.ok()) return o;
+  if (ZipOutcome o = openArchive(archive, only, z, entries); !o.ok()) return o;
   if (!QDir().mkpath(folder)) return fail(Code::TargetError, folder);
   const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
   qint64 total = 0, done = 0;
@@ -393,7 +412,8 @@ ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QStr
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const ArchiveEntry& e = entries[i];
     ZipFilePtr file;
-    if (ZipOutcome o = openEntry(z.get(), i, e, password, file); !o.ok()) return fail(o.code, o.detail, extracted);
+    if (ZipOutcome o = openEntry(z.get(), zip_uint64_t(e.index), e, password, file); !o.ok())
+      return fail(o.code, o.detail, extracted);
     const QString target = dir + e.name;
     const QString temp = dir + QLatin1Char('.') + e.name + QStringLiteral(".teil");
     QFile out(temp);

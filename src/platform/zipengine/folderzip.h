@@ -38,6 +38,7 @@ struct ZipOutcome {
 };
 
 struct ArchiveEntry {
+  qint64 index = 0;  // its place in the archive's directory
   QString name;
   qint64 size = 0;
   quint32 crc = 0;
@@ -52,6 +53,8 @@ struct EntrySource {
 
 // Fraction 0..1 of the work done.
 using Progress = std::function<void(double fraction)>;
+// The entries a caller wants by name; the others are passed over: neither checked nor read.
+using EntryFilter = std::function<bool(const QString& name)>;
 
 // The zip library's error (its code and the system's errno, when it has one) as German text.
 QString zipLibraryErrorText(int zipCode, int systemCode);
@@ -71,15 +74,21 @@ ZipOutcome zipFiles(const std::vector<EntrySource>& files, const QString& archiv
 ZipOutcome folderZip(const QString& folder, const QString& archive, const QString& password,
                      const Progress& progress = {});
 
-// Reads the directory, checks every name and reads every entry back, checking its CRC.
-ZipOutcome testArchive(const QString& archive, const QString& password, std::vector<ArchiveEntry>* entries = nullptr);
+// Reads the directory and checks every name (with `only`, of the entries it wants); no entry's
+// data are read.
+ZipOutcome listArchive(const QString& archive, std::vector<ArchiveEntry>* entries, const EntryFilter& only = {});
+// Reads the directory, checks every name and reads every entry back, checking its CRC; with
+// `only`, just the entries it wants.
+ZipOutcome testArchive(const QString& archive, const QString& password, std::vector<ArchiveEntry>* entries = nullptr,
+                       const EntryFilter& only = {});
 // Whether any entry is encrypted; false for an archive that cannot be opened.
 bool archiveEncrypted(const QString& archive);
 
 // Extracts every entry into the folder (created when missing), replacing files of the same
 // name. Each file is written under a temporary name, its CRC checked and synced before it is
 // renamed; on a failure the entries extracted so far stay and the outcome names the failure.
+// With `only`, just the entries it wants are extracted.
 ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QString& password,
-                       const Progress& progress = {});
+                       const Progress& progress = {}, const EntryFilter& only = {});
 
 }  // namespace vz::zip
