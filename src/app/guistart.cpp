@@ -15,6 +15,7 @@
 #include "shell/dlgmsi.h"
 #include "shell/splashscreen.h"
 #include "data/filecheck.h"
+#include "data/kontosummen.h"
 #include "platform/gui/shellwindow.h"
 #include "printouts/printoutcommands.h"
 #include "users/dlgpasswort.h"
@@ -116,6 +117,7 @@ StartHooks GuiStart::hooks() {
   };
   h.fileCheck = [] { fileCheck(); };
   h.checkJahr = [] { checkJahr(); };
+  h.mendTotals = [] { kontoSummenNachAbbruch(dataDirectory()); };
   h.installMenu = [this] {
     if (!m_shell) return;
     m_shell->setMenu(createMainMenu(*m_shell));

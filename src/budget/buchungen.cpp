@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "budget/etatkonten.h"
+#include "data/kontosummen.h"
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
@@ -45,20 +46,14 @@ db::OpenOptions shared() { return db::OpenOptions(db::ShareMode::Shared); }
 
 }  // namespace
 
-QString fullKey(const QString& key) { return key.leftJustified(etat::kKontoLength, u' ', true); }
+QString fullKey(const QString& key) { return kontoSchluessel(key); }
 
 Sum kontoSumme(const QString& dataDir, const QString& key) {
   Sum sum;
   db::DbServer s(table(dataDir, "ETAT2.DBF"), db::OpenOptions(db::ShareMode::Shared, true));
-  if (!s.used()) return sum;
-  const int konto = s.fieldPos(BuchungRecord::KONTO), betrag = s.fieldPos(BuchungRecord::BETRAG);
-  if (konto == 0 || betrag == 0) return sum;
-  const QString wanted = fullKey(key);
-  sum.ok = s.scan([&](const db::RecordView& r) {
-    if (!r.deleted() && fullKey(r.fieldValue(konto - 1).toString()) == wanted)
-      sum.value += r.fieldValue(betrag - 1).toNumber();
-    return true;
-  });
+  QHash<QString, std::int64_t> sums;
+  sum.ok = buchungsSummen(s, sums, key);
+  sum.value = double(sums.value(fullKey(key))) / 100.0;
   return sum;
 }
 

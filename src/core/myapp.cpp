@@ -321,9 +321,12 @@ void MyApp::showShell() {
 }
 
 void MyApp::checkData() {
-  if (!m_hooks.getUserAnzahl || m_hooks.getUserAnzahl() != 1) return;
-  run(m_hooks.fileCheck);
-  run(m_hooks.checkJahr);
+  const bool alone = m_hooks.getUserAnzahl && m_hooks.getUserAnzahl() == 1;
+  if (alone) run(m_hooks.fileCheck);
+  // A run cut off between a booking and its account's totals; after the check this finds
+  // nothing left to mend.
+  if (m_hooks.lastEndUnclean && m_hooks.lastEndUnclean()) run(m_hooks.mendTotals);
+  if (alone) run(m_hooks.checkJahr);
 }
 
 void MyApp::installMenu() { run(m_hooks.installMenu); }

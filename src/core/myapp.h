@@ -76,6 +76,10 @@ struct StartHooks {
   // Table check and active budget year, run when this is the only logged-on workstation.
   std::function<void()> fileCheck;
   std::function<void()> checkJahr;
+  // Whether the log-on met a run that ended without logging off; then the accounts' totals are
+  // made to agree with their bookings (also when other workstations keep the check from running).
+  std::function<bool()> lastEndUnclean;
+  std::function<void()> mendTotals;
   // Main menu and toolbar, then the budget year in the menu captions.
   std::function<void()> installMenu;
   std::function<void()> checkUpdateStart;
@@ -138,7 +142,7 @@ class MyApp {
   bool accessGate();     // [Benutzer] Zugang of the settings directory's QXuser.INI
   bool logOn();          // workstation log-on; false when the name runs elsewhere
   void showShell();      // maximised per [Setup] Maximized
-  void checkData();      // only workstation: table check, budget year
+  void checkData();      // only workstation: table check, budget year; totals after an unclean end
   void installMenu();    // menu and toolbar
   void updateAndNews();  // [Setup] CheckUpdate, CheckRSS
   int mainLoop();        // until the main window closes; then the store is released

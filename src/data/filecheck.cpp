@@ -6,6 +6,7 @@
 #include "core/messageboxes.h"
 #include "core/startchecks.h"
 #include "data/fixedfiles.h"
+#include "data/kontosummen.h"
 #include "data/tablerebuild.h"
 #include "data/tables.h"
 #include "platform/base/pathresolver.h"
@@ -60,6 +61,20 @@ bool createMissing(MaintenanceLock& lock, HeldTable& t, const QString& listName)
   }
   appendFixedFile(listName, QStringLiteral("fehlte, leer neu angelegt"));
   return true;
+}
+
+// The accounts' totals made to agree with their bookings, each mended or differing account listed.
+void checkTotals(MaintenanceLock& lock) {
+  HeldTable* accounts = lock.find(QStringLiteral("Etat1.dbf"));
+  HeldTable* bookings = lock.find(QStringLiteral("Etat2.dbf"));
+  for (const HeldTable* t : {accounts, bookings})
+    if (!t || t->state != HeldTable::State::Held || !t->server) return;
+  const QString listName = tableListName(accounts->table.name);
+  for (const SummenAbweichung& a : kontoSummenAbgleichen(*accounts->server, *bookings->server))
+    appendFixedFile(listName,
+                    (a.berichtigt ? QStringLiteral("Summen nach den Buchungen berichtigt: ")
+                                  : QStringLiteral("Summen weichen von den Buchungen ab, nicht berichtigt: ")) +
+                        a.text());
 }
 
 }  // namespace
@@ -144,6 +159,7 @@ void runFileCheck(MaintenanceLock& lock, const QString& cleanText) {
   busy->show();
   busy->anzeige(QStringLiteral("Die Datenbanken werden überprüft!"));
   for (HeldTable& t : lock.tables()) dbCheck(lock, t, nullptr, allowCreate);
+  checkTotals(lock);
   busy->endDialog();
 
   const QStringList lines = dlgRestore2Lines();

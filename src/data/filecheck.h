@@ -12,7 +12,8 @@ namespace vz {
 // The structure and index check of the ten tables of the data directory (the main window's
 // command FILECHECK): each table is made to agree with its table class. A missing table is
 // created empty, a table whose fields differ is rebuilt keeping every record, and the tables
-// it adjusted, created or had to leave alone are listed at the end with the reason.
+// it adjusted, created or had to leave alone are listed at the end with the reason. Last, every
+// account's totals (B_BETR, R_BETR) are made to agree with its bookings, each mended one listed.
 //
 // The whole run holds exclusive opens on all ten tables; while any of them is open elsewhere
 // the check refuses with "Datenbanken sind im Moment geöffnet!" and changes nothing. When the

@@ -115,7 +115,9 @@ void writeLogOn(const QString& user) {
     if (previous >= 1 && std::uint32_t(previous) <= log.recCount()) {
       log.goTo(std::uint32_t(previous));
       // The log-on tells of a run that ended without logging off, with its name: one box.
-      unclean = log.fieldGet(kEnd).toString().trimmed().isEmpty() && !ownMarkLeftOn();
+      const bool slotOpen = log.fieldGet(kEnd).toString().trimmed().isEmpty();
+      if (slotOpen) noteUncleanEnd();
+      unclean = slotOpen && !ownMarkLeftOn();
     } else {
       unclean = true;
     }

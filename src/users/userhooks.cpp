@@ -22,6 +22,7 @@ void addUserHooks(StartHooks& hooks, std::function<void(const QString& user)> wr
   };
   hooks.anmeldung = anmeldung;
   hooks.getUserAnzahl = getUserAnzahl;
+  hooks.lastEndUnclean = uncleanEndMet;
 }
 
 }  // namespace vz

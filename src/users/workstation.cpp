@@ -203,7 +203,15 @@ void change(const std::function<bool(ProfileEdit&)>& edit) {
   if (!profile.update(edit)) utlMessageStop(profile.errorString(), QStringLiteral("Benutzerverwaltung"));
 }
 
+bool& uncleanEnd() {
+  static bool met = false;
+  return met;
+}
+
 }  // namespace
+
+bool uncleanEndMet() { return uncleanEnd(); }
+void noteUncleanEnd() { uncleanEnd() = true; }
 
 QString workstationName() { return validName(globalText("COMP")); }
 
@@ -247,6 +255,7 @@ bool claimWorkstationName() {
 
 bool zutritt(const QString& user, const std::function<void(const QString&)>& writeLogOn,
              const std::function<void()>& openSetup) {
+  uncleanEnd() = false;
   const QString vuzireIni = globalText("CINIPFAD") + QStringLiteral("VUZIRE.INI");
   for (;;) {
     const QString configured = IniFile(vuzireIni).getString(QStringLiteral("Setup"), QStringLiteral("Computername"));
@@ -294,7 +303,10 @@ bool anmeldung() {
     return false;
   }
   if (HeldLogOn* h = heldHere(lockFile, slotOf(name))) h->loggedOn = true;
-  if (!stale.isEmpty()) utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
+  if (!stale.isEmpty()) {
+    noteUncleanEnd();
+    utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
+  }
   return true;
 }
 

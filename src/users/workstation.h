@@ -40,6 +40,11 @@ bool ownMarkLeftOn();
 // True when a running process other than this one holds the name, in `dataDir` (default: the
 // data directory in use).
 bool workstationNameInUse(const QString& name, const QString& dataDir = {});
+// Whether this start's log-on met a run that ended without logging off: the workstation log's last
+// slot left open, or a workstation's mark left "ANgemeldet" with nobody holding its name. Set by
+// the log-on (noteUncleanEnd), cleared when zutritt begins.
+bool uncleanEndMet();
+void noteUncleanEnd();
 // "Der Name QX1 wird schon von einem laufenden Arbeitsplatz benutzt – …".
 QString nameInUseText(const QString& name);
 

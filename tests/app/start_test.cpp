@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -10,6 +14,9 @@
 #include "backup/backup.h"
 #include "backup/dlgkopierziel.h"
 #include "backup/dlgrestore.h"
+#include "budget/dlgneubuchung.h"
+#include "budget/dtabuchung.h"
+#include "budget/dtaetat.h"
 #include "budget/budgetyears.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/dlgabbruch.h"
@@ -87,6 +94,7 @@ class GuiStartTest : public test::AppRoot {
         chooseSunday(*restoreDialog, ownFolder);
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         shown << QStringLiteral("Angepasste Datenbanken %1").arg(list->lines().size());
+        listed << list->lines();
         list->pshOk();
       } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
         shown << "Login " + login->caption();
@@ -162,6 +170,7 @@ class GuiStartTest : public test::AppRoot {
   std::function<void(GuiStart&)> inLoop = [](GuiStart&) {};
   std::function<void()> raiseWindow;
   QStringList shown;
+  QStringList listed;  // the lines of the lists of adjusted tables
   bool loopRan = false;
   int m_iterations = 0;
 };
@@ -793,5 +802,230 @@ TEST_F(SchoolBackupRoad, AnArchiveWithoutTablesIsRefusedBeforeAnythingIsRead) {
   for (const QString& e : entries) {
     EXPECT_FALSE(e.startsWith(".swap-")) << e.toStdString();
     EXPECT_NE(e, "Vor_Einlesen");
+  }
+}
+
+namespace {
+
+const QString kSchulleitung = QStringLiteral("0200.5200       Schulleit. ");
+
+// An account's B_BETR and R_BETR in cents.
+struct Totals {
+  qint64 b = 0, r = 0;
+  bool operator==(const Totals&) const = default;
+};
+void PrintTo(const Totals& t, std::ostream* os) { *os << t.b << "/" << t.r; }
+
+qint64 inCents(const Value& v) { return qRound64(v.toNumber() * 100); }
+
+// Goes to the account (deleted ones hidden); false when there is none.
+bool goAccount(db::DbServer& accounts, const QString& key) {
+  accounts.setDeletedHidden(true);
+  for (accounts.goTop(); !accounts.eof(); accounts.skip())
+    if (accounts.fieldGet(u"KONTO").toString() == key) return true;
+  return false;
+}
+
+// The account's totals as stored.
+Totals storedTotals(const QString& data, const QString& key) {
+  db::DbServer accounts(data + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  if (!goAccount(accounts, key)) return {-1, -1};
+  return {inCents(accounts.fieldGet(u"B_BETR")), inCents(accounts.fieldGet(u"R_BETR"))};
+}
+
+// What its bookings say: the sum of BETRAG over the bookings not deleted, and V_BETR minus it.
+Totals bookedTotals(const QString& data, const QString& key) {
+  db::DbServer bookings(data + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+  bookings.setDeletedHidden(true);
+  qint64 sum = 0;
+  for (bookings.goTop(); !bookings.eof(); bookings.skip())
+    if (bookings.fieldGet(u"KONTO").toString() == key) sum += inCents(bookings.fieldGet(u"BETRAG"));
+  db::DbServer accounts(data + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  if (!goAccount(accounts, key)) return {-1, -1};
+  return {sum, inCents(accounts.fieldGet(u"V_BETR")) - sum};
+}
+
+void setTotals(const QString& data, const QString& key, double b, double r) {
+  db::DbServer accounts(data + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(goAccount(accounts, key));
+  ASSERT_TRUE(accounts.rLock());
+  ASSERT_TRUE(accounts.fieldPut(u"B_BETR", b));
+  ASSERT_TRUE(accounts.fieldPut(u"R_BETR", r));
+  accounts.unlock();
+}
+
+template <class T>
+T* childWindow(GuiStart& gui) {
+  for (QMdiSubWindow* s : gui.shell()->mdiArea()->subWindowList())
+    if (auto* w = dynamic_cast<T*>(s->widget())) return w;
+  return nullptr;
+}
+
+// The school's data, quitting without the backup offered at the end.
+class SchoolTotalsRoad : public SchoolBackupRoad {
+ protected:
+  void SetUp() override {
+    SchoolBackupRoad::SetUp();
+    m_ui.onMessage = [this](const MessageRequest& m) {
+      if (m.text == "Programm wirklich beenden?") m_ui.answer(MsgAnswer::Yes);
+      if (m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?")) m_ui.answer(MsgAnswer::No);
+    };
+  }
+};
+
+// The first workstation's run in a child of its own: start and log-on, Etat, the account
+// 0200.5200, Buchungen, Neu, 4.711,00 "Druckerpapier", OK; then it waits to be killed.
+class TotalsKillChild : public GuiStartTest {};
+
+}  // namespace
+
+TEST_F(TotalsKillChild, BookAndWaitToBeKilled) {
+  const QByteArray appData = qgetenv("VZ_TOTALS_APPDATA");
+  if (appData.isEmpty()) GTEST_SKIP() << "runs as the killed workstation of SchoolTotalsRoad";
+  qputenv("VUZIRE_APPDATA", appData);
+  inLoop = [](GuiStart& gui) {
+    gui.shell()->menu()->action(menuid::kEtat)->trigger();
+    DtaEtat* etat = childWindow<DtaEtat>(gui);
+    ASSERT_NE(etat, nullptr);
+    ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
+    etat->pshBuchen();
+    QApplication::processEvents();
+    DtaBuchung* bookings = childWindow<DtaBuchung>(gui);
+    ASSERT_NE(bookings, nullptr);
+    const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
+      return test::runModal(d, [&d] {
+        auto* dialog = dynamic_cast<DlgNeuBuchung*>(&d);
+        if (!dialog) return d.endDialog(2);
+        const std::pair<const char16_t*, const char*> fields[] = {{u"SLELEISTUNG", "Druckerpapier"},
+                                                                  {u"SLEBETRAG", "4711,00"}};
+        for (const auto& [name, text] : fields) {
+          auto* edit = dynamic_cast<QLineEdit*>(dialog->control(name)->asWidget());
+          ASSERT_NE(edit, nullptr);
+          edit->setFocus();
+          edit->selectAll();
+          edit->insert(QString::fromUtf8(text));
+        }
+        dialog->pshOk();
+      });
+    });
+    const std::uint32_t count = bookings->buchungen()->recCount();
+    bookings->pshNeu();
+    ASSERT_EQ(bookings->buchungen()->recCount(), count + 1);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    test::waitForParent();
+  };
+  run();
+}
+
+// Totals left wrong (a run cut off between a booking and the closing of its window): "Datenbanken
+// überprüfen" and "Daten reorganisieren" each put them right and name the account; then the
+// check finds everything in order.
+TEST_F(SchoolTotalsRoad, CheckAndReorganisationMendAndNameTheTotals) {
+  struct Case {
+    int command;
+    double b, r;  // stored before
+    const char* line;
+  };
+  const Case cases[] = {
+      {menuid::kFileCheck, 1587.03, -187.03,
+       "ETAT1: Summen nach den Buchungen berichtigt: Konto 0200.5200 Schulleit.: Verbraucht 1.016,84 statt "
+       "1.587,03, Restmittel 383,16 statt -187,03"},
+      {menuid::kReorganisation, 1016.84, 762.97,
+       "ETAT1: Summen nach den Buchungen berichtigt: Konto 0200.5200 Schulleit.: Verbraucht 1.016,84 statt "
+       "1.016,84, Restmittel 383,16 statt 762,97"},
+  };
+  QList<QStringList> lists;
+  QList<Totals> after;
+  QStringList cleanListed, cleanBoxes;
+  inLoop = [&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    for (const Case& c : cases) {
+      setTotals(data(), kSchulleitung, c.b, c.r);
+      listed.clear();
+      menu->action(c.command)->trigger();
+      lists << listed;
+      after << storedTotals(data(), kSchulleitung);
+    }
+    listed.clear();
+    m_ui.clear();
+    menu->action(menuid::kFileCheck)->trigger();
+    cleanListed = listed;
+    cleanBoxes = texts();
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  const Totals truth = bookedTotals(data(), kSchulleitung);
+  EXPECT_EQ(truth, Totals({101684, 38316}));
+  ASSERT_EQ(lists.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lists[i], QStringList{QString::fromUtf8(cases[i].line)}) << i;
+    EXPECT_EQ(after[i], truth) << i;
+  }
+  EXPECT_TRUE(cleanListed.isEmpty()) << cleanListed.join('|').toStdString();
+  EXPECT_TRUE(cleanBoxes.contains("Alle Datenbanken sind in Ordnung.")) << cleanBoxes.join('|').toStdString();
+}
+
+// A booking saved and the program killed at once, its bookings window still open: the next start
+// (log-on) leaves the account's totals equal to its bookings and says which account it mended.
+// Alone, the start's table check does it; with a second workstation logged on (no check at the
+// start) the log-on's finding of the unclean end does.
+TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextStart) {
+  struct Case {
+    bool secondWorkstation;
+    const char* mended;
+  };
+  const Case cases[] = {
+      {false, "Konto 0200.5200 Schulleit.: Verbraucht 5.727,84 statt 1.016,84, Restmittel -4.327,84 statt 383,16"},
+      {true, "Konto 0200.5200 Schulleit.: Verbraucht 10.438,84 statt 5.727,84, Restmittel -9.038,84 statt -4.327,84"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondWorkstation);
+    std::unique_ptr<QProcess> second;
+    if (c.secondWorkstation) {
+      second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+      ASSERT_TRUE(test::waitForOutput(*second, "ready"));
+    }
+    const Totals before = storedTotals(data(), kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    // The child's own temporary folder lies in this test's, which goes at the end.
+    const QString childTemp = appData() + "/childtemp";
+    ASSERT_TRUE(QDir().mkpath(childTemp));
+    auto booker = test::startChildTest("TotalsKillChild.BookAndWaitToBeKilled",
+                                       {{"VZ_TOTALS_APPDATA", appData()}, {"TMPDIR", childTemp}});
+    ASSERT_TRUE(test::waitForOutput(*booker, "ready"));
+    booker->kill();  // SIGKILL: the bookings window never closes
+    ASSERT_TRUE(booker->waitForFinished(60000));
+    // The booking is in, the totals are as before.
+    ASSERT_EQ(bookedTotals(data(), kSchulleitung).b, before.b + 471100);
+    ASSERT_EQ(storedTotals(data(), kSchulleitung), before);
+
+    listed.clear();
+    m_ui.clear();
+    Totals atStart;
+    int users = 0;
+    inLoop = [&](GuiStart& gui) {
+      atStart = storedTotals(data(), kSchulleitung);
+      users = getUserAnzahl();
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    EXPECT_EQ(atStart, bookedTotals(data(), kSchulleitung));
+    EXPECT_EQ(users, c.secondWorkstation ? 2 : 1);
+    const QString mended = QString::fromUtf8(c.mended);
+    if (c.secondWorkstation) {
+      EXPECT_TRUE(listed.isEmpty()) << listed.join('|').toStdString();
+      const QStringList boxes = texts().filter(mended);
+      ASSERT_EQ(boxes.size(), 1) << texts().join('|').toStdString();
+      EXPECT_TRUE(boxes[0].startsWith("Das Programm wurde letztes Mal nicht korrekt beendet."))
+          << boxes[0].toStdString();
+    } else {
+      EXPECT_EQ(listed, QStringList{"ETAT1: Summen nach den Buchungen berichtigt: " + mended});
+      EXPECT_TRUE(texts().filter(mended).isEmpty());
+    }
+    if (second) {
+      second->closeWriteChannel();
+      EXPECT_TRUE(second->waitForFinished(60000));
+    }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMap>
 #include <cmath>
 
 #include "core/globalstore.h"
@@ -110,6 +111,27 @@ void createAllTables(const QString& dir) {
     db::DbServer s(path, db::OpenOptions(db::ShareMode::Exclusive));
     ASSERT_TRUE(createIndex(s, t.info->indexList(), nullptr));
   }
+}
+
+void agreeTotals(const QString& dir) {
+  QMap<QString, qint64> sums;
+  {
+    db::DbServer bookings(QDir(dir).filePath(QStringLiteral("Etat2.dbf")), db::OpenOptions(db::ShareMode::Exclusive));
+    ASSERT_TRUE(bookings.used());
+    bookings.setDeletedHidden(true);
+    for (bookings.goTop(); !bookings.eof(); bookings.skip())
+      sums[bookings.fieldGet(u"KONTO").toString()] += std::llround(bookings.fieldGet(u"BETRAG").toNumber() * 100);
+  }
+  db::DbServer accounts(QDir(dir).filePath(QStringLiteral("Etat1.dbf")), db::OpenOptions(db::ShareMode::Exclusive));
+  ASSERT_TRUE(accounts.used());
+  accounts.setDeletedHidden(true);
+  for (accounts.goTop(); !accounts.eof(); accounts.skip()) {
+    const qint64 sum = sums.value(accounts.fieldGet(u"KONTO").toString());
+    const qint64 v = std::llround(accounts.fieldGet(u"V_BETR").toNumber() * 100);
+    ASSERT_TRUE(accounts.fieldPut(u"B_BETR", double(sum) / 100));
+    ASSERT_TRUE(accounts.fieldPut(u"R_BETR", double(v - sum) / 100));
+  }
+  ASSERT_TRUE(accounts.close());
 }
 
 void fillTable(const QString& path, int count, int deleteEvery) {

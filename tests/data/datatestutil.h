@@ -55,6 +55,9 @@ class DataDir {
 
 // Creates the table of every class the check covers, empty, with its orders, in `dir`.
 void createAllTables(const QString& dir);
+// Sets every account's B_BETR to the sum of its bookings (not deleted) and R_BETR to V_BETR minus
+// it, so that generated accounts and bookings agree as the check wants them to.
+void agreeTotals(const QString& dir);
 // Appends `count` records to the table with generated values for every field, so that each
 // record differs (character fields "<field> <n>" cut to the width, numbers n, dates and logical
 // values from n). Every `deleteEvery`-th record is marked deleted (0: none).

@@ -166,6 +166,7 @@ TEST(FileCheck, ReorderedAndConvertedFieldsArriveByName) {
                                           {QStringLiteral("B_BETR"), QLatin1Char('N'), 10, 2},
                                           {QStringLiteral("KONTO"), QLatin1Char('C'), 27}}));
   fillTable(path, 30);
+  agreeTotals(dir.path());
   {
     db::DbServer s(path, db::OpenOptions(db::ShareMode::Exclusive));
     s.goTo(2);
@@ -344,11 +345,12 @@ TEST(FileCheck, WhatAnInterruptedRunLeftIsSettled) {
   createAllTables(dir.path());
   // The accounts were moved aside and the new table never took their place.
   fillTable(dir.path(QStringLiteral("Etat1.dbf")), 12);
+  fillTable(dir.path(QStringLiteral("Etat2.dbf")), 8);
+  agreeTotals(dir.path());
   const QStringList accounts = dumpRecords(dir.path(QStringLiteral("Etat1.dbf")));
   ASSERT_TRUE(QFile::rename(dir.path(QStringLiteral("Etat1.dbf")), dir.path(QStringLiteral("~Etat1.alt.dbf"))));
   test::writeFile(dir.path(QStringLiteral("~Etat1.neu.dbf")), "half written");
   // The bookings were swapped, but the kept copy and a pack's temporary file are still there.
-  fillTable(dir.path(QStringLiteral("Etat2.dbf")), 8);
   const QByteArray bookings = test::readFile(dir.path(QStringLiteral("Etat2.dbf")));
   ASSERT_TRUE(QFile::copy(dir.path(QStringLiteral("Etat2.dbf")), dir.path(QStringLiteral("~Etat2.alt.dbf"))));
   test::writeFile(dir.path(QStringLiteral(".Etat2.dbf.pack-4711")), "half packed");
@@ -408,6 +410,7 @@ TEST(Reorganisation, PacksTheEightMainTablesOnly) {
   DataDir dir;
   createAllTables(dir.path());
   for (const CheckedTable& t : checkedTables()) fillTable(dir.path(t.name), 20, 3);
+  agreeTotals(dir.path());
   QMap<QString, QStringList> kept;
   for (const CheckedTable& t : checkedTables()) kept.insert(t.name, dumpRecords(dir.path(t.name), {}, false));
   const QByteArray standard = test::readFile(dir.path(QStringLiteral("Standard.DBF")));

@@ -1,0 +1,139 @@
+#include "data/kontosummen.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "core/messageboxes.h"
+#include "data/records.h"
+#include "platform/base/pathresolver.h"
+#include "platform/base/picture.h"
+#include "platform/db/dbserver.h"
+
+namespace vz {
+
+namespace {
+
+constexpr int kKeyLength = 27;
+
+QString amount(double value) { return transform(value, u"9,999,999.99").trimmed(); }
+
+// "0200.5200 Papier": budget position and description without their padding.
+QString shownKey(const QString& key) {
+  const QString position = key.left(15).trimmed();
+  const QString description = key.mid(16).trimmed();
+  return description.isEmpty() ? position : position + QLatin1Char(' ') + description;
+}
+
+// The account's sum again, under its record lock; false when the bookings cannot be read.
+bool sumOf(db::DbServer& bookings, const QString& key, std::int64_t& sum) {
+  QHash<QString, std::int64_t> one;
+  if (!buchungsSummen(bookings, one, key)) return false;
+  sum = one.value(kontoSchluessel(key));
+  return true;
+}
+
+}  // namespace
+
+QString kontoSchluessel(const QString& key) { return key.leftJustified(kKeyLength, u' ', true); }
+
+std::int64_t cents(double amount) { return std::int64_t(std::llround(amount * 100.0)); }
+
+bool buchungsSummen(db::DbServer& bookings, QHash<QString, std::int64_t>& sums, const QString& onlyKey) {
+  if (!bookings.used()) return false;
+  const int konto = bookings.fieldPos(BuchungRecord::KONTO), betrag = bookings.fieldPos(BuchungRecord::BETRAG);
+  if (konto == 0 || betrag == 0) return false;
+  const QString wanted = onlyKey.isNull() ? QString() : kontoSchluessel(onlyKey);
+  return bookings.scan([&](const db::RecordView& r) {
+    if (r.deleted()) return true;
+    const QString key = kontoSchluessel(r.fieldValue(konto - 1).toString());
+    if (wanted.isNull() || key == wanted) sums[key] += cents(r.fieldValue(betrag - 1).toNumber());
+    return true;
+  });
+}
+
+QString SummenAbweichung::text() const {
+  return QStringLiteral("Konto %1: Verbraucht %2 statt %3, Restmittel %4 statt %5")
+      .arg(shownKey(konto), amount(bNeu), amount(bAlt), amount(rNeu), amount(rAlt));
+}
+
+QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok) {
+  QList<SummenAbweichung> out;
+  QHash<QString, std::int64_t> sums;
+  const int konto = accounts.fieldPos(KontoRecord::KONTO), vBetr = accounts.fieldPos(KontoRecord::V_BETR),
+            bBetr = accounts.fieldPos(KontoRecord::B_BETR), rBetr = accounts.fieldPos(KontoRecord::R_BETR);
+  QList<std::uint32_t> differing;
+  const bool readable =
+      accounts.used() && konto && vBetr && bBetr && rBetr && buchungsSummen(bookings, sums) &&
+      accounts.scan([&](const db::RecordView& r) {
+        if (r.deleted()) return true;
+        const std::int64_t sum = sums.value(kontoSchluessel(r.fieldValue(konto - 1).toString()));
+        if (cents(r.fieldValue(bBetr - 1).toNumber()) != sum ||
+            cents(r.fieldValue(rBetr - 1).toNumber()) != cents(r.fieldValue(vBetr - 1).toNumber()) - sum)
+          differing << r.recNo();
+        return true;
+      });
+  if (ok) *ok = readable;
+  if (!readable) return out;
+
+  for (std::uint32_t rec : differing) {
+    if (!accounts.goTo(rec)) continue;
+    SummenAbweichung a;
+    const KontoRecord before = KontoRecord::read(accounts);
+    a.konto = before.konto;
+    a.bAlt = before.bBetr;
+    a.rAlt = before.rBetr;
+    std::int64_t sum = 0;
+    if (!accounts.rLock()) {
+      // Someone writes this account right now; its bookings tell what it should hold.
+      if (sumOf(bookings, before.konto, sum)) {
+        a.bNeu = double(sum) / 100.0;
+        a.rNeu = double(cents(before.vBetr) - sum) / 100.0;
+        out << a;
+      }
+      continue;
+    }
+    const KontoRecord locked = KontoRecord::read(accounts);
+    if (sumOf(bookings, locked.konto, sum)) {
+      a.bAlt = locked.bBetr;
+      a.rAlt = locked.rBetr;
+      a.bNeu = double(sum) / 100.0;
+      a.rNeu = double(cents(locked.vBetr) - sum) / 100.0;
+      const bool differs = cents(locked.bBetr) != sum || cents(locked.rBetr) != cents(locked.vBetr) - sum;
+      if (differs) {
+        a.berichtigt = accounts.putFields({{bBetr, a.bNeu}, {rBetr, a.rNeu}}) && accounts.commit();
+        out << a;
+      }
+    }
+    accounts.unlock();
+  }
+  return out;
+}
+
+void kontoSummenNachAbbruch(const QString& dataDir) {
+  const db::OpenOptions shared(db::ShareMode::Shared);
+  db::DbServer accounts(resolvePath(dataDir + QStringLiteral("ETAT1.DBF")), shared);
+  db::DbServer bookings(resolvePath(dataDir + QStringLiteral("ETAT2.DBF")), shared);
+  if (!accounts.used() || !bookings.used()) return;
+  bool ok = false;
+  const QList<SummenAbweichung> found = kontoSummenAbgleichen(accounts, bookings, &ok);
+  accounts.close();
+  bookings.close();
+  QStringList mended, left;
+  for (const SummenAbweichung& a : found) (a.berichtigt ? mended : left) << a.text();
+  if (mended.isEmpty() && left.isEmpty()) return;
+  QString text = QStringLiteral("Das Programm wurde letztes Mal nicht korrekt beendet.\r\n");
+  if (!mended.isEmpty())
+    text += QStringLiteral(
+                "\r\nDie Summen dieser Konten stimmten nicht mit ihren Buchungen überein und wurden "
+                "berichtigt:\r\n") +
+            mended.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  if (!left.isEmpty())
+    text += QStringLiteral(
+                "\r\nDie Summen dieser Konten stimmen nicht mit ihren Buchungen überein und konnten im "
+                "Moment nicht berichtigt werden:\r\n") +
+            left.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\nBitte später „Datenbanken überprüfen“ aufrufen.\r\n");
+  utlMessageInfo(text.trimmed(), QStringLiteral("Hinweis"));
+}
+
+}  // namespace vz

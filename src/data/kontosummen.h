@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+namespace vz {
+
+namespace db {
+class DbServer;
+}
+
+// An account's totals follow its bookings: B_BETR is the sum of BETRAG over the bookings of
+// "ETAT2.DBF" that are not deleted and carry the account's key, R_BETR is V_BETR - B_BETR.
+// Amounts are compared in cents, so no rounding of a sum makes a difference.
+
+// The account key as the tables compare it: padded (or cut) to 27 characters.
+QString kontoSchluessel(const QString& key);
+
+// An amount as stored (two decimals) in cents.
+std::int64_t cents(double amount);
+
+// The sums of BETRAG in cents per account key over the bookings not deleted; with `onlyKey` of
+// that account only. False when the table cannot be read.
+bool buchungsSummen(db::DbServer& bookings, QHash<QString, std::int64_t>& sums, const QString& onlyKey = {});
+
+// One account whose stored totals differed from its bookings.
+struct SummenAbweichung {
+  QString konto;
+  double bAlt = 0, rAlt = 0;  // as stored
+  double bNeu = 0, rNeu = 0;  // from the bookings
+  bool berichtigt = false;    // written
+  // "Konto 0200.5200 Papier: Verbraucht 6.298,03 statt 1.587,03, Restmittel -3.948,03 statt 762,97"
+  QString text() const;
+};
+
+// Compares every account (not deleted) with its bookings and writes the totals of each that
+// differs: its record is locked and its bookings are summed again under the lock, so a booking
+// another workstation writes meanwhile counts. L_BUCH stays. `ok` is false when a table cannot be
+// read; nothing is written then.
+QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok = nullptr);
+
+// The start after a run that ended without logging off: the same on "ETAT1.DBF" and "ETAT2.DBF"
+// of the data directory, opened shared (other workstations may be at work), and one box "Hinweis"
+// that names what was mended or could not be. Silent when everything agrees or a table does not
+// open (the table check tells of that).
+void kontoSummenNachAbbruch(const QString& dataDir);
+
+}  // namespace vz
