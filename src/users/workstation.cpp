@@ -166,11 +166,11 @@ int marksOn(const ProfileEdit& edit) {
 // one; returns their names. This workstation's own mark, when this process has not logged on
 // yet, was left by its last run (this process took the name, so no other holds it). Another
 // mark counts as held when its byte cannot be probed (no locks on the file system) or when the
-// lock file is not the one the mark was made under.
-QStringList clearStaleMarks(ProfileEdit& edit, int& n, const QString& own) {
+// lock file is not the one the mark was made under. Only the log-on makes a missing lock file.
+QStringList clearStaleMarks(ProfileEdit& edit, int& n, const QString& own, bool createLockFile) {
   QStringList stale;
   const QString file = logOnLockFile();
-  const int fd = openLockFile(file);
+  const int fd = openLockFile(file, createLockFile);
   const QString current = fd >= 0 ? lockFileId(fd) : QString();
   for (int i = 1; i <= kMaxWorkstations; ++i) {
     const QString name = QStringLiteral("QX%1").arg(i);
@@ -266,7 +266,7 @@ int activeWorkstationCount() {
   change([&](ProfileEdit& edit) {
     if (!edit.fileExisted()) return false;
     int n = count(edit);
-    stale = clearStaleMarks(edit, n, workstationName());
+    stale = clearStaleMarks(edit, n, workstationName(), false);
     if (stale.isEmpty()) return false;
     writeCount(edit, n);
     return true;
@@ -340,7 +340,7 @@ bool anmeldung() {
     if (!taken) return false;
     if (!edit.fileExisted()) writeDefaults(edit);
     int n = count(edit);
-    stale = clearStaleMarks(edit, n, name);
+    stale = clearStaleMarks(edit, n, name, true);
     if (!markedOn(edit, name)) ++n;  // logging on again under the same name counts once
     markOn(edit, name);
     writeCount(edit, n);
