@@ -24,7 +24,7 @@ namespace {
 // The journal's export comes from the printouts.
 budget::JournalServices journalServices() {
   budget::JournalServices services;
-  services.userCount = getUserAnzahl;
+  services.userCount = activeWorkstationCount;
   services.exportList = exportList;
   services.yearWindows = [](gui::ShellWindow& shell) {
     auto* s = dynamic_cast<WinShell*>(&shell);
@@ -39,7 +39,7 @@ budget::JournalServices journalServices() {
 }  // namespace
 
 void registerCommands(gui::CommandRegistry& registry) {
-  data::registerCommands(registry, getUserAnzahl);
+  data::registerCommands(registry, activeWorkstationCount);
   controls::registerCommands(registry);
   util::registerCommands(registry);
   users::registerCommands(registry);

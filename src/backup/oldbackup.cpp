@@ -151,7 +151,7 @@ int DlgTag::exec() {
 // ---- RESTORE_VERS3
 
 void restoreVers3(gui::ShellWindow& shell) {
-  if (getUserAnzahl() > 1) {
+  if (activeWorkstationCount() > 1) {
     stopBox(QStringLiteral("Es sind noch andere Anwender aktiv.\r\nRestore im Moment nicht möglich!"));
     return;
   }
@@ -315,7 +315,7 @@ bool backupDatumDisk(const QString& folder, bool brief) {
 }
 
 void backupVers3(gui::ShellWindow& shell) {
-  if (getUserAnzahl() > 1) {
+  if (activeWorkstationCount() > 1) {
     stopBox(QStringLiteral("Es sind noch andere Anwender aktiv.\r\nBackUp im Moment nicht möglich!"));
     return;
   }
@@ -593,7 +593,7 @@ RestoreOutcome takeBackImport(const QString& dataDir, const QStringList& indexes
 }  // namespace
 
 bool restore2(gui::ShellWindow& shell) {
-  if (getUserAnzahl() > 1) {
+  if (activeWorkstationCount() > 1) {
     stopBox(QStringLiteral(
         "Es sind noch andere Anwender aktiv.\r\nDaten aus VU-ZIRE 1.8x einlesen im Moment nicht möglich!"));
     return false;

@@ -230,7 +230,7 @@ void restore(gui::ShellWindow& shell) {
 
 bool restoreZip(gui::ShellWindow& shell) {
   if (refuseWhileBudgetWindowsOpen("Einlesen")) return false;
-  if (getUserAnzahl() > 1) {
+  if (activeWorkstationCount() > 1) {
     gui::infoBox(kHinweis, QStringLiteral("Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment "
                                           "nicht möglich!"));
     return false;

@@ -5,12 +5,16 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -37,7 +41,8 @@ std::atomic<int> g_current{-1};
 std::atomic<bool> g_installed{false};
 std::atomic<pid_t> g_writer{0};  // the thread writing the entry
 
-alignas(16) char g_altStack[64 * 1024];
+constexpr std::size_t kAltStackSize = 64 * 1024;
+alignas(16) char g_altStack[kAltStackSize];
 
 // A fixed buffer that takes text while there is room.
 struct Out {
@@ -249,6 +254,51 @@ void onFatalSignal(int sig) {
   std::raise(sig);
 }
 
+// The alternate signal stack of a thread other than the installing one (a signal stack is
+// never inherited): made when the thread starts, dropped when it ends.
+struct ThreadSignalStack {
+  void* base = nullptr;
+  ~ThreadSignalStack() {
+    if (!base) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(base, kAltStackSize);
+  }
+};
+thread_local ThreadSignalStack t_signalStack;
+
+void giveThreadSignalStack() {
+  if (!g_installed.load(std::memory_order_acquire)) return;
+  stack_t current{};
+  // A stack the thread has already (a sanitizer's) stays.
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  void* base = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (base == MAP_FAILED) return;
+  stack_t stack{};
+  stack.ss_sp = base;
+  stack.ss_size = kAltStackSize;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    munmap(base, kAltStackSize);
+    return;
+  }
+  t_signalStack.base = base;
+}
+
+struct ThreadStart {
+  void* (*routine)(void*);
+  void* arg;
+};
+
+void* startWithSignalStack(void* p) {
+  const ThreadStart start = *static_cast<ThreadStart*>(p);
+  delete static_cast<ThreadStart*>(p);
+  giveThreadSignalStack();
+  return start.routine(start.arg);
+}
+
+using CreateThread = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
 }  // namespace
 
 void armCrashLog() {
@@ -277,7 +327,7 @@ void installCrashLog() {
   (void)backtrace(warm, 1);  // loads the unwinder now, not in a dying process
   stack_t stack{};
   stack.ss_sp = g_altStack;
-  stack.ss_size = sizeof g_altStack;
+  stack.ss_size = kAltStackSize;
   sigaltstack(&stack, nullptr);  // a stack overflow still gets its entry
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
@@ -288,3 +338,17 @@ void installCrashLog() {
 }
 
 }  // namespace vz
+
+// Every thread, the program's and the libraries' alike, is made here, so each gets its signal
+// stack and a stack overflow on any of them still leaves its entry. The next definition (the C
+// library's) makes the thread.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*),
+                              void* arg) noexcept {
+  static const auto next = reinterpret_cast<vz::CreateThread>(dlsym(RTLD_NEXT, "pthread_create"));
+  if (!next) return EAGAIN;
+  auto* start = new (std::nothrow) vz::ThreadStart{routine, arg};
+  if (!start) return next(thread, attr, routine, arg);
+  const int result = next(thread, attr, &vz::startWithSignalStack, start);
+  if (result != 0) delete start;
+  return result;
+}

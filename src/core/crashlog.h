@@ -8,8 +8,9 @@ namespace vz {
 // (of the main thread when the signal met a thread that traced none; the machine frames when no
 // routine is traced). The handler allocates nothing on any thread: it formats into fixed buffers
 // and calls open(2), write(2) and the unwinder loaded at installation. A second thread that
-// faults meanwhile waits for the entry. Only the installing thread has an alternate signal
-// stack: a stack overflow on another thread ends without an entry.
+// faults meanwhile waits for the entry. Every thread has an alternate signal stack (the threads
+// made after the installation get theirs as they start), so a stack overflow on any of them
+// leaves its entry too.
 
 // Installs the handler for the five signals (once; later calls only arm again).
 void installCrashLog();

@@ -223,19 +223,8 @@ void MyApp::checkDataDirectory() {
 
 bool MyApp::finishCutOffSwap() {
   // Before any table opens: the data directory must hold one whole set of files.
-  const SwapRecovery r = recoverSwap(checkPath(globalText("CDATPFAD")));
-  if (!r.found) return true;
-  if (r.ok && r.damaged) {
-    utlMessageStop(r.text, QStringLiteral("Fehler"));
-    return true;
-  }
-  if (r.ok) {
-    utlMessageInfo(r.text, QStringLiteral("Hinweis"));
-    return true;
-  }
-  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + QLatin1String(kProgramName) + QStringLiteral(" wird beendet!"),
-                 QStringLiteral("Fehler"));
-  return false;
+  return finishCutOffSwapIn(checkPath(globalText("CDATPFAD")),
+                            QLatin1String(kProgramName) + QStringLiteral(" wird beendet!"));
 }
 
 void MyApp::createShell() { run(m_hooks.createShell); }

@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include "core/fileswap.h"
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
@@ -165,6 +166,21 @@ bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const
     return false;
   }
   return true;
+}
+
+bool finishCutOffSwapIn(const QString& dataDir, const QString& failureEnd) {
+  const SwapRecovery r = recoverSwap(dataDir);
+  if (!r.found) return true;
+  if (r.ok && r.damaged) {
+    utlMessageStop(r.text, QStringLiteral("Fehler"));
+    return true;
+  }
+  if (r.ok) {
+    utlMessageInfo(r.text, QStringLiteral("Hinweis"));
+    return true;
+  }
+  utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + failureEnd, QStringLiteral("Fehler"));
+  return false;
 }
 
 }  // namespace vz

@@ -49,6 +49,11 @@ bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const
 // named with its size and time; one the program made itself says so and when.
 bool refuseCaseClashes(const QString& dataDirectory);
 
+// A swap job cut off in the data directory `dataDir` finished or undone before any table there
+// opens, and told in the start's box; false when the directory still does not hold one whole set
+// (the box said so and ends with `failureEnd`), so that nothing may work there.
+bool finishCutOffSwapIn(const QString& dataDir, const QString& failureEnd);
+
 // Notes in QXuser.INI of the table's directory that the program has just created the table
 // empty (file name as spelled, date and time), so that a clash can say which file is its own.
 void noteCreatedTable(const QString& path);

@@ -42,6 +42,12 @@ bool copyFiles(const QString& from, const QString& to, bool deep, const DataDirS
   return true;
 }
 
+// A job cut off in the directory is finished or undone before its tables are looked at, as at
+// the start; false when it still does not hold one whole set.
+bool finishCutOffSwapThere(const QString& directory) {
+  return finishCutOffSwapIn(checkPath(directory), QStringLiteral("Das Datenverzeichnis wird nicht gewechselt."));
+}
+
 // Runs `work` with CDATPFAD pointing at another directory.
 void inDirectory(const QString& directory, const std::function<void()>& work) {
   const Value old = getGlobal(Symbol(QStringLiteral("CDATPFAD")));
@@ -93,7 +99,7 @@ bool DataDirSwitch::checkAccess(const QString& typed) const {
 }
 
 bool DataDirSwitch::mayLeave() const {
-  const int others = getUserAnzahl() - 1;
+  const int others = activeWorkstationCount() - 1;
   if (others > 0) {
     hinweis(QStringLiteral("Das Datenverzeichnis kann nicht gewechselt werden, solange\r\n"
                            "weitere Arbeitsplätze angemeldet sind (weitere Arbeitsplätze: %1).\r\n\r\n"
@@ -195,6 +201,7 @@ bool DataDirSwitch::checkPeerDirectory(const QString& directory) const {
     utlMessageInfo(QStringLiteral("Das angegebene DATEN-Verzeichnis existiert nicht!"), QStringLiteral("Warnung"));
     return false;
   }
+  if (!finishCutOffSwapThere(directory)) return false;
   if (QFileInfo(resolvePath(directory + QStringLiteral("ETAT1.DBF"))).isFile()) return true;
   utlMessageInfo(QStringLiteral("Damit die Eingabe für das Datenverzeichnis übernommen\r\n"
                                 "werden kann, MUSS VU-ZIRE auf dem Computer, auf welchem\r\n"
@@ -205,6 +212,7 @@ bool DataDirSwitch::checkPeerDirectory(const QString& directory) const {
 }
 
 bool DataDirSwitch::commit(const QString& directory) {
+  if (!finishCutOffSwapThere(directory)) return false;
   // A name that runs there already stays out: nothing is written, this directory stays in use.
   if (workstationNameInUse(workstationName(), directory)) {
     utlMessageStop(nameInUseText(workstationName()), QStringLiteral("Anmeldung"));

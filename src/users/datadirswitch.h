@@ -41,13 +41,14 @@ class DataDirSwitch {
   // directory (normalized) when it is in place, nothing after the box that said why not.
   std::optional<QString> createServerDirectory(const QString& typed);
   // The peer way: true when the directory exists and holds the accounts table, else false after
-  // the warning.
+  // the warning. A job cut off there is finished or undone first, with the start's box.
   bool checkPeerDirectory(const QString& directory) const;
 
   // Stores the directory in VUZIRE.INI [Setup] Datenverzeichnis and moves this workstation there:
   // log-off in the old directory, the store's paths and the current directory, log-on in the new
-  // one with the user of the current run. False (nothing changed) when the setting could not be
-  // written.
+  // one with the user of the current run; a job cut off there is finished or undone first, with
+  // the start's box. False (nothing changed) when the setting could not be written or the
+  // directory does not hold one whole set of files.
   bool commit(const QString& directory);
 
  private:

@@ -12,6 +12,8 @@
 #include "platform/db/filelocks.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,22 +44,54 @@ int count(const ProfileEdit& edit) { return profileInt(edit.readString(kBenutzer
 // A workstation holds a read lock on its byte (1 for QX1 … 5 for QX5) of this side file in the
 // data directory from the moment it takes its name at the start for as long as its process
 // lives; the kernel drops the lock however the process ends. A mark "ANgemeldet" whose byte
-// nobody holds was left by a workstation that ended without logging off. [Benutzer] Sperrdatei
-// keeps the identity of the file the marks were made under: a file deleted and made anew while
-// workstations run tells nothing about them.
+// nobody holds was left by a workstation that ended without logging off. The file carries a
+// token written once by the start that made it; [Benutzer] Sperrdatei<name> keeps the token of
+// the file each mark was made under, so a mark is judged only in that file: one deleted and made
+// anew while workstations run tells nothing about them, and every PC on a share reads the same.
 QString logOnLockFile() { return resolvePath(globalText("CDATPFAD")) + QLatin1String(kLogOnLockFile); }
-const QString kLockId = QStringLiteral("Sperrdatei");
+QString lockIdKey(const QString& name) { return QStringLiteral("Sperrdatei") + name; }
 
 int slotOf(const QString& name) { return name.mid(2).toInt(); }
 
-// A read lock needs read access only: a user who may not write the file still holds one.
-int openLockFile(const QString& file) {
-  const QByteArray path = QFile::encodeName(file);
-  const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  return fd >= 0 ? fd : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+bool writeToken(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return ::fsync(fd) == 0;
 }
 
+// A read lock needs read access only: a user who may not write the file still holds one. Only
+// the process that creates the file writes its token; a probe (`create` false) makes no file.
+int openLockFile(const QString& file, bool create = true) {
+  const QByteArray path = QFile::encodeName(file);
+  if (create) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      QRandomGenerator* random = QRandomGenerator::system();
+      const QByteArray token = QByteArray::number(random->generate64(), 16).rightJustified(16, '0') +
+                               QByteArray::number(random->generate64(), 16).rightJustified(16, '0') + '\n';
+      // Without its token the file reads as unknown on other PCs: its marks are never cleared.
+      static_cast<void>(writeToken(fd, token));
+      return fd;
+    }
+  }
+  return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// The file's token; a file without one (its writer failed) is known by its device and inode,
+// which hold on this PC only.
 QString lockFileId(int fd) {
+  char buffer[64];
+  ssize_t n;
+  do {
+    n = ::pread(fd, buffer, sizeof buffer, 0);
+  } while (n < 0 && errno == EINTR);
+  const QByteArray token = n > 0 ? QByteArray(buffer, n).trimmed() : QByteArray();
+  if (token.size() == 32) return QString::fromLatin1(token);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) return {};
   return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
@@ -84,7 +118,7 @@ HeldLogOn* heldHere(const QString& file, int slot) {
 // True when another process holds the name's byte (a file system without locks tells nothing).
 bool heldElsewhere(const QString& file, int slot) {
   if (heldHere(file, slot)) return false;
-  const int fd = openLockFile(file);
+  const int fd = openLockFile(file, false);
   if (fd < 0) return false;
   const bool busy = db::locks::probe(fd, db::locks::Kind::Write, slot, 1) == db::locks::Result::Busy;
   ::close(fd);
@@ -132,31 +166,40 @@ int marksOn(const ProfileEdit& edit) {
 // one; returns their names. This workstation's own mark, when this process has not logged on
 // yet, was left by its last run (this process took the name, so no other holds it). Another
 // mark counts as held when its byte cannot be probed (no locks on the file system) or when the
-// lock file is not the one the marks were made under.
-QStringList clearStaleMarks(ProfileEdit& edit, int& n, const QString& own) {
+// lock file is not the one the mark was made under. Only the log-on makes a missing lock file.
+QStringList clearStaleMarks(ProfileEdit& edit, int& n, const QString& own, bool createLockFile) {
   QStringList stale;
   const QString file = logOnLockFile();
-  const int fd = openLockFile(file);
-  const QString recorded = edit.readString(kBenutzer, kLockId).value_or(QString()).trimmed();
-  const bool sameFile = fd >= 0 && (recorded.isEmpty() || recorded == lockFileId(fd));
+  const int fd = openLockFile(file, createLockFile);
+  const QString current = fd >= 0 ? lockFileId(fd) : QString();
   for (int i = 1; i <= kMaxWorkstations; ++i) {
     const QString name = QStringLiteral("QX%1").arg(i);
     if (!markedOn(edit, name)) continue;
     if (name == own) {
       const HeldLogOn* h = heldHere(file, i);
       if (!h || h->loggedOn) continue;
-    } else if (!sameFile || db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok) {
-      continue;
+    } else {
+      const QString recorded = edit.readString(kBenutzer, lockIdKey(name)).value_or(QString()).trimmed();
+      if (fd < 0 || !(recorded.isEmpty() || recorded == current) ||
+          db::locks::probe(fd, db::locks::Kind::Write, i, 1) != db::locks::Result::Ok)
+        continue;
     }
     edit.writeString(kBenutzer, name, kOff);
+    edit.deleteEntry(kBenutzer, lockIdKey(name));
     n = std::max(n - 1, 0);
     stale << name;
   }
-  if (fd >= 0) {
-    edit.writeString(kBenutzer, kLockId, lockFileId(fd));
-    ::close(fd);
-  }
+  if (fd >= 0) ::close(fd);
   return stale;
+}
+
+// A mark "ANgemeldet" written for `name`, with the token of the file this process holds the
+// name's byte in; without a held byte, with one that no file has, so that no start clears it.
+void markOn(ProfileEdit& edit, const QString& name) {
+  edit.writeString(kBenutzer, name, kOn);
+  const HeldLogOn* h = heldHere(logOnLockFile(), slotOf(name));
+  const QString id = h ? lockFileId(h->fd) : QString();
+  edit.writeString(kBenutzer, lockIdKey(name), id.isEmpty() ? QStringLiteral("-") : id);
 }
 
 // The count after this workstation's mark was set or cleared: never below the marks that say
@@ -226,6 +269,20 @@ void writeNetzIni() {
 
 int getUserAnzahl() { return IniFile(qxuser::dataFile()).getInt(kBenutzer, kUserZahl); }
 
+int activeWorkstationCount() {
+  QStringList stale;
+  change([&](ProfileEdit& edit) {
+    if (!edit.fileExisted()) return false;
+    int n = count(edit);
+    stale = clearStaleMarks(edit, n, workstationName(), false);
+    if (stale.isEmpty()) return false;
+    writeCount(edit, n);
+    return true;
+  });
+  if (!stale.isEmpty()) utlMessageInfo(staleText(stale), QStringLiteral("Hinweis"));
+  return getUserAnzahl();
+}
+
 bool workstationNameInUse(const QString& name, const QString& dataDir) {
   const QString file =
       dataDir.isEmpty() ? logOnLockFile() : resolvePath(checkPath(dataDir)) + QLatin1String(kLogOnLockFile);
@@ -292,9 +349,9 @@ bool anmeldung() {
     if (!taken) return false;
     if (!edit.fileExisted()) writeDefaults(edit);
     int n = count(edit);
-    stale = clearStaleMarks(edit, n, name);
+    stale = clearStaleMarks(edit, n, name, true);
     if (!markedOn(edit, name)) ++n;  // logging on again under the same name counts once
-    edit.writeString(kBenutzer, name, kOn);
+    markOn(edit, name);
     writeCount(edit, n);
     return true;
   });
@@ -334,7 +391,8 @@ bool renameWorkstation(const QString& from, const QString& to, QString* error) {
     taken = holdLogOn(file, slotOf(newName));
     if (!taken || !wasLoggedOn) return false;
     edit.writeString(kBenutzer, oldName, kOff);
-    edit.writeString(kBenutzer, newName, kOn);
+    edit.deleteEntry(kBenutzer, lockIdKey(oldName));
+    markOn(edit, newName);
     return true;
   });
   if (!taken) {

@@ -21,6 +21,10 @@ bool netzBetrieb();
 void writeNetzIni();
 // [Benutzer] UserZahl, read fresh; 0 when missing.
 int getUserAnzahl();
+// The count whole-data commands decide by: marks of workstations that ended without logging off
+// (whose lock nobody holds) are cleared first in one locked step, as the log-on clears them, and
+// the user is told with its box; then [Benutzer] UserZahl, read fresh.
+int activeWorkstationCount();
 
 // The log-on step of the start without the log table: COMP from VUZIRE.INI [Setup] Computername
 // (anything but "QX1" … "QX5" gives "QX1"), the name taken for this process, then `writeLogOn`

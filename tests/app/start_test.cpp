@@ -470,6 +470,16 @@ QMap<QString, QList<QByteArray>> liveRecords(const QString& dir) {
   return tables;
 }
 
+// Work after a backup: the first booking changed.
+void changeABooking(const QString& data) {
+  db::DbServer bookings(data + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(bookings.used());
+  bookings.goTop();
+  ASSERT_TRUE(bookings.rLock());
+  ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
+  bookings.unlock();
+}
+
 // The entries of an archive, read back with every CRC checked; empty when it does not read back.
 QStringList archiveNames(const QString& archive) {
   std::vector<zip::ArchiveEntry> entries;
@@ -522,15 +532,6 @@ class SchoolBackupRoad : public GuiStartTest {
     names.sort();
     return names;
   }
-  // Work after a backup: the first booking's text changed.
-  void changeABooking() {
-    db::DbServer bookings(data() + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
-    ASSERT_TRUE(bookings.used());
-    bookings.goTop();
-    ASSERT_TRUE(bookings.rLock());
-    ASSERT_TRUE(bookings.fieldPut(u"LEISTUNG", QString("GEAENDERT")));
-    bookings.unlock();
-  }
   void expectEveryTable(const QStringList& names) {
     for (const QString& f : QDir(test::fixture("school")).entryList({"*.DBF", "*.CDX"}, QDir::Files))
       EXPECT_TRUE(names.contains(f)) << f.toStdString();
@@ -561,7 +562,7 @@ TEST_F(SchoolBackupRoad, FromTheMenuAndAtQuittingAfterALogOn) {
     mode = QFile::permissions(archive());
 
     // Work after the backup: a booking changed, a table gone.
-    changeABooking();
+    changeABooking(data());
     ASSERT_TRUE(QFile::remove(data() + "INV_ART.DBF"));
     ASSERT_NE(liveRecords(data()), tablesAtBackup);
     menu->action(25454)->trigger();  // Weiteres > Sicherheitskopie > Einlesen
@@ -676,7 +677,7 @@ TEST_F(SchoolBackupRoad, TwoSchoolsOnOnePcKeepTheirOwnBackups) {
   // school 002, chosen as an own folder, is asked about with both schools named and refused.
   shown.clear();
   inLoop = [&](GuiStart& gui) {
-    changeABooking();
+    changeABooking(data());
     gui.shell()->menu()->action(25454)->trigger();
     restored = liveRecords(data());
     m_ui.clear();
@@ -1028,4 +1029,40 @@ TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextS
       EXPECT_TRUE(second->waitForFinished(60000));
     }
   }
+}
+
+// QX2 logs on and is killed (no log-off) while QX1 runs: the restore its log-on refused runs in
+// the same run of QX1 once it is gone, after the log-on's box about the mark it left.
+TEST_F(SchoolBackupRoad, RestoreAfterTheOtherWorkstationWasKilled) {
+  auto child = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+  ASSERT_TRUE(test::waitForOutput(*child, "ready"));
+  QStringList refused, restored;
+  QMap<QString, QList<QByteArray>> tablesAtBackup, tablesRestored;
+  inLoop = [&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    menu->action(25453)->trigger();  // Weiteres > Sicherheitskopie > Schreiben
+    tablesAtBackup = liveRecords(data());
+    m_ui.clear();
+    menu->action(25454)->trigger();  // Einlesen, while QX2 works
+    refused = texts();
+
+    child->kill();
+    ASSERT_TRUE(child->waitForFinished(60000));
+    changeABooking(data());
+    ASSERT_NE(liveRecords(data()), tablesAtBackup);
+    m_ui.clear();
+    menu->action(25454)->trigger();  // Einlesen again, QX2 gone
+    restored = texts();
+    tablesRestored = liveRecords(data());
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(refused,
+            QStringList({"Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment nicht möglich!"}));
+  ASSERT_FALSE(restored.isEmpty());
+  EXPECT_EQ(restored[0],
+            "Der Arbeitsplatz QX2 war noch angemeldet, ist aber ohne Abmelden beendet worden (z. B. durch einen "
+            "Absturz).\r\n\r\nDiese Anmeldung wurde gelöscht.");
+  EXPECT_TRUE(restored.contains("Sicherheitskopie wurde eingelesen.")) << restored.join('|').toStdString();
+  EXPECT_EQ(tablesRestored, tablesAtBackup);
 }

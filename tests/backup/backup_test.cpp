@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/mainwindow.h"
 #include "backup/backup.h"
@@ -28,6 +30,7 @@
 #include "platform/base/privateprofile.h"
 #include "data/reorganisation.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/filelocks.h"
 #include "platform/gui/commandregistry.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/helpdisplay.h"
@@ -401,6 +404,12 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
     bookings.unlock();
   }
   ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+  // QX2 runs meanwhile: its byte of the log-on lock file is held (an OFD lock of another open
+  // description, as another process holds it), so its mark is no dead one.
+  const int qx2 =
+      ::open(QFile::encodeName(school.dataDir() + ".qxuser.ini.logon").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(qx2, 0);
+  ASSERT_EQ(db::locks::set(qx2, db::locks::Kind::Read, 2, 1), db::locks::Result::Ok);
   IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "QX2", "ANgemeldet");
   IniFile(school.dataDir() + "QXuser.INI").writeString("Netzbetrieb", "Netz", "1");
   IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "7");
@@ -453,6 +462,7 @@ TEST_F(Backup, RoundTripRestoresEveryTableRecordByRecord) {
   for (const QString& name : QDir(school.dataDir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
     EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Update/version.inf"));
+  ::close(qx2);
 }
 
 // A workstation that logs on while a restore replaces QXuser.INI waits for it: its mark is

@@ -35,11 +35,21 @@ void freeTwice() {
   std::free(g_block);
 }
 
+// Each call takes a page of the stack that the compiler cannot leave out; the end is never met.
+volatile unsigned g_bottom = 0;
+unsigned deeper(unsigned n) {
+  volatile char page[4096];
+  page[0] = char(n);
+  return n == g_bottom ? 0u : deeper(n + 1) + unsigned(page[0]);
+}
+
 [[noreturn]] void crashAs(const QByteArray& how) {
   VZ_TRACE_AS("DtaInventar::pshSuchen");
   VZ_TRACE_LINE();
   // A thread of its own that never traced, as a library's thread.
   if (how == "worker") std::thread(freeTwice).join();
+  // A stack overflow on a thread of its own: the handler runs on that thread's signal stack.
+  if (how == "overflow") std::thread([] { static_cast<void>(deeper(1u)); }).join();
   if (how == "abort") std::abort();
   if (how == "fault") {
     volatile int* nowhere = nullptr;
@@ -61,6 +71,8 @@ TEST(CrashLog, AFatalSignalLeavesAnEntry) {
   cases.push_back({"fault", "SIGSEGV"});
   // Heap damage found on a worker thread inside the allocator (the sanitizer finds it first).
   cases.push_back({"worker", "SIGABRT"});
+  // A stack overflow on another thread than the main one (the sanitizer reports it itself).
+  cases.push_back({"overflow", "SIGSEGV"});
 #endif
   for (const Crash& c : cases) {
     SCOPED_TRACE(c.how);

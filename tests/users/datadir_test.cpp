@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/globalstore.h"
@@ -15,6 +16,7 @@
 #include "platform/gui/guitest.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/shellwindow.h"
+#include "support/swapkill.h"
 #include "support/testsupport.h"
 #include "users/datadirswitch.h"
 #include "users/logtable.h"
@@ -189,6 +191,45 @@ TEST_F(DataDir, PeerSwitchUsesARunningDirectory) {
   EXPECT_EQ(log[0].user, "Anna");
 }
 
+// A restore cut off in the other directory after the accounts table went aside: the switch
+// undoes it there before anything looks at the tables, says so as the start does, and then
+// moves this workstation there.
+TEST_F(DataDir, PeerSwitchFinishesAJobCutOffThereFirst) {
+  const QString peer = m_dir.path() + "/peer/";
+  ASSERT_TRUE(QDir().mkpath(peer + ".swap-t-1"));
+  for (const char* table : {"ETAT1.DBF", "ETAT2.DBF"}) ASSERT_TRUE(QFile::copy(oldData() + table, peer + table));
+  test::writeFile(peer + ".swap-t-1/ETAT1.DBF", "neu1");
+  test::writeFile(peer + ".swap-t-1/ETAT2.DBF", "neu2");
+  const QMap<QString, QByteArray> before = test::liveFiles(peer);
+  SwapPlan plan;
+  plan.job = "Das Einlesen der Sicherheitskopie";
+  plan.staging = ".swap-t-1/";
+  plan.safety = ".swap-t-1.alt/";
+  plan.files = {{"ETAT1.DBF", ".swap-t-1/ETAT1.DBF"}, {"ETAT2.DBF", ".swap-t-1/ETAT2.DBF"}};
+  bool cut = false;
+  test::copyTree(peer, m_dir.path() + "/pristine/");
+  for (int step = 1; step < 40 && !cut; ++step) {
+    test::copyTree(m_dir.path() + "/pristine/", peer);
+    ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(peer, plan)); }));
+    cut = !QFileInfo::exists(peer + "ETAT1.DBF");
+  }
+  ASSERT_TRUE(cut);
+
+  EXPECT_EQ(ok(peer, QString()), 1);
+  ASSERT_EQ(texts().size(), 3);
+  EXPECT_TRUE(
+      texts()[0].startsWith("Das Einlesen der Sicherheitskopie wurde unterbrochen und ist rückgängig gemacht "
+                            "worden; es gelten die bisherigen Daten."))
+      << texts()[0].toStdString();
+  EXPECT_EQ(m_ui.messages()[0].caption, "Hinweis");
+  EXPECT_EQ(texts()[1], "Einstellungen wurden gespeichert!");
+  EXPECT_EQ(test::liveFiles(peer).value("ETAT1.DBF"), before.value("ETAT1.DBF"));
+  EXPECT_EQ(test::liveFiles(peer).value("ETAT2.DBF"), before.value("ETAT2.DBF"));
+  EXPECT_EQ(test::hiddenEntries(peer), QStringList());
+  EXPECT_EQ(stored(), peer);
+  EXPECT_EQ(IniFile(peer + "QXuser.INI").getString("Benutzer", "QX2"), "ANgemeldet");
+}
+
 TEST_F(DataDir, WithBothPathsTheNewServerDirectoryIsStoredAndUsed) {
   const QString peer = m_dir.path() + "/peer/";
   ASSERT_TRUE(QDir().mkpath(peer));
@@ -201,7 +242,13 @@ TEST_F(DataDir, WithBothPathsTheNewServerDirectoryIsStoredAndUsed) {
 }
 
 TEST_F(DataDir, RefusedWhileAnotherWorkstationIsLoggedOn) {
-  IniFile(oldData() + "QXuser.INI").writeString("Benutzer", "QX3", "ANgemeldet").writeInt("Benutzer", "UserZahl", 2);
+  // QX3 runs in a process of its own.
+  QProcess qx3;
+  qx3.start(QStringLiteral(VZ_USERS_HELPER), {"workstation", settings(), oldData(), "QX3"});
+  ASSERT_TRUE(qx3.waitForStarted(60000));
+  qx3.write("on\n");
+  ASSERT_TRUE(test::waitForOutput(qx3, "ok"));
+  ASSERT_EQ(IniFile(oldData() + "QXuser.INI").getInt("Benutzer", "UserZahl"), 2);
   const QMap<QString, QByteArray> before = snapshot(m_dir.path());
   const QString target = m_dir.path() + "/neu";
 
@@ -213,8 +260,10 @@ TEST_F(DataDir, RefusedWhileAnotherWorkstationIsLoggedOn) {
   EXPECT_EQ(globalText("CDATPFAD"), oldData());
 
   // A window open in the main window refuses the change as well.
+  qx3.write("off\nquit\n");
+  ASSERT_TRUE(qx3.waitForFinished(60000));
   m_ui.clear();
-  IniFile(oldData() + "QXuser.INI").writeInt("Benutzer", "UserZahl", 1);
+  ASSERT_EQ(IniFile(oldData() + "QXuser.INI").getInt("Benutzer", "UserZahl"), 1);
   gui::ShellWindow shell;
   auto* child = new gui::FormWindow(&shell);
   shell.openWindow(child);

@@ -170,7 +170,9 @@ TEST_F(Settings, OkWritesExactlyTheNamedKeysAndTheCaptionFollowsAtOnce) {
             QSet<QString>({"VUZIRE.INI:SETUP/MAXIMIZED", "VUZIRE.INI:SETUP/BACKUP", "VUZIRE.INI:SETUP/ZUSATZTITEL",
                            "VUZIRE.INI:SETUP/CHECKUPDATE", "VUZIRE.INI:SETUP/CHECKRSS", "VUZIRE.INI:SETUP/COMPUTERNAME",
                            "ZEBO_PC.INI:ZEBO_PC/PROXY", "QXuser.INI:INVENTAR/NUMMERLAENGE",
-                           "QXuser.INI:NETZBETRIEB/NETZ", "QXuser.INI:BENUTZER/QX2", "QXuser.INI:BENUTZER/QX4"}));
+                           "QXuser.INI:NETZBETRIEB/NETZ", "QXuser.INI:BENUTZER/QX2", "QXuser.INI:BENUTZER/QX4",
+                           // the lock file the moved mark was made under, for other starts to judge it
+                           "QXuser.INI:BENUTZER/SPERRDATEIQX4"}));
   const QMap<QString, QString> after = allKeys();
   EXPECT_EQ(after["VUZIRE.INI:SETUP/MAXIMIZED"], "0");
   EXPECT_EQ(after["VUZIRE.INI:SETUP/BACKUP"], "1");

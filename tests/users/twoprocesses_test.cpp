@@ -70,6 +70,12 @@ class TwoWorkstations : public ::testing::Test {
   QString settings() const { return m_dir.path() + "/001/"; }
   QString data() const { return m_dir.path() + "/001/Daten/"; }
   IniFile qxuser() const { return IniFile(data() + "QXuser.INI"); }
+  // This process as the workstation QX1 of the data directory.
+  void thisProcessAsQX1() const {
+    setGlobal(Symbol("CINIPFAD"), settings());
+    setGlobal(Symbol("CDATPFAD"), data());
+    setGlobal(Symbol("COMP"), "QX1");
+  }
 
   QTemporaryDir m_dir;
 };
@@ -125,9 +131,7 @@ TEST_F(TwoWorkstations, AKilledWorkstationNoLongerCounts) {
   qx2.kill();
   EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 2);  // the mark outlives the process
 
-  setGlobal(Symbol("CINIPFAD"), settings());
-  setGlobal(Symbol("CDATPFAD"), data());
-  setGlobal(Symbol("COMP"), "QX1");
+  thisProcessAsQX1();
   ScriptedUiService ui;
   UiServiceGuard guard(&ui);
   anmeldung();
@@ -160,7 +164,7 @@ TEST_F(TwoWorkstations, CountsStayRightAfterKillsAndALostLockFile) {
   const auto count = [this] { return qxuser().getInt("Benutzer", "UserZahl"); };
   const auto marks = [this] {
     int on = 0;
-    for (const char* name : {"QX1", "QX2", "QX3"}) on += qxuser().getString("Benutzer", name) == "ANgemeldet";
+    for (const char* name : {"QX1", "QX2", "QX3", "QX4"}) on += qxuser().getString("Benutzer", name) == "ANgemeldet";
     return on;
   };
   {
@@ -194,8 +198,9 @@ TEST_F(TwoWorkstations, CountsStayRightAfterKillsAndALostLockFile) {
     EXPECT_EQ(count(), 0);
   }
   {
-    // The lock file deleted while QX1 and QX2 run: a third start cannot tell whether they live
-    // and leaves them counted; their own log-offs then count right.
+    // The lock file deleted while QX1 and QX2 run: later starts cannot tell whether they live
+    // and leave them counted, the second one too; a workstation that logged on under the new
+    // file is judged there; the own log-offs then count right.
     Station qx1(settings(), data(), "QX1"), qx2(settings(), data(), "QX2");
     qx1.run("on");
     qx2.run("on");
@@ -204,10 +209,21 @@ TEST_F(TwoWorkstations, CountsStayRightAfterKillsAndALostLockFile) {
     qx3.run("on");
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(marks(), 3);
+    Station qx4(settings(), data(), "QX4");
+    qx4.run("on");
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(marks(), 4);
+    qx3.kill();
+    qx4.run("off");
+    qx4.run("on");
+    EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ANgemeldet");
+    EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ANgemeldet");
+    EXPECT_EQ(qxuser().getString("Benutzer", "QX3"), "ABgemeldet");
+    EXPECT_EQ(count(), 3);
+    qx4.run("off");
     qx1.run("off");
-    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 1);
     qx2.run("off");
-    qx3.run("off");
     EXPECT_EQ(count(), 0);
     // A lone start now: nothing left over.
     qx1.run("on");
@@ -215,6 +231,58 @@ TEST_F(TwoWorkstations, CountsStayRightAfterKillsAndALostLockFile) {
     qx1.run("off");
     EXPECT_EQ(count(), 0);
   }
+}
+
+// The lock file is known by the token inside it, not by where it lies: another PC mounts the
+// share with other device numbers (here: the same bytes in a new file), and still clears the
+// mark of a workstation that was killed.
+TEST_F(TwoWorkstations, TheLockFileIsKnownByItsContent) {
+  {
+    Station qx2(settings(), data(), "QX2");
+    qx2.run("on");
+    qx2.kill();
+  }
+  const QString lockFile = data() + ".qxuser.ini.logon";
+  const QByteArray token = test::readFile(lockFile);
+  EXPECT_EQ(token.trimmed().size(), 32);
+  ASSERT_TRUE(QFile::remove(lockFile));
+  test::writeFile(lockFile, token);
+
+  thisProcessAsQX1();
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  anmeldung();
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+  EXPECT_EQ(qxuser().getInt("Benutzer", "UserZahl"), 1);
+  EXPECT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(test::readFile(lockFile), token);  // written once, when it was made
+  logOffWorkstation();
+  axitGlobal();
+}
+
+// The count that whole-data commands go by: a running workstation counts, one that was killed
+// is cleared with the log-on's box and no longer stops them, without a new log-on here.
+TEST_F(TwoWorkstations, WholeDataCommandsCountOnlyLivingWorkstations) {
+  thisProcessAsQX1();
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  ASSERT_TRUE(claimWorkstationName());
+  ASSERT_TRUE(anmeldung());
+  Station qx2(settings(), data(), "QX2");
+  qx2.run("on");
+  EXPECT_EQ(activeWorkstationCount(), 2);
+  EXPECT_TRUE(ui.messages().empty());
+  qx2.kill();
+  EXPECT_EQ(activeWorkstationCount(), 1);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_TRUE(ui.messages()[0].text.startsWith("Der Arbeitsplatz QX2 war noch angemeldet"));
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX1"), "ANgemeldet");
+  EXPECT_EQ(qxuser().getString("Benutzer", "QX2"), "ABgemeldet");
+  ui.clear();
+  EXPECT_EQ(activeWorkstationCount(), 1);
+  EXPECT_TRUE(ui.messages().empty());
+  logOffWorkstation();
+  axitGlobal();
 }
 
 // A running start of a school in another process: a second start asks it for its window; once it
