@@ -69,7 +69,7 @@ BuchungRecord BuchungDialog::buchung(BuchungRecord base) const {
 bool BuchungDialog::checkDate(DateSle* field) {
   const etat::DatumsPruefung p = etat::datumPruefen(field->text());
   if (p.message.isEmpty()) return true;
-  utlMessageInfo(p.message, QStringLiteral("Hinweis"));
+  utlMessageInfo(p.message, p.caption);
   if (p.text != field->text()) field->setValue(ctod(p.text));
   field->setFocus();
   field->deselect();

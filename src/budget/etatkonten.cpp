@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "core/datefunctions.h"
 #include "data/records.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
@@ -169,16 +170,12 @@ DatumsPruefung datumPruefen(const QString& fieldText) {
   const QString t = fieldText.trimmed();
   DatumsPruefung p;
   p.text = fieldText;
-  if (t.isEmpty() || t == u".  .") return p;
+  const DateEntryProblem problem = dateEntryProblem(t);
+  if (problem.isNone()) return p;
   const Date d = ctod(t);
-  if (t.size() == 10 && !d.isEmpty()) return p;
-  if (t.size() == 8) {
-    p.message = QStringLiteral("Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!");
-    p.caret = 10;
-  } else {
-    p.message = QStringLiteral("Bitte Datum korrekt eingeben!");
-    p.caret = 0;
-  }
+  p.caption = problem.caption;
+  p.message = problem.text;
+  p.caret = problem.kind == DateEntryProblem::Kind::NoCentury ? 10 : 0;
   // A text that denotes a date shows it in full; one that denotes none stays as typed, so that
   // the user corrects it instead of typing it again, and OK refuses it until then.
   if (!d.isEmpty()) p.text = dtoc(d);

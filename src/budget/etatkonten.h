@@ -76,6 +76,7 @@ QStringList lieferantenListe(const QString& dataDir);
 
 // The check of a booking dialog's date field when the user leaves it.
 struct DatumsPruefung {
+  QString caption;
   QString message;  // empty: the text stands
   QString text;     // what the field holds afterwards: the date in full, or the text as typed
   int caret = 0;    // where the caret goes after a message

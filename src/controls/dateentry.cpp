@@ -63,17 +63,7 @@ Date date_AddMonth(Date d, int months) {
   return Date::fromYmd(y, month, std::min(d.day(), Date::daysInMonth(y, month)));
 }
 
-bool isCompleteDateText(QStringView text) {
-  if (text.size() != 10 || text[2] != u'.' || text[5] != u'.') return false;
-  for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
-    if (!isAsciiDigit(text[i])) return false;
-  return !ctod(text).isEmpty();
-}
-
-bool isIncompleteDateText(QStringView text) {
-  const QStringView t = text.trimmed();
-  return !t.isEmpty() && t != u".  ." && !isCompleteDateText(text);
-}
+bool isIncompleteDateText(QStringView text) { return !dateEntryProblem(text).isNone(); }
 
 std::optional<DateKey> dateKeyOf(KeyEvent ev) {
   if (!ev.typed) {
@@ -193,6 +183,20 @@ SleDateEntry::Result SleDateEntry::dispatch(KeyEvent ev, Date today) {
   const QChar key = ev.typed ? ev.ch() : QChar();
   const bool digit = isAsciiDigit(key) && start < 10;
   const bool dateKey = ev.typed && QStringView(u"+-jJmMtT* ").contains(key);
+  if (ev.typed && (key == u'.' || key == u',') && start == end) {
+    // A point ends the day or month typed so far: "1." stands for "01.".
+    QString work = m_text;
+    if ((start == 1 || start == 4) && isAsciiDigit(work[start - 1])) {
+      work[start] = work[start - 1];
+      work[start - 1] = u'0';
+      ++start;
+    }
+    if (start == 2 || start == 5) {
+      setWorkText(work);
+      m_selStart = m_selEnd = start + 1;
+    }
+    return {true, false};
+  }
   if (!digit && !isDelete && !isBack && !dateKey) return {true, false};
 
   const QString& mask = blankMask();

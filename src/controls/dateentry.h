@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "controls/keyevent.h"
+#include "core/datefunctions.h"
 #include "platform/base/date.h"
 
 namespace vz {
@@ -13,10 +14,9 @@ namespace vz {
 // empty date stays empty.
 Date date_AddMonth(Date d, int months);
 
-// "DD.MM.YYYY" with every digit in place and a real date.
-bool isCompleteDateText(QStringView text);
 // Neither a complete date nor empty (the blank mask): a half-typed or impossible date. A date
-// field keeps it as typed; saving refuses it (checkDateEntries).
+// field keeps it as typed; saving refuses it (checkDateEntries). isCompleteDateText is in
+// core/datefunctions.h.
 bool isIncompleteDateText(QStringView text);
 
 // The result of a date key, the calendar or leaving a date field: text, value and modified mark

@@ -22,7 +22,8 @@ bool checkDateEntries(const gui::Window& window) {
     if (auto* r = dynamic_cast<RightSle*>(c); r && r->dateIncomplete()) field = r;
     if (auto* s = dynamic_cast<Sle_Date*>(c); s && isIncompleteDateText(s->text())) field = s;
     if (!field || !field->isEnabled()) continue;
-    utlMessageInfo(QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"), QStringLiteral("Hinweis"));
+    const DateEntryProblem problem = dateEntryProblem(field->text());
+    utlMessageInfo(problem.text, problem.caption);
     field->setFocus(Qt::OtherFocusReason);
     field->deselect();
     field->setCursorPosition(0);

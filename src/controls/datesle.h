@@ -20,9 +20,8 @@ class DateSle : public RightSle {
 };
 
 // Before a window's entries are saved: every date field of the window holds a complete date or
-// nothing. The first one that holds a half-typed or impossible date is named in the box
-// "Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!" and gets the focus, its text as typed;
-// false then, and the caller saves nothing.
+// nothing. The first one that holds a half-typed or impossible date gets the box of
+// dateEntryProblem and the focus, its text as typed; false then, and the caller saves nothing.
 bool checkDateEntries(const gui::Window& window);
 
 }  // namespace vz

@@ -258,7 +258,9 @@ bool RightSle::dateKey(QKeyEvent* k) {
     applyDateEdit(applyDateKey(text(), *key));
     return true;
   }
-  if (p.typed->ch().isDigit()) maskedDateKey(*p.typed);
+  // Digits, and the point that ends a day or month ("1." gives "01.").
+  const QChar c = p.typed->ch();
+  if (c.isDigit() || c == u'.' || c == u',') maskedDateKey(*p.typed);
   // Nothing else is typed into a date.
   return true;
 }

@@ -9,6 +9,19 @@ namespace {
 
 Date dateOrToday(const Value& v) { return v.isDate() ? v.toDate() : Date::today(); }
 
+const QString kDateCaption = QStringLiteral("Datumseingabe");
+const QString kNoDate = QStringLiteral("Bitte korrektes Datum eingeben !");
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits and points where "DD.MM.YYYY" has them.
+bool hasDateShape(QStringView t) {
+  if (t.size() != 10 || t[2] != u'.' || t[5] != u'.') return false;
+  for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (!isDigit(t[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool datum_Ok(const Value& date) {
@@ -16,11 +29,24 @@ bool datum_Ok(const Value& date) {
   if (text.trimmed().isEmpty()) return true;
   if (!ctod(text).isEmpty()) return true;
   MessageRequest r;
-  r.caption = QStringLiteral("Datumseingabe");
-  r.text = QStringLiteral("Bitte korrektes Datum eingeben !");
+  r.caption = kDateCaption;
+  r.text = kNoDate;
   r.buttons = MsgButtons::Ok;
   messageBox(r);
   return false;
+}
+
+bool isCompleteDateText(QStringView text) { return hasDateShape(text) && !ctod(text).isEmpty(); }
+
+DateEntryProblem dateEntryProblem(QStringView text) {
+  using Kind = DateEntryProblem::Kind;
+  const QStringView t = text.trimmed();
+  if (t.isEmpty() || t == u".  ." || isCompleteDateText(t)) return {};
+  if (hasDateShape(t)) return {Kind::Impossible, kDateCaption, kNoDate};
+  if (t.size() == 8)
+    return {Kind::NoCentury, QStringLiteral("Hinweis"),
+            QStringLiteral("Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!")};
+  return {Kind::Incomplete, QStringLiteral("Hinweis"), QStringLiteral("Bitte Datum korrekt eingeben!")};
 }
 
 int week(const Value& date) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringView>
+
 #include "platform/base/date.h"
 #include "platform/base/value.h"
 
@@ -12,6 +14,21 @@ namespace vz {
 // valid "DD.MM.YYYY" date, and the empty date (whose text holds the dots), show "Bitte korrektes
 // Datum eingeben !" (caption "Datumseingabe", OK) and give false.
 bool datum_Ok(const Value& date);
+
+// "DD.MM.YYYY" with every digit in place and a real date.
+bool isCompleteDateText(QStringView text);
+
+// What keeps a date field's text from being saved, in the one wording each case has in every
+// window: a complete but impossible date ("31.02.2025") gets the box of datum_Ok, eight
+// characters ("12.05.25") the missing century, any other half-typed text its own. Empty for a
+// complete date and for an empty field (blank, or the blank mask "  .  .    ").
+struct DateEntryProblem {
+  enum class Kind { None, Impossible, NoCentury, Incomplete };
+  Kind kind = Kind::None;
+  QString caption, text;
+  bool isNone() const { return kind == Kind::None; }
+};
+DateEntryProblem dateEntryProblem(QStringView text);
 
 // ISO 8601 week number (1 to 53): weeks begin on Monday, week 1 holds the year's first Thursday,
 // so 29 to 31 December can lie in week 1 and 1 to 3 January in week 52 or 53 of the year before.

@@ -366,7 +366,7 @@ void tidyLeftovers(const QString& dataDir) {
       ::close(fd);
     }
   }
-  // What an earlier version of the program left of its staging folders.
+  // Abandoned staging folders, which the journal has replaced.
   for (const QString& name :
        dir.entryList({QStringLiteral(".einlesen-*"), QStringLiteral("~Jahreswechsel")}, QDir::Dirs | QDir::Hidden))
     removeTree(dataDir + name);

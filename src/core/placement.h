@@ -12,7 +12,7 @@ namespace vz {
 
 // Window placement kept in the school's VUZIRE.INI: section = the window's name, key
 // "Position", value = the ten integers of WindowPlacement (platform/base/windowplacement.h)
-// joined by ",", so that the files stay interchangeable with the Windows installations.
+// joined by ",", the form such entries have in INI files.
 
 // What a window offers the placement functions; the GUI layer's windows implement it.
 class PlacementWindow {

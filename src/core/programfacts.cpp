@@ -61,7 +61,7 @@ QString memoryText(const SystemFacts& facts) {
 }
 
 ProgramFacts programFacts() {
-  // The file that really runs, not the name the store keeps for the Windows program.
+  // The file that really runs, not the name the store keeps.
   QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
                                              : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
   exe = QFileInfo(exe).fileName();

@@ -18,6 +18,7 @@
 #include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/privateprofile.h"
+#include "platform/base/syserror.h"
 #include "platform/base/paths.h"
 
 namespace vz {
@@ -123,7 +124,7 @@ bool renameNoReplace(const QString& from, const QString& to, bool* targetExists,
   }
   if (rc == 0) return true;
   *targetExists = errno == EEXIST || errno == ENOTEMPTY;
-  *why = QString::fromLocal8Bit(std::strerror(errno));
+  *why = systemErrorText(errno);
   return false;
 }
 

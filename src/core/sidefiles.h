@@ -24,7 +24,7 @@ inline constexpr const char* kSwapJournalAside = ".swap-journal.defekt";
 inline constexpr const char* kSwapFolderPrefix = ".swap-";
 // Files found at a live name after a cut-off swap, moved aside for the user to look at.
 inline constexpr const char* kSwapSetAside = "Nach_Abbruch";
-// Staging folders of earlier versions, removed at start when no journal exists.
+// Abandoned staging folders (the journal took their place), removed at start when no journal exists.
 inline constexpr const char* kYearStaging = "~Jahreswechsel";
 inline constexpr const char* kRestoreStagingPrefix = ".einlesen-";
 // The copy of the data a restore replaced, kept for the user.

@@ -52,7 +52,7 @@ void DlgFachWahl::pshOk() {
   endDialog(1);
 }
 
-void DlgFachWahl::listBoxSelect(const gui::ControlEvent& event) {
+void DlgFachWahl::listBoxClick(const gui::ControlEvent& event) {
   if (event.control == m_list) pshOk();
 }
 

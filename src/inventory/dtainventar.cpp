@@ -319,7 +319,7 @@ void DtaInventar::pshClose() {
 
 void DtaInventar::pshDrucken() {
   if (!m_server || m_bearbeitung) return;
-  inventarDrucken(this, *m_server);
+  inventarDrucken(this, *m_server, m_filterAnzeige);
   refreshGrid();
 }
 
@@ -403,6 +403,7 @@ void DtaInventar::pshNeu() {
     return;
   }
   m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
+  m_filterAnzeige.clear();
   if (recno) m_server->goTo(recno);
   // The new item stays locked for the edit that follows, and deleted until it is saved: a
   // program that dies meanwhile leaves no half-made item in lists, printouts or exports.
@@ -600,10 +601,14 @@ void DtaInventar::doubleClick(int column) {
       const QString value = m_server->fieldGet(QString::fromLatin1(f.field)).toString();
       if (utlMessageYesNo(
               QStringLiteral("Soll nur ") + value.trimmed().toUpper() + QStringLiteral(" angezeigt werden?"), kAbfrage,
-              1))
+              1)) {
         m_server->setFilter(db::Predicate::equals(QLatin1String(f.field), value));
-      else
+        m_filterAnzeige = QStringLiteral("nur ") + fieldCaption(u"INVENTAR", QString::fromLatin1(f.field)) +
+                          QLatin1Char(' ') + value.trimmed();
+      } else {
         m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
+        m_filterAnzeige.clear();
+      }
     }
   m_server->goTop();
   refreshGrid();
@@ -616,11 +621,10 @@ void DtaInventar::pshFilter() {
     removeStyle(button->asWidget(), 1);
     button->asWidget()->setEnabled(true);
   }
-  const QString filter = m_server ? m_server->filterText().trimmed() : QString();
-  if (filter.isEmpty() || filter.compare(u"fach=fach", Qt::CaseInsensitive) == 0)
+  if (m_filterAnzeige.isEmpty())
     utlMessageInfo(QStringLiteral("Es ist kein Filter aktiv!"), kHinweis);
   else
-    utlMessageInfo(filter, QStringLiteral("Aktiver Filter"));
+    utlMessageInfo(m_filterAnzeige, QStringLiteral("Aktiver Filter"));
 }
 
 void DtaInventar::pshKill() {

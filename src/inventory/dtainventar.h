@@ -84,6 +84,8 @@ class DtaInventar : public gui::DataWindow {
   // Shows the items again as the file holds them (after a rename in the definitions windows).
   void reread();
   void doubleClick(int column);
+  // The list's filter in the user's words ("nur Standort Aula"); empty when it shows every item.
+  const QString& filterAnzeige() const { return m_filterAnzeige; }
 
   Q_INVOKABLE void pshNeu();
   Q_INVOKABLE void pshEdit();
@@ -130,6 +132,7 @@ class DtaInventar : public gui::DataWindow {
   bool m_reselecting = false;
   std::uint32_t m_editRecno = 0;
   QString m_savedCaption;
+  QString m_filterAnzeige;
 };
 
 // Every open inventory window shows the items again as the file holds them.

@@ -101,12 +101,13 @@ std::optional<int> loescheAusgeschiedene(const QList<std::uint32_t>& records) {
   return deleted;
 }
 
-void inventarDrucken(QWidget* owner, db::DbServer& server) {
+void inventarDrucken(QWidget* owner, db::DbServer& server, const QString& filterAnzeige) {
   DlgAusdruck frage(owner);
   if (frage.exec() != 1 || (frage.ergebnis() != 1 && frage.ergebnis() != 2)) return;
   PrintRequest request;
   request.owner = owner;
   request.list = &server;
+  request.listFilterAnzeige = filterAnzeige;
   request.ergebnis = frage.ergebnis();
   if (request.ergebnis == 2) {
     request.inventoryFilter = inventarEigenFilter(server.filter());

@@ -41,7 +41,8 @@ std::optional<int> loescheAusgeschiedene(const QList<std::uint32_t>& records);
 
 // The window's print button: the standard/own question, the printout's questions, the report,
 // and after the retired items' printout the offer to delete exactly the printed ones. `server`
-// is the window's table (order, filter, current item).
-void inventarDrucken(QWidget* owner, db::DbServer& server);
+// is the window's table (order, filter, current item); `filterAnzeige` names its filter for the
+// printout's head (empty: every item).
+void inventarDrucken(QWidget* owner, db::DbServer& server, const QString& filterAnzeige = {});
 
 }  // namespace vz::inventory

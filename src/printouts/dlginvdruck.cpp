@@ -28,6 +28,8 @@ DlgWert::DlgWert(QWidget* owner) : DialogWindow(owner, u"dlgWert_vo"), m_wert(ne
   m_wert->setLen(9, 2);
   gui::addHelpKey(this, QStringLiteral("Inventar-Druck"));
   m_wert->setBuffer(QString());
+  // The amount is what the dialog asks: typing goes there at once, and Enter takes it.
+  m_wert->setFocus();
 }
 
 QString DlgWert::wert() const { return m_wert->text().trimmed(); }

@@ -369,7 +369,7 @@ PrintRun printList(const PrintRow& row, const PrintRequest& request) {
       if (n == 6) header1 += QStringLiteral(":  ") + c.location;
       QString header2 = QStringLiteral("SORTIERUNG: ") + inventorySortText(tag);
       const db::Predicate filter = request.inventoryFilter.isEmpty() ? listFilter : request.inventoryFilter;
-      if (!listFilter.text().trimmed().isEmpty()) header2 += QStringLiteral("   FILTER: ") + listFilter.text();
+      if (!request.listFilterAnzeige.isEmpty()) header2 += QStringLiteral("   FILTER: ") + request.listFilterAnzeige;
       if (c.from.isValid() && c.to.isValid())
         header2 += QStringLiteral("  /  Zeitliche Eingrenzung: von %1 bis %2")
                        .arg(c.from.toString(QStringLiteral("dd.MM.yyyy")), c.to.toString(QStringLiteral("dd.MM.yyyy")));

@@ -70,6 +70,8 @@ struct PrintRequest {
   // The inventory window's filter for the printout (composed by the window); when empty, the
   // list's filter is taken.
   db::Predicate inventoryFilter;
+  // The list's filter in the user's words for the inventory printout's head; empty: no filter.
+  QString listFilterAnzeige;
   InventoryChoice inventory;
   // The own-printouts window's current definition.
   QString ownFile, ownDescription;

@@ -13,6 +13,7 @@
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/images.h"
 #include "update/mlwizardtitle.h"
+#include "update/updatecheck.h"
 
 namespace vz {
 
@@ -66,6 +67,17 @@ bool DlgInetUpdate::untrusted() {
       QStringLiteral("Die Update-Dateien stimmen nicht mit der signierten Dateiliste des Herstellers überein.\r\n\r\n"
                      "Das Update wird nicht übertragen."));
   return false;
+}
+
+bool DlgInetUpdate::stopped(UpdateDownload::Result r) {
+  if (r == UpdateDownload::Result::Cancelled) {
+    addProtokoll(QStringLiteral("Transfer wurde abgebrochen."));
+    return true;
+  }
+  if (r != UpdateDownload::Result::NoConnection) return false;
+  addProtokoll(QStringLiteral("Verbindung konnte nicht hergestellt werden"));
+  alertUpdateServerUnreachable(m_settings);
+  return true;
 }
 
 QString DlgInetUpdate::stepText() const {
@@ -172,14 +184,7 @@ bool DlgInetUpdate::step1() {
   m_transfer = true;
   UpdateDownload::Result r = dl.fetch(QStringLiteral("version.inf"), -1, tick(-1));
   m_transfer = false;
-  if (r == UpdateDownload::Result::Cancelled) {
-    addProtokoll(QStringLiteral("Transfer wurde abgebrochen."));
-    return false;
-  }
-  if (r == UpdateDownload::Result::NoConnection) {
-    addProtokoll(QStringLiteral("Verbindung konnte nicht hergestellt werden"));
-    return false;
-  }
+  if (stopped(r)) return false;
   if (!m_connected) {
     m_connected = true;
     addProtokoll(QStringLiteral("Verbindung hergestellt"));
@@ -198,13 +203,15 @@ bool DlgInetUpdate::step1() {
   if (r == UpdateDownload::Result::Ok) r = dl.fetchManifest(tick(-1));
   m_transfer = false;
   if (r == UpdateDownload::Result::Untrusted) return untrusted();
-  if (r != UpdateDownload::Result::Ok) {
-    addProtokoll(r == UpdateDownload::Result::Cancelled ? QStringLiteral("Transfer wurde abgebrochen.")
-                                                        : QStringLiteral("Dateiliste konnte nicht gelesen werden"));
+  if (stopped(r)) return false;
+  if (r != UpdateDownload::Result::Ok || !m_info.readFileList(dl.stagingDir() + QStringLiteral("filelist.inf"))) {
+    addProtokoll(QStringLiteral("Dateiliste konnte nicht gelesen werden"));
+    box(QStringLiteral("Fehler"), MsgIcon::Exclamation,
+        QStringLiteral("Die Liste der Update-Dateien konnte nicht gelesen werden!\r\n\r\nDas Update wird nicht "
+                       "übertragen."));
     return false;
   }
   addProtokoll(QStringLiteral("Dateiliste gelesen"));
-  if (!m_info.readFileList(dl.stagingDir() + QStringLiteral("filelist.inf"))) return false;
   if (!dl.listMatchesManifest(m_info)) return untrusted();
   if (!m_info.readUpdateInfo(dl.stagingDir() + QStringLiteral("version.inf"))) {
     box(QStringLiteral("Fehler"), MsgIcon::Exclamation,

@@ -64,6 +64,8 @@ class DlgInetUpdate : public gui::DialogWindow {
   void setTitle(const QString& caption, const QString& text);
   void box(const QString& caption, MsgIcon icon, const QString& text);
   bool untrusted();
+  // A transfer the user cancelled or that found no server: said (the latter in its box); true then.
+  bool stopped(UpdateDownload::Result r);
   UpdateDownload& download();
 
   UpdateSettings m_settings;

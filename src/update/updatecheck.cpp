@@ -29,7 +29,11 @@ void checkUpdate(bool atStart, const std::function<void()>& startWizard) {
   const QString local = updateDir + QStringLiteral("CheckUpdate.inf");
   QFile::remove(local);
   const net::HttpResult r = MyHttp2(settings).getFile(QStringLiteral("version.inf"), local);
-  if (r.noAnswer()) return;
+  if (r.noAnswer()) {
+    // At the start a missing connection is no news; asked from the menu it is the answer.
+    if (!atStart) alertUpdateServerUnreachable(settings);
+    return;
+  }
   if (!QFileInfo(local).isFile()) {
     if (!atStart) utlMessageInfo(QStringLiteral("Es wurden keine Versionsangaben gefunden!"), QStringLiteral("Info"));
     return;
@@ -44,6 +48,14 @@ void checkUpdate(bool atStart, const std::function<void()>& startWizard) {
   } else if (!atStart) {
     utlMessageInfo(QStringLiteral("Ihr Programm ist aktuell."));
   }
+}
+
+void alertUpdateServerUnreachable(const UpdateSettings& settings) {
+  utlMessageAlert(QStringLiteral("Problem beim Zugriff auf das Internet:\r\n\r\nDer Update-Server ") +
+                      settings.serverPart() +
+                      QStringLiteral(" antwortet nicht.\r\n\r\nInternet-Zugang überprüfen!\r\nEventuell im SETUP "
+                                     "Einstellung zu ZEBO-PC überprüfen!"),
+                  QStringLiteral("Update"));
 }
 
 }  // namespace vz

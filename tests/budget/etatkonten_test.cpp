@@ -262,7 +262,7 @@ TEST_F(Konten, DateChecksOfTheBookingDialogs) {
       {"12.05.2   ", "Bitte Datum korrekt eingeben!", "12.05.2002", 0},
       // No date: the text stays as typed.
       {"12.05.   ", "Bitte Datum korrekt eingeben!", "12.05.   ", 0},
-      {"31.02.2025", "Bitte Datum korrekt eingeben!", "31.02.2025", 0},  // ten characters, no date
+      {"31.02.2025", "Bitte korrektes Datum eingeben !", "31.02.2025", 0},  // ten characters, no date
       {"1x.05.2025", "Bitte Datum korrekt eingeben!", "1x.05.2025", 0},
       {"32.13.99  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "32.13.99  ", 10},
   };

@@ -375,7 +375,7 @@ TEST_F(EtatWindow, BookingDateChecksOnLeavingTheField) {
       {"01.03.2025", nullptr, "01.03.2025", -1},
       {"01.03.25  ", "Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!", "01.03.2025", 10},
       {"01.03.2  ", "Bitte Datum korrekt eingeben!", "01.03.2002", 0},
-      {"30.02.2025", "Bitte Datum korrekt eingeben!", "30.02.2025", 0},
+      {"30.02.2025", "Bitte korrektes Datum eingeben !", "30.02.2025", 0},
       {"12.0 .    ", "Bitte Datum korrekt eingeben!", "12.0 .    ", 0},
       {"  .  .    ", nullptr, "  .  .    ", -1},
   };

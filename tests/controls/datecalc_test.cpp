@@ -105,7 +105,7 @@ TEST(DateField, AHalfTypedDateStaysUntilItIsCompleted) {
 
   EXPECT_FALSE(checkDateEntries(f.dlg));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"));
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte Datum korrekt eingeben!"));
   EXPECT_TRUE(f.date->hasFocus());
   QApplication::processEvents();
   f.date->setCursorPosition(6);

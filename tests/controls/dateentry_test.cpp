@@ -119,6 +119,11 @@ TEST(SleDateEntry, TypingIntoTheMask) {
   EXPECT_TRUE(f.dispatch(KeyEvent::character(u'5'), kToday).handled);  // at the end: not taken
   EXPECT_EQ(f.text(), u"12.03.2014"_s);
 
+  // Points typed as a user writes a date: "1.1.2014" is the first of January.
+  SleDateEntry points = maskedField(kMask, 0);
+  for (QChar c : u"1.1.2014"_s) points.dispatch(KeyEvent::character(c), kToday);
+  EXPECT_EQ(points.text(), u"01.01.2014"_s);
+
   SleDateEntry bad = maskedField(kMask, 0);
   std::vector<bool> rejections;
   for (QChar c : u"32132014"_s) rejections.push_back(bad.dispatch(KeyEvent::character(c), kToday).rejectedDate);
@@ -146,7 +151,11 @@ TEST(SleDateEntry, KeyCases) {
       {"backspace behind a point", u"12.03.2014", 3, 3, KeyEvent::character(QChar(8)), u"1 .03.2014", 1},
       {"backspace at the start", u"12.03.2014", 0, 0, KeyEvent::keyDown(vk::Back), u"12.03.2014", 0},
       {"backspace collapses a selection", u"12.03.2014", 2, 6, KeyEvent::keyDown(vk::Back), u"12.03.2014", 2},
-      {"a typed point", u"12.03.2014", 2, 2, KeyEvent::character(u'.'), u"12.03.2014", 2},
+      {"a point on a point steps over it", u"12.03.2014", 2, 2, KeyEvent::character(u'.'), u"12.03.2014", 3},
+      {"a point after one day digit", u"1 .  .    ", 1, 1, KeyEvent::character(u'.'), u"01.  .    ", 3},
+      {"a comma after one month digit", u"01.1 .    ", 4, 4, KeyEvent::character(u','), u"01.01.    ", 6},
+      {"a point behind a whole day", u"12.  .    ", 3, 3, KeyEvent::character(u'.'), u"12.  .    ", 3},
+      {"a point in the year", u"12.03.2   ", 7, 7, KeyEvent::character(u'.'), u"12.03.2   ", 7},
       {"a letter", u"12.03.2014", 2, 2, KeyEvent::character(u'a'), u"12.03.2014", 2},
       {"digit over a selection", u"12.03.2014", 0, 5, KeyEvent::character(u'0'), u"0 .  .2014", 1},
       {"digit with the caret on a point", u"12.03.2014", 5, 5, KeyEvent::character(u'1'), u"12.03.1014", 7},

@@ -208,7 +208,7 @@ TEST(EditFields, MaskedDateField) {
   ui.clear();
   EXPECT_FALSE(checkDateEntries(f.dlg));
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!"));
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Bitte Datum korrekt eingeben!"));
   EXPECT_TRUE(f.date->hasFocus());
   EXPECT_EQ(f.date->text().trimmed(), QStringLiteral("12.0 ."));  // a standard field trims on entry
 }

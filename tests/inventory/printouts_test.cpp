@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 #include "inventory/definitionen.h"
+#include "controls/sle_num.h"
+#include "inventory/dtainventar.h"
 #include "inventory/inventardruck.h"
 #include "inventory/inventarliste.h"
 #include "inventory/numbering.h"
@@ -8,7 +12,9 @@
 #include "printouts/dlgausdruck.h"
 #include "printouts/dlginvdruck.h"
 #include "printouts/printprotocol.h"
+#include "platform/gui/guitest.h"
 #include "printouts/printtest.h"
+#include "reporttestutil.h"
 
 namespace vz::test {
 namespace {
@@ -61,7 +67,7 @@ TEST_F(InventoryPrint, SixChoicesGiveTheirFiltersAndHeadings) {
        .selected = 274,
        .file = "INVENT2.RPT",
        .header1 = "INVENTAR: Fachbereichs-Ausdruck",
-       .header2 = sort + "   FILTER: " + kChemie.text()},
+       .header2 = sort + "   FILTER: nur Fach CH"},
       {.name = "2 with a range only: no subject",
        .druckwahl = "2",
        .range2010 = true,
@@ -78,7 +84,7 @@ TEST_F(InventoryPrint, SixChoicesGiveTheirFiltersAndHeadings) {
        .selected = 2,
        .file = "INVENT2.RPT",
        .header1 = "INVENTAR: Gesamtausdruck",
-       .header2 = sort + "   FILTER: " + kChemie.text() + "  /  Zeitliche Eingrenzung: von 01.01.2010 bis 31.12.2010"},
+       .header2 = sort + "   FILTER: nur Fach CH" + "  /  Zeitliche Eingrenzung: von 01.01.2010 bis 31.12.2010"},
       {.name = "4 from 12,50 Euro",
        .druckwahl = "4",
        .wert = "12,50",
@@ -101,7 +107,7 @@ TEST_F(InventoryPrint, SixChoicesGiveTheirFiltersAndHeadings) {
        .selected = 273,
        .file = "INVENT2.RPT",
        .header1 = "INVENTAR: Ausgeschiedenes Inventar",
-       .header2 = sort + "   FILTER: " + kChemie.text()},
+       .header2 = sort + "   FILTER: nur Fach CH"},
       {.name = "6 by the room as stored",
        .druckwahl = "6",
        .location = "Aula                ",
@@ -133,6 +139,7 @@ TEST_F(InventoryPrint, SixChoicesGiveTheirFiltersAndHeadings) {
     request.inventory = choice;
     if (choice.druckwahl == "4") request.inventory.wert = inventarWert(choice.wert);
     request.inventoryFilter = f.filter;
+    if (!c.windowFilter.isEmpty()) request.listFilterAnzeige = QStringLiteral("nur Fach CH");
     const PrintRun run = printList(PrintList::Inventory, request);
     EXPECT_TRUE(run.valid);
     EXPECT_EQ(run.reportFile, reports() + c.file);
@@ -155,6 +162,53 @@ std::function<int(gui::DialogWindow&)> standard() {
     dynamic_cast<DlgAusdruck&>(d).pshStandard();
     return 1;
   };
+}
+
+// The user's road: a double-click filter in the window, "&Drucken", the value printout with the
+// amount typed into the field that has the focus and Enter. The head names the filter and the
+// value in words.
+TEST_F(InventoryPrint, ValuePrintoutFromTheWindowNamesItsFilterInWords) {
+  report::ScriptedPrintService pdfs(m_dir.path(), 96);
+  report::PrintServiceGuard pdfGuard(&pdfs);
+  DtaInventar window(nullptr);
+  window.show();
+  db::DbServer* inv = window.inventar();
+  ASSERT_TRUE(inv->goTo(7));
+  const QString ort = inv->fieldGet(u"ORT").toString().trimmed();
+  m_ui.answer(MsgAnswer::Yes);
+  window.doubleClick(4);  // "Standort"
+  m_ui.clear();
+  window.pshFilter();
+  ASSERT_EQ(m_ui.messages().size(), 1u);
+  EXPECT_EQ(m_ui.messages()[0].text, "nur Standort " + ort);
+
+  bool amountHasFocus = false;
+  dialog(standard());
+  dialog(druck("4"));
+  dialog([&](gui::DialogWindow& d) {
+    auto& wert = dynamic_cast<DlgWert&>(d);
+    return runModal(wert, [&] {
+      wert.activateWindow();
+      QApplication::processEvents();
+      QWidget* focus = QApplication::focusWidget();
+      amountHasFocus = focus == static_cast<QWidget*>(wert.field());
+      if (!focus) return;
+      QTest::keyClicks(focus, QStringLiteral("150"));
+      // Enter goes on to "&OK", as in every edit field; the second Enter prints.
+      QTest::keyClick(focus, Qt::Key_Return);
+      QApplication::processEvents();
+      if (QWidget* next = QApplication::focusWidget()) QTest::keyClick(next, Qt::Key_Return);
+    });
+  });
+  window.pshDrucken();
+  EXPECT_TRUE(amountHasFocus) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                              : "none");
+  ASSERT_EQ(pdfs.jobs().size(), 1u);
+  const QString text = report::test::pdfPages(pdfs.jobs()[0].pdfPath).join("\n").simplified();
+  EXPECT_TRUE(text.contains("SORTIERUNG: Fach+Art+Ort+Titel FILTER: nur Standort " + ort))
+      << text.left(600).toStdString();
+  EXPECT_TRUE(text.contains("Einzelwert ab 150")) << text.left(600).toStdString();
+  EXPECT_FALSE(text.contains("==")) << text.left(600).toStdString();
 }
 
 TEST_F(InventoryPrint, RetiredPrintoutDeletesExactlyThePrintedItemsAfterASuccessfulPrint) {

@@ -390,10 +390,10 @@ TEST_F(InventoryWindow, PickedAndTypedValuesAreSaved) {
   EXPECT_EQ(formField("ORT")->text().trimmed(), picked[1]);
 }
 
-// A purchase date typed over half ("120" over the whole date) stays in the field as typed when the
-// user leaves it; "Speichern" refuses it with a box, the edit stays open with the field in focus,
-// and the table keeps the stored date.
-TEST_F(InventoryWindow, AHalfTypedDateIsRefusedAndTheStoredOneKept) {
+// A wrong purchase date (half-typed, without century, impossible) stays in the field as typed when
+// the user leaves it; "Speichern" refuses it with a box, the edit stays open with the field in
+// focus, and the table keeps the stored date.
+TEST_F(InventoryWindow, AWrongDateIsRefusedInItsOwnWordsAndTheStoredOneKept) {
   db::DbServer* inv = window->inventar();
   for (inv->goTop(); !inv->eof() && ctod(field(*inv, "WANN")).isEmpty();) inv->skip();
   ASSERT_FALSE(inv->eof());
@@ -406,36 +406,52 @@ TEST_F(InventoryWindow, AHalfTypedDateIsRefusedAndTheStoredOneKept) {
   auto* wann = dynamic_cast<DateSle*>(formField("WANN")->asWidget());
   ASSERT_NE(wann, nullptr);
   ASSERT_EQ(wann->text(), stored);
-  wann->setFocus();
-  QApplication::processEvents();
+  // Each kind of wrong date has its one wording, the same as in the bookings dialog; the field
+  // keeps the text as typed and the table the stored date.
+  const struct {
+    const char* typed;
+    const char* shown;
+    QStringList boxes;  // on "Speichern"
+  } cases[] = {
+      {"120", "12.0 .    ", {"Bitte Datum korrekt eingeben!"}},
+      {"120325", "12.03.25  ", {"Datumseingabe muß mit\r\nJahrhundertangabe erfolgen!"}},
+      {"31022025", "31.02.2025", {"Bitte korrektes Datum eingeben !"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui.clear();
+    wann->setFocus();
+    QApplication::processEvents();
+    wann->selectAll();
+    QTest::keyClicks(wann, QString::fromLatin1(c.typed));
+    EXPECT_EQ(wann->text(), QString::fromLatin1(c.shown));
+    QTest::keyClick(wann, Qt::Key_Tab);
+    EXPECT_FALSE(wann->hasFocus());
+    EXPECT_EQ(wann->text(), QString::fromLatin1(c.shown));
+
+    window->pshEdit();  // "Speichern"
+    EXPECT_EQ(texts(), c.boxes);
+    EXPECT_TRUE(window->bearbeitung());
+    EXPECT_TRUE(wann->hasFocus());
+    EXPECT_EQ(wann->text(), QString::fromLatin1(c.shown));
+    auto check = open("INVENTAR.DBF");
+    check->goTo(item);
+    EXPECT_EQ(field(*check, "WANN"), stored);
+  }
+
+  // Typed with its points, "1.1.2025" is the first of January, and it is saved.
   wann->selectAll();
-  QTest::keyClicks(wann, QStringLiteral("120"));
-  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
-  QTest::keyClick(wann, Qt::Key_Tab);
-  EXPECT_FALSE(wann->hasFocus());
-  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
-  EXPECT_TRUE(texts().isEmpty());
-
-  window->pshEdit();  // "Speichern"
-  EXPECT_EQ(texts(), QStringList{QStringLiteral("Bitte ein vollständiges Datum eingeben (TT.MM.JJJJ)!")});
-  EXPECT_TRUE(window->bearbeitung());
-  EXPECT_TRUE(wann->hasFocus());
-  EXPECT_EQ(wann->text(), QStringLiteral("12.0 .    "));
-  auto check = open("INVENTAR.DBF");
-  check->goTo(item);
-  EXPECT_EQ(field(*check, "WANN"), stored);
-
-  // Completed, it is saved.
-  wann->setCursorPosition(3);
-  QTest::keyClicks(wann, QStringLiteral("032025"));
-  EXPECT_EQ(wann->text(), QStringLiteral("12.03.2025"));
+  QTest::keyClicks(wann, QStringLiteral("1.1."));
+  EXPECT_EQ(wann->text(), QStringLiteral("01.01.    "));
+  QTest::keyClicks(wann, QStringLiteral("2025"));
+  EXPECT_EQ(wann->text(), QStringLiteral("01.01.2025"));
   ui.clear();
   ui.answer(MsgAnswer::No);  // not as the subject's last number
   window->pshEdit();
   ASSERT_FALSE(window->bearbeitung()) << texts().join(u'|').toStdString();
-  check = open("INVENTAR.DBF");
+  auto check = open("INVENTAR.DBF");
   check->goTo(item);
-  EXPECT_EQ(field(*check, "WANN"), QStringLiteral("12.03.2025"));
+  EXPECT_EQ(field(*check, "WANN"), QStringLiteral("01.01.2025"));
 }
 
 // A school's data without a length in the settings: the subjects' common length serves.
@@ -814,17 +830,48 @@ TEST_F(SubjectPicker, PreselectsTheGivenSubjectAndEndsOnAPick) {
               lines.indexOf(QStringLiteral("BIO   Biologie")) + 1)
         << lines.join(u'|').toStdString();
   }
-  // A click on another line ends the picker with that subject, trailing blanks kept.
-  DlgFachWahl d(nullptr, QStringLiteral("PH   "));
-  const int result = runModal(d, [&d] {
-    auto* list = d.control<gui::ListBox>(u"LSTFACH");
-    list->setCurrentRow(list->findItem(QStringLiteral("M    "), false));
-  });
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(d.auswahl(), QStringLiteral("M    "));
   // "&Abbruch" gives 2.
   DlgFachWahl cancelled(nullptr);
   EXPECT_EQ(runModal(cancelled, [&cancelled] { cancelled.pshCancel(); }), 2);
+}
+
+// Keys and a single click only move the selection ("P" searches by code); Enter, a double click
+// or "&OK" take the selected subject, trailing blanks kept.
+TEST_F(SubjectPicker, OnlyEnterDoubleClickOrOkChoose) {
+  getDefFaecher();
+  enum class End { Enter, DoubleClick, Ok };
+  for (const End end : {End::Enter, End::DoubleClick, End::Ok}) {
+    SCOPED_TRACE(int(end));
+    DlgFachWahl d(nullptr, QStringLiteral("ALLG "));
+    QStringList seen;  // the selection after each key, and whether the picker was still open
+    const int result = runModal(d, [&] {
+      auto* list = d.control<gui::ListBox>(u"LSTFACH");
+      list->setFocus();
+      auto note = [&] { seen << list->itemValue(list->currentIndex()).toString() + (d.isVisible() ? "" : " (zu)"); };
+      QTest::keyClick(list, Qt::Key_P);
+      note();
+      QTest::keyClick(list, Qt::Key_Down);
+      note();
+      QApplication::processEvents();  // lays the items out
+      const QPoint at = list->visualItemRect(list->item(list->findItem(QStringLiteral("M    "), false))).center();
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      note();
+      switch (end) {
+        case End::Enter:
+          QTest::keyClick(list, Qt::Key_Return);
+          break;
+        case End::DoubleClick:
+          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+          break;
+        case End::Ok:
+          QTest::mouseClick(d.control<QPushButton>(u"PSHOK"), Qt::LeftButton);
+          break;
+      }
+    });
+    EXPECT_EQ(seen, QStringList({"PH   ", "SP   ", "M    "}));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(d.auswahl(), QStringLiteral("M    "));
+  }
 }
 
 TEST_F(InventoryWindow, CloseKeepsThePlacementOnlyThroughItsButton) {

@@ -348,8 +348,9 @@ TEST_F(PrintTable, EveryRowHandsTheReportItsFileHeadingsOrderFilterAndPreviewTex
        .inventory = byRoom,
        .file = "INVENT2.RPT",
        .variables = {{"Header1", "INVENTAR: Standort-Ausdruck:  R 103"},
-                     {"Header2", "SORTIERUNG: Ort+Fach+Art   FILTER: " + kSubject.text() +
-                                     "  /  Zeitliche Eingrenzung: von 01.01.2014 bis 31.12.2014"}},
+                     {"Header2",
+                      "SORTIERUNG: Ort+Fach+Art   FILTER: nur Fach CH"
+                      "  /  Zeitliche Eingrenzung: von 01.01.2014 bis 31.12.2014"}},
        .indexFile = "INVENTAR",
        .filterSet = true,
        .filterText = kSubject.text(),
@@ -451,6 +452,8 @@ TEST_F(PrintTable, EveryRowHandsTheReportItsFileHeadingsOrderFilterAndPreviewTex
     }
     request.inventory = c.inventory;
     request.inventoryFilter = c.inventoryFilter;
+    // The window names its filter in words (the head shows no expression).
+    if (!c.filter.isEmpty()) request.listFilterAnzeige = QStringLiteral("nur Fach CH");
     request.ownFile = c.ownFile;
     request.ownDescription = c.ownDescription;
 

@@ -11,6 +11,7 @@
 #include "update/newsfeed.h"
 #include "update/updatecheck.h"
 #include "platform/gui/commandregistry.h"
+#include "platform/gui/shellwindow.h"
 #include "update/commands.h"
 #include "updatetest.h"
 
@@ -121,10 +122,29 @@ TEST_F(CheckTest, ProxyFileReader) {
   EXPECT_EQ(UpdateSettings::current().proxy, "");
 }
 
-TEST_F(CheckTest, NoServerNoMessageAndPlainHttpRefused) {
+// No server: the menu's check says why in one box, the check at the start stays silent.
+TEST_F(CheckTest, NoServerIsOneBoxFromTheMenuAndPlainHttpRefused) {
   setting(QStringLiteral("Adresse"), QStringLiteral("https://127.0.0.1:1/updates/"));
-  EXPECT_FALSE(check(false));
-  EXPECT_TRUE(ui.messages().empty());
+  gui::CommandRegistry registry;
+  update::registerCommands(registry);
+  gui::ShellWindow shell;
+  for (const char* command : {"CHECKUPDATESTART", "CHECKUPDATE"}) {
+    SCOPED_TRACE(command);
+    ui.clear();
+    ASSERT_TRUE(registry.run(QString::fromLatin1(command), shell));
+    if (QByteArray(command) == "CHECKUPDATESTART") {
+      EXPECT_TRUE(ui.messages().empty());
+      continue;
+    }
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].caption, "Update");
+    EXPECT_EQ(ui.messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(ui.messages()[0].text.startsWith(
+        QStringLiteral("Problem beim Zugriff auf das Internet:\r\n\r\nDer Update-Server https://127.0.0.1:1 "
+                       "antwortet nicht.")))
+        << ui.messages()[0].text.toStdString();
+  }
+  ui.clear();
   setting(QStringLiteral("Adresse"), QStringLiteral("http://127.0.0.1:1/updates/"));
   EXPECT_FALSE(check(true));
   EXPECT_TRUE(ui.messages().empty());

@@ -118,7 +118,7 @@ TEST_F(WizardTest, DescriptionProblemsEachEndTheWizard) {
     const char* box;  // caption of the box, "" for none
   } cases[] = {
       {"no version file", [](test::PublishedUpdate& u) { u.served.remove(QStringLiteral("version.inf")); }, "Fehler"},
-      {"no file list", [](test::PublishedUpdate& u) { u.served.remove(QStringLiteral("filelist.inf")); }, ""},
+      {"no file list", [](test::PublishedUpdate& u) { u.served.remove(QStringLiteral("filelist.inf")); }, "Fehler"},
       {"version too high",
        [](test::PublishedUpdate& u) {
          u.version = QStringLiteral("5.0.001");
@@ -147,13 +147,24 @@ TEST_F(WizardTest, DescriptionProblemsEachEndTheWizard) {
       QStringLiteral("Versionsnummer 5.0.001 und erfordert mind. eine Version 4.1.000")));
 }
 
-TEST_F(WizardTest, UnreachableServerClosesWithoutABox) {
+// Start without a server: one box says why, then the wizard ends and leaves nothing behind.
+TEST_F(WizardTest, UnreachableServerEndsWithOneBox) {
   setting(QStringLiteral("Adresse"), QStringLiteral("https://127.0.0.1:1/updates/"));
-  auto w = wizard();
-  w->pshNext();
-  EXPECT_EQ(w->result(), 0);
-  EXPECT_TRUE(ui.messages().empty());
-  EXPECT_EQ(w->stepText(), "Verbindung konnte nicht hergestellt werden");
+  QString step;
+  QTimer::singleShot(0, [&step] {
+    auto* w = qobject_cast<DlgInetUpdate*>(QApplication::activeModalWidget());
+    if (!w) return;
+    w->pshNext();  // "Start"
+    step = w->stepText();
+  });
+  inetUpdate(nullptr, {});
+  EXPECT_EQ(step, "Verbindung konnte nicht hergestellt werden");
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].caption, "Update");
+  EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("Der Update-Server https://127.0.0.1:1 antwortet nicht.")))
+      << ui.messages()[0].text.toStdString();
+  EXPECT_FALSE(QApplication::activeModalWidget());
+  EXPECT_FALSE(QDir(updateDir + QStringLiteral(".staging")).exists());
 }
 
 TEST_F(WizardTest, PlainHttpAddressIsRefused) {

@@ -11,30 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/syserror.h"
 namespace vz {
 namespace {
-
-QString reason(int err) {
-  switch (err) {
-    case ENOSPC:
-      return QStringLiteral("Der Datenträger ist voll");
-    case EDQUOT:
-      return QStringLiteral("Der zugeteilte Speicherplatz ist erschöpft");
-    case EFBIG:
-      return QStringLiteral("Die Datei wird zu groß");
-    case EACCES:
-    case EPERM:
-      return QStringLiteral("Keine Berechtigung");
-    case EROFS:
-      return QStringLiteral("Der Datenträger ist schreibgeschützt");
-    case EIO:
-      return QStringLiteral("Ein-/Ausgabefehler");
-    case ENOENT:
-      return QStringLiteral("Das Verzeichnis fehlt");
-    default:
-      return QString::fromLocal8Bit(std::strerror(err));
-  }
-}
 
 QString directoryOf(const QString& path) {
   const QString dir = QFileInfo(path).absolutePath();
@@ -55,7 +34,7 @@ AtomicFile::~AtomicFile() { cancel(); }
 
 bool AtomicFile::fail(const QString& what, int err) {
   m_error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2: %3). Die bisherige Datei bleibt erhalten.")
-                .arg(QDir::toNativeSeparators(m_target), what, reason(err));
+                .arg(QDir::toNativeSeparators(m_target), what, systemErrorText(err));
   cancel();
   return false;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/codepage.h"
+#include "platform/base/syserror.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 
@@ -173,7 +174,7 @@ class SideLock {
   explicit SideLock(const QString& lockPath) {
     m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (m_fd < 0) {
-      m_error = QString::fromLocal8Bit(std::strerror(errno));
+      m_error = systemErrorText(errno);
       return;
     }
     const QDeadlineTimer deadline(PrivateProfile::lockTimeout());
@@ -187,7 +188,7 @@ class SideLock {
       }
       if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || deadline.hasExpired()) {
         m_error = errno == EAGAIN || errno == EACCES ? QStringLiteral("von einem anderen Arbeitsplatz gesperrt")
-                                                     : QString::fromLocal8Bit(std::strerror(errno));
+                                                     : systemErrorText(errno);
         return;
       }
       // Never sleep past the deadline: the caller's timeout is what the user waits at most.

@@ -30,8 +30,8 @@ class ProfileEdit {
   bool m_existed;
 };
 
-// The INI engine behind every settings-file class: Windows private-profile files read and written
-// key by key, as the Windows programs that share them expect.
+// The INI engine behind every settings-file class: INI files read and written key by key, in the
+// form the other programs that share them read and write.
 //
 // - Sections and keys match without regard to case; blanks around names and values do not count;
 //   one pair of double quotes around a value is dropped. Lines starting with ";" are comments.

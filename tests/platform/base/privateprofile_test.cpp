@@ -189,7 +189,9 @@ TEST(PrivateProfile, FailedWritesAreReportedAndKeepTheFile) {
   QTemporaryDir tmp;
   PrivateProfile missingDir(tmp.filePath("fehlt/VUZIRE.INI"));
   EXPECT_FALSE(missingDir.writeString("Setup", "Backup", "1"));
-  EXPECT_FALSE(missingDir.errorString().isEmpty());
+  // The box ends in German words, whatever language the C library speaks.
+  EXPECT_TRUE(missingDir.errorString().endsWith(QStringLiteral(": Datei oder Verzeichnis nicht gefunden")))
+      << missingDir.errorString().toStdString();
   EXPECT_FALSE(QFileInfo::exists(tmp.filePath("fehlt")));
 
   // Permissions of the replaced file are kept.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/syserror.h"
 #include "platform/report/reportdefinition.h"
 
 namespace vz::report {
@@ -426,7 +427,7 @@ bool DesignDocument::save(const QString& path, QString* error) {
   }
   back.close();
   if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-    return failed(QString::fromLocal8Bit(strerror(errno)));
+    return failed(systemErrorText(errno));
   m_filePath = path;
   m_unsaved = false;
   m_undo.setClean();

@@ -1,0 +1,75 @@
+#include "platform/base/syserror.h"
+
+#include <cerrno>
+
+namespace vz {
+
+QString systemErrorText(int err) {
+  switch (err) {
+    case 0:
+      return QStringLiteral("Kein Fehler");
+    case ENOENT:
+      return QStringLiteral("Datei oder Verzeichnis nicht gefunden");
+    case ENOTDIR:
+      return QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis");
+    case EISDIR:
+      return QStringLiteral("Das ist ein Verzeichnis");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Keine Berechtigung");
+    case EROFS:
+      return QStringLiteral("Der Datenträger ist schreibgeschützt");
+    case ENOSPC:
+      return QStringLiteral("Der Datenträger ist voll");
+    case EDQUOT:
+      return QStringLiteral("Der zugeteilte Speicherplatz ist erschöpft");
+    case EFBIG:
+      return QStringLiteral("Die Datei wird zu groß");
+    case EIO:
+      return QStringLiteral("Ein-/Ausgabefehler");
+    case EEXIST:
+      return QStringLiteral("Die Datei ist schon vorhanden");
+    case ENOTEMPTY:
+      return QStringLiteral("Das Verzeichnis ist nicht leer");
+    case EBUSY:
+      return QStringLiteral("Das Gerät oder die Datei ist belegt");
+    case EAGAIN:
+      return QStringLiteral("Die Datei ist im Moment gesperrt");
+    case ENAMETOOLONG:
+      return QStringLiteral("Der Name ist zu lang");
+    case ELOOP:
+      return QStringLiteral("Zu viele Verknüpfungen im Pfad");
+    case EXDEV:
+      return QStringLiteral("Datei und Ziel liegen auf verschiedenen Datenträgern");
+    case EMFILE:
+    case ENFILE:
+      return QStringLiteral("Zu viele offene Dateien");
+    case ENOMEM:
+      return QStringLiteral("Nicht genügend Speicher");
+    case ENOLCK:
+      return QStringLiteral("Keine Sperre verfügbar");
+    case EINVAL:
+      return QStringLiteral("Ungültiges Argument");
+    case ENOSYS:
+    case EOPNOTSUPP:
+      return QStringLiteral("Vom Dateisystem nicht unterstützt");
+    case ESTALE:
+      return QStringLiteral("Die Netzwerkfreigabe ist nicht mehr gültig");
+    case ETIMEDOUT:
+      return QStringLiteral("Zeitüberschreitung");
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+      return QStringLiteral("Das Netzwerk oder der Rechner ist nicht erreichbar");
+    case ENODEV:
+    case ENXIO:
+      return QStringLiteral("Das Gerät ist nicht vorhanden");
+    case EINTR:
+      return QStringLiteral("Unterbrochen");
+    default:
+      return QStringLiteral("Systemfehler %1").arg(err);
+  }
+}
+
+}  // namespace vz
