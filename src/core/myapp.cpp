@@ -10,12 +10,14 @@
 #include "core/inifile.h"
 #include "core/instanceguard.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
 #include "core/programconstants.h"
 #include "core/schooltree.h"
 #include "core/startchecks.h"
 #include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
+#include "platform/base/uiservice.h"
 
 namespace vz {
 namespace {
@@ -222,8 +224,15 @@ void MyApp::checkDataDirectory() {
 }
 
 bool MyApp::finishCutOffSwap() {
-  // Before any table opens: the data directory must hold one whole set of files.
-  const SwapRecovery r = recoverSwap(checkPath(globalText("CDATPFAD")));
+  // Before any table opens: the data directory must hold one whole set of files. While another
+  // workstation's job or start holds the journal the set may be half swapped: wait, then look
+  // again (that start may have been cut off in turn).
+  const QString data = checkPath(globalText("CDATPFAD"));
+  SwapRecovery r = recoverSwap(data);
+  while (r.busy) {
+    if (!waitForOtherSwap(data)) return false;
+    r = recoverSwap(data);
+  }
   if (!r.found) return true;
   if (r.ok && r.damaged) {
     utlMessageStop(r.text, QStringLiteral("Fehler"));
@@ -235,6 +244,24 @@ bool MyApp::finishCutOffSwap() {
   }
   utlMessageStop(r.text + QStringLiteral("\r\n\r\n") + QLatin1String(kProgramName) + QStringLiteral(" wird beendet!"),
                  QStringLiteral("Fehler"));
+  return false;
+}
+
+bool MyApp::waitForOtherSwap(const QString& data) {
+  const WaitCursor busy;
+  ProgressRequest request;
+  request.caption = QLatin1String(kProgramName) + QStringLiteral(" - Bitte warten");
+  request.cancellable = true;
+  const std::unique_ptr<Progress> box = UiService::instance().progress(request);
+  box->setText(QStringLiteral("Im Datenverzeichnis %1 tauscht ein anderer Arbeitsplatz gerade Dateien aus oder "
+                              "schließt einen unterbrochenen Austausch ab.\r\n%2 startet, sobald er fertig ist.")
+                   .arg(QDir::toNativeSeparators(data), QLatin1String(kProgramName)));
+  qint64 tick = 0;
+  if (waitWhileSwapRuns(data, [&] { return box->setValue(++tick); })) return true;
+  utlMessageStop(QStringLiteral("Der Start wurde abgebrochen, bevor der Austausch von Dateien auf dem anderen "
+                                "Arbeitsplatz fertig war.\r\n") +
+                     QLatin1String(kProgramName) + QStringLiteral(" wird beendet!"),
+                 QStringLiteral("Hinweis"));
   return false;
 }
 

@@ -116,22 +116,23 @@ class MyApp {
   // the start could not go on.
   int exitCode() const { return m_exitCode; }
 
-  void initialize();          // splash
-  void setupRuntime();        // German locale, error handler
-  void resetFlags();          // GLUPDATERAUS, ISBACKUP
-  void chooseSchool();        // command line, warning for an invalid parameter
-  bool layOutTree();          // older layout into "001", first use of "002" to "005"
-  void setPaths();            // CINIPFAD, CPRGPFAD, CDATPFAD, CREPPFAD, CUPDATEPFAD
-  bool refuseNetworkPath();   // before anything touches the data directory
-  void prepareSettings();     // data directory as current directory, tree, constants, files
-  void useDataDirectory();    // [Setup] Datenverzeichnis once more; CUPDATEPFAD
-  bool updateHandOver();      // the waiting update installer takes over
-  bool noOtherInstance();     // one start per school
-  void checkIndexer();        // desktop indexer warning
-  bool checkDiskSpace();      // below 30 MB warn, below 10 MB end
-  void checkDataDirectory();  // writable data directory, warning only
-  bool finishCutOffSwap();    // a restore or year switch cut off: finished or undone, said so
-  void createShell();         // main window, hidden
+  void initialize();                           // splash
+  void setupRuntime();                         // German locale, error handler
+  void resetFlags();                           // GLUPDATERAUS, ISBACKUP
+  void chooseSchool();                         // command line, warning for an invalid parameter
+  bool layOutTree();                           // older layout into "001", first use of "002" to "005"
+  void setPaths();                             // CINIPFAD, CPRGPFAD, CDATPFAD, CREPPFAD, CUPDATEPFAD
+  bool refuseNetworkPath();                    // before anything touches the data directory
+  void prepareSettings();                      // data directory as current directory, tree, constants, files
+  void useDataDirectory();                     // [Setup] Datenverzeichnis once more; CUPDATEPFAD
+  bool updateHandOver();                       // the waiting update installer takes over
+  bool noOtherInstance();                      // one start per school
+  void checkIndexer();                         // desktop indexer warning
+  bool checkDiskSpace();                       // below 30 MB warn, below 10 MB end
+  void checkDataDirectory();                   // writable data directory, warning only
+  bool finishCutOffSwap();                     // a restore or year switch cut off: finished or undone, said so
+  bool waitForOtherSwap(const QString& data);  // false: the user gave up waiting
+  void createShell();                          // main window, hidden
   // First start: the password is set; then the stored one is loaded. nullopt: the start goes on.
   std::optional<StartEnd> ensurePassword();
   bool login();          // login dialog
