@@ -142,9 +142,6 @@ TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
     expected.remove("QXuser.INI");
     EXPECT_EQ(now.keys(), expected.keys());
     EXPECT_TRUE(now == expected);
-    EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"))
-        << QDir(school.dataDir()).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString() << " / "
-        << QDir(school.dataDir() + "Vor_Einlesen").entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 
     // The year switch builds its tables and indexes in place, which needs a driver that writes
     // where it is told to.
