@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/base/atomicfile.h"
@@ -51,11 +54,17 @@ bool sound(const QString& name, bool mayBeEmpty = false) {
   return true;
 }
 
+// Through a handle opened for writing: an SMB server refuses (or skips) a flush through a
+// read-only one. A file that may not be opened for writing is flushed through a read handle.
 bool syncFile(const QString& path) {
-  const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+  int synced;
+  while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  return ::close(fd) == 0 && synced == 0;
 }
 
 bool lockFd(int fd) {
@@ -65,18 +74,36 @@ bool lockFd(int fd) {
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+bool isLink(const QString& path) {
+  struct stat st {};
+  return ::lstat(native(withoutSlash(path)).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // Whether no process holds the lock of the file (and so no job owns it); false when it cannot
-// be opened.
+// be opened. A link at the name is no job's lock (it is never opened through).
 bool lockIsFree(const QString& path) {
-  const int fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+  if (isLink(path)) return true;
+  const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   const bool free = lockFd(fd);
   ::close(fd);
   return free;
 }
 
-void removeTree(const QString& dir) {
-  if (QFileInfo(dir).isDir()) QDir(dir).removeRecursively();
+// Removes one of the program's folders below the data directory (`name` relative to it). The
+// data folder is shared: a link at that name goes as a link, a name that reaches through a
+// link is left, and nothing inside is followed (removeRecursively removes links as files).
+bool removeTree(const QString& dataDir, const QString& name) {
+  QString path = dataDir;
+  const QStringList parts = withoutSlash(name).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    path += (i ? QStringLiteral("/") : QString()) + parts[i];
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode)) return i == parts.size() - 1 && ::unlink(native(path).constData()) == 0;
+    if (!S_ISDIR(st.st_mode)) return false;
+  }
+  return parts.isEmpty() ? false : QDir(path).removeRecursively();
 }
 
 struct SwapEntry {
@@ -92,6 +119,7 @@ struct Journal {
   char state = 'S';
   QString job, staging, safety, keepAs;
   QList<SwapEntry> entries;
+  QStringList asides;  // files an undo set aside (appended after the end line, each before its move)
 };
 
 const QByteArray kMagic = " vuzire swap 1";
@@ -117,6 +145,13 @@ std::optional<Journal> decode(const QByteArray& bytes) {
   for (qsizetype i = 1; i < lines.size(); ++i) {
     if (lines[i] == "end") {
       if (!sound(j.staging, true) || !sound(j.safety) || !sound(j.keepAs, true)) return std::nullopt;
+      // Notes of an undo follow; one cut off while being appended is left out.
+      for (qsizetype k = i + 1; k + 1 < lines.size(); ++k) {
+        const QStringList f = QString::fromUtf8(lines[k]).split(QLatin1Char('\t'));
+        if (f.size() == 2 && f[0] == QLatin1String("aside") && sound(f[1]) &&
+            f[1].startsWith(QLatin1String(kSwapSetAside) + QLatin1Char('/')))
+          j.asides << f[1];
+      }
       return j;
     }
     const QStringList f = QString::fromUtf8(lines[i]).split(QLatin1Char('\t'));
@@ -149,46 +184,83 @@ class JournalFile {
   enum class Open { Ok, Busy, Failed };
 
   ~JournalFile() {
+    if (m_writeFd >= 0 && m_writeFd != m_fd) ::close(m_writeFd);
     if (m_fd >= 0) ::close(m_fd);
   }
 
-  // Written whole under a unique temporary name, synced, then linked to its name, which fails
-  // where a journal exists already: a job never replaces another's journal.
+  // Written whole under a unique temporary name, synced, then put at its name only where no
+  // journal is: a job never replaces another's journal. link(2) does that; where the file system
+  // has no hard links (FAT, some NAS and FUSE shares) rename(2) without replacing does, and where
+  // that is missing too, the name is first claimed by an exclusive create whose lock is taken
+  // before the whole journal is renamed over it (a start that finds the claim empty and free
+  // drops it, see emptyClaim).
   Made create(const QString& dataDir, const QByteArray& content) {
     const QString path = dataDir + QLatin1String(kSwapJournal);
     QByteArray temp = native(path + QStringLiteral(".XXXXXX"));
     m_fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (m_fd < 0) return Made::Failed;
+    if (m_fd < 0) return failed(errno);
     ::fchmod(m_fd, 0666 & ~currentUmask());
-    if (!lockFd(m_fd)) {
-      ::unlink(temp.constData());
-      return Made::Failed;
-    }
+    if (!lockFd(m_fd)) return failed(errno, temp);
     qsizetype written = 0;
     while (written < content.size()) {
       const ssize_t n = ::write(m_fd, content.constData() + written, size_t(content.size() - written));
-      if (n <= 0) break;
+      if (n <= 0) return failed(n < 0 ? errno : ENOSPC, temp);
       written += n;
     }
-    if (written != content.size() || ::fsync(m_fd) != 0) {
-      ::unlink(temp.constData());
-      return Made::Failed;
-    }
-    const bool linked = ::link(temp.constData(), native(path).constData()) == 0;
-    const bool taken = !linked && errno == EEXIST;
-    ::unlink(temp.constData());
-    if (!linked) return taken ? Made::Taken : Made::Failed;
-    // A journal that may not last names a job that moved no file: it goes again.
-    if (!AtomicFile::syncDirectory(dataDir)) {
+    if (::fsync(m_fd) != 0) return failed(errno, temp);
+    const Made placed = place(temp, native(path));
+    if (placed != Made::Ok) return placed;
+    // Marks go through a handle opened by the journal's name, while the one it was written
+    // through keeps the lock: a FUSE file system that works by names (FAT through FUSE) writes
+    // through the old handle to the old name.
+    m_writeFd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat held {};
+    struct stat named {};
+    if (m_writeFd < 0 || ::fstat(m_fd, &held) != 0 || ::fstat(m_writeFd, &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+      const int err = m_writeFd < 0 ? errno : EIO;
       ::unlink(native(path).constData());
       AtomicFile::syncDirectory(dataDir);
-      return Made::Failed;
+      return failed(err);
+    }
+    // A journal that may not last names a job that moved no file: it goes again.
+    if (!AtomicFile::syncDirectory(dataDir)) {
+      const int err = errno;
+      ::unlink(native(path).constData());
+      AtomicFile::syncDirectory(dataDir);
+      return failed(err);
     }
     return Made::Ok;
   }
 
+  // Why create failed (Made::Failed), in German.
+  QString why(const QString& dataDir) const {
+    const QString dir = QDir::toNativeSeparators(dataDir);
+    switch (m_errno) {
+      case ENOLCK:
+      case ENOSYS:
+      case EOPNOTSUPP:
+      case EINVAL:
+        return QStringLiteral(
+                   "Das Dateisystem des Datenverzeichnisses %1 bietet keine Dateisperren (oder keinen Weg, eine "
+                   "Datei nur dann anzulegen, wenn es sie noch nicht gibt). Ein Austausch von Dateien ist dort "
+                   "nicht sicher möglich.")
+            .arg(dir);
+      case ENOSPC:
+      case EDQUOT:
+        return QStringLiteral("Im Datenverzeichnis %1 ist kein Platz mehr frei.").arg(dir);
+      case EACCES:
+      case EPERM:
+      case EROFS:
+        return QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dir);
+      default:
+        return QStringLiteral("Im Datenverzeichnis %1 lässt sich die Datei %2 nicht anlegen (%3).")
+            .arg(dir, QLatin1String(kSwapJournal), QString::fromLocal8Bit(std::strerror(m_errno)));
+    }
+  }
+
   Open openExisting(const QString& path) {
-    m_fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+    m_fd = m_writeFd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
     if (m_fd < 0) return Open::Failed;
     if (lockFd(m_fd)) return Open::Ok;
     return errno == EAGAIN || errno == EACCES ? Open::Busy : Open::Failed;
@@ -206,8 +278,21 @@ class JournalFile {
     return bytes;
   }
 
+  bool empty() const {
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 && st.st_size == 0;
+  }
+
+  // A line after the end line, synced before the step it announces.
+  bool append(const QByteArray& line) {
+    struct stat st {};
+    if (::fstat(m_writeFd, &st) != 0) return false;
+    return ::pwrite(m_writeFd, line.constData(), size_t(line.size()), st.st_size) == line.size() &&
+           ::fsync(m_writeFd) == 0;
+  }
+
   // One byte in place, synced: the mark cannot be half written.
-  bool mark(char state) { return ::pwrite(m_fd, &state, 1, 0) == 1 && ::fsync(m_fd) == 0; }
+  bool mark(char state) { return ::pwrite(m_writeFd, &state, 1, 0) == 1 && ::fsync(m_writeFd) == 0; }
 
  private:
   static mode_t currentUmask() {
@@ -216,7 +301,60 @@ class JournalFile {
     return mask;
   }
 
-  int m_fd = -1;
+  static bool noHardLinks(int err) { return err == EPERM || err == ENOSYS || err == EOPNOTSUPP || err == EMLINK; }
+
+  Made failed(int err, const QByteArray& temp = {}) {
+    m_errno = err;
+    if (!temp.isEmpty()) ::unlink(temp.constData());
+    return Made::Failed;
+  }
+
+  static Made taken(const QByteArray& temp) {
+    ::unlink(temp.constData());
+    return Made::Taken;
+  }
+
+  Made place(const QByteArray& temp, const QByteArray& path) {
+    if (::link(temp.constData(), path.constData()) == 0) {
+      ::unlink(temp.constData());
+      return Made::Ok;
+    }
+    if (errno == EEXIST) return taken(temp);
+    if (!noHardLinks(errno)) return failed(errno, temp);
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0) return Made::Ok;
+    if (errno == EEXIST) return taken(temp);
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return failed(errno, temp);
+    const int claim = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim < 0) return errno == EEXIST ? taken(temp) : failed(errno, temp);
+    // Held before anyone else looks, and still the file at the name (a start may have dropped the
+    // empty claim in between): then no other job can take the name until this one drops it.
+    if (!lockFd(claim)) {
+      const int err = errno;
+      const bool looked = err == EAGAIN || err == EACCES;  // a start holds it, and drops it
+      if (!looked) ::unlink(path.constData());
+      ::close(claim);
+      return looked ? taken(temp) : failed(err, temp);
+    }
+    struct stat mine {
+    }, there{};
+    if (::fstat(claim, &mine) != 0 || ::lstat(path.constData(), &there) != 0 || mine.st_dev != there.st_dev ||
+        mine.st_ino != there.st_ino) {
+      ::close(claim);
+      return taken(temp);
+    }
+    if (::rename(temp.constData(), path.constData()) != 0) {
+      const int err = errno;
+      ::unlink(path.constData());
+      ::close(claim);
+      return failed(err, temp);
+    }
+    ::close(claim);
+    return Made::Ok;
+  }
+
+  int m_errno = 0;
+  int m_fd = -1;       // written through, and holds the lock
+  int m_writeFd = -1;  // the marks (the same handle for a journal found at start)
 };
 
 class Steps {
@@ -241,13 +379,16 @@ bool syncFolders(const QString& dataDir, const Journal& j) {
 
 // A file that appeared at a live name after the cut goes into kSwapSetAside under a free name;
 // the name relative to the data directory, empty when it could not go.
-QString setAside(const QString& dataDir, const QString& path) {
+// Its name goes into the journal first, so that an undo cut off right after the move still
+// names the file when it runs again.
+QString setAside(const QString& dataDir, const QString& path, JournalFile& journal) {
   const QString folder = QLatin1String(kSwapSetAside) + QLatin1Char('/');
-  if (!QDir().mkpath(dataDir + folder)) return {};
+  if (isLink(dataDir + folder) || !QDir().mkpath(dataDir + folder)) return {};
   const QString name = QFileInfo(path).fileName();
   for (int n = 0; n < 100; ++n) {
     const QString candidate = folder + (n == 0 ? name : name + QStringLiteral(".%1").arg(n));
-    if (QFileInfo::exists(dataDir + candidate)) continue;
+    if (QFileInfo::exists(dataDir + candidate) || isLink(dataDir + candidate)) continue;
+    if (!journal.append("aside\t" + candidate.toUtf8() + '\n')) return {};
     return renameFile(path, dataDir + candidate) ? candidate : QString();
   }
   return {};
@@ -263,7 +404,7 @@ struct Undone {
 // removed before the journal says undone, so a new file whose source is gone from the staging
 // folder was placed by the job and returns there, and a file at a live name while the live file
 // still lies in the safety folder appeared after the cut and is set aside.
-Undone undo(const QString& dataDir, const Journal& j, Steps& step) {
+Undone undo(const QString& dataDir, const Journal& j, JournalFile& journal, Steps& step) {
   Undone u;
   for (auto it = j.entries.crbegin(); it != j.entries.crend(); ++it) {
     const SwapEntry& e = *it;
@@ -279,7 +420,7 @@ Undone undo(const QString& dataDir, const Journal& j, Steps& step) {
     const QString now = resolvePath(dataDir + e.live);
     if (present(now)) {
       step();
-      const QString aside = setAside(dataDir, now);
+      const QString aside = setAside(dataDir, now, journal);
       if (aside.isEmpty()) {
         u.left << e.live;
         continue;
@@ -298,9 +439,9 @@ Undone undo(const QString& dataDir, const Journal& j, Steps& step) {
 // The tidying once the journal says undone: the safety and staging folders go.
 void tidyUndone(const QString& dataDir, const Journal& j, Steps& step) {
   step();
-  removeTree(dataDir + j.safety);
+  removeTree(dataDir, j.safety);
   step();
-  if (!j.staging.isEmpty()) removeTree(dataDir + j.staging);
+  if (!j.staging.isEmpty()) removeTree(dataDir, j.staging);
   AtomicFile::syncDirectory(dataDir);
 }
 
@@ -312,14 +453,14 @@ QString finish(const QString& dataDir, const Journal& j, Steps& step) {
   const QString safety = dataDir + j.safety;
   if (QFileInfo(safety).isDir()) {
     if (j.keepAs.isEmpty()) {
-      removeTree(safety);
+      removeTree(dataDir, j.safety);
     } else {
-      removeTree(dataDir + j.keepAs);
+      removeTree(dataDir, j.keepAs);
       if (!renameFile(withoutSlash(safety), dataDir + j.keepAs)) kept = safety;
     }
   }
   step();
-  if (!j.staging.isEmpty()) removeTree(dataDir + j.staging);
+  if (!j.staging.isEmpty()) removeTree(dataDir, j.staging);
   AtomicFile::syncDirectory(dataDir);
   return kept;
 }
@@ -345,39 +486,46 @@ QString setAsideNote(const QString& dataDir, const QStringList& names) {
 
 // Staging folders no job holds any more (their lock is free and no journal names them), and
 // journals whose writing was cut off, go; a safety folder only when empty, as it may hold the
-// only copy of old files. Called only when no journal is there.
+// only copy of old files (one a job could not remove while its old tables were open, as on NFS,
+// goes here once empty). Called only when no journal is there. A link at one of these names goes
+// as a link; nothing behind it is touched.
 void tidyLeftovers(const QString& dataDir) {
   const QDir dir(dataDir);
   const QString prefix = QLatin1String(kSwapFolderPrefix);
   const QString journalTemp = QLatin1String(kSwapJournal) + QLatin1Char('.');
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+  const QString safetySuffix = QStringLiteral(".alt");
+  for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString path = dataDir + name;
     if (name.startsWith(journalTemp) && name.size() == journalTemp.size() + 6 &&
-        !name.startsWith(QLatin1String(kSwapJournalAside)) && lockIsFree(dataDir + name)) {
-      QFile::remove(dataDir + name);
+        !name.startsWith(QLatin1String(kSwapJournalAside))) {
+      if (isLink(path) || (QFileInfo(path).isFile() && lockIsFree(path))) QFile::remove(path);
     } else if (name.startsWith(prefix) && name.endsWith(QLatin1String(".lck")) && !name.startsWith(journalTemp)) {
-      const int fd = ::open(native(dataDir + name).constData(), O_RDWR | O_CLOEXEC);
-      if (fd < 0) continue;
-      if (lockFd(fd)) {
-        const QString base = dataDir + name.chopped(4);
-        removeTree(base);
-        QDir().rmdir(base + QStringLiteral(".alt"));
-        QFile::remove(dataDir + name);
+      // A link there is no job's lock: it goes as a link, with the folder it would hold.
+      const int fd = isLink(path) ? -1 : ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0 && !isLink(path)) continue;
+      if (fd < 0 || lockFd(fd)) {
+        removeTree(dataDir, name.chopped(4));
+        QDir().rmdir(path.chopped(4) + safetySuffix);
+        QFile::remove(path);
       }
-      ::close(fd);
+      if (fd >= 0) ::close(fd);
+    } else if (name.startsWith(prefix) && name.endsWith(safetySuffix) && !isLink(path)) {
+      const QString lock = path.chopped(safetySuffix.size()) + QStringLiteral(".lck");
+      if (!QFileInfo::exists(lock) || lockIsFree(lock)) QDir().rmdir(path);  // only when empty
+    } else if ((name.startsWith(QLatin1String(kRestoreStagingPrefix)) || name == QLatin1String(kYearStaging)) &&
+               (isLink(path) || QFileInfo(path).isDir())) {
+      // Abandoned staging folders, which the journal has replaced.
+      removeTree(dataDir, name);
     }
   }
-  // Abandoned staging folders, which the journal has replaced.
-  for (const QString& name :
-       dir.entryList({QStringLiteral(".einlesen-*"), QStringLiteral("~Jahreswechsel")}, QDir::Dirs | QDir::Hidden))
-    removeTree(dataDir + name);
 }
 
 // Safety folders that still hold files: the old data of a job of unknown state.
 QStringList safetyCopies(const QString& dataDir) {
   QStringList out;
   const QDir dir(dataDir);
-  for (const QString& name :
-       dir.entryList({QLatin1String(kSwapFolderPrefix) + QStringLiteral("*.alt")}, QDir::Dirs | QDir::Hidden))
+  for (const QString& name : dir.entryList({QLatin1String(kSwapFolderPrefix) + QStringLiteral("*.alt")},
+                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
     if (!QDir(dataDir + name).entryList(QDir::Files | QDir::Hidden).isEmpty())
       out << QDir::toNativeSeparators(dataDir + name);
   return out;
@@ -401,7 +549,7 @@ SwapStaging::SwapStaging(const QString& dataDir, const char* tag) : m_dataDir(wi
 }
 
 SwapStaging::~SwapStaging() {
-  if (!m_handedOver && !m_path.isEmpty()) removeTree(m_path);
+  if (!m_handedOver && !m_path.isEmpty()) removeTree(m_dataDir, m_relative);
   if (!m_lock.isEmpty()) QFile::remove(m_lock);
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -417,6 +565,18 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   j.staging = withSlash(plan.staging);
   j.safety = withSlash(plan.safety);
   j.keepAs = plan.keepAs;
+  // Until the journal names it, the staging folder handed over is this job's alone: a refusal
+  // removes it (with the safety folder, when made here and still empty).
+  struct Refusal {
+    const QString& dataDir;
+    const Journal& j;
+    bool madeSafety = false, journalled = false;
+    ~Refusal() {
+      if (journalled) return;
+      if (madeSafety) QDir().rmdir(dataDir + j.safety);
+      if (!j.staging.isEmpty() && sound(j.staging)) removeTree(dataDir, j.staging);
+    }
+  } refusal{dataDir, j};
   if (!sound(j.safety) || !sound(j.staging, true) || !sound(j.keepAs, true) ||
       (!j.staging.isEmpty() && (j.safety.startsWith(j.staging) || j.staging.startsWith(j.safety)))) {
     out.error = QStringLiteral("Der Sicherheitsordner %1 ist nicht zulässig.").arg(j.safety);
@@ -465,26 +625,26 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
       out.error = cannotWrite;
       return out;
     }
-  const bool madeSafety = !QFileInfo(dataDir + j.safety).isDir();
-  if (!QDir().mkpath(dataDir + j.safety)) {
+  refusal.madeSafety = !QFileInfo(dataDir + j.safety).isDir();
+  if (isLink(dataDir + j.safety) || !QDir().mkpath(dataDir + j.safety)) {
     out.error = cannotWrite;
     return out;
   }
   JournalFile journal;
   const JournalFile::Made made = journal.create(dataDir, encode(j));
+  refusal.journalled = made == JournalFile::Made::Ok;
   if (made != JournalFile::Made::Ok) {
-    if (madeSafety) QDir().rmdir(dataDir + j.safety);
     out.error = made == JournalFile::Made::Taken
                     ? QStringLiteral(
                           "Im Datenverzeichnis %1 läuft gerade ein anderer Austausch von Dateien, oder ein "
                           "unterbrochener ist noch nicht abgeschlossen (Datei %2).\r\nBitte versuchen Sie es "
                           "später noch einmal oder starten Sie VU-ZIRE neu.")
                           .arg(dataDir, QLatin1String(kSwapJournal))
-                    : cannotWrite;
+                    : journal.why(dataDir);
     return out;
   }
   const auto fail = [&](const QString& what) {
-    const Undone u = undo(dataDir, j, step);
+    const Undone u = undo(dataDir, j, journal, step);
     const bool synced = syncFolders(dataDir, j);
     out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(what);
     if (!u.left.isEmpty()) {
@@ -542,7 +702,16 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   }
   JournalFile journal;
   const JournalFile::Open opened = journal.openExisting(path);
-  if (opened == JournalFile::Open::Busy) return r;  // the job runs on another workstation
+  if (opened == JournalFile::Open::Busy) {  // the job runs, or another start recovers it
+    r.busy = true;
+    return r;
+  }
+  if (journal.empty() && safetyCopies(dataDir).isEmpty()) {
+    // A name claimed by a job that died before its journal was in place: no file moved.
+    dropJournal(dataDir);
+    tidyLeftovers(dataDir);
+    return r;
+  }
   r.found = true;
   if (opened != JournalFile::Open::Ok) {
     r.ok = false;
@@ -603,7 +772,7 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   }
   QStringList restored, asideNames;
   if (j->state == 'S') {
-    const Undone u = undo(dataDir, *j, step);
+    const Undone u = undo(dataDir, *j, journal, step);
     const bool synced = syncFolders(dataDir, *j);
     if (!u.left.isEmpty()) {
       r.ok = false;
@@ -634,9 +803,30 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   if (j->state == 'S')
     r.text += restored.isEmpty() ? QStringLiteral("\r\nEs war noch keine Datei ersetzt.")
                                  : QStringLiteral("\r\nZurückgelegt: ") + restored.join(QStringLiteral(", "));
+  // Every file the undo set aside, also by a run of it cut off before (its journal names them).
+  for (const QString& name : std::as_const(j->asides))
+    if (present(dataDir + name) && !asideNames.contains(name)) asideNames << name;
   r.text += setAsideNote(dataDir, asideNames);
   if (!QFileInfo::exists(path)) tidyLeftovers(dataDir);
   return r;
+}
+
+bool waitWhileSwapRuns(const QString& dataDirIn, const std::function<bool()>& stillWaiting) {
+  const QString path = withSlash(dataDirIn) + QLatin1String(kSwapJournal);
+  const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return true;  // gone: the job is through
+  // The lock frees when the job ends, however it ends; the holder's file may be gone by then.
+  bool waited = true;
+  while (!lockFd(fd)) {
+    if (errno != EAGAIN && errno != EACCES) break;
+    if (stillWaiting && !stillWaiting()) {
+      waited = false;
+      break;
+    }
+    QThread::msleep(100);
+  }
+  ::close(fd);
+  return waited;
 }
 
 }  // namespace vz

@@ -75,6 +75,7 @@ class SwapStaging {
 
 struct SwapRecovery {
   bool found = false;    // a journal was there and no other process holds it
+  bool busy = false;     // a journal is held: a job runs, or another start recovers (waitWhileSwapRuns)
   bool ok = true;        // the data directory holds one whole set again
   bool damaged = false;  // the journal could not be read and was moved aside (text says where)
   QString text;          // German, for the box at start
@@ -83,6 +84,11 @@ struct SwapRecovery {
 // The start's check, before anything in the data directory is written: finishes or undoes a swap
 // that was cut off, and removes staging folders that no job holds.
 [[nodiscard]] SwapRecovery recoverSwap(const QString& dataDir);
+
+// Returns once no process holds the journal (or none is there), calling `stillWaiting` about ten
+// times a second meanwhile; false when that answered false (the user gave up waiting). Then look
+// again with recoverSwap: the job may have been cut off meanwhile.
+bool waitWhileSwapRuns(const QString& dataDir, const std::function<bool()>& stillWaiting);
 
 // Called before each step of swapFiles and recoverSwap with its running number, so that tests can
 // stop a job at every step; no hook in the program.

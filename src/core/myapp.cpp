@@ -10,12 +10,14 @@
 #include "core/inifile.h"
 #include "core/instanceguard.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
 #include "core/programconstants.h"
 #include "core/schooltree.h"
 #include "core/startchecks.h"
 #include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
+#include "platform/base/uiservice.h"
 
 namespace vz {
 namespace {

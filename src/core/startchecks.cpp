@@ -10,10 +10,13 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "core/messageboxes.h"
+#include "core/placement.h"
+#include "core/programconstants.h"
 #include "core/sidefiles.h"
 #include "core/qxuserini.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
+#include "platform/base/uiservice.h"
 
 namespace vz {
 namespace {
@@ -168,8 +171,37 @@ bool checkDiskSpace(const QString& path, const FreeSpaceSource& freeSpace, const
   return true;
 }
 
+namespace {
+
+// While another workstation's job or start holds the journal the set may be half swapped: wait
+// with a box the user can cancel. False: the user gave up waiting (and has been told).
+bool waitForOtherSwap(const QString& dataDir, const QString& failureEnd) {
+  const WaitCursor busy;
+  ProgressRequest request;
+  request.caption = QLatin1String(kProgramName) + QStringLiteral(" - Bitte warten");
+  request.cancellable = true;
+  const std::unique_ptr<Progress> box = UiService::instance().progress(request);
+  box->setText(QStringLiteral("Im Datenverzeichnis %1 tauscht ein anderer Arbeitsplatz gerade Dateien aus oder "
+                              "schließt einen unterbrochenen Austausch ab.\r\nEs geht weiter, sobald er fertig ist.")
+                   .arg(QDir::toNativeSeparators(dataDir)));
+  qint64 tick = 0;
+  if (waitWhileSwapRuns(dataDir, [&] { return box->setValue(++tick); })) return true;
+  utlMessageStop(QStringLiteral("Das Warten wurde abgebrochen, bevor der Austausch von Dateien auf dem anderen "
+                                "Arbeitsplatz fertig war.\r\n") +
+                     failureEnd,
+                 QStringLiteral("Hinweis"));
+  return false;
+}
+
+}  // namespace
+
 bool finishCutOffSwapIn(const QString& dataDir, const QString& failureEnd) {
-  const SwapRecovery r = recoverSwap(dataDir);
+  // Another start may have been cut off in turn while this one waited: look again each time.
+  SwapRecovery r = recoverSwap(dataDir);
+  while (r.busy) {
+    if (!waitForOtherSwap(dataDir, failureEnd)) return false;
+    r = recoverSwap(dataDir);
+  }
   if (!r.found) return true;
   if (r.ok && r.damaged) {
     utlMessageStop(r.text, QStringLiteral("Fehler"));

@@ -51,7 +51,8 @@ bool refuseCaseClashes(const QString& dataDirectory);
 
 // A swap job cut off in the data directory `dataDir` finished or undone before any table there
 // opens, and told in the start's box; false when the directory still does not hold one whole set
-// (the box said so and ends with `failureEnd`), so that nothing may work there.
+// (the box said so and ends with `failureEnd`), so that nothing may work there. While another
+// workstation's job or start holds the journal it waits, with a box the user may cancel.
 bool finishCutOffSwapIn(const QString& dataDir, const QString& failureEnd);
 
 // Notes in QXuser.INI of the table's directory that the program has just created the table

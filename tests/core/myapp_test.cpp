@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <map>
 
 #include "core/fileswap.h"
@@ -14,7 +15,9 @@
 #include "core/programconstants.h"
 #include "core/startchecks.h"
 #include "platform/base/privateprofile.h"
+#include "platform/base/uiservice.h"
 #include "support/approot.h"
+#include "support/swapkill.h"
 #include "support/testsupport.h"
 
 using namespace vz;
@@ -107,6 +110,23 @@ class Start : public test::AppRoot {
     firstStart();
     inLoopAction = nullptr;
     return data;
+  }
+  // A restore of the files from staging ".neu/" cut off where the step hook throws before `step`
+  // (a kill would strike there); the journal stays for the next start.
+  static void cutOffRestore(const QString& data, const QList<SwapFile>& files, int step) {
+    SwapPlan plan;
+    plan.job = "Das Einlesen der Sicherheitskopie";
+    plan.staging = ".neu";
+    plan.safety = ".neu-alt";
+    plan.keepAs = "Vor_Einlesen";
+    plan.files = files;
+    struct CutOff {};
+    setSwapStepHook([step](int s) {
+      if (s == step) throw CutOff{};
+    });
+    EXPECT_THROW(static_cast<void>(swapFiles(data, plan)), CutOff);
+    setSwapStepHook({});
+    EXPECT_TRUE(QFile::exists(data + kSwapJournal));
   }
 
   StartHooks h;
@@ -422,19 +442,8 @@ TEST_F(Start, ASwapCutOffIsUndoneBeforeTheDataAreUsed) {
   QDir().mkpath(data + ".neu");
   test::writeFile(data + ".neu/ETAT1.DBF", "neu");
   test::writeFile(data + ".neu/Etat3.dbf", "neu3");
-  SwapPlan plan;
-  plan.job = "Das Einlesen der Sicherheitskopie";
-  plan.staging = ".neu";
-  plan.safety = ".neu-alt";
-  plan.keepAs = "Vor_Einlesen";
-  plan.files = {{"ETAT1.DBF", ".neu/ETAT1.DBF"}, {"Etat3.dbf", ".neu/Etat3.dbf"}};
-  struct CutOff {};
-  setSwapStepHook([](int step) {
-    if (step == 3) throw CutOff{};  // the first file is in place, the second not yet
-  });
-  EXPECT_THROW(static_cast<void>(swapFiles(data, plan)), CutOff);
-  setSwapStepHook({});
-  ASSERT_TRUE(QFile::exists(data + kSwapJournal));
+  // The first file is in place, the second not yet.
+  cutOffRestore(data, {{"ETAT1.DBF", ".neu/ETAT1.DBF"}, {"Etat3.dbf", ".neu/Etat3.dbf"}}, 3);
   EXPECT_EQ(test::readFile(data + "ETAT1.DBF"), "neu");
 
   EXPECT_EQ(run(), StartEnd::MainLoop);
@@ -491,18 +500,8 @@ TEST_F(Start, ARestoreCutOffAtTheSettingsFileStartsAgain) {
     test::writeFile(data + "QXuser.INI", old);
     QDir().mkpath(data + ".neu");
     test::writeFile(data + ".neu/QXuser.INI", "[Benutzer]\r\nQX1=Aus\r\n");
-    SwapPlan plan;
-    plan.job = "Das Einlesen der Sicherheitskopie";
-    plan.staging = ".neu";
-    plan.safety = ".neu-alt";
-    plan.keepAs = "Vor_Einlesen";
-    plan.files = {{"QXuser.INI", ".neu/QXuser.INI"}};
-    struct CutOff {};
-    setSwapStepHook([](int step) {
-      if (step == 2) throw CutOff{};  // the live file in the safety folder, the new one not yet placed
-    });
-    EXPECT_THROW(static_cast<void>(swapFiles(data, plan)), CutOff);
-    setSwapStepHook({});
+    // The live file in the safety folder, the new one not yet placed.
+    cutOffRestore(data, {{"QXuser.INI", ".neu/QXuser.INI"}}, 2);
     ASSERT_FALSE(QFile::exists(data + "QXuser.INI"));
     if (freshWritten) test::writeFile(data + "QXuser.INI", "[Benutzer]\r\nfrisch=1\r\n");
 
@@ -517,4 +516,69 @@ TEST_F(Start, ARestoreCutOffAtTheSettingsFileStartsAgain) {
     EXPECT_EQ(QFile::exists(data + kSwapSetAside + QString("/QXuser.INI")), freshWritten);
     EXPECT_FALSE(QFile::exists(data + kSwapJournal));
   }
+}
+
+// A recovery run by another start (a child, held inside its undo) while this one starts: this
+// start waits with a box until the other is through, looks again and finds one whole set; it
+// never opens the half-swapped one.
+TEST(SwapChild, Recover) {
+  const QString dir = qEnvironmentVariable("VZ_SWAP_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "runs as the child of TwoStartsDuringOneRecoveryFindOneSet";
+  test::stopAtTheStepOfTheEnvironment();
+  const SwapRecovery r = recoverSwap(dir);
+  EXPECT_TRUE(r.found && r.ok) << r.text.toStdString();
+}
+
+TEST_F(Start, TwoStartsDuringOneRecoveryFindOneSet) {
+  const QString data = firstStartData();
+  ASSERT_FALSE(data.isEmpty());
+  test::writeFile(data + "Etat1.dbf", "alt1");
+  test::writeFile(data + "ETAT2.DBF", "alt2");
+  QDir().mkpath(data + ".neu");
+  test::writeFile(data + ".neu/ETAT1.DBF", "neu1");
+  test::writeFile(data + ".neu/ETAT2.DBF", "neu2");
+  // Both new files in place, the done mark not yet written.
+  cutOffRestore(data, {{"ETAT1.DBF", ".neu/ETAT1.DBF"}, {"ETAT2.DBF", ".neu/ETAT2.DBF"}}, 5);
+  ASSERT_EQ(test::readFile(data + "ETAT2.DBF"), "neu2");
+
+  // The other start stops after putting back one table: the set is half swapped.
+  QTemporaryDir go;
+  const QString resume = go.path() + "/weiter";
+  auto other = test::startChildTest("SwapChild.Recover",
+                                    {{"VZ_SWAP_DIR", data}, {"VZ_SWAP_STEP", "2"}, {"VZ_SWAP_RESUME", resume}});
+  ASSERT_TRUE(test::waitForOutput(*other, "stopped"));
+  ASSERT_EQ(test::readFile(data + "ETAT2.DBF"), "alt2");
+  ASSERT_EQ(test::readFile(data + "ETAT1.DBF"), "neu1");
+
+  // The waiting box lets the other go on.
+  class Waiting : public ScriptedUiService {
+   public:
+    explicit Waiting(QString resume) : m_resume(std::move(resume)) {}
+    std::unique_ptr<Progress> progress(const ProgressRequest& request) override {
+      test::writeFile(m_resume, "");
+      return ScriptedUiService::progress(request);
+    }
+
+   private:
+    QString m_resume;
+  } waiting(resume);
+  StartEnd end;
+  QStringList seen;
+  {
+    const UiServiceGuard guard(&waiting);
+    calls.clear();
+    h.fileCheck = [&] {
+      calls << "fileCheck";
+      seen << test::readFile(data + "Etat1.dbf") + test::readFile(data + "ETAT2.DBF");
+    };
+    end = run();
+  }
+  EXPECT_EQ(end, StartEnd::MainLoop);
+  ASSERT_TRUE(other->waitForFinished(120000));
+  EXPECT_EQ(other->exitCode(), 0) << other->readAll().toStdString();
+  ASSERT_FALSE(waiting.progressLog().isEmpty());
+  EXPECT_TRUE(waiting.progressLog().join("\n").contains("anderer Arbeitsplatz"))
+      << waiting.progressLog().join("\n").toStdString();
+  EXPECT_EQ(seen, QStringList({"alt1alt2"}));
+  EXPECT_FALSE(QFile::exists(data + kSwapJournal));
 }

@@ -126,9 +126,13 @@ bool AtomicFile::adopt(const QString& temporary, const QString& target, QString*
 }
 
 bool AtomicFile::syncDirectory(const QString& directory) {
+  // A folder opens for reading only. Where the file system has no flush for folders (EINVAL: many
+  // FUSE and network mounts) or refuses one through that handle (EACCES: an SMB server) it keeps
+  // names by itself, as the server commits each rename when it answers: nothing more can be done,
+  // and the names are as lasting as that file system makes them.
   const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = syncFd(fd);
+  const bool ok = syncFd(fd) || errno == EINVAL || errno == EACCES;
   ::close(fd);
   return ok;
 }

@@ -162,9 +162,20 @@ void Store::writePending() const {
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht geschrieben werden."), errno);
 }
 
+// Some FUSE file systems (a FAT stick through FUSE) refuse ftruncate; a file that only grows
+// gets its zeros written instead.
+static bool growByWriting(int fd, std::uint64_t size) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || std::uint64_t(st.st_size) > size) return false;
+  static const char zeros[4096] = {};
+  for (std::uint64_t at = std::uint64_t(st.st_size); at < size; at += sizeof zeros)
+    if (!pwriteFull(fd, zeros, std::min<std::uint64_t>(sizeof zeros, size - at), off_t(at))) return false;
+  return true;
+}
+
 void Store::truncate(std::uint64_t size) {
   writePending();
-  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 && !growByWriting(m_fd, size))
     fail(gencode::kWrite, QStringLiteral("Die Indexdatei kann nicht gekürzt werden."), errno);
   m_size = size;
   m_reservedEnd = 0;  // cutting the file gives its reserved blocks back

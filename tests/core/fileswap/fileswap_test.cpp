@@ -1,4 +1,7 @@
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +21,9 @@ using namespace vz;
 
 // ---- a shim that records the file system calls that order a swap's writes (this test program
 // only): every fsync with the file's path, every rename, link, unlink, rmdir and the journal's
-// one-byte marks.
+// one-byte marks. It also stands in for file systems schools use: no hard links (FAT, some NAS
+// shares), no rename that refuses to replace, no locks, and a flush refused through a read-only
+// handle (an SMB server).
 
 namespace {
 
@@ -37,6 +42,17 @@ std::vector<Call>& calls() {
 bool& recording() {
   static bool on = false;
   return on;
+}
+
+struct FileSystem {
+  bool hardLinks = true;
+  bool renameNoReplace = true;
+  bool locks = true;
+  bool readOnlyFlush = true;
+};
+FileSystem& fileSystem() {
+  static FileSystem fs;
+  return fs;
 }
 
 void note(const char* op, const std::string& path, const std::string& to = {}) {
@@ -61,6 +77,10 @@ F real(const char* name) {
 extern "C" {
 int fsync(int fd) {
   note("fsync", pathOf(fd));
+  if (!fileSystem().readOnlyFlush && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
   static const auto next = real<int (*)(int)>("fsync");
   return next(fd);
 }
@@ -71,8 +91,33 @@ int rename(const char* from, const char* to) noexcept {
 }
 int link(const char* from, const char* to) noexcept {
   note("link", from, to);
+  if (!fileSystem().hardLinks) {
+    errno = EPERM;
+    return -1;
+  }
   static const auto next = real<int (*)(const char*, const char*)>("link");
   return next(from, to);
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
+  if (!fileSystem().renameNoReplace && flags != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  note("rename", from, to);
+  static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  return next(fromDir, from, toDir, to, flags);
+}
+int fcntl(int fd, int cmd, ...) {
+  va_list args;
+  va_start(args, cmd);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  if (!fileSystem().locks && cmd == F_OFD_SETLK) {
+    errno = ENOLCK;
+    return -1;
+  }
+  static const auto next = real<int (*)(int, int, ...)>("fcntl");
+  return next(fd, cmd, arg);
 }
 int unlink(const char* path) noexcept {
   note("unlink", path);
@@ -144,6 +189,28 @@ class Swap : public ::testing::Test {
     EXPECT_GT(steps, from + 3);
   }
 
+  void everyCutEndsInOneSet();
+
+  // A second job beside a journal left by a cut of this one: refused before any file moves,
+  // naming the journal, its staging folder gone.
+  void expectASecondJobRefused() {
+    const QByteArray journal = test::readFile(data() + kSwapJournal);
+    const Files cutState = live();
+    SwapPlan other = plan;
+    other.staging = ".swap-t-2/";
+    other.safety = ".swap-t-2.alt/";
+    QDir().mkpath(data() + ".swap-t-2");
+    test::writeFile(data() + ".swap-t-2/ETAT1.DBF", "anders");
+    other.files = {{"ETAT1.DBF", ".swap-t-2/ETAT1.DBF"}};
+    const SwapOutcome out = swapFiles(data(), other);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(kSwapJournal)) << out.error.toStdString();
+    EXPECT_EQ(test::readFile(data() + kSwapJournal), journal);
+    EXPECT_EQ(live(), cutState);
+    EXPECT_FALSE(QFileInfo::exists(data() + ".swap-t-2.alt"));
+    EXPECT_FALSE(QFileInfo::exists(data() + ".swap-t-2"));
+  }
+
   QTemporaryDir m_dir;
   SwapPlan plan;
 };
@@ -159,6 +226,20 @@ TEST_F(Swap, ReplacesTheSetAndKeepsTheOldOne) {
 // A kill at any step of the swap, then at any step of the recovery, then two starts: the old set
 // before the done mark, the new one from it on, never a mix, and nothing is lost on the way.
 TEST_F(Swap, EveryCutAndEveryCutOfItsRecoveryEndsInOneSet) {
+  // Also where the journal takes its name through an exclusive claim (no hard links, no rename
+  // that refuses to replace) and a flush goes only through a writing handle.
+  test::copyTree(data(), copy("start"));
+  for (const FileSystem fs : {FileSystem{}, FileSystem{false, false, true, false}}) {
+    SCOPED_TRACE(fs.hardLinks ? "a local disk" : "FAT over a share");
+    fileSystem() = fs;
+    test::copyTree(copy("start"), data());
+    everyCutEndsInOneSet();
+    setSwapStepHook({});
+  }
+  fileSystem() = {};
+}
+
+void Swap::everyCutEndsInOneSet() {
   int doneFrom = -1;
   {  // The step from which a cut is finished: the first after the done mark.
     int step = 0;
@@ -214,13 +295,28 @@ TEST_F(Swap, AFileThatAppearedAtALiveNameIsSetAside) {
   }
   ASSERT_GT(cutAt, 0);
   test::writeFile(data() + "QXuser.INI", "frisch");
-  const SwapRecovery r = recoverSwap(data());
-  EXPECT_TRUE(r.ok) << r.text.toStdString();
-  EXPECT_EQ(live(), oldSet());
-  EXPECT_EQ(test::readFile(data() + "Nach_Abbruch/QXuser.INI"), "frisch");
-  EXPECT_TRUE(r.text.contains("QXuser.INI")) << r.text.toStdString();
-  EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + "Nach_Abbruch"))) << r.text.toStdString();
-  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  // The recovery itself cut off at each step (after the file was set aside, before the old one
+  // is back, among them): the next start still names the file it finds set aside.
+  test::copyTree(data(), copy("cut"));
+  for (int step = 0;; ++step) {
+    SCOPED_TRACE(step);
+    test::copyTree(copy("cut"), data());
+    QDir(data() + "Nach_Abbruch").removeRecursively();
+    const bool killed = test::killedAtStep(step, [&] { static_cast<void>(recoverSwap(data())); });
+    const bool asideNow = QFileInfo::exists(data() + "Nach_Abbruch/QXuser.INI");
+    const SwapRecovery r = recoverSwap(data());
+    EXPECT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(live(), oldSet());
+    EXPECT_EQ(test::readFile(data() + "Nach_Abbruch/QXuser.INI"), "frisch");
+    if (r.found) {
+      EXPECT_TRUE(r.text.contains("QXuser.INI")) << r.text.toStdString();
+      EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + "Nach_Abbruch"))) << r.text.toStdString();
+    } else {
+      EXPECT_TRUE(asideNow);  // only a run cut off once all was back and tidied finds nothing
+    }
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+    if (!killed) break;
+  }
 }
 
 // When a file cannot go back, nothing that holds old files is removed and the message names the
@@ -258,20 +354,7 @@ TEST_F(Swap, OneSwapAtATime) {
   test::copyTree(data(), copy("pristine"));
   {  // A journal left by a cut-off job.
     ASSERT_TRUE(test::killedAtStep(3, [&] { static_cast<void>(swapFiles(data(), plan)); }));
-    const QByteArray journal = test::readFile(data() + kSwapJournal);
-    const Files cutState = live();
-    SwapPlan other = plan;
-    other.staging = ".swap-t-2/";
-    other.safety = ".swap-t-2.alt/";
-    QDir().mkpath(data() + ".swap-t-2");
-    test::writeFile(data() + ".swap-t-2/ETAT1.DBF", "anders");
-    other.files = {{"ETAT1.DBF", ".swap-t-2/ETAT1.DBF"}};
-    const SwapOutcome out = swapFiles(data(), other);
-    EXPECT_FALSE(out.ok);
-    EXPECT_TRUE(out.error.contains(kSwapJournal)) << out.error.toStdString();
-    EXPECT_EQ(test::readFile(data() + kSwapJournal), journal);
-    EXPECT_EQ(live(), cutState);
-    EXPECT_FALSE(QFileInfo::exists(data() + ".swap-t-2.alt"));
+    expectASecondJobRefused();
     EXPECT_TRUE(recoverSwap(data()).ok);
     EXPECT_EQ(live(), oldSet());
   }
@@ -293,7 +376,9 @@ TEST_F(Swap, OneSwapAtATime) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     const QByteArray journal = test::readFile(data() + kSwapJournal);
     EXPECT_FALSE(recoverSwap(data()).found);
-    SwapPlan other = plan;
+    SwapPlan other = plan;  // a job of its own that only removes a file
+    other.staging.clear();
+    other.safety = ".swap-t-2.alt/";
     other.files = {{"ETAT1.DBF", QString()}};
     EXPECT_FALSE(swapFiles(data(), other).ok);
     EXPECT_EQ(test::readFile(data() + kSwapJournal), journal);
@@ -304,6 +389,156 @@ TEST_F(Swap, OneSwapAtATime) {
     EXPECT_TRUE(recoverSwap(data()).ok);
     EXPECT_EQ(live(), oldSet());
   }
+}
+
+// The file systems schools keep their data on: without hard links (a FAT stick, some NAS and FUSE
+// shares) the journal still takes its name only where none is, through a rename that does not
+// replace or else an exclusive claim of the name; a flush refused through a read-only handle (an
+// SMB server) goes through a writing one, and a folder that cannot be flushed there is no failure.
+// Where no way is left, the refusal says why and leaves the files as they were.
+TEST_F(Swap, OneSwapAtATimeOnTheFileSystemsSchoolsUse) {
+  struct Case {
+    const char* what;
+    FileSystem fs;
+  };
+  const Case cases[] = {
+      {"no hard links", {false, true, true, true}},
+      {"no hard links, no rename that refuses to replace", {false, false, true, true}},
+      {"a flush refused through a read-only handle", {true, true, true, false}},
+      {"all of these", {false, false, true, false}},
+  };
+  test::copyTree(data(), copy("pristine"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fileSystem() = c.fs;
+    test::copyTree(copy("pristine"), data());
+    const SwapOutcome out = swapFiles(data(), plan);
+    EXPECT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(live(), newSet());
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+
+    test::copyTree(copy("pristine"), data());
+    ASSERT_TRUE(test::killedAtStep(3, [&] { static_cast<void>(swapFiles(data(), plan)); }));
+    expectASecondJobRefused();
+    const SwapRecovery r = recoverSwap(data());
+    EXPECT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(live(), oldSet());
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  }
+
+  {  // The claim of a job that died before its journal was in place: an empty journal, dropped.
+    fileSystem() = {};
+    test::writeFile(data() + kSwapJournal, "");
+    const SwapRecovery r = recoverSwap(data());
+    EXPECT_FALSE(r.found);
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data() + kSwapJournal));
+  }
+  {  // No locks either: nothing keeps a second job out, and the refusal says so.
+    SCOPED_TRACE("no locks");
+    fileSystem() = {false, false, false, true};
+    test::copyTree(copy("pristine"), data());
+    const SwapOutcome out = swapFiles(data(), plan);
+    fileSystem() = {};
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains("keine Dateisperren")) << out.error.toStdString();
+    EXPECT_FALSE(out.error.contains("kann nicht geschrieben werden")) << out.error.toStdString();
+    EXPECT_EQ(live(), oldSet());
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  }
+  fileSystem() = {};
+}
+
+// A swap refused before its journal exists leaves no staging folder behind (the start finds
+// staging folders only through their lock files, which their owner removes).
+TEST_F(Swap, ARefusedSwapLeavesNoStagingFolder) {
+  struct Case {
+    const char* what;
+    std::function<void(SwapPlan&)> change;
+  };
+  const Case cases[] = {
+      {"a name outside",
+       [](SwapPlan& p) {
+         p.files << SwapFile{"../ETAT9.DBF", ".swap-t-1/ETAT1.DBF"};
+       }},
+      {"a new file missing",
+       [](SwapPlan& p) {
+         p.files << SwapFile{"ETAT9.DBF", ".swap-t-1/FEHLT.DBF"};
+       }},
+      {"a file twice",
+       [](SwapPlan& p) {
+         p.files << SwapFile{"etat1.dbf", ".swap-t-1/ETAT2.DBF"};
+       }},
+      {"a safety folder inside the staging folder", [](SwapPlan& p) { p.safety = ".swap-t-1/alt/"; }},
+      {"a safety folder that is a link",
+       [this](SwapPlan&) { ASSERT_TRUE(QFile::link(m_dir.path() + "/draussen", data() + ".swap-t-1.alt")); }},
+      {"another job's journal", [this](SwapPlan&) { test::writeFile(data() + kSwapJournal, "S vuzire swap 1\n"); }},
+  };
+  QDir().mkpath(m_dir.path() + "/draussen");
+  test::copyTree(data(), copy("pristine"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::copyTree(copy("pristine"), data());
+    SwapPlan p = plan;
+    c.change(p);
+    const SwapOutcome out = swapFiles(data(), p);
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(data() + ".swap-t-1")) << out.error.toStdString();
+    EXPECT_EQ(live(), oldSet());
+    QFile::remove(data() + ".swap-t-1.alt");
+  }
+  EXPECT_EQ(QDir(m_dir.path() + "/draussen").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The data folder is shared: links at the names of the program's folders point out of it. A
+// start's tidying and a restore's removal of an older "Vor_Einlesen" remove such a link as a
+// link; the files behind it stay.
+TEST_F(Swap, NoRemovalFollowsALinkOutOfTheDataFolder) {
+  const QString outside = m_dir.path() + "/draussen/";
+  const QStringList folders{"~Jahreswechsel",        ".einlesen-x",  ".swap-jahr-AAAAAA",
+                            ".swap-jahr-BBBBBB.alt", "Vor_Einlesen", "Nach_Abbruch"};
+  Files victims;
+  for (const QString& name : folders) {
+    QDir().mkpath(outside + name);
+    victims.insert(name + "/Wichtig.txt", "Inhalt von " + name.toUtf8());
+    test::writeFile(outside + name + "/Wichtig.txt", victims[name + "/Wichtig.txt"]);
+    ASSERT_TRUE(QFile::link(outside + name, data() + name));
+  }
+  victims.insert("Sperre", "eine Datei");
+  test::writeFile(outside + "Sperre", "eine Datei");
+  ASSERT_TRUE(QFile::link(outside + "Sperre", data() + ".swap-jahr-AAAAAA.lck"));
+  ASSERT_TRUE(QFile::link(outside + "Sperre", data() + ".swap-journal.ABCDEF"));
+  const auto outsideFiles = [&] {
+    Files now;
+    for (const QString& name : victims.keys()) now.insert(name, test::readFile(outside + name));
+    return now;
+  };
+
+  EXPECT_FALSE(recoverSwap(data()).found);  // a start
+  EXPECT_EQ(outsideFiles(), victims);
+  for (const char* name :
+       {"~Jahreswechsel", ".einlesen-x", ".swap-jahr-AAAAAA", ".swap-jahr-AAAAAA.lck", ".swap-journal.ABCDEF"})
+    EXPECT_FALSE(QFileInfo(data() + name).isSymLink()) << name;
+
+  const SwapOutcome out = swapFiles(data(), plan);  // a restore, keeping the old set as Vor_Einlesen
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+  EXPECT_FALSE(QFileInfo(data() + "Vor_Einlesen").isSymLink());
+  EXPECT_FALSE(recoverSwap(data()).found);
+  EXPECT_EQ(outsideFiles(), victims);
+}
+
+// A safety folder left where its removal failed (on NFS an old table still open keeps it as
+// ".nfsXXXX") goes at a later start once empty; one holding files stays.
+TEST_F(Swap, ASafetyFolderLeftEmptyGoesAtTheNextStart) {
+  QDir().mkpath(data() + ".swap-jahr-AAAAAA.alt");
+  QDir().mkpath(data() + ".swap-jahr-BBBBBB.alt");
+  test::writeFile(data() + ".swap-jahr-BBBBBB.alt/ETAT1.DBF", "alt");
+  EXPECT_FALSE(recoverSwap(data()).found);
+  EXPECT_FALSE(QFileInfo::exists(data() + ".swap-jahr-AAAAAA.alt"));
+  EXPECT_EQ(test::readFile(data() + ".swap-jahr-BBBBBB.alt/ETAT1.DBF"), "alt");
 }
 
 // A safety copy that cannot take its name stays where it is, is named, and no tidying removes it.

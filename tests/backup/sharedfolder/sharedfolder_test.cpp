@@ -1,0 +1,205 @@
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <iostream>
+
+#include "../backuptest.h"
+#include "backup/backup.h"
+#include "backup/dlgkopierziel.h"
+#include "backup/restore.h"
+#include "budget/budgetyears.h"
+#include "core/fileswap.h"
+#include "platform/gui/guitest.h"
+#include "shell/winshell.h"
+#include "support/swapkill.h"
+
+using namespace vz;
+
+// An SMB server refuses a flush through a handle opened for reading (this test program only).
+namespace {
+bool& readOnlyFlushRefused() {
+  static bool refused = false;
+  return refused;
+}
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  if (readOnlyFlushRefused() && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return next(fd);
+}
+
+namespace {
+
+// A FAT file system (an image in a temporary folder, through FUSE) mounted at a folder while the
+// object lives; why() says what is missing where it cannot be.
+class FatMount {
+ public:
+  FatMount(const QString& image, const QString& dir) : m_dir(dir) {
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
+    const QString fuse = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+      m_why = "needs root and /dev/fuse to mount a FAT file system";
+      return;
+    }
+    if (mkfs.isEmpty() || fuse.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+      m_why = "needs mkfs.vfat (dosfstools) and fusefat (tools/packages.txt)";
+      return;
+    }
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024)) {
+      m_why = "cannot make the image";
+      return;
+    }
+    file.close();
+    QDir().mkpath(dir);
+    if (!test::runProgram(mkfs, {image}).ok) {
+      m_why = "mkfs.vfat failed";
+      return;
+    }
+    m_mounted = test::runProgram(fuse, {QStringLiteral("-o"), QStringLiteral("rw+"), image, dir}).ok;
+    if (!m_mounted) m_why = "fusefat failed";
+  }
+  ~FatMount() {
+    // A file still open keeps the mount busy: then it goes once that closes.
+    if (m_mounted && !test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_dir}).ok)
+      static_cast<void>(
+          test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir}));
+  }
+  FatMount(const FatMount&) = delete;
+  FatMount& operator=(const FatMount&) = delete;
+
+  bool ok() const { return m_mounted; }
+  const char* why() const { return m_why; }
+
+ private:
+  QString m_dir;
+  bool m_mounted = false;
+  const char* m_why = "";
+};
+
+// Whether a write at an offset lands there on a handle that has written already. The FUSE FAT
+// driver here appends such writes instead, so no table can be changed in place on it.
+bool writesInPlace(const QString& dir) {
+  const QByteArray path = QFile::encodeName(dir + "probe");
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  char back = 0;
+  const bool ok = fd >= 0 && ::pwrite(fd, "aaaa", 4, 0) == 4 && ::pwrite(fd, "b", 1, 0) == 1 &&
+                  ::pread(fd, &back, 1, 0) == 1 && back == 'b';
+  if (fd >= 0) ::close(fd);
+  ::unlink(path.constData());
+  return ok;
+}
+
+// A backup onto the school's stick; the data archive.
+QString backUp(const test::School& school) {
+  WinShell shell;
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
+    auto& d = dynamic_cast<DlgKopierziel&>(dialog);
+    return test::runModal(d, [&d] { d.pshOk(); });
+  });
+  EXPECT_TRUE(backupZip(shell));
+  return school.slot() + "Daten/VUZire_Daten.zip";
+}
+
+}  // namespace
+
+// A small school keeps its data on a USB stick (FAT: no hard links, no rename that refuses to
+// replace), and a school's share may refuse a flush through a read-only handle: a restore and a
+// year switch work there, and leave nothing of the program's behind.
+TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "a flush refused through a read-only handle" : "FAT");
+    test::School school;
+    ScriptedUiService ui;
+    const UiServiceGuard guard(&ui);
+    const QString archive = backUp(school);
+    const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+
+    // The data folder moves onto the stick.
+    const QString local = school.dir() + "lokal/";
+    ASSERT_TRUE(QDir().rename(school.dataDir(), local));
+    const FatMount stick(school.dir() + "stick.img", school.dataDir());
+    if (!stick.ok()) GTEST_SKIP() << stick.why();
+    for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
+      ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
+    ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+
+    readOnlyFlushRefused() = refused;
+    const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+    EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+    QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
+    now.remove("QXuser.INI");  // the restore keeps the live log-on sections
+    expected.remove("QXuser.INI");
+    EXPECT_EQ(now.keys(), expected.keys());
+    EXPECT_TRUE(now == expected);
+
+    // The year switch builds its tables and indexes in place, which needs a driver that writes
+    // where it is told to.
+    if (writesInPlace(school.dataDir())) {
+      QString why;
+      EXPECT_TRUE(jahre::jahrWechseln(school.dataDir(), "2025", "2024", &why)) << why.toStdString();
+      EXPECT_EQ(getRechnungsJahr(), "2024");
+    } else {
+      std::cerr << "[   NOTE   ] the FUSE FAT driver appends writes meant for an offset: no year switch there\n";
+    }
+    readOnlyFlushRefused() = false;
+
+    EXPECT_FALSE(recoverSwap(school.dataDir()).found);
+    EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  }
+}
+
+// Anyone may write into the shared data folder: links there under the names of the program's
+// folders point at another user's files. A start (its tidying) and a restore (its removal of an
+// older "Vor_Einlesen") remove such a link as a link and leave the files behind it alone.
+TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
+  test::School school;
+  ScriptedUiService ui;
+  const UiServiceGuard guard(&ui);
+  const QString archive = backUp(school);
+  const QString outside = school.dir() + "fremd/", data = school.dataDir();
+  QMap<QString, QByteArray> victims;
+  for (const char* name : {"~Jahreswechsel", ".einlesen-x", ".swap-jahr-AAAAAA", "Vor_Einlesen"}) {
+    QDir().mkpath(outside + name);
+    const QString file = QString(name) + "/Arbeit.txt";
+    victims.insert(file, QByteArray("fremde Arbeit in ") + name);
+    test::writeFile(outside + file, victims[file]);
+    ASSERT_TRUE(QFile::link(outside + name, data + name));
+  }
+  victims.insert("Sperre.txt", "fremde Sperre");
+  test::writeFile(outside + "Sperre.txt", victims["Sperre.txt"]);
+  ASSERT_TRUE(QFile::link(outside + "Sperre.txt", data + ".swap-jahr-AAAAAA.lck"));
+  const auto outsideFiles = [&] {
+    QMap<QString, QByteArray> now;
+    for (const QString& name : victims.keys()) now.insert(name, test::readFile(outside + name));
+    return now;
+  };
+
+  EXPECT_FALSE(recoverSwap(data).found);  // the start's check, before the log-on
+  EXPECT_EQ(outsideFiles(), victims);
+  const RestoreOutcome restored = restoreArchive(archive, data, QString());
+  EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+  EXPECT_EQ(outsideFiles(), victims);
+  EXPECT_FALSE(QFileInfo(data + "Vor_Einlesen").isSymLink());
+  EXPECT_TRUE(QFile::exists(data + "Vor_Einlesen/ETAT2.DBF"));
+  EXPECT_EQ(test::hiddenEntries(data), QStringList());
+
+  // A year switch on a share that refuses a flush through a read-only handle.
+  readOnlyFlushRefused() = true;
+  QString why;
+  EXPECT_TRUE(jahre::jahrWechseln(data, "2025", "2024", &why)) << why.toStdString();
+  readOnlyFlushRefused() = false;
+  EXPECT_EQ(getRechnungsJahr(), "2024");
+  EXPECT_EQ(outsideFiles(), victims);
+  EXPECT_EQ(test::hiddenEntries(data), QStringList());
+}
