@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <iostream>
+#include <string>
 
 #include "../backuptest.h"
 #include "backup/backup.h"
@@ -40,19 +41,38 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-// A FAT file system (an image in a temporary folder, through FUSE) mounted at a folder while the
-// object lives; why() says what is missing where it cannot be.
-class FatMount {
+// A stick's file system: FAT and exFAT both refuse hard links. Their FUSE drivers: fusefat mounts
+// the image itself, exfat-fuse run by root wants a block device (a loop device over the image).
+struct StickFs {
+  const char* name;
+  const char* mkfs;
+  const char* driver;
+  bool needsBlockDevice;
+  bool mayAppendAtOffsets;  // a known driver fault: see writesInPlace()
+  const char* packages;
+};
+void PrintTo(const StickFs& fs, std::ostream* os) { *os << fs.name; }
+const StickFs kFat{"FAT", "mkfs.vfat", "fusefat", false, true, "dosfstools and fusefat"};
+const StickFs kExFat{"exFAT", "mkfs.exfat", "mount.exfat-fuse", true, false, "exfatprogs and exfat-fuse"};
+
+// A stick's file system (an image in a temporary folder, through FUSE) mounted at a folder while
+// the object lives; why() says what is missing where it cannot be.
+class StickMount {
  public:
-  FatMount(const QString& image, const QString& dir) : m_dir(dir) {
-    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"));
-    const QString fuse = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+  StickMount(const StickFs& fs, const QString& image, const QString& dir) : m_dir(dir) {
+    const QString mkfs = QStandardPaths::findExecutable(QString::fromLatin1(fs.mkfs));
+    const QString driver = QStandardPaths::findExecutable(QString::fromLatin1(fs.driver));
+    const QString losetup = QStandardPaths::findExecutable(QStringLiteral("losetup"));
     if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
-      m_why = "needs root and /dev/fuse to mount a FAT file system";
+      m_why = "needs root and /dev/fuse to mount the stick";
       return;
     }
-    if (mkfs.isEmpty() || fuse.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
-      m_why = "needs mkfs.vfat (dosfstools) and fusefat (tools/packages.txt)";
+    if (mkfs.isEmpty() || driver.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+      m_why = std::string("needs ") + fs.mkfs + " and " + fs.driver + " (" + fs.packages + ", tools/packages.txt)";
+      return;
+    }
+    if (fs.needsBlockDevice && (losetup.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/loop-control")))) {
+      m_why = std::string("needs losetup and loop devices for ") + fs.driver;
       return;
     }
     QFile file(image);
@@ -63,32 +83,49 @@ class FatMount {
     file.close();
     QDir().mkpath(dir);
     if (!test::runProgram(mkfs, {image}).ok) {
-      m_why = "mkfs.vfat failed";
+      m_why = std::string(fs.mkfs) + " failed";
       return;
     }
-    m_mounted = test::runProgram(fuse, {QStringLiteral("-o"), QStringLiteral("rw+"), image, dir}).ok;
-    if (!m_mounted) m_why = "fusefat failed";
+    QString device = image;
+    if (fs.needsBlockDevice) {
+      const test::ProgramRun loop = test::runProgram(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), image});
+      m_loop = QString::fromLocal8Bit(loop.output).trimmed();
+      if (!loop.ok || m_loop.isEmpty()) {
+        m_why = "losetup failed";
+        return;
+      }
+      device = m_loop;
+    }
+    QStringList args{device, dir};
+    if (!fs.needsBlockDevice) args = QStringList{QStringLiteral("-o"), QStringLiteral("rw+")} + args;
+    m_mounted = test::runProgram(driver, args).ok;
+    if (!m_mounted) m_why = std::string(fs.driver) + " failed";
   }
-  ~FatMount() {
-    // A file still open keeps the mount busy: then it goes once that closes.
+  ~StickMount() {
+    // A file still open keeps the mount busy: then it goes once that closes, and the loop device
+    // (detached while busy) with it.
     if (m_mounted && !test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_dir}).ok)
       static_cast<void>(
           test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir}));
+    if (!m_loop.isEmpty())
+      static_cast<void>(test::runProgram(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop}));
   }
-  FatMount(const FatMount&) = delete;
-  FatMount& operator=(const FatMount&) = delete;
+  StickMount(const StickMount&) = delete;
+  StickMount& operator=(const StickMount&) = delete;
 
   bool ok() const { return m_mounted; }
-  const char* why() const { return m_why; }
+  const std::string& why() const { return m_why; }
 
  private:
   QString m_dir;
+  QString m_loop;
   bool m_mounted = false;
-  const char* m_why = "";
+  std::string m_why;
 };
 
 // Whether a write at an offset lands there on a handle that has written already. The FUSE FAT
-// driver here appends such writes instead, so no table can be changed in place on it.
+// driver here appends such writes instead, so no table can be changed in place on it; the exFAT
+// one writes in place.
 bool writesInPlace(const QString& dir) {
   const QByteArray path = QFile::encodeName(dir + "probe");
   const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -113,12 +150,15 @@ QString backUp(const test::School& school) {
 
 }  // namespace
 
-// A small school keeps its data on a USB stick (FAT: no hard links, no rename that refuses to
-// replace), and a school's share may refuse a flush through a read-only handle: a restore and a
-// year switch work there, and leave nothing of the program's behind.
-TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
+// A small school keeps its data on a USB stick (FAT or exFAT: no hard links, no rename that
+// refuses to replace), and a school's share may refuse a flush through a read-only handle: a
+// restore and a year switch work there, and leave nothing of the program's behind.
+class Fat : public testing::TestWithParam<StickFs> {};
+
+TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
+  const StickFs& fs = GetParam();
   for (const bool refused : {false, true}) {
-    SCOPED_TRACE(refused ? "a flush refused through a read-only handle" : "FAT");
+    SCOPED_TRACE(refused ? "a flush refused through a read-only handle" : fs.name);
     test::School school;
     ScriptedUiService ui;
     const UiServiceGuard guard(&ui);
@@ -128,7 +168,7 @@ TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
     // The data folder moves onto the stick.
     const QString local = school.dir() + "lokal/";
     ASSERT_TRUE(QDir().rename(school.dataDir(), local));
-    const FatMount stick(school.dir() + "stick.img", school.dataDir());
+    const StickMount stick(fs, school.dir() + "stick.img", school.dataDir());
     if (!stick.ok()) GTEST_SKIP() << stick.why();
     for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
       ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
@@ -144,8 +184,10 @@ TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
     EXPECT_TRUE(now == expected);
 
     // The year switch builds its tables and indexes in place, which needs a driver that writes
-    // where it is told to.
-    if (writesInPlace(school.dataDir())) {
+    // where it is told to: only the FAT one here does not.
+    const bool inPlace = writesInPlace(school.dataDir());
+    EXPECT_TRUE(inPlace || fs.mayAppendAtOffsets);
+    if (inPlace || !fs.mayAppendAtOffsets) {
       QString why;
       EXPECT_TRUE(jahre::jahrWechseln(school.dataDir(), "2025", "2024", &why)) << why.toStdString();
       EXPECT_EQ(getRechnungsJahr(), "2024");
@@ -158,6 +200,9 @@ TEST(Fat, ARestoreAndAYearSwitchWorkOnAFatStick) {
     EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(kFat, kExFat),
+                         [](const testing::TestParamInfo<StickFs>& info) { return std::string(info.param.name); });
 
 // Anyone may write into the shared data folder: links there under the names of the program's
 // folders point at another user's files. A start (its tidying) and a restore (its removal of an
