@@ -13,6 +13,7 @@
 #include "core/crashlog.h"
 #include "core/globalstore.h"
 #include "core/programconstants.h"
+#include "core/programfacts.h"
 #include "platform/base/actionnote.h"
 #include "support/testsupport.h"
 
@@ -92,7 +93,11 @@ TEST(CrashLog, AFatalSignalLeavesAnEntry) {
     EXPECT_TRUE(log.startsWith(QString(60, QLatin1Char('*')) + QStringLiteral("Fehler :1\r\nDatum: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Programmname: VU-ZIRE 4.0.0\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Erstellungsdatum: ") + buildDateText() + QStringLiteral("\r\n")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Datenpfad: ") + dir.path()));
+    // A long path goes on over two lines (however long the machine's temporary folder is).
+    const auto [path1, path2] = splitDataPath(dir.path() + QLatin1Char('/'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Datenpfad: ") + path1 + QStringLiteral("\r\n") +
+                             QString(11, QLatin1Char(' ')) + path2 + QStringLiteral("\r\n")))
+        << log.toStdString();
     EXPECT_TRUE(
         log.contains(QStringLiteral("Fehlermeldung: PROGRAMMABSTURZ\r\nSignal: ") + QString::fromLatin1(c.signal)));
     EXPECT_TRUE(log.contains(QStringLiteral("Letzte Aktion: Schaltfläche PSHOK in dlgInvSuchen_vo\r\n")));
