@@ -1043,7 +1043,7 @@ TEST_F(Backup, EachSchoolKeepsItsOwnSlotsAndARestoreAsksForAnotherSchools) {
     const gui::DialogRunnerGuard runner(chooseSlot("E", 8));
     EXPECT_EQ(restoreZip(shell), answer == MsgAnswer::Yes);
     ASSERT_FALSE(ui.messages().empty());
-    const MessageRequest& question = ui.messages()[0];
+    const MessageRequest question = ui.messages()[0];
     EXPECT_EQ(question.text,
               "Die gewählte Sicherheitskopie gehört zur Schule 001.\r\nVU-ZIRE läuft jetzt für die Schule 002.\r\n\r\n"
               "Sollen die Daten der Schule 001 trotzdem eingelesen werden? Die jetzigen Daten der Schule 002 werden "
