@@ -12,11 +12,11 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/syserror.h"
 
 namespace vz {
 namespace {
@@ -255,7 +255,7 @@ class JournalFile {
         return QStringLiteral("Im Datenverzeichnis %1 kann nicht geschrieben werden.").arg(dir);
       default:
         return QStringLiteral("Im Datenverzeichnis %1 lässt sich die Datei %2 nicht anlegen (%3).")
-            .arg(dir, QLatin1String(kSwapJournal), QString::fromLocal8Bit(std::strerror(m_errno)));
+            .arg(dir, QLatin1String(kSwapJournal), systemErrorText(m_errno));
     }
   }
 
