@@ -17,6 +17,8 @@ DtwFreeBrowser::DtwFreeBrowser(QWidget* owner)
     : FormWindow(owner, u"DTWFREEBROWSER_VO"), m_browser(new grid::DataBrowser(this, 100)) {
   m_browser->setDataFont(gui::makeFont(u"MS Sans Serif", 9));
   m_browser->setCellMode(true);
+  // The one list made for changing a table straight in its cells.
+  m_browser->setReadOnly(false);
   m_browser->setRecordSelector(true);
   m_browser->setAlternatingBackgrounds({QBrush(brNormal()), QBrush(Qt::white)});
   auto* help = new gui::HelpDisplay(globalText("CPRGPFAD") + QStringLiteral("vuzire.chm"), this);

@@ -16,7 +16,7 @@ DataBrowser::DataBrowser(gui::Window* owner, const gui::ControlTemplate& t)
   setModel(m_model);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setReadOnly(true);  // a list shows; a window made for writing in its cells opts in
   setWordWrap(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   verticalHeader()->setVisible(false);
@@ -131,8 +131,11 @@ void DataBrowser::setDataFont(const QFont& font) {
 
 void DataBrowser::setReadOnly(bool on) {
   m_model->setReadOnly(on);
+  // Without edit triggers a typed key searches the current column (QAbstractItemView's keyboard
+  // search), as in any list of the desktop.
   setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                      : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  if (m_frozen) m_frozen->setEditTriggers(editTriggers());
 }
 
 int DataBrowser::currentColumn() const {

@@ -49,8 +49,10 @@ class DataBrowser : public QTableView, public gui::Control {
   void setCaptionHeight(int pixels);
   void setCaptionFont(const QFont& font);
   void setDataFont(const QFont& font);
-  // Cells cannot be edited (each column may forbid it too: GridColumn::editable).
+  // Whether cells can be edited. A grid is read-only until its window calls setReadOnly(false);
+  // then each column may still forbid it (GridColumn::editable).
   void setReadOnly(bool on);
+  bool isReadOnly() const { return m_model->isReadOnly(); }
   // The current column, counted from 1 (0: none).
   int currentColumn() const;
   // Reads the rows anew (other users' changes show) and takes the server's current record.

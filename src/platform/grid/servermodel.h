@@ -42,7 +42,8 @@ struct GridColumn {
 // The rows and columns of a table server for a grid: rows are the records the server's
 // navigation visits, found on demand (RowIndex); cells are read without moving the server. The
 // model follows the server's notifications: a changed record shows at once, an appended one
-// becomes a row, a new filter or order lays the rows out anew. Writes take the record lock.
+// becomes a row, a new filter or order lays the rows out anew. Cells are written only once the
+// grid is made writable (setReadOnly(false)), and then under the record lock.
 class ServerModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -67,6 +68,7 @@ class ServerModel : public QAbstractTableModel {
   void addRowColor(const ColorCondition& condition);
   // Row backgrounds in turn, used where no condition gives one.
   void setAlternatingBackgrounds(const QList<QBrush>& backgrounds);
+  // No cell is written until the grid's window allows it.
   void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
   bool isReadOnly() const { return m_readOnly; }
 
@@ -116,7 +118,7 @@ class ServerModel : public QAbstractTableModel {
   mutable RowIndex m_rows;
   mutable QHash<std::uint32_t, Row> m_cache;
   std::uint32_t m_current = 0;
-  bool m_readOnly = false;
+  bool m_readOnly = true;
   bool m_writing = false;
 };
 
