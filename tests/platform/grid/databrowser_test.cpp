@@ -136,6 +136,7 @@ TEST_F(BrowserFixture, ChangesToTheRecordShownGoBackBeforeTheGridMovesOn) {
 
 TEST_F(BrowserFixture, GridCellsAreWrittenUnderTheLock) {
   Buchungen w(&server);
+  w.grid->setReadOnly(false);
   grid::ServerModel* m = w.grid->serverModel();
   const QModelIndex cell = m->index(1, 1);
   EXPECT_TRUE(m->flags(cell) & Qt::ItemIsEditable);
@@ -154,6 +155,56 @@ TEST_F(BrowserFixture, GridCellsAreWrittenUnderTheLock) {
 
   w.grid->setReadOnly(true);
   EXPECT_FALSE(m->flags(cell) & Qt::ItemIsEditable);
+}
+
+// A grid shows until its window allows writing: keys in its cells, also in a view of frozen
+// columns, write nothing; a typed letter finds the next row whose cell begins with it.
+TEST_F(BrowserFixture, AGridIsReadOnlyUntilItsWindowAllowsWriting) {
+  const auto bytes = [this] {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  const QByteArray before = bytes();
+  Buchungen w(&server);
+  w.grid->setFrozenColumns(1);
+  w.show();
+  w.activateWindow();
+  QApplication::processEvents();
+  grid::ServerModel* m = w.grid->serverModel();
+  EXPECT_TRUE(w.grid->isReadOnly());
+  EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(m->setData(m->index(1, 1), QStringLiteral("Zimmermann")));
+
+  const auto click = [](QAbstractItemView* v, const QModelIndex& cell) {
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+    QApplication::processEvents();
+  };
+  // Keyboard search in the payee column (the first typed key, so no earlier one adds to it): from
+  // "Müller" to "Oberle", which the server follows.
+  w.grid->setFocus();
+  click(w.grid, m->index(0, 1));
+  QTest::keyClick(w.grid, Qt::Key_O);
+  EXPECT_EQ(w.grid->currentIndex().row(), 3);
+  EXPECT_EQ(server.recNo(), 4u);
+
+  QList<QAbstractItemView*> views{w.grid};
+  for (auto* v : w.grid->findChildren<QTableView*>()) views << v;
+  ASSERT_EQ(views.size(), 2);  // the grid and its frozen columns
+  for (QAbstractItemView* v : views)
+    for (int column : {0, 1, 2, 3}) {
+      SCOPED_TRACE(column);
+      if (v != w.grid && column > 0) break;
+      click(v, m->index(1, column));
+      for (Qt::Key key :
+           {Qt::Key_7, Qt::Key_X, Qt::Key_Return, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2, Qt::Key_Space})
+        QTest::keyClick(v, key);
+      QTest::keyClicks(v, QStringLiteral("Wert 77"));
+      EXPECT_TRUE(v->viewport()->findChildren<QLineEdit*>().isEmpty());  // no editor came up
+      click(v, m->index(2, column));
+    }
+  EXPECT_EQ(readBack(2, "EMPF"), Value("Zimmer          "));
+  EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(BrowserFixture, ADoubleClickTellsTheWindowTheColumn) {
