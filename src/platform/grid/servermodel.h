@@ -42,7 +42,9 @@ struct GridColumn {
 // The rows and columns of a table server for a grid: rows are the records the server's
 // navigation visits, found on demand (RowIndex); cells are read without moving the server. The
 // model follows the server's notifications: a changed record shows at once, an appended one
-// becomes a row, a new filter or order lays the rows out anew. Writes take the record lock.
+// becomes a row, a new filter or order lays the rows out anew. Writes take the record lock; an
+// entry the field cannot hold (no date, no number, a number too wide, text too long …) is refused
+// before anything is locked or written, and an entry left as it was writes nothing.
 class ServerModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -97,6 +99,8 @@ class ServerModel : public QAbstractTableModel {
   void currentRecordChanged(std::uint32_t recno);
   // A write was refused because another user holds the record.
   void lockRefused();
+  // A typed value was refused because its field cannot hold it; `text` says why, for the user.
+  void valueRefused(const QString& text);
 
  private:
   struct Row {
@@ -107,7 +111,8 @@ class ServerModel : public QAbstractTableModel {
   const Row& row(int r) const;
   void serverNotified(db::DbServer::Notify kind, quint32 recno);
   void relayout();
-  Value toFieldValue(const GridColumn& column, const QVariant& value) const;
+  // The value a cell's entry gives its field; false with the reason when the field cannot hold it.
+  bool toFieldValue(const GridColumn& column, const QVariant& value, int role, Value& out, QString& why) const;
 
   QPointer<db::DbServer> m_server;
   QList<GridColumn> m_columns;
