@@ -440,10 +440,13 @@ class FreeAccessSchoolTest : public FreeAccessTest {
     ASSERT_NE(editor, nullptr) << field;
     editor->setFocus();
     editor->selectAll();
+    // Typed where the test library has the keys, else put in as an input method would.
     if (entry.isEmpty())
       QTest::keyClick(editor, Qt::Key_Backspace);
-    else
+    else if (std::all_of(entry.begin(), entry.end(), [](QChar c) { return c.unicode() < 128; }))
       QTest::keyClicks(editor, entry);
+    else
+      editor->insert(entry);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
   }
@@ -553,8 +556,11 @@ TEST_F(FreeAccessSchoolTest, WhatAFieldCannotHoldLeavesTheTableByteForByte) {
   EXPECT_EQ(t.fieldGet(u"TERMIN"), Value(Date::fromYmd(2028, 2, 29)));
   EXPECT_EQ(t.fieldGet(u"ANLASS").toString().trimmed(), QStringLiteral("Zeugnisübergabe"));
   typeInto(b, 0, "TERMIN", QString());
-  t.goTop();
-  EXPECT_TRUE(t.fieldGet(u"TERMIN").toDate().isEmpty()) << "an empty date is a date field's blank";
+  db::DbServer again(table("TERMINE.DBF"));
+  again.goTop();
+  EXPECT_TRUE(again.fieldGet(u"TERMIN").toDate().isEmpty()) << "an empty date is a date field's blank";
+  EXPECT_TRUE(shown(b, 0, "TERMIN").trimmed().isEmpty() ||
+              shown(b, 0, "TERMIN") == QString::fromLatin1(kEmptyDateText));
   closeAll();
 }
 
