@@ -117,7 +117,8 @@ StartHooks GuiStart::hooks() {
   };
   h.fileCheck = [] { fileCheck(); };
   h.checkJahr = [] { checkJahr(); };
-  h.mendTotals = [] { kontoSummenNachAbbruch(dataDirectory()); };
+  h.totalsPending = [] { return summenOffen(dataDirectory()) > 0; };
+  h.mendTotals = [](bool afterUncleanEnd) { kontoSummenNachAbbruch(dataDirectory(), afterUncleanEnd); };
   h.installMenu = [this] {
     if (!m_shell) return;
     m_shell->setMenu(createMainMenu(*m_shell));

@@ -8,6 +8,7 @@
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/lockretry.h"
 
 namespace vz::buchung {
 
@@ -58,14 +59,29 @@ Sum kontoSumme(const QString& dataDir, const QString& key) {
 }
 
 Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today) {
-  db::DbServer accounts(table(dataDir, "ETAT1.DBF"), shared());
-  if (findAccount(accounts, key) == 0) return Totals::NotFound;
-  if (!accounts.rLock()) return Totals::Locked;
-  // Summed under the lock, so a booking of another workstation that is already written counts.
-  const Sum sum = kontoSumme(dataDir, key);
-  const bool ok = sum.ok && writeTotals(accounts, sum.value, changed, today);
-  accounts.unlock();
-  return ok ? Totals::Written : Totals::Failed;
+  Totals result = Totals::Locked;
+  // Another window closing on the account, the start's mend or the table check hold it only for
+  // a moment: the lock (and the open the check refuses while it runs) is tried for a short while.
+  const bool settled = db::retryLock([&] {
+    db::DbServer accounts(table(dataDir, "ETAT1.DBF"), shared());
+    if (!accounts.used()) {
+      const bool held = accounts.status() && accounts.status()->osCode == oscode::kSharingViolation;
+      result = held ? Totals::Locked : Totals::Failed;
+      return !held;
+    }
+    if (findAccount(accounts, key) == 0) {
+      result = Totals::NotFound;
+      return true;
+    }
+    if (!accounts.rLock()) return false;
+    // Summed under the lock, so a booking of another workstation that is already written counts.
+    const Sum sum = kontoSumme(dataDir, key);
+    const bool ok = sum.ok && writeTotals(accounts, sum.value, changed, today);
+    accounts.unlock();
+    result = ok ? Totals::Written : Totals::Failed;
+    return true;
+  });
+  return settled ? result : Totals::Locked;
 }
 
 Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,

@@ -29,7 +29,9 @@ Sum kontoSumme(const QString& dataDir, const QString& key);
 
 // Writes an account's totals: B_BETR = the sum of its bookings, R_BETR = V_BETR - B_BETR and,
 // when `changed`, L_BUCH = `today` ("DD.MM.YYYY"). The account record is found in a server of its
-// own, so no window's filter can hide it, and written under its record lock.
+// own, so no window's filter can hide it, and written under its record lock, which is tried for a
+// short while (db::retryLock) when someone holds it; Locked when it stayed held (or the table
+// stayed open exclusively elsewhere, as during the table check).
 enum class Totals { Written, NotFound, Locked, Failed };
 [[nodiscard]] Totals summenSchreiben(const QString& dataDir, const QString& key, bool changed, const QDate& today);
 

@@ -15,6 +15,7 @@
 #include "core/globalstore.h"
 #include "core/messageboxes.h"
 #include "controls/widgetplacement.h"
+#include "data/kontosummen.h"
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
@@ -291,16 +292,30 @@ void DtaBuchung::pshHilfe() {
 void DtaBuchung::closeSteps() {
   if (m_closing) return;
   m_closing = true;
-  switch (buchung::summenSchreiben(globalText("CDATPFAD"), m_key, m_changed, QDate::currentDate())) {
+  const QString dataDir = globalText("CDATPFAD");
+  const buchung::Totals totals = buchung::summenSchreiben(dataDir, m_key, m_changed, QDate::currentDate());
+  switch (totals) {
     case buchung::Totals::Written:
       break;
     case buchung::Totals::NotFound:
       hinweis(QStringLiteral("Konto nicht gefunden!"));
       break;
     case buchung::Totals::Locked:
-    case buchung::Totals::Failed:
-      hinweis(QStringLiteral("Eintrag im Moment nicht möglich!"));
+    case buchung::Totals::Failed: {
+      // Never dropped without a word: the mark makes the next start put them right.
+      const bool marked = summenOffenMerken(dataDir);
+      QString text = totals == buchung::Totals::Locked
+                         ? QStringLiteral(
+                               "Die Summen des Kontos %1 konnten im Moment nicht eingetragen werden: Das Konto wird "
+                               "gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n")
+                         : QStringLiteral("Die Summen des Kontos %1 konnten nicht eingetragen werden.\r\n");
+      text += marked
+                  ? QStringLiteral(
+                        "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.")
+                  : QStringLiteral("Bitte rufen Sie „Datenbanken überprüfen“ auf, damit sie richtiggestellt werden.");
+      hinweis(text.arg(m_key.simplified()));
       break;
+    }
   }
   m_browser->use(nullptr);
   m_server->close();

@@ -314,9 +314,10 @@ void MyApp::showShell() {
 void MyApp::checkData() {
   const bool alone = m_hooks.getUserAnzahl && m_hooks.getUserAnzahl() == 1;
   if (alone) run(m_hooks.fileCheck);
-  // A run cut off between a booking and its account's totals; after the check this finds
-  // nothing left to mend.
-  if (m_hooks.lastEndUnclean && m_hooks.lastEndUnclean()) run(m_hooks.mendTotals);
+  // A run cut off between a booking and its account's totals, or totals a bookings window could
+  // not write; after the check this finds nothing left to mend.
+  const bool unclean = m_hooks.lastEndUnclean && m_hooks.lastEndUnclean();
+  if (unclean || (m_hooks.totalsPending && m_hooks.totalsPending())) run(m_hooks.mendTotals, unclean);
   if (alone) run(m_hooks.checkJahr);
 }
 

@@ -76,10 +76,13 @@ struct StartHooks {
   // Table check and active budget year, run when this is the only logged-on workstation.
   std::function<void()> fileCheck;
   std::function<void()> checkJahr;
-  // Whether the log-on met a run that ended without logging off; then the accounts' totals are
-  // made to agree with their bookings (also when other workstations keep the check from running).
+  // Whether the log-on met a run that ended without logging off, or a bookings window left its
+  // account's totals unwritten (`totalsPending`); then the accounts' totals are made to agree with
+  // their bookings (also when other workstations keep the check from running), told as after an
+  // unclean end when it was one.
   std::function<bool()> lastEndUnclean;
-  std::function<void()> mendTotals;
+  std::function<bool()> totalsPending;
+  std::function<void(bool afterUncleanEnd)> mendTotals;
   // Main menu and toolbar, then the budget year in the menu captions.
   std::function<void()> installMenu;
   std::function<void()> checkUpdateStart;

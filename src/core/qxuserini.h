@@ -22,6 +22,11 @@ inline const QString kNummerLaenge = QStringLiteral("NummerLaenge");
 inline const QString kNetzbetrieb = QStringLiteral("Netzbetrieb");
 inline const QString kNetz = QStringLiteral("Netz");
 
+// A bookings window that could not write its account's totals: a count the next start reads
+// (data/kontosummen.h).
+inline const QString kEtat = QStringLiteral("Etat");
+inline const QString kSummenOffen = QStringLiteral("SummenOffen");
+
 inline const QString kSicherheitskopie = QStringLiteral("Sicherheitskopie");
 inline const QString kKennwort = QStringLiteral("Kennwort");
 

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "core/messageboxes.h"
+#include "core/qxuserini.h"
 #include "data/records.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/picture.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
 
 namespace vz {
@@ -109,7 +111,8 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
   return out;
 }
 
-void kontoSummenNachAbbruch(const QString& dataDir) {
+void kontoSummenNachAbbruch(const QString& dataDir, bool nachAbbruch) {
+  const int mark = summenOffen(dataDir);
   const db::OpenOptions shared(db::ShareMode::Shared);
   db::DbServer accounts(resolvePath(dataDir + QStringLiteral("ETAT1.DBF")), shared);
   db::DbServer bookings(resolvePath(dataDir + QStringLiteral("ETAT2.DBF")), shared);
@@ -120,8 +123,12 @@ void kontoSummenNachAbbruch(const QString& dataDir) {
   bookings.close();
   QStringList mended, left;
   for (const SummenAbweichung& a : found) (a.berichtigt ? mended : left) << a.text();
+  if (ok && left.isEmpty() && mark > 0) summenOffenErledigt(dataDir, mark);
   if (mended.isEmpty() && left.isEmpty()) return;
-  QString text = QStringLiteral("Das Programm wurde letztes Mal nicht korrekt beendet.\r\n");
+  QString text = nachAbbruch ? QStringLiteral("Das Programm wurde letztes Mal nicht korrekt beendet.\r\n")
+                             : QStringLiteral(
+                                   "Beim Schließen eines Buchungsfensters konnten die Summen seines Kontos nicht "
+                                   "eingetragen werden.\r\n");
   if (!mended.isEmpty())
     text += QStringLiteral(
                 "\r\nDie Summen dieser Konten stimmten nicht mit ihren Buchungen überein und wurden "
@@ -134,6 +141,37 @@ void kontoSummenNachAbbruch(const QString& dataDir) {
             left.join(QStringLiteral("\r\n")) +
             QStringLiteral("\r\nBitte später „Datenbanken überprüfen“ aufrufen.\r\n");
   utlMessageInfo(text.trimmed(), QStringLiteral("Hinweis"));
+}
+
+namespace {
+int markCount(const std::optional<QString>& value) {
+  bool ok = false;
+  const int n = value.value_or(QString()).trimmed().toInt(&ok);
+  return ok && n > 0 ? n : 0;
+}
+}  // namespace
+
+bool summenOffenMerken(const QString& dataDir) {
+  PrivateProfile profile(qxuser::path(dataDir));
+  const bool written = profile.update([](ProfileEdit& edit) {
+    const int n = markCount(edit.readString(qxuser::kEtat, qxuser::kSummenOffen));
+    return edit.writeString(qxuser::kEtat, qxuser::kSummenOffen, QString::number(n + 1));
+  });
+  // Read back: only a mark that is there will be honoured.
+  return written && summenOffen(dataDir) > 0;
+}
+
+int summenOffen(const QString& dataDir) {
+  return markCount(PrivateProfile(qxuser::path(dataDir)).readString(qxuser::kEtat, qxuser::kSummenOffen));
+}
+
+void summenOffenErledigt(const QString& dataDir, int seen) {
+  PrivateProfile profile(qxuser::path(dataDir));
+  profile.update([seen](ProfileEdit& edit) {
+    if (markCount(edit.readString(qxuser::kEtat, qxuser::kSummenOffen)) != seen) return false;
+    edit.deleteEntry(qxuser::kEtat, qxuser::kSummenOffen);
+    return true;
+  });
 }
 
 }  // namespace vz

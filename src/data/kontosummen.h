@@ -41,10 +41,23 @@ struct SummenAbweichung {
 // read; nothing is written then.
 QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok = nullptr);
 
-// The start after a run that ended without logging off: the same on "ETAT1.DBF" and "ETAT2.DBF"
-// of the data directory, opened shared (other workstations may be at work), and one box "Hinweis"
-// that names what was mended or could not be. Silent when everything agrees or a table does not
-// open (the table check tells of that).
-void kontoSummenNachAbbruch(const QString& dataDir);
+// The start after a run that ended without logging off (`nachAbbruch`), or after totals that a
+// bookings window could not write (the mark below): the same on "ETAT1.DBF" and "ETAT2.DBF" of the
+// data directory, opened shared (other workstations may be at work), and one box "Hinweis" that
+// names what was mended or could not be. Silent when everything agrees or a table does not open
+// (the table check tells of that). The mark goes once every account agrees with its bookings.
+void kontoSummenNachAbbruch(const QString& dataDir, bool nachAbbruch = true);
+
+// The mark a bookings window leaves when it could not write its account's totals: [Etat]
+// SummenOffen in the data directory's QXuser.INI, which every workstation reads at its start, a
+// count raised by one each time (in one locked step). The next start mends the totals when it
+// finds it, as after an unclean end; that mend or the table check takes it away when every
+// account agrees with its bookings, but only when no new mark came meanwhile (the count read
+// before the mend is still there). False when the mark could not be written.
+[[nodiscard]] bool summenOffenMerken(const QString& dataDir);
+// The count of the mark; 0 when there is none.
+int summenOffen(const QString& dataDir);
+// Takes the mark away when it still holds `seen` (read before the accounts were compared).
+void summenOffenErledigt(const QString& dataDir, int seen);
 
 }  // namespace vz

@@ -1,7 +1,6 @@
 #include "inventory/definitionen.h"
 
 #include <QList>
-#include <QThread>
 
 #include "core/globalstore.h"
 #include "core/inifile.h"
@@ -10,6 +9,7 @@
 #include "inventory/numbering.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/lockretry.h"
 
 namespace vz::inventory {
 
@@ -83,11 +83,7 @@ std::unique_ptr<db::DbServer> openDataTable(const QString& file, const QString& 
 }
 
 bool lockFile(db::DbServer& server) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (attempt > 0) QThread::msleep(25);
-    if (server.fLock()) return true;
-  }
-  return false;
+  return db::retryLock([&server] { return server.fLock(); });
 }
 
 bool nameTaken(db::DbServer& definitions, const QString& field, const QString& name) {

@@ -61,7 +61,7 @@ bool subjectInUse(const QString& fach);
 // compared trimmed and case-sensitive.
 bool nameTaken(db::DbServer& definitions, const QString& field, const QString& name);
 
-// Tries the file lock of a table a few times over about half a second.
+// Tries the file lock of a table for a short while (db::retryLock).
 [[nodiscard]] bool lockFile(db::DbServer& server);
 
 }  // namespace vz::inventory

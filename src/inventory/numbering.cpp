@@ -1,10 +1,9 @@
 #include "inventory/numbering.h"
 
-#include <QThread>
-
 #include "data/records.h"
 #include "inventory/definitionen.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/lockretry.h"
 
 namespace vz::inventory {
 
@@ -137,10 +136,7 @@ NumberLock::~NumberLock() { release(); }
 bool NumberLock::acquire() {
   if (m_locked) return true;
   if (!m_server) return false;
-  for (int attempt = 0; attempt < 40 && !m_locked; ++attempt) {
-    if (attempt > 0) QThread::msleep(25);
-    m_locked = m_server->fLock();
-  }
+  m_locked = db::retryLock([this] { return m_server->fLock(); });
   return m_locked;
 }
 

@@ -45,7 +45,7 @@ class NumberLock {
   NumberLock(const NumberLock&) = delete;
   NumberLock& operator=(const NumberLock&) = delete;
 
-  // Tries the lock a few times over about a second; false when the table stays locked.
+  // Tries the lock for a short while (db::retryLock); false when the table stays locked.
   [[nodiscard]] bool acquire();
   bool locked() const { return m_locked; }
   // putLastNum() through the locked table.

@@ -8,6 +8,9 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
+
+#include <unistd.h>
 
 #include "app/guistart.h"
 #include "app/maintenanceboxes.h"
@@ -30,6 +33,8 @@
 #include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/db/dbserver.h"
+#include "platform/db/lockretry.h"
+#include "platform/base/picture.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/menu.h"
@@ -862,6 +867,38 @@ T* childWindow(GuiStart& gui) {
   return nullptr;
 }
 
+// Etat, the account 0200.5200, Buchungen, Neu, 4.711,00 "Druckerpapier", OK: the bookings
+// window stays open (its account's totals are written when it closes).
+void bookOnSchulleitung(GuiStart& gui, DtaBuchung*& bookings) {
+  gui.shell()->menu()->action(menuid::kEtat)->trigger();
+  DtaEtat* etat = childWindow<DtaEtat>(gui);
+  ASSERT_NE(etat, nullptr);
+  ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
+  etat->pshBuchen();
+  QApplication::processEvents();
+  bookings = childWindow<DtaBuchung>(gui);
+  ASSERT_NE(bookings, nullptr);
+  const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
+    return test::runModal(d, [&d] {
+      auto* dialog = dynamic_cast<DlgNeuBuchung*>(&d);
+      if (!dialog) return d.endDialog(2);
+      const std::pair<const char16_t*, const char*> fields[] = {{u"SLELEISTUNG", "Druckerpapier"},
+                                                                {u"SLEBETRAG", "4711,00"}};
+      for (const auto& [name, text] : fields) {
+        auto* edit = dynamic_cast<QLineEdit*>(dialog->control(name)->asWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(QString::fromUtf8(text));
+      }
+      dialog->pshOk();
+    });
+  });
+  const std::uint32_t count = bookings->buchungen()->recCount();
+  bookings->pshNeu();
+  ASSERT_EQ(bookings->buchungen()->recCount(), count + 1);
+}
+
 // The school's data, quitting without the backup offered at the end.
 class SchoolTotalsRoad : public SchoolBackupRoad {
  protected:
@@ -885,33 +922,9 @@ TEST_F(TotalsKillChild, BookAndWaitToBeKilled) {
   if (appData.isEmpty()) GTEST_SKIP() << "runs as the killed workstation of SchoolTotalsRoad";
   qputenv("VUZIRE_APPDATA", appData);
   inLoop = [](GuiStart& gui) {
-    gui.shell()->menu()->action(menuid::kEtat)->trigger();
-    DtaEtat* etat = childWindow<DtaEtat>(gui);
-    ASSERT_NE(etat, nullptr);
-    ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
-    etat->pshBuchen();
-    QApplication::processEvents();
-    DtaBuchung* bookings = childWindow<DtaBuchung>(gui);
+    DtaBuchung* bookings = nullptr;
+    bookOnSchulleitung(gui, bookings);
     ASSERT_NE(bookings, nullptr);
-    const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
-      return test::runModal(d, [&d] {
-        auto* dialog = dynamic_cast<DlgNeuBuchung*>(&d);
-        if (!dialog) return d.endDialog(2);
-        const std::pair<const char16_t*, const char*> fields[] = {{u"SLELEISTUNG", "Druckerpapier"},
-                                                                  {u"SLEBETRAG", "4711,00"}};
-        for (const auto& [name, text] : fields) {
-          auto* edit = dynamic_cast<QLineEdit*>(dialog->control(name)->asWidget());
-          ASSERT_NE(edit, nullptr);
-          edit->setFocus();
-          edit->selectAll();
-          edit->insert(QString::fromUtf8(text));
-        }
-        dialog->pshOk();
-      });
-    });
-    const std::uint32_t count = bookings->buchungen()->recCount();
-    bookings->pshNeu();
-    ASSERT_EQ(bookings->buchungen()->recCount(), count + 1);
     std::printf("ready\n");
     std::fflush(stdout);
     test::waitForParent();
@@ -1024,6 +1037,140 @@ TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextS
       EXPECT_EQ(listed, QStringList{"ETAT1: Summen nach den Buchungen berichtigt: " + mended});
       EXPECT_TRUE(texts().filter(mended).isEmpty());
     }
+    if (second) {
+      second->closeWriteChannel();
+      EXPECT_TRUE(second->waitForFinished(60000));
+    }
+  }
+}
+
+// Another workstation's hold on the account 0200.5200: its record lock, as a window writing the
+// account holds it. Taken, then "ready"; a byte "r" from the parent lets it go a moment later
+// ("released"); the end of the parent's input ends it.
+TEST(TotalsLockChild, HoldTheAccount) {
+  const QString data = qEnvironmentVariable("VZ_ROAD_DATA");
+  if (data.isEmpty()) GTEST_SKIP() << "runs as the other workstation of SchoolTotalsRoad";
+  db::DbServer accounts(data + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(goAccount(accounts, kSchulleitung));
+  ASSERT_TRUE(accounts.rLock());
+  std::printf("ready\n");
+  std::fflush(stdout);
+  char c;
+  while (::read(STDIN_FILENO, &c, 1) > 0) {
+    if (c != 'r') continue;
+    QThread::msleep(300);  // the other window's write takes a moment
+    accounts.unlock();
+    std::printf("released\n");
+    std::fflush(stdout);
+  }
+}
+
+// A bookings window closes while another workstation holds its account's record: let go within
+// the retry time, the totals are written as ever and nothing is said.
+TEST_F(SchoolTotalsRoad, TheTotalsWaitForAnAccountLockLetGoSoon) {
+  auto holder = test::startChildTest("TotalsLockChild.HoldTheAccount", {{"VZ_ROAD_DATA", data()}});
+  ASSERT_TRUE(test::waitForOutput(*holder, "ready"));
+  // A generous retry time: the test must not hang on how fast the other process lets go.
+  const int retry = db::lockRetryTime();
+  db::setLockRetryTime(120000);
+  const Totals before = storedTotals(data(), kSchulleitung);
+  Totals afterClose;
+  QStringList boxes;
+  inLoop = [&](GuiStart& gui) {
+    DtaBuchung* bookings = nullptr;
+    bookOnSchulleitung(gui, bookings);
+    ASSERT_NE(bookings, nullptr);
+    m_ui.clear();
+    holder->write("r");
+    ASSERT_TRUE(holder->waitForBytesWritten(60000));
+    bookings->pshClose();
+    QApplication::processEvents();
+    afterClose = storedTotals(data(), kSchulleitung);
+    boxes = texts();
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  db::setLockRetryTime(retry);
+  EXPECT_TRUE(test::waitForOutput(*holder, "released"));
+  holder->closeWriteChannel();
+  EXPECT_TRUE(holder->waitForFinished(60000));
+
+  EXPECT_EQ(afterClose, bookedTotals(data(), kSchulleitung));
+  EXPECT_EQ(afterClose.b, before.b + 471100);
+  EXPECT_TRUE(boxes.filter("Summen").isEmpty()) << boxes.join('|').toStdString();
+  EXPECT_TRUE(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen").isEmpty());
+}
+
+// Held throughout: the box says the totals were not written and who puts them right; the next
+// start does (alone by its table check, with another workstation logged on by the mark the window
+// left), and its totals then equal the sum of the account's bookings.
+TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
+  struct Case {
+    bool secondWorkstation;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.secondWorkstation);
+    auto holder = test::startChildTest("TotalsLockChild.HoldTheAccount", {{"VZ_ROAD_DATA", data()}});
+    ASSERT_TRUE(test::waitForOutput(*holder, "ready"));
+    const Totals before = storedTotals(data(), kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    Totals afterClose;
+    QStringList boxes;
+    inLoop = [&](GuiStart& gui) {
+      DtaBuchung* bookings = nullptr;
+      bookOnSchulleitung(gui, bookings);
+      ASSERT_NE(bookings, nullptr);
+      m_ui.clear();
+      bookings->pshClose();
+      QApplication::processEvents();
+      afterClose = storedTotals(data(), kSchulleitung);
+      boxes = texts();
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    EXPECT_EQ(afterClose, before) << "nothing written past the lock";
+    EXPECT_EQ(boxes.filter("Summen"),
+              QStringList{"Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
+                          "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
+                          "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
+                          "richtiggestellt."});
+    EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen"), QStringLiteral("1"));
+
+    // The next start.
+    std::unique_ptr<QProcess> second;
+    if (c.secondWorkstation) {
+      second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+      ASSERT_TRUE(test::waitForOutput(*second, "ready"));
+    }
+    const Totals truth = bookedTotals(data(), kSchulleitung);
+    ASSERT_EQ(truth.b, before.b + 471100);
+    const QString mended = QStringLiteral("Konto 0200.5200 Schulleit.: Verbraucht %1 statt %2, Restmittel %3 statt %4")
+                               .arg(transform(truth.b / 100.0, u"9,999,999.99").trimmed(),
+                                    transform(before.b / 100.0, u"9,999,999.99").trimmed(),
+                                    transform(truth.r / 100.0, u"9,999,999.99").trimmed(),
+                                    transform(before.r / 100.0, u"9,999,999.99").trimmed());
+    listed.clear();
+    m_ui.clear();
+    Totals atStart;
+    inLoop = [&](GuiStart& gui) {
+      atStart = storedTotals(data(), kSchulleitung);
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    EXPECT_EQ(atStart, truth);
+    if (c.secondWorkstation) {
+      const QStringList told = texts().filter(mended);
+      ASSERT_EQ(told.size(), 1) << texts().join('|').toStdString();
+      EXPECT_TRUE(
+          told[0].startsWith("Beim Schließen eines Buchungsfensters konnten die Summen seines Kontos nicht "
+                             "eingetragen werden."))
+          << told[0].toStdString();
+    } else {
+      EXPECT_EQ(listed, QStringList{"ETAT1: Summen nach den Buchungen berichtigt: " + mended});
+    }
+    EXPECT_TRUE(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen").isEmpty());
     if (second) {
       second->closeWriteChannel();
       EXPECT_TRUE(second->waitForFinished(60000));

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "data/kontosummen.h"
 #include "budget/buchungen.h"
 #include "budget/commands.h"
 #include "budget/dlgeditbuchung.h"
@@ -380,7 +381,11 @@ TEST_F(Bookings, ClosingRefusalsLeaveTheTotals) {
     m_window->pshKill();
     m_school.ui.clear();
     m_window->pshClose();
-    EXPECT_EQ(m_school.texts(), QStringList({"Eintrag im Moment nicht möglich!"}));
+    EXPECT_EQ(m_school.texts(),
+              QStringList({"Die Summen des Kontos 2300.5204 Sport konnten im Moment nicht eingetragen werden: Das "
+                           "Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\nSie werden "
+                           "mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt."}));
+    EXPECT_EQ(summenOffen(m_school.data()), 1) << "the next start mends them";
   }
   EXPECT_EQ(account(kSport, u"B_BETR"), spent);
   m_window.reset();

@@ -2,7 +2,11 @@
 
 #include "shelltest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QLineEdit>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -14,6 +18,7 @@
 #include "core/inifile.h"
 #include "shell/programapplication.h"
 #include "shell/winshell.h"
+#include "platform/base/date.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/dbsettings.h"
 #include "platform/desk/shellopen.h"
@@ -386,6 +391,177 @@ TEST_F(FreeAccessTest, TheStockTableOpensInItsOrderBereich) {
   db::DbServer* server = browsers()[0]->browser()->server();
   EXPECT_EQ(server->indexOrd(), 1);
   EXPECT_EQ(server->fieldGet(1).toString().trimmed(), QStringLiteral("Biologie"));
+}
+
+// The free browser on a copy of the school's data: a cell is written straight into the table
+// under the record's lock; what the field cannot hold, or a record another workstation holds,
+// leaves the cell and the file as they were and says why.
+class FreeAccessSchoolTest : public FreeAccessTest {
+ protected:
+  void SetUp() override {
+    FreeAccessTest::SetUp();
+    const QDir school(fixture(QStringLiteral("school")));
+    for (const char* f : {"ETAT1.DBF", "ETAT1.CDX", "ETAT3.DBF", "ETAT3.CDX", "JAHR.DBF", "JAHR.CDX"})
+      ASSERT_TRUE(QFile::copy(school.filePath(QString::fromLatin1(f)), store.dataDir() + QString::fromLatin1(f)));
+    for (const QString& f : QDir(store.dataDir()).entryList(QDir::Files))
+      QFile::setPermissions(store.dataDir() + f, QFile::ReadOwner | QFile::WriteOwner);
+    // The school's tables keep dates as text; a table of the kind with a date field.
+    ASSERT_TRUE(db::DbServer::create(table("TERMINE.DBF"), {{"TERMIN", u'D', 8, 0}, {"ANLASS", u'C', 20, 0}}));
+    db::DbServer t(table("TERMINE.DBF"));
+    ASSERT_TRUE(t.appendRecord({{1, Date::fromYmd(2025, 5, 12)}, {2, QStringLiteral("Inventur")}}));
+  }
+  QString table(const char* name) const { return store.dataDir() + QString::fromLatin1(name); }
+  static QByteArray bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Freier Datenzugriff on the table; its browser.
+  grid::DataBrowser* open(const char* name) {
+    ui.answerFiles({table(name)});
+    shell->freierZugriff();
+    if (browsers().isEmpty()) return nullptr;
+    DtwFreeBrowser* w = browsers().last();
+    w->frame()->showNormal();
+    w->activateWindow();
+    QApplication::processEvents();
+    return w->browser();
+  }
+  void closeAll() {
+    for (DtwFreeBrowser* b : browsers()) b->pshClose();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // As the user edits a cell: the cell's editor, its text replaced by typing, then Enter.
+  static void typeInto(grid::DataBrowser* b, int row, const char* field, const QString& entry) {
+    const QModelIndex index = b->serverModel()->index(row, b->columnNumber(QString::fromLatin1(field)) - 1);
+    b->setCurrentIndex(index);
+    b->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(b->indexWidget(index));
+    ASSERT_NE(editor, nullptr) << field;
+    editor->setFocus();
+    editor->selectAll();
+    // Typed where the test library has the keys, else put in as an input method would.
+    if (entry.isEmpty())
+      QTest::keyClick(editor, Qt::Key_Backspace);
+    else if (std::all_of(entry.begin(), entry.end(), [](QChar c) { return c.unicode() < 128; }))
+      QTest::keyClicks(editor, entry);
+    else
+      editor->insert(entry);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  static QString shown(grid::DataBrowser* b, int row, const char* field) {
+    const QModelIndex index = b->serverModel()->index(row, b->columnNumber(QString::fromLatin1(field)) - 1);
+    return b->serverModel()->data(index).toString();
+  }
+};
+
+TEST_F(FreeAccessSchoolTest, AnEditLandsUnderTheRecordLockOrNotAtAll) {
+  grid::DataBrowser* b = open("ETAT1.DBF");
+  ASSERT_NE(b, nullptr);
+  db::DbServer* server = b->server();
+  const std::uint32_t recno = b->serverModel()->recnoAt(2);
+  const auto readBack = [&](const char* field) {
+    db::DbServer other(table("ETAT1.DBF"));
+    other.goTo(recno);
+    return other.fieldGet(QString::fromLatin1(field));
+  };
+  const Value rest = readBack("R_BETR");
+
+  typeInto(b, 2, "V_BETR", QStringLiteral("1.500,25"));
+  EXPECT_EQ(readBack("V_BETR"), Value(1500.25));
+  EXPECT_EQ(readBack("R_BETR"), rest) << "only the field typed into";
+  EXPECT_EQ(shown(b, 2, "V_BETR"), QStringLiteral("1500,25"));
+  EXPECT_TRUE(server->lockList().isEmpty()) << "the lock goes with the write";
+  EXPECT_TRUE(ui.messages().empty());
+
+  // Another workstation holds the record: the box, the file and the cell as they were.
+  db::DbServer other(table("ETAT1.DBF"));
+  other.goTo(recno);
+  ASSERT_TRUE(other.rLock());
+  const QByteArray before = bytes(table("ETAT1.DBF"));
+  typeInto(b, 2, "V_BETR", QStringLiteral("9"));
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Eintrag im Moment nicht möglich!"));
+  EXPECT_EQ(bytes(table("ETAT1.DBF")), before);
+  EXPECT_EQ(shown(b, 2, "V_BETR"), QStringLiteral("1500,25"));
+  // Enter on a cell left as it was is no change: nothing to lock, nothing said.
+  typeInto(b, 2, "V_BETR", QStringLiteral("1500,25"));
+  EXPECT_EQ(ui.messages().size(), 1u);
+  other.unlock();
+  typeInto(b, 2, "V_BETR", QStringLiteral("9"));
+  EXPECT_EQ(readBack("V_BETR"), Value(9.0));
+  EXPECT_EQ(ui.messages().size(), 1u);
+
+  // A logical field is a check box; its click is written under the lock as well.
+  grid::DataBrowser* jahr = open("JAHR.DBF");
+  ASSERT_NE(jahr, nullptr);
+  const QModelIndex aktiv = jahr->serverModel()->index(0, jahr->columnNumber(u"AKTIV") - 1);
+  const bool was = jahr->serverModel()->data(aktiv, Qt::CheckStateRole).toInt() == Qt::Checked;
+  EXPECT_TRUE(jahr->serverModel()->setData(aktiv, was ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+  db::DbServer years(table("JAHR.DBF"));
+  years.goTo(jahr->serverModel()->recnoAt(0));
+  EXPECT_EQ(years.fieldGet(u"AKTIV"), Value(!was));
+  EXPECT_TRUE(jahr->server()->lockList().isEmpty());
+  closeAll();
+}
+
+TEST_F(FreeAccessSchoolTest, WhatAFieldCannotHoldLeavesTheTableByteForByte) {
+  struct Case {
+    const char* table;
+    const char* field;
+    QString entry;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"ETAT1.DBF", "V_BETR", "abc", "„abc“ ist keine Zahl."},
+      {"ETAT1.DBF", "V_BETR", "12.5", "ist keine Zahl"},
+      {"ETAT1.DBF", "B_BETR", "12345678,00", "höchstens 10 Zeichen auf, davon 2 nach dem Komma"},
+      {"ETAT1.DBF", "R_BETR", "1,005", "passt nicht in das Feld"},
+      {"ETAT1.DBF", "R_BETR", "", "Im Feld R_BETR muss eine Zahl stehen."},
+      {"ETAT1.DBF", "KONTO", "0200.5200       Schulleitung und Verwaltung", "höchstens 27 Zeichen"},
+      {"ETAT1.DBF", "L_BUCH", QStringLiteral("12.03.2025 ✓"), "Zeichen, die das Feld L_BUCH nicht speichern kann"},
+      {"ETAT3.DBF", "ZEICHEN", "12", "passt nicht in das Feld"},
+      {"ETAT3.DBF", "ZEICHEN", "J", "„J“ ist keine Zahl."},
+      {"ETAT3.DBF", "KUERZEL", "ABCDE", "höchstens 4 Zeichen"},
+      {"TERMINE.DBF", "TERMIN", "120", "„120“ ist kein Datum."},
+      {"TERMINE.DBF", "TERMIN", "30.02.2025", "ist kein Datum"},
+      {"TERMINE.DBF", "TERMIN", "12.05.25.1", "TT.MM.JJJJ"},
+  };
+  QMap<QString, QByteArray> before;
+  for (const char* t : {"ETAT1.DBF", "ETAT3.DBF", "TERMINE.DBF"}) before[t] = bytes(table(t));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.field + " " + c.entry.toStdString());
+    grid::DataBrowser* b = open(c.table);
+    ASSERT_NE(b, nullptr);
+    const QString was = shown(b, 0, c.field);
+    ui.clear();
+    typeInto(b, 0, c.field, c.entry);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].caption, QStringLiteral("Eingabe nicht möglich"));
+    EXPECT_TRUE(ui.messages()[0].text.contains(QString::fromUtf8(c.says))) << ui.messages()[0].text.toStdString();
+    EXPECT_EQ(shown(b, 0, c.field), was);
+    EXPECT_TRUE(b->server()->lockList().isEmpty());
+    closeAll();
+  }
+  for (const char* t : {"ETAT1.DBF", "ETAT3.DBF", "TERMINE.DBF"}) EXPECT_EQ(bytes(table(t)), before[t]) << t;
+
+  // What the fields hold lands.
+  grid::DataBrowser* b = open("TERMINE.DBF");
+  ASSERT_NE(b, nullptr);
+  typeInto(b, 0, "TERMIN", QStringLiteral("29.02.2028"));
+  typeInto(b, 0, "ANLASS", QStringLiteral("Zeugnisübergabe"));
+  db::DbServer t(table("TERMINE.DBF"));
+  t.goTop();
+  EXPECT_EQ(t.fieldGet(u"TERMIN"), Value(Date::fromYmd(2028, 2, 29)));
+  EXPECT_EQ(t.fieldGet(u"ANLASS").toString().trimmed(), QStringLiteral("Zeugnisübergabe"));
+  typeInto(b, 0, "TERMIN", QString());
+  db::DbServer again(table("TERMINE.DBF"));
+  again.goTop();
+  EXPECT_TRUE(again.fieldGet(u"TERMIN").toDate().isEmpty()) << "an empty date is a date field's blank";
+  EXPECT_TRUE(shown(b, 0, "TERMIN").trimmed().isEmpty() ||
+              shown(b, 0, "TERMIN") == QString::fromLatin1(kEmptyDateText));
+  closeAll();
 }
 
 TEST(FreeAccess, OnlyTheStockTableItselfIsTheStockTable) {

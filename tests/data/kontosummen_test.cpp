@@ -142,3 +142,40 @@ TEST(KontoSummen, TheStartsMendLeavesALockedAccountAndSaysSo) {
   kontoSummenNachAbbruch(dir.path());
   EXPECT_TRUE(dir.ui().messages().empty());
 }
+
+// The mark of totals a bookings window could not write: raised by each such window, taken away by
+// a mend that left every account in order, but not when a new mark came while it ran, nor while
+// an account could not be mended.
+TEST(KontoSummen, TheMarkOfUnwrittenTotalsGoesOnlyWithEveryAccountInOrder) {
+  DataDir dir;
+  createAllTables(dir.path());
+  fill(dir.path(), {{kSport, 100, 0, 100}, {kChemie, 500, 60, 440}}, {{kSport, 40}, {kChemie, 60}});
+  EXPECT_EQ(summenOffen(dir.path()), 0);
+  ASSERT_TRUE(summenOffenMerken(dir.path()));
+  ASSERT_TRUE(summenOffenMerken(dir.path()));
+  EXPECT_EQ(summenOffen(dir.path()), 2);
+  summenOffenErledigt(dir.path(), 1);  // read before a third window's mark: it stays
+  EXPECT_EQ(summenOffen(dir.path()), 2);
+
+  {
+    db::DbServer other(dir.path("Etat1.dbf"), db::OpenOptions(db::ShareMode::Shared));
+    other.goTop();
+    ASSERT_TRUE(other.rLock());
+    kontoSummenNachAbbruch(dir.path(), false);
+  }
+  EXPECT_EQ(summenOffen(dir.path()), 2) << "the locked account is still wrong";
+  ASSERT_EQ(dir.ui().messages().size(), 1u);
+  EXPECT_TRUE(dir.ui().messages()[0].text.startsWith(
+      "Beim Schließen eines Buchungsfensters konnten die Summen seines Kontos nicht eingetragen werden.\r\n\r\n"
+      "Die Summen dieser Konten stimmen nicht mit ihren Buchungen überein und konnten im Moment nicht"));
+
+  dir.ui().clear();
+  kontoSummenNachAbbruch(dir.path(), false);
+  EXPECT_EQ(summenOffen(dir.path()), 0);
+  EXPECT_EQ(accounts(dir.path())[0], "2300.5204       Sport 40.00 60.00 01.02.2025");
+
+  // The table check takes it away as well.
+  ASSERT_TRUE(summenOffenMerken(dir.path()));
+  ASSERT_TRUE(fileCheck(true));
+  EXPECT_EQ(summenOffen(dir.path()), 0);
+}

@@ -32,6 +32,9 @@ DataBrowser::DataBrowser(gui::Window* owner, const gui::ControlTemplate& t)
                  MsgIcon::Information)
         .show();
   });
+  connect(m_model, &ServerModel::valueRefused, this, [](const QString& text) {
+    gui::TextBox(QStringLiteral("Eingabe nicht möglich"), text, MsgButtons::Ok, MsgIcon::Exclamation).show();
+  });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (!Control::owner() || !index.isValid()) return;
     gui::ControlEvent e;

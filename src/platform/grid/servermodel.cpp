@@ -1,7 +1,11 @@
 #include "platform/grid/servermodel.h"
 
+#include <algorithm>
+
+#include "platform/base/codepage.h"
 #include "platform/base/date.h"
 #include "platform/base/picture.h"
+#include "platform/db/numbertext.h"
 
 namespace vz::grid {
 
@@ -233,21 +237,107 @@ Qt::ItemFlags ServerModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-Value ServerModel::toFieldValue(const GridColumn& column, const QVariant& value) const {
-  if (column.checkBox) return value.toInt() == Qt::Checked;
+namespace {
+
+const QString kOldValueStays = QStringLiteral("\r\nDer alte Wert bleibt erhalten.");
+
+// "1,50" into a field of one decimal: the digits beyond the field's decimals are not all zero.
+bool moreDecimalsThan(QStringView text, int decimals) {
+  const qsizetype comma = text.indexOf(u',');
+  if (comma < 0) return false;
+  const QStringView beyond = text.mid(comma + 1 + qMax(0, decimals));
+  return std::any_of(beyond.begin(), beyond.end(), [](QChar c) { return c != u'0'; });
+}
+
+}  // namespace
+
+bool ServerModel::toFieldValue(const GridColumn& column, const QVariant& value, int role, Value& out,
+                               QString& why) const {
+  if (column.checkBox && role == Qt::CheckStateRole) {
+    out = value.toInt() == Qt::Checked;
+    return true;
+  }
   const QString text = value.toString();
+  const QString shown = text.trimmed();
+  const QString field = column.name;
   switch (column.type.unicode()) {
     case u'N':
-    case u'F':
-      return readNumber(text).value_or(0.0);
-    case u'D':
-      return ctod(text.trimmed());
-    case u'L': {
-      const QString t = text.trimmed().toUpper();
-      return t.startsWith(u'T') || t.startsWith(u'J') || t.startsWith(u'Y');
+    case u'F': {
+      const std::optional<double> number = readNumber(shown);
+      const QString room =
+          QStringLiteral("Das Feld %1 nimmt Zahlen mit höchstens %2 Zeichen auf, davon %3 nach dem Komma.")
+              .arg(field)
+              .arg(column.length)
+              .arg(column.decimals);
+      if (!number) {
+        why = (shown.isEmpty()
+                   ? QStringLiteral("Im Feld %1 muss eine Zahl stehen.").arg(field)
+                   : QStringLiteral("„%1“ ist keine Zahl.\r\nDas Feld %2 nimmt nur Zahlen auf.").arg(shown, field)) +
+              kOldValueStays;
+        return false;
+      }
+      if (moreDecimalsThan(shown, column.decimals) ||
+          db::formatNumber(*number, column.length, column.decimals).isEmpty()) {
+        why = QStringLiteral("Die Zahl %1 passt nicht in das Feld.\r\n").arg(shown) + room + kOldValueStays;
+        return false;
+      }
+      out = db::roundHalfAway(*number, column.decimals);
+      return true;
     }
-    default:
-      return text;
+    case u'D': {
+      const Date date = ctod(shown);
+      if (!shown.isEmpty() && date.isEmpty()) {
+        why = QStringLiteral(
+                  "„%1“ ist kein Datum.\r\nDas Feld %2 nimmt ein Datum in der Form TT.MM.JJJJ auf oder bleibt leer.")
+                  .arg(shown, field) +
+              kOldValueStays;
+        return false;
+      }
+      out = date;
+      return true;
+    }
+    case u'L': {
+      QString t = shown.toUpper();
+      if (t.size() == 3 && t.startsWith(u'.') && t.endsWith(u'.')) t = t.mid(1, 1);
+      if (t == u"T" || t == u"J" || t == u"Y") {
+        out = true;
+      } else if (t == u"F" || t == u"N") {
+        out = false;
+      } else {
+        why =
+            QStringLiteral(
+                "„%1“ ist kein logischer Wert.\r\nDas Feld %2 nimmt nur T, J oder Y (wahr) und F oder N (falsch) auf.")
+                .arg(shown, field) +
+            kOldValueStays;
+        return false;
+      }
+      return true;
+    }
+    case u'M':
+      out = text;
+      return true;
+    default: {
+      bool lossless = true;
+      const QByteArray bytes = encode(m_server ? m_server->codePage() : CodePage::Ansi, text, &lossless);
+      if (!lossless) {
+        why = QStringLiteral("Der Text enthält Zeichen, die das Feld %1 nicht speichern kann.").arg(field) +
+              kOldValueStays;
+        return false;
+      }
+      // Blanks at the end are the field's padding; anything else must fit.
+      QString kept = text;
+      while (kept.endsWith(u' ')) kept.chop(1);
+      if (kept.size() > column.length) {
+        why = QStringLiteral("Der Text ist %1 Zeichen lang; das Feld %2 nimmt höchstens %3 Zeichen auf.")
+                  .arg(kept.size())
+                  .arg(field)
+                  .arg(column.length) +
+              kOldValueStays;
+        return false;
+      }
+      out = kept;
+      return true;
+    }
   }
 }
 
@@ -255,8 +345,18 @@ bool ServerModel::setData(const QModelIndex& index, const QVariant& value, int r
   if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) || !m_server) return false;
   if (role != Qt::EditRole && role != Qt::CheckStateRole) return false;
   const GridColumn column = m_columns[index.column()];
+  if (role == Qt::CheckStateRole && !column.checkBox) return false;
   const std::uint32_t recno = m_rows.recnoAt(index.row());
   if (recno == 0) return false;
+  // An entry left as the cell showed it is no change: nothing is locked or written.
+  const QVariant shown = data(index, role);
+  if (role == Qt::CheckStateRole ? shown.toInt() == value.toInt() : shown.toString() == value.toString()) return true;
+  Value stored;
+  QString why;
+  if (!toFieldValue(column, value, role, stored, why)) {
+    emit valueRefused(why);
+    return false;
+  }
   if (m_server->recNo() != recno) m_server->goTo(recno);
   // Written under the record lock: the user's own lock when the record holds one, else one
   // taken for this write and given back at once.
@@ -266,7 +366,7 @@ bool ServerModel::setData(const QModelIndex& index, const QVariant& value, int r
     return false;
   }
   m_writing = true;
-  const bool ok = m_server->fieldPut(column.fieldPos, toFieldValue(column, value));
+  const bool ok = m_server->fieldPut(column.fieldPos, stored);
   m_writing = false;
   if (!held) m_server->unlock(recno);
   serverNotified(db::DbServer::Notify::FieldChange, recno);

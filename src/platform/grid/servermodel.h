@@ -43,7 +43,9 @@ struct GridColumn {
 // navigation visits, found on demand (RowIndex); cells are read without moving the server. The
 // model follows the server's notifications: a changed record shows at once, an appended one
 // becomes a row, a new filter or order lays the rows out anew. Cells are written only once the
-// grid is made writable (setReadOnly(false)), and then under the record lock.
+// grid is made writable (setReadOnly(false)), and then under the record lock; an entry the field
+// cannot hold (no date, no number, a number too wide, text too long …) is refused before anything
+// is locked or written, and an entry left as it was writes nothing.
 class ServerModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -99,6 +101,8 @@ class ServerModel : public QAbstractTableModel {
   void currentRecordChanged(std::uint32_t recno);
   // A write was refused because another user holds the record.
   void lockRefused();
+  // A typed value was refused because its field cannot hold it; `text` says why, for the user.
+  void valueRefused(const QString& text);
 
  private:
   struct Row {
@@ -109,7 +113,8 @@ class ServerModel : public QAbstractTableModel {
   const Row& row(int r) const;
   void serverNotified(db::DbServer::Notify kind, quint32 recno);
   void relayout();
-  Value toFieldValue(const GridColumn& column, const QVariant& value) const;
+  // The value a cell's entry gives its field; false with the reason when the field cannot hold it.
+  bool toFieldValue(const GridColumn& column, const QVariant& value, int role, Value& out, QString& why) const;
 
   QPointer<db::DbServer> m_server;
   QList<GridColumn> m_columns;
