@@ -182,6 +182,7 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   out.ok = true;
   out.keptIn = swapped.keptIn;
   out.note = swapped.error;
+  out.keptIncomplete = !swapped.keptMissing.isEmpty();
   return out;
 }
 
@@ -331,8 +332,12 @@ bool restoreZip(gui::ShellWindow& shell) {
         kFehler);
     return false;
   }
-  utlMessageInfo(QStringLiteral("Sicherheitskopie wurde eingelesen.") +
-                 (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
+  const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") +
+                       (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note);
+  if (out.keptIncomplete)  // no plain success: the old data are not all kept
+    utlMessageAlert(done, kFehler);
+  else
+    utlMessageInfo(done);
   const QuietCleanReport oneBox;
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");

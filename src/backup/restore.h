@@ -37,6 +37,8 @@ struct RestoreOutcome {
   QStringList left;  // after a failure: live files that could not be put back (error says where)
   QString keptIn;    // the folder that holds the old files when they are not where they belong
   QString note;      // after success: what the user must know (the safety copy kept elsewhere)
+  // After success: the copy of the old data in "Vor_Einlesen" lacks files (the note names them).
+  bool keptIncomplete = false;
   // The last line of a failure's box: the data are unchanged, unless files were left.
   QString unchangedLine() const {
     return left.isEmpty() ? QStringLiteral("\r\nDie Daten sind unverändert.") : QString();

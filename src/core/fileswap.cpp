@@ -1,5 +1,6 @@
 #include "core/fileswap.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "platform/base/atomicfile.h"
@@ -67,12 +69,34 @@ bool syncFile(const QString& path) {
   return ::close(fd) == 0 && synced == 0;
 }
 
+// Every lock of the swap is one byte far past any content, as the table layer's are: on a file
+// system with mandatory byte locks (an SMB share) a lock refuses writes into its range through
+// every other handle, and the marks go through handles of their own. A whole-file lock of an older
+// run still conflicts with it, so both keep each other out.
+constexpr off_t kLockByte = off_t(1) << 48;
+
 bool lockFd(int fd) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
+  fl.l_start = kLockByte;
+  fl.l_len = 1;
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the file open at fd is the one at the name (no link followed).
+bool isAt(int fd, const QByteArray& path) {
+  struct stat held {
+  }, named{};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named);
+}
+
+// Removes the name only while it holds the file open at fd, so that a journal another job put
+// there meanwhile stays. The check and the removal are two calls; in between only a holder of
+// the lock on that file (which fd holds) may replace it, and none does.
+bool removeIfOurs(int fd, const QByteArray& path) { return isAt(fd, path) && ::unlink(path.constData()) == 0; }
 
 bool isLink(const QString& path) {
   struct stat st {};
@@ -90,20 +114,69 @@ bool lockIsFree(const QString& path) {
   return free;
 }
 
-// Removes one of the program's folders below the data directory (`name` relative to it). The
-// data folder is shared: a link at that name goes as a link, a name that reaches through a
-// link is left, and nothing inside is followed (removeRecursively removes links as files).
-bool removeTree(const QString& dataDir, const QString& name) {
-  QString path = dataDir;
-  const QStringList parts = withoutSlash(name).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    path += (i ? QStringLiteral("/") : QString()) + parts[i];
-    struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0) return errno == ENOENT;
-    if (S_ISLNK(st.st_mode)) return i == parts.size() - 1 && ::unlink(native(path).constData()) == 0;
-    if (!S_ISDIR(st.st_mode)) return false;
+bool removeAt(int parent, const char* name, int depth);
+
+// Empties the folder open at fd and closes fd. Each folder below is opened from its parent's handle
+// with O_NOFOLLOW, so one swapped for a link meanwhile is removed as a link, never emptied.
+bool emptyFolder(int fd, int depth) {
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
   }
-  return parts.isEmpty() ? false : QDir(path).removeRecursively();
+  QList<QByteArray> names;  // read whole first: removing while reading may pass entries over
+  while (const dirent* d = ::readdir(dir))
+    if (::strcmp(d->d_name, ".") != 0 && ::strcmp(d->d_name, "..") != 0) names << QByteArray(d->d_name);
+  bool ok = true;
+  for (const QByteArray& name : std::as_const(names)) ok = removeAt(::dirfd(dir), name.constData(), depth + 1) && ok;
+  ::closedir(dir);
+  return ok;
+}
+
+// Removes the entry of the folder open at parent: a file or a link as such, a folder emptied
+// through its own handle first.
+bool removeAt(int parent, const char* name, int depth) {
+  struct stat st {};
+  if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+  if (depth > 32) return false;  // no folder of the program's is that deep
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    // Swapped for a link or a file since it was looked at: that goes as it is.
+    return (errno == ELOOP || errno == ENOTDIR) && (::unlinkat(parent, name, 0) == 0 || errno == ENOENT);
+  }
+  emptyFolder(fd, depth);
+  return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+// Removes one of the program's folders below the data directory (`name` relative to it). The
+// data folder is shared: a link at that name goes as a link, a name that reaches through a link
+// is left, and nothing inside is followed.
+bool removeTree(const QString& dataDir, const QString& name) {
+  const QStringList parts = withoutSlash(name).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return false;
+  // The data directory itself may be reached through a link (a mount point): that one is followed.
+  int dir = ::open(native(withoutSlash(dataDir)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    const int next = ::openat(dir, native(parts[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(dir);
+    if (next < 0) return err == ENOENT;
+    dir = next;
+  }
+  const QByteArray last = native(parts.last());
+  struct stat st {};
+  bool ok = false;
+  if (::fstatat(dir, last.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    ok = errno == ENOENT;
+  else if (S_ISLNK(st.st_mode))
+    ok = ::unlinkat(dir, last.constData(), 0) == 0;
+  else if (S_ISDIR(st.st_mode))
+    ok = removeAt(dir, last.constData(), 0);
+  ::close(dir);
+  return ok;
 }
 
 struct SwapEntry {
@@ -119,7 +192,8 @@ struct Journal {
   char state = 'S';
   QString job, staging, safety, keepAs;
   QList<SwapEntry> entries;
-  QStringList asides;  // files an undo set aside (appended after the end line, each before its move)
+  QStringList asides;    // files an undo set aside (appended after the end line, each before its move)
+  bool keeping = false;  // the safety copy moves into keepAs (appended once the older copy is gone)
 };
 
 const QByteArray kMagic = " vuzire swap 1";
@@ -148,6 +222,7 @@ std::optional<Journal> decode(const QByteArray& bytes) {
       // Notes of an undo follow; one cut off while being appended is left out.
       for (qsizetype k = i + 1; k + 1 < lines.size(); ++k) {
         const QStringList f = QString::fromUtf8(lines[k]).split(QLatin1Char('\t'));
+        if (lines[k] == "keeping") j.keeping = true;
         if (f.size() == 2 && f[0] == QLatin1String("aside") && sound(f[1]) &&
             f[1].startsWith(QLatin1String(kSwapSetAside) + QLatin1Char('/')))
           j.asides << f[1];
@@ -177,14 +252,15 @@ std::optional<Journal> decode(const QByteArray& bytes) {
 }
 
 // The journal's file, locked for as long as this object lives: a start on another workstation
-// leaves a job alone that is still running, and a second job finds the journal taken.
+// leaves a job alone that is still running, and a second job finds the journal taken. Its lock
+// counts only while the locked file is the one at the name, and the job removes the name only
+// while it holds its own journal.
 class JournalFile {
  public:
   enum class Made { Ok, Taken, Failed };
-  enum class Open { Ok, Busy, Failed };
+  enum class Open { Ok, Busy, Gone, Failed };
 
   ~JournalFile() {
-    if (m_writeFd >= 0 && m_writeFd != m_fd) ::close(m_writeFd);
     if (m_fd >= 0) ::close(m_fd);
   }
 
@@ -193,10 +269,10 @@ class JournalFile {
   // has no hard links (FAT, some NAS and FUSE shares) rename(2) without replacing does, and where
   // that is missing too, the name is first claimed by an exclusive create whose lock is taken
   // before the whole journal is renamed over it (a start that finds the claim empty and free
-  // drops it, see emptyClaim).
+  // drops it). Then it is read back by its name.
   Made create(const QString& dataDir, const QByteArray& content) {
-    const QString path = dataDir + QLatin1String(kSwapJournal);
-    QByteArray temp = native(path + QStringLiteral(".XXXXXX"));
+    m_path = native(dataDir + QLatin1String(kSwapJournal));
+    QByteArray temp = m_path + ".XXXXXX";
     m_fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (m_fd < 0) return failed(errno);
     ::fchmod(m_fd, 0666 & ~currentUmask());
@@ -208,25 +284,21 @@ class JournalFile {
       written += n;
     }
     if (::fsync(m_fd) != 0) return failed(errno, temp);
-    const Made placed = place(temp, native(path));
+    const Made placed = place(temp, m_path);
     if (placed != Made::Ok) return placed;
-    // Marks go through a handle opened by the journal's name, while the one it was written
-    // through keeps the lock: a FUSE file system that works by names (FAT through FUSE) writes
-    // through the old handle to the old name.
-    m_writeFd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    struct stat held {};
-    struct stat named {};
-    if (m_writeFd < 0 || ::fstat(m_fd, &held) != 0 || ::fstat(m_writeFd, &named) != 0 || held.st_dev != named.st_dev ||
-        held.st_ino != named.st_ino) {
-      const int err = m_writeFd < 0 ? errno : EIO;
-      ::unlink(native(path).constData());
+    // The journal at its name is the one written, read through a handle of that name: a FUSE file
+    // system that works by names writes through the old handle to the old name, and one may drop
+    // writes. One that is not ours is left alone.
+    if (!isAt(m_fd, m_path)) return failed(EIO);
+    if (!landed(0, content)) {
+      removeIfOurs(m_fd, m_path);
       AtomicFile::syncDirectory(dataDir);
-      return failed(err);
+      return failed(EIO);
     }
     // A journal that may not last names a job that moved no file: it goes again.
     if (!AtomicFile::syncDirectory(dataDir)) {
       const int err = errno;
-      ::unlink(native(path).constData());
+      removeIfOurs(m_fd, m_path);
       AtomicFile::syncDirectory(dataDir);
       return failed(err);
     }
@@ -259,11 +331,20 @@ class JournalFile {
     }
   }
 
+  // The file at the name, locked. A start may open a job's claim just before the job renames its
+  // whole journal over it and lets the claim go: a lock counts only while its file is still the
+  // one at the name, else the start looks again.
   Open openExisting(const QString& path) {
-    m_fd = m_writeFd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
-    if (m_fd < 0) return Open::Failed;
-    if (lockFd(m_fd)) return Open::Ok;
-    return errno == EAGAIN || errno == EACCES ? Open::Busy : Open::Failed;
+    m_path = native(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      m_fd = ::open(m_path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+      if (m_fd < 0) return errno == ENOENT ? Open::Gone : Open::Failed;
+      if (!lockFd(m_fd)) return errno == EAGAIN || errno == EACCES ? Open::Busy : Open::Failed;
+      if (isAt(m_fd, m_path)) return Open::Ok;
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    return Open::Busy;  // the name keeps changing hands: jobs are placing journals
   }
 
   QByteArray readAll() const {
@@ -283,18 +364,44 @@ class JournalFile {
     return ::fstat(m_fd, &st) == 0 && st.st_size == 0;
   }
 
-  // A line after the end line, synced before the step it announces.
-  bool append(const QByteArray& line) {
-    struct stat st {};
-    if (::fstat(m_writeFd, &st) != 0) return false;
-    return ::pwrite(m_writeFd, line.constData(), size_t(line.size()), st.st_size) == line.size() &&
-           ::fsync(m_writeFd) == 0;
-  }
+  // A line after the end line, synced and read back before the step it announces.
+  bool append(const QByteArray& line) { return writeAt(line, -1); }
 
-  // One byte in place, synced: the mark cannot be half written.
-  bool mark(char state) { return ::pwrite(m_writeFd, &state, 1, 0) == 1 && ::fsync(m_writeFd) == 0; }
+  // One byte in place, synced and read back: the mark cannot be half written, and one that did not
+  // land is no mark.
+  bool mark(char state) { return writeAt(QByteArray(1, state), 0); }
+
+  // The name goes only while it holds this journal.
+  void removeName() { removeIfOurs(m_fd, m_path); }
 
  private:
+  // Each write goes through a handle of its own, opened by the name (a FUSE FAT driver drops a
+  // second write through one handle and says it wrote), and is read back through another.
+  bool writeAt(const QByteArray& bytes, off_t at /* < 0: at the end */) {
+    const int fd = ::open(m_path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat named {
+    }, held{};
+    bool ok = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held);
+    if (ok && at < 0) at = named.st_size;
+    ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size() && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok && landed(at, bytes);
+  }
+
+  // Whether the bytes are in the journal at the name, read through a freshly opened handle.
+  bool landed(off_t at, const QByteArray& bytes) const {
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat named {
+    }, held{};
+    QByteArray back(bytes.size(), '\0');
+    const bool ok = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held) &&
+                    ::pread(fd, back.data(), size_t(back.size()), at) == back.size() && back == bytes;
+    ::close(fd);
+    return ok;
+  }
+
   static mode_t currentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -331,20 +438,17 @@ class JournalFile {
     if (!lockFd(claim)) {
       const int err = errno;
       const bool looked = err == EAGAIN || err == EACCES;  // a start holds it, and drops it
-      if (!looked) ::unlink(path.constData());
+      if (!looked) removeIfOurs(claim, path);
       ::close(claim);
       return looked ? taken(temp) : failed(err, temp);
     }
-    struct stat mine {
-    }, there{};
-    if (::fstat(claim, &mine) != 0 || ::lstat(path.constData(), &there) != 0 || mine.st_dev != there.st_dev ||
-        mine.st_ino != there.st_ino) {
+    if (!isAt(claim, path)) {
       ::close(claim);
       return taken(temp);
     }
     if (::rename(temp.constData(), path.constData()) != 0) {
       const int err = errno;
-      ::unlink(path.constData());
+      removeIfOurs(claim, path);
       ::close(claim);
       return failed(err, temp);
     }
@@ -353,8 +457,8 @@ class JournalFile {
   }
 
   int m_errno = 0;
-  int m_fd = -1;       // written through, and holds the lock
-  int m_writeFd = -1;  // the marks (the same handle for a journal found at start)
+  int m_fd = -1;  // holds the lock (the job's: the handle the journal was written through)
+  QByteArray m_path;
 };
 
 class Steps {
@@ -398,14 +502,25 @@ struct Undone {
   QStringList left;      // live names that could not be put back
   QStringList restored;  // live names put back
   QStringList setAside;  // files found at a live name, now in kSwapSetAside
+  bool tidied = false;   // the job's folders were gone: a tidying ran, nothing was moved
 };
+
+bool folderThere(const QString& path) { return !isLink(path) && QFileInfo(path).isDir(); }
 
 // Puts the live files back by renames only, so that it can be cut off and run again: nothing is
 // removed before the journal says undone, so a new file whose source is gone from the staging
 // folder was placed by the job and returns there, and a file at a live name while the live file
 // still lies in the safety folder appeared after the cut and is set aside.
+// That reading holds only while the job's folders are as it made them before its journal: a
+// tidying removes the safety folder first and the staging folder after it, and only after a done
+// or undone mark. With either gone, a mark that was read back did not last; the tidying ran on a
+// whole set, and a live file is never taken for a placed one: nothing moves.
 Undone undo(const QString& dataDir, const Journal& j, JournalFile& journal, Steps& step) {
   Undone u;
+  if (!folderThere(dataDir + j.safety) || (!j.staging.isEmpty() && !folderThere(dataDir + j.staging))) {
+    u.tidied = true;
+    return u;
+  }
   for (auto it = j.entries.crbegin(); it != j.entries.crend(); ++it) {
     const SwapEntry& e = *it;
     if (!e.source.isEmpty() && !present(dataDir + e.source) && present(dataDir + e.target)) {
@@ -445,35 +560,81 @@ void tidyUndone(const QString& dataDir, const Journal& j, Steps& step) {
   AtomicFile::syncDirectory(dataDir);
 }
 
+struct Kept {
+  QString folder;       // the safety folder, when old files stayed there
+  QStringList missing;  // old files that are in neither folder
+};
+
+// The safety copy becomes keepAs file by file, each checked to have arrived: on some FUSE drivers
+// the rename of a folder with files says it worked and the files are gone. The older copy of that
+// name goes first, once: the journal notes "keeping" (read back) before the first file moves, and
+// a run that finds the note leaves keepAs and moves the rest.
+Kept keepSafetyCopy(const QString& dataDir, const Journal& j, JournalFile& journal, Steps& step) {
+  Kept kept;
+  const QString safety = dataDir + j.safety, keep = withSlash(dataDir + j.keepAs);
+  const auto made = [&] {
+    return (::mkdir(native(withoutSlash(keep)).constData(), 0777) == 0 || errno == EEXIST) && folderThere(keep);
+  };
+  if (folderThere(safety)) {
+    if (!j.keeping && (!removeTree(dataDir, j.keepAs) || !made() || !journal.append("keeping\n"))) {
+      kept.folder = safety;
+      return kept;
+    }
+    if (j.keeping && !made()) {
+      kept.folder = safety;
+      return kept;
+    }
+    for (const QString& name : QDir(safety).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+      step();
+      renameFile(safety + name, keep + name);
+    }
+    QDir().rmdir(safety);  // only when empty
+  }
+  for (const SwapEntry& e : j.entries) {
+    if (e.live.isEmpty()) continue;
+    const QString name = QFileInfo(e.safety).fileName();
+    struct stat st {};
+    if (::lstat(native(keep + name).constData(), &st) == 0) continue;
+    if (::lstat(native(safety + name).constData(), &st) == 0)
+      kept.folder = safety;
+    else
+      kept.missing << name;
+  }
+  return kept;
+}
+
 // The tidying once the journal says done: the safety folder kept or removed, the staging folder
 // gone. A safety copy that cannot take its name stays where it is; its folder is returned.
-QString finish(const QString& dataDir, const Journal& j, Steps& step) {
-  QString kept;
+Kept finish(const QString& dataDir, const Journal& j, JournalFile& journal, Steps& step) {
+  Kept kept;
   step();
   const QString safety = dataDir + j.safety;
-  if (QFileInfo(safety).isDir()) {
-    if (j.keepAs.isEmpty()) {
-      removeTree(dataDir, j.safety);
-    } else {
-      removeTree(dataDir, j.keepAs);
-      if (!renameFile(withoutSlash(safety), dataDir + j.keepAs)) kept = safety;
-    }
-  }
+  if (!j.keepAs.isEmpty())
+    kept = keepSafetyCopy(dataDir, j, journal, step);
+  else if (QFileInfo(safety).isDir())
+    removeTree(dataDir, j.safety);
   step();
   if (!j.staging.isEmpty()) removeTree(dataDir, j.staging);
   AtomicFile::syncDirectory(dataDir);
   return kept;
 }
 
-void dropJournal(const QString& dataDir) {
-  QFile::remove(dataDir + QLatin1String(kSwapJournal));
+void dropJournal(const QString& dataDir, JournalFile& journal) {
+  journal.removeName();
   AtomicFile::syncDirectory(dataDir);
 }
 
-QString keptNote(const QString& kept) {
-  return kept.isEmpty()
-             ? QString()
-             : QStringLiteral("\r\nDie bisherigen Dateien liegen im Ordner %1.").arg(QDir::toNativeSeparators(kept));
+// What the user must know of the kept copy of the old files, in German; empty when it is whole
+// where it belongs.
+QString keptNote(const QString& dataDir, const Journal& j, const Kept& kept) {
+  QString note;
+  if (!kept.folder.isEmpty())
+    note +=
+        QStringLiteral("\r\nDie bisherigen Dateien liegen im Ordner %1.").arg(QDir::toNativeSeparators(kept.folder));
+  if (!kept.missing.isEmpty())
+    note += QStringLiteral("\r\nDie Kopie der bisherigen Daten im Ordner %1 ist unvollständig; es fehlen: %2.")
+                .arg(QDir::toNativeSeparators(dataDir + j.keepAs), kept.missing.join(QStringLiteral(", ")));
+  return note;
 }
 
 QString setAsideNote(const QString& dataDir, const QStringList& names) {
@@ -647,6 +808,13 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     const Undone u = undo(dataDir, j, journal, step);
     const bool synced = syncFolders(dataDir, j);
     out.error = QStringLiteral("Die Datei %1 kann nicht ersetzt werden.").arg(what);
+    if (u.tidied) {  // the job's folders went from under it: nothing is moved on a guess
+      for (const SwapEntry& e : std::as_const(j.entries)) out.left << (e.live.isEmpty() ? e.target : e.live);
+      out.error += QStringLiteral(
+          "\r\nDer Ordner der neuen oder der bisherigen Dateien ist verschwunden; es wurde nichts "
+          "zurückgelegt. Bitte prüfen Sie die Daten.");
+      return out;
+    }
     if (!u.left.isEmpty()) {
       out.left = u.left;
       out.keptIn = QDir::toNativeSeparators(dataDir + j.safety);
@@ -663,7 +831,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     if (!synced || !journal.mark('U')) return out;
     tidyUndone(dataDir, j, step);
     step();
-    dropJournal(dataDir);
+    dropJournal(dataDir, journal);
     return out;
   };
   for (const SwapEntry& e : std::as_const(j.entries)) {
@@ -679,15 +847,32 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   }
   if (!syncFolders(dataDir, j)) return fail(QLatin1String(kSwapJournal));
   step();
-  if (!journal.mark('D')) return fail(QLatin1String(kSwapJournal));
-  const QString kept = finish(dataDir, j, step);
+  if (!journal.mark('D')) {
+    // A mark that did not read back may still have landed: the journal says S again before the
+    // undo, or else everything stays for the next start, which reads whichever mark is there.
+    if (journal.mark('S')) return fail(QLatin1String(kSwapJournal));
+    out.left << QLatin1String(kSwapJournal);
+    out.error = QStringLiteral(
+                    "Die Datei %1 lässt sich nicht beschreiben. Beim nächsten Start von VU-ZIRE wird der Austausch "
+                    "abgeschlossen oder rückgängig gemacht.")
+                    .arg(QLatin1String(kSwapJournal));
+    return out;
+  }
+  const Kept kept = finish(dataDir, j, journal, step);
   step();
-  dropJournal(dataDir);
+  dropJournal(dataDir, journal);
   out.ok = true;
-  if (!kept.isEmpty()) {
-    out.keptIn = QDir::toNativeSeparators(kept);
+  out.keptMissing = kept.missing;
+  if (!kept.folder.isEmpty()) {
+    out.keptIn = QDir::toNativeSeparators(kept.folder);
     out.error = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen; die bisherigen Dateien liegen im Ordner %2.")
                     .arg(QDir::toNativeSeparators(dataDir + j.keepAs), out.keptIn);
+  }
+  if (!kept.missing.isEmpty()) {
+    Kept missingOnly;
+    missingOnly.missing = kept.missing;
+    out.error += keptNote(dataDir, j, missingOnly);
+    if (out.error.startsWith(QLatin1String("\r\n"))) out.error.remove(0, 2);
   }
   return out;
 }
@@ -696,19 +881,26 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   SwapRecovery r;
   const QString dataDir = withSlash(dataDirIn);
   const QString path = dataDir + QLatin1String(kSwapJournal);
-  if (!QFileInfo::exists(path)) {
+  // A link at the journal's name is no journal of the program's (it is never opened through): it
+  // counts as one that cannot be read.
+  const bool link = isLink(path);
+  if (!link && !QFileInfo::exists(path)) {
     tidyLeftovers(dataDir);
     return r;
   }
   JournalFile journal;
-  const JournalFile::Open opened = journal.openExisting(path);
+  const JournalFile::Open opened = link ? JournalFile::Open::Ok : journal.openExisting(path);
   if (opened == JournalFile::Open::Busy) {  // the job runs, or another start recovers it
     r.busy = true;
     return r;
   }
-  if (journal.empty() && safetyCopies(dataDir).isEmpty()) {
+  if (opened == JournalFile::Open::Gone) {  // its job went through meanwhile
+    tidyLeftovers(dataDir);
+    return r;
+  }
+  if (!link && opened == JournalFile::Open::Ok && journal.empty() && safetyCopies(dataDir).isEmpty()) {
     // A name claimed by a job that died before its journal was in place: no file moved.
-    dropJournal(dataDir);
+    dropJournal(dataDir, journal);
     tidyLeftovers(dataDir);
     return r;
   }
@@ -721,7 +913,7 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
                  .arg(QDir::toNativeSeparators(dataDir), QLatin1String(kSwapJournal));
     return r;
   }
-  const std::optional<Journal> j = decode(journal.readAll());
+  const std::optional<Journal> j = link ? std::nullopt : decode(journal.readAll());
   if (!j) {
     // Of unknown content: while a safety folder holds old files, data may be in doubt and the
     // journal stays for whoever checks; otherwise it is moved aside and the start goes on.
@@ -758,21 +950,39 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   }
   const QString job = j->job.isEmpty() ? QStringLiteral("Ein Austausch von Dateien") : j->job;
   Steps step;
-  if (j->state == 'D') {
-    const QString kept = finish(dataDir, *j, step);
+  // The note that the safety copy moves into keepAs follows the done mark: with it, the job was
+  // done even where that mark did not last.
+  if (j->state == 'D' || j->keeping) {
+    const Kept kept = finish(dataDir, *j, journal, step);
     step();
-    dropJournal(dataDir);
+    dropJournal(dataDir, journal);
     r.text = job +
              QStringLiteral(
                  " wurde unterbrochen, war aber schon vollständig und ist jetzt abgeschlossen "
                  "worden. Es gelten die neuen Daten.") +
-             keptNote(kept);
+             keptNote(dataDir, *j, kept);
     tidyLeftovers(dataDir);
     return r;
   }
   QStringList restored, asideNames;
+  bool unmarked = false;
   if (j->state == 'S') {
     const Undone u = undo(dataDir, *j, journal, step);
+    if (u.tidied) {
+      // The job was tidied after a done or an undone mark that did not last: one set is whole at
+      // the names, which one cannot be told. Nothing moves; old files still in a safety folder stay.
+      step();
+      dropJournal(dataDir, journal);
+      if (!QFileInfo::exists(path)) tidyLeftovers(dataDir);
+      r.text = job + QStringLiteral(
+                         " wurde unterbrochen, nachdem er schon aufgeräumt war; ob danach die neuen oder die "
+                         "bisherigen Daten galten, ist nicht vermerkt. Es wurde nichts verändert.\r\nBitte prüfen "
+                         "Sie, ob die zuletzt eingelesenen oder gewechselten Daten gelten.");
+      const QStringList doubt = safetyCopies(dataDir);
+      if (!doubt.isEmpty())
+        r.text += QStringLiteral("\r\nBisherige Dateien liegen im Ordner %1.").arg(doubt.join(QStringLiteral(", ")));
+      return r;
+    }
     const bool synced = syncFolders(dataDir, *j);
     if (!u.left.isEmpty()) {
       r.ok = false;
@@ -790,12 +1000,14 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
     if (synced && journal.mark('U')) {
       tidyUndone(dataDir, *j, step);
       step();
-      dropJournal(dataDir);
+      dropJournal(dataDir, journal);
+    } else {
+      unmarked = true;
     }
   } else {
     tidyUndone(dataDir, *j, step);
     step();
-    dropJournal(dataDir);
+    dropJournal(dataDir, journal);
   }
   r.text = job + QStringLiteral(
                      " wurde unterbrochen und ist rückgängig gemacht worden; es gelten die bisherigen "
@@ -807,26 +1019,33 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
   for (const QString& name : std::as_const(j->asides))
     if (present(dataDir + name) && !asideNames.contains(name)) asideNames << name;
   r.text += setAsideNote(dataDir, asideNames);
+  if (unmarked)
+    r.text += QStringLiteral("\r\nDer Abschluss ließ sich nicht vermerken; beim nächsten Start wird aufgeräumt.");
   if (!QFileInfo::exists(path)) tidyLeftovers(dataDir);
   return r;
 }
 
 bool waitWhileSwapRuns(const QString& dataDirIn, const std::function<bool()>& stillWaiting) {
-  const QString path = withSlash(dataDirIn) + QLatin1String(kSwapJournal);
-  const int fd = ::open(native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return true;  // gone: the job is through
-  // The lock frees when the job ends, however it ends; the holder's file may be gone by then.
-  bool waited = true;
-  while (!lockFd(fd)) {
-    if (errno != EAGAIN && errno != EACCES) break;
-    if (stillWaiting && !stillWaiting()) {
-      waited = false;
-      break;
+  const QByteArray path = native(withSlash(dataDirIn) + QLatin1String(kSwapJournal));
+  // The lock frees when the job ends, however it ends; the holder's file may be gone by then. A
+  // lock had on a file no longer at the name (a claim the job's journal replaced) is looked at again.
+  for (int look = 0; look < 100; ++look) {
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return true;  // gone: the job is through
+    bool waited = true;
+    while (!lockFd(fd)) {
+      if (errno != EAGAIN && errno != EACCES) break;
+      if (stillWaiting && !stillWaiting()) {
+        waited = false;
+        break;
+      }
+      QThread::msleep(100);
     }
-    QThread::msleep(100);
+    const bool current = !waited || isAt(fd, path) || ::access(path.constData(), F_OK) != 0;
+    ::close(fd);
+    if (current) return waited;
   }
-  ::close(fd);
-  return waited;
+  return true;
 }
 
 }  // namespace vz

@@ -40,10 +40,12 @@ struct SwapPlan {
 
 struct SwapOutcome {
   bool ok = false;
-  QString error;     // German
-  QStringList left;  // live files that could not be put back after a failure (the journal stays)
-  QString keptIn;    // the folder (absolute) that holds the old files when anything was left, or
-                     // the safety copy when it could not be given the name keepAs
+  QString error;            // German
+  QStringList left;         // live files that could not be put back after a failure (the journal stays)
+  QString keptIn;           // the folder (absolute) that holds the old files when anything was left, or
+                            // the safety copy when it could not be given the name keepAs
+  QStringList keptMissing;  // after success: old files that did not arrive in keepAs nor stayed in
+                            // the safety folder (error says so); the kept copy is incomplete
 };
 
 // Runs the plan; on a failure every file already moved goes back and the journal is removed.

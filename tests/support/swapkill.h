@@ -46,6 +46,11 @@ inline QStringList hiddenEntries(const QString& dir) {
 
 inline void copyTree(const QString& from, const QString& to) {
   QDir(to).removeRecursively();
+  QDir().mkpath(to);
+  // Empty folders too: a job's folder emptied by its renames is part of the state a cut leaves.
+  QDirIterator dirs(from, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+  while (dirs.hasNext()) QDir().mkpath(to + dirs.next().mid(from.size()));
   QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();

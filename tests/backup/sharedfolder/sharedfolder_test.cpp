@@ -13,30 +13,87 @@
 #include "../backuptest.h"
 #include "backup/backup.h"
 #include "backup/dlgkopierziel.h"
+#include "backup/dlgrestore.h"
 #include "backup/restore.h"
 #include "budget/budgetyears.h"
 #include "core/fileswap.h"
+#include "platform/gui/commandregistry.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
 #include "support/swapkill.h"
 
 using namespace vz;
 
-// An SMB server refuses a flush through a handle opened for reading (this test program only).
+// An SMB server refuses a flush through a handle opened for reading, and a write into a range
+// that another open of the file locks (a Windows server, Samba without Unix extensions; the Linux
+// client checks it too). A file system may say a rename worked and lose the file. This test
+// program only.
 namespace {
 bool& readOnlyFlushRefused() {
   static bool refused = false;
   return refused;
 }
+bool& mandatoryLocks() {
+  static bool on = false;
+  return on;
+}
+std::string& loseRenameTo() {
+  static std::string end;
+  return end;
+}
+
+// Whether a write through fd into [offset, offset + count) falls into a lock another open of the
+// file holds (F_OFD_GETLK leaves out fd's own); offset < 0: at the end (O_APPEND).
+bool lockedByAnother(int fd, size_t count, off_t offset) {
+  if (!mandatoryLocks() || count == 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = offset < 0 ? st.st_size : offset;
+  fl.l_len = off_t(count);
+  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
 }  // namespace
 
-extern "C" int fsync(int fd) {
+extern "C" {
+int fsync(int fd) {
   static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
   if (readOnlyFlushRefused() && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
     errno = EACCES;
     return -1;
   }
   return next(fd);
+}
+ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(::dlsym(RTLD_NEXT, "pwrite"));
+  if (lockedByAnother(fd, count, offset)) {
+    errno = EACCES;
+    return -1;
+  }
+  return next(fd, buffer, count, offset);
+}
+ssize_t write(int fd, const void* buffer, size_t count) {
+  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+  if (mandatoryLocks()) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0 && lockedByAnother(fd, count, (::fcntl(fd, F_GETFL) & O_APPEND) ? -1 : at)) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  return next(fd, buffer, count);
+}
+int rename(const char* from, const char* to) noexcept {
+  static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+  const std::string target(to), &lose = loseRenameTo();
+  if (!lose.empty() && target.size() >= lose.size() &&
+      target.compare(target.size() - lose.size(), lose.size(), lose) == 0)
+    return ::unlink(from);
+  return next(from, to);
+}
 }
 
 namespace {
@@ -158,7 +215,7 @@ class Fat : public testing::TestWithParam<StickFs> {};
 TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
   const StickFs& fs = GetParam();
   for (const bool refused : {false, true}) {
-    SCOPED_TRACE(refused ? "a flush refused through a read-only handle" : fs.name);
+    SCOPED_TRACE(refused ? "a flush refused through a read-only handle, mandatory byte locks" : fs.name);
     test::School school;
     ScriptedUiService ui;
     const UiServiceGuard guard(&ui);
@@ -174,9 +231,16 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
       ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
     ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
 
-    readOnlyFlushRefused() = refused;
+    readOnlyFlushRefused() = mandatoryLocks() = refused;
+    const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
     const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
     EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+    EXPECT_FALSE(restored.keptIncomplete) << restored.note.toStdString();
+    // Every old file the restore replaced is kept (the FAT driver's folder rename loses them).
+    QMap<QString, QByteArray> replaced;
+    for (const QString& name : before.keys())
+      if (backedUp.contains(name)) replaced.insert(name, before[name]);
+    EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
     QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
     now.remove("QXuser.INI");  // the restore keeps the live log-on sections
     expected.remove("QXuser.INI");
@@ -194,7 +258,7 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
     } else {
       std::cerr << "[   NOTE   ] the FUSE FAT driver appends writes meant for an offset: no year switch there\n";
     }
-    readOnlyFlushRefused() = false;
+    readOnlyFlushRefused() = mandatoryLocks() = false;
 
     EXPECT_FALSE(recoverSwap(school.dataDir()).found);
     EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
@@ -232,6 +296,7 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
 
   EXPECT_FALSE(recoverSwap(data).found);  // the start's check, before the log-on
   EXPECT_EQ(outsideFiles(), victims);
+  mandatoryLocks() = true;  // and the share enforces byte locks
   const RestoreOutcome restored = restoreArchive(archive, data, QString());
   EXPECT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_EQ(outsideFiles(), victims);
@@ -243,8 +308,55 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
   readOnlyFlushRefused() = true;
   QString why;
   EXPECT_TRUE(jahre::jahrWechseln(data, "2025", "2024", &why)) << why.toStdString();
-  readOnlyFlushRefused() = false;
+  readOnlyFlushRefused() = mandatoryLocks() = false;
   EXPECT_EQ(getRechnungsJahr(), "2024");
   EXPECT_EQ(outsideFiles(), victims);
   EXPECT_EQ(test::hiddenEntries(data), QStringList());
+}
+
+// The restore command's box says plain success only when the old data are kept whole: an old
+// table lost on its way into "Vor_Einlesen" is named, and the box is no plain information.
+TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
+  test::School school;
+  ScriptedUiService ui;
+  const UiServiceGuard guard(&ui);
+  const QString archive = backUp(school);
+  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  gui::commands().add("FILECHECK", [](gui::ShellWindow&) {});
+  gui::commands().add("REORGANISATION", [](gui::ShellWindow&) {});
+  WinShell shell;
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
+  loseRenameTo() = "/Vor_Einlesen/ETAT2.DBF";
+  bool restored = false;
+  {
+    const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
+      auto& d = dynamic_cast<DlgRestore&>(dialog);
+      return test::runModal(d, [&d] {
+        auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
+        for (int i = 0; i < combo->itemCount(); ++i)
+          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
+        gui::ControlEvent e;
+        e.control = combo;
+        d.listBoxSelect(e);
+        d.control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
+        d.pshOk();
+      });
+    });
+    restored = restoreZip(shell);
+  }
+  loseRenameTo().clear();
+  gui::commands().remove("FILECHECK");
+  gui::commands().remove("REORGANISATION");
+  ASSERT_TRUE(restored);
+  ASSERT_FALSE(ui.messages().empty());
+  const MessageRequest& box = ui.messages().back();
+  EXPECT_TRUE(box.text.startsWith("Sicherheitskopie wurde eingelesen.")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains("unvollständig")) << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains("ETAT2.DBF")) << box.text.toStdString();
+  EXPECT_NE(box.icon, MsgIcon::Information);
+  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
+  EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
+  EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
+  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ using namespace vz;
 // ---- a shim that records the file system calls that order a swap's writes (this test program
 // only): every fsync with the file's path, every rename, link, unlink, rmdir and the journal's
 // one-byte marks. It also stands in for file systems schools use: no hard links (FAT, some NAS
-// shares), no rename that refuses to replace, no locks, and a flush refused through a read-only
-// handle (an SMB server).
+// shares), no rename that refuses to replace, no locks, a flush refused through a read-only
+// handle and writes refused into a range another handle locks (an SMB server), a FUSE FAT driver
+// that drops every second write through one handle and loses the files of a folder it renames.
 
 namespace {
 
@@ -49,6 +51,11 @@ struct FileSystem {
   bool renameNoReplace = true;
   bool locks = true;
   bool readOnlyFlush = true;
+  bool mandatoryLocks = false;     // a write into a range another open of the file locks: EACCES
+  bool dropSecondWrites = false;   // every second write through one handle of the journal is lost
+  bool dropMarks = false;          // no write after its creation lands in the journal
+  bool folderRenameLoses = false;  // a renamed folder arrives empty
+  std::string loseRenameTo{};      // a rename to a path ending so says it worked, the file is gone
 };
 FileSystem& fileSystem() {
   static FileSystem fs;
@@ -72,6 +79,47 @@ F real(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
+// Writes through each handle of a journal file, to drop every second one.
+std::map<int, int>& writesThrough() {
+  static std::map<int, int> counts;
+  return counts;
+}
+
+bool isJournal(const std::string& path) { return path.find("/.swap-journal") != std::string::npos; }
+
+// Whether a write of `count` bytes at `offset` through fd is refused or lost: -2 when it goes on,
+// else what the call returns. Only positioned writes are lost (the program writes its marks so;
+// the test's own copies go through write(2)), but every write counts.
+ssize_t shimWrite(int fd, size_t count, off_t offset, bool positioned) {
+  const FileSystem& fs = fileSystem();
+  if (fs.mandatoryLocks && count > 0) {
+    // Another open of the file holding a lock over the range (a lock of fd's own does not count).
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = off_t(count);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  if (!fs.dropSecondWrites && !fs.dropMarks) return -2;
+  const std::string path = pathOf(fd);
+  if (!isJournal(path)) return -2;
+  if (positioned && fs.dropMarks && path.find("/.swap-journal.") == std::string::npos) return ssize_t(count);
+  const std::lock_guard<std::mutex> lock(callMutex());
+  if (fs.dropSecondWrites && ++writesThrough()[fd] % 2 == 0 && positioned) return ssize_t(count);
+  return -2;
+}
+
+// Called where a test stops a process between two calls (see the claim test); empty: none.
+std::function<void(const char* op, const std::string& path)>& callHook() {
+  static std::function<void(const char*, const std::string&)> hook;
+  return hook;
+}
+
 }  // namespace
 
 extern "C" {
@@ -86,6 +134,16 @@ int fsync(int fd) {
 }
 int rename(const char* from, const char* to) noexcept {
   note("rename", from, to);
+  if (callHook()) callHook()("rename", to);
+  const std::string& lose = fileSystem().loseRenameTo;
+  if (!lose.empty() && std::string(to).size() >= lose.size() &&
+      std::string(to).compare(std::string(to).size() - lose.size(), lose.size(), lose) == 0)
+    return ::unlink(from);
+  struct stat st {};
+  if (fileSystem().folderRenameLoses && ::lstat(from, &st) == 0 && S_ISDIR(st.st_mode)) {
+    QDir folder(QFile::decodeName(from));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) folder.remove(name);
+  }
   static const auto next = real<int (*)(const char*, const char*)>("rename");
   return next(from, to);
 }
@@ -116,6 +174,7 @@ int fcntl(int fd, int cmd, ...) {
     errno = ENOLCK;
     return -1;
   }
+  if (cmd == F_OFD_SETLK && callHook()) callHook()("lock", pathOf(fd));
   static const auto next = real<int (*)(int, int, ...)>("fcntl");
   return next(fd, cmd, arg);
 }
@@ -131,8 +190,44 @@ int rmdir(const char* path) noexcept {
 }
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   if (count == 1 && offset == 0) note("mark", pathOf(fd), std::string(static_cast<const char*>(buffer), 1));
+  if (const ssize_t shimmed = shimWrite(fd, count, offset, true); shimmed != -2) return shimmed;
   static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
   return next(fd, buffer, count, offset);
+}
+ssize_t write(int fd, const void* buffer, size_t count) {
+  if (fileSystem().mandatoryLocks || fileSystem().dropSecondWrites || fileSystem().dropMarks) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0)
+      if (const ssize_t shimmed = shimWrite(fd, count, at, false); shimmed != -2) return shimmed;
+  }
+  static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+  return next(fd, buffer, count);
+}
+int close(int fd) {
+  {
+    const std::lock_guard<std::mutex> lock(callMutex());
+    writesThrough().erase(fd);
+  }
+  static const auto next = real<int (*)(int)>("close");
+  return next(fd);
+}
+int unlinkat(int dir, const char* name, int flags) noexcept {
+  const std::string path = pathOf(dir) + "/" + name;
+  note(flags & AT_REMOVEDIR ? "rmdir" : "unlink", path);
+  static const auto next = real<int (*)(int, const char*, int)>("unlinkat");
+  return next(dir, name, flags);
+}
+int openat(int dir, const char* name, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = mode_t(va_arg(args, int));
+    va_end(args);
+  }
+  if (callHook()) callHook()("openat", pathOf(dir) + "/" + name);
+  static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
+  return next(dir, name, flags, mode);
 }
 }
 
@@ -226,12 +321,22 @@ TEST_F(Swap, ReplacesTheSetAndKeepsTheOldOne) {
 // A kill at any step of the swap, then at any step of the recovery, then two starts: the old set
 // before the done mark, the new one from it on, never a mix, and nothing is lost on the way.
 TEST_F(Swap, EveryCutAndEveryCutOfItsRecoveryEndsInOneSet) {
-  // Also where the journal takes its name through an exclusive claim (no hard links, no rename
-  // that refuses to replace) and a flush goes only through a writing handle.
+  // Also on an SMB share (a flush only through a writing handle, mandatory byte locks) and on a
+  // FUSE FAT stick (the journal takes its name through an exclusive claim: no hard links, no rename
+  // that refuses to replace; every second write through one handle lost, a renamed folder empty).
+  struct Case {
+    const char* what;
+    FileSystem fs;
+  };
+  FileSystem share, stick;
+  share.readOnlyFlush = false;
+  share.mandatoryLocks = true;
+  stick.hardLinks = stick.renameNoReplace = false;
+  stick.dropSecondWrites = stick.folderRenameLoses = true;
   test::copyTree(data(), copy("start"));
-  for (const FileSystem fs : {FileSystem{}, FileSystem{false, false, true, false}}) {
-    SCOPED_TRACE(fs.hardLinks ? "a local disk" : "FAT over a share");
-    fileSystem() = fs;
+  for (const Case& c : {Case{"a local disk", {}}, Case{"an SMB share", share}, Case{"a FUSE FAT stick", stick}}) {
+    SCOPED_TRACE(c.what);
+    fileSystem() = c.fs;
     test::copyTree(copy("start"), data());
     everyCutEndsInOneSet();
     setSwapStepHook({});
@@ -246,10 +351,23 @@ void Swap::everyCutEndsInOneSet() {
     setSwapStepHook([&](int s) { step = s; });
     const QString probe = copy("probe");
     test::copyTree(data(), probe);
-    ASSERT_TRUE(swapFiles(probe, plan).ok);
+    calls().clear();
+    recording() = true;
+    std::vector<int> stepAt;  // the step before each recorded call
+    setSwapStepHook([&](int s) {
+      step = s;
+      const std::lock_guard<std::mutex> lock(callMutex());
+      stepAt.resize(calls().size(), step - 1);
+    });
+    const SwapOutcome out = swapFiles(probe, plan);
+    recording() = false;
     setSwapStepHook({});
-    // Steps run 0 … step; the mark is written after the step that precedes finish's two.
-    doneFrom = step - 2;
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(test::liveFiles(probe + "Vor_Einlesen/"), oldSet());
+    stepAt.resize(calls().size(), step);
+    for (size_t i = 0; i < calls().size() && doneFrom < 0; ++i)
+      if (calls()[i].op == "mark" && calls()[i].to == "D") doneFrom = stepAt[i] + 1;
+    ASSERT_GT(doneFrom, 0);
     QDir(probe).removeRecursively();
   }
   killEverywhere([&] { static_cast<void>(swapFiles(data(), plan)); }, [&](int step) { return step >= doneFrom; });
@@ -286,37 +404,45 @@ TEST_F(Swap, EveryCutOfTheFailureCleanUpEndsInTheOldSetAtTheNextStart) {
 // A file written at a live name after the cut (as a start once wrote QXuser.INI before its
 // recovery) is set aside and named; the old file goes back and the start goes on.
 TEST_F(Swap, AFileThatAppearedAtALiveNameIsSetAside) {
-  int cutAt = -1;
-  test::copyTree(data(), copy("pristine"));
-  for (int step = 1; step < 20 && cutAt < 0; ++step) {
-    test::copyTree(copy("pristine"), data());
-    ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(data(), plan)); }));
-    if (!QFileInfo::exists(data() + "QXuser.INI")) cutAt = step;
-  }
-  ASSERT_GT(cutAt, 0);
-  test::writeFile(data() + "QXuser.INI", "frisch");
-  // The recovery itself cut off at each step (after the file was set aside, before the old one
-  // is back, among them): the next start still names the file it finds set aside.
-  test::copyTree(data(), copy("cut"));
-  for (int step = 0;; ++step) {
-    SCOPED_TRACE(step);
-    test::copyTree(copy("cut"), data());
-    QDir(data() + "Nach_Abbruch").removeRecursively();
-    const bool killed = test::killedAtStep(step, [&] { static_cast<void>(recoverSwap(data())); });
-    const bool asideNow = QFileInfo::exists(data() + "Nach_Abbruch/QXuser.INI");
-    const SwapRecovery r = recoverSwap(data());
-    EXPECT_TRUE(r.ok) << r.text.toStdString();
-    EXPECT_EQ(live(), oldSet());
-    EXPECT_EQ(test::readFile(data() + "Nach_Abbruch/QXuser.INI"), "frisch");
-    if (r.found) {
-      EXPECT_TRUE(r.text.contains("QXuser.INI")) << r.text.toStdString();
-      EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + "Nach_Abbruch"))) << r.text.toStdString();
-    } else {
-      EXPECT_TRUE(asideNow);  // only a run cut off once all was back and tidied finds nothing
+  // Also where a second write through one handle is lost (the note, then the undone mark).
+  test::copyTree(data(), copy("start"));
+  for (const bool stick : {false, true}) {
+    SCOPED_TRACE(stick ? "a FUSE FAT stick" : "a local disk");
+    test::copyTree(copy("start"), data());
+    fileSystem().dropSecondWrites = stick;
+    int cutAt = -1;
+    test::copyTree(data(), copy("pristine"));
+    for (int step = 1; step < 20 && cutAt < 0; ++step) {
+      test::copyTree(copy("pristine"), data());
+      ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(data(), plan)); }));
+      if (!QFileInfo::exists(data() + "QXuser.INI")) cutAt = step;
     }
-    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
-    if (!killed) break;
+    ASSERT_GT(cutAt, 0);
+    test::writeFile(data() + "QXuser.INI", "frisch");
+    // The recovery itself cut off at each step (after the file was set aside, before the old one
+    // is back, among them): the next start still names the file it finds set aside.
+    test::copyTree(data(), copy("cut"));
+    for (int step = 0;; ++step) {
+      SCOPED_TRACE(step);
+      test::copyTree(copy("cut"), data());
+      QDir(data() + "Nach_Abbruch").removeRecursively();
+      const bool killed = test::killedAtStep(step, [&] { static_cast<void>(recoverSwap(data())); });
+      const bool asideNow = QFileInfo::exists(data() + "Nach_Abbruch/QXuser.INI");
+      const SwapRecovery r = recoverSwap(data());
+      EXPECT_TRUE(r.ok) << r.text.toStdString();
+      EXPECT_EQ(live(), oldSet());
+      EXPECT_EQ(test::readFile(data() + "Nach_Abbruch/QXuser.INI"), "frisch");
+      if (r.found) {
+        EXPECT_TRUE(r.text.contains("QXuser.INI")) << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + "Nach_Abbruch"))) << r.text.toStdString();
+      } else {
+        EXPECT_TRUE(asideNow);  // only a run cut off once all was back and tidied finds nothing
+      }
+      EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+      if (!killed) break;
+    }
   }
+  fileSystem() = {};
 }
 
 // When a file cannot go back, nothing that holds old files is removed and the message names the
@@ -405,7 +531,8 @@ TEST_F(Swap, OneSwapAtATimeOnTheFileSystemsSchoolsUse) {
       {"no hard links", {false, true, true, true}},
       {"no hard links, no rename that refuses to replace", {false, false, true, true}},
       {"a flush refused through a read-only handle", {true, true, true, false}},
-      {"all of these", {false, false, true, false}},
+      {"mandatory byte locks (an SMB share)", {true, true, true, true, true}},
+      {"all of these", {false, false, true, false, true}},
   };
   test::copyTree(data(), copy("pristine"));
   for (const Case& c : cases) {
@@ -596,6 +723,222 @@ TEST_F(Swap, TheStartRemovesStagingFoldersNoJobHolds) {
   expected.sort();
   EXPECT_EQ(test::hiddenEntries(data()), expected);
   EXPECT_EQ(live(), oldSet());
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Where the journal's name is claimed by an exclusive create (no hard links, no rename that
+// refuses to replace), a start may open the claim before the job locks it and take its lock only
+// once the job has renamed its whole journal over the claim and let the claim go. That lock is on
+// a file no longer at the name: the start looks again, finds the job's journal held and leaves it.
+// The job killed then, the next start finishes or undoes it to one whole set.
+TEST_F(Swap, AStartThatOpenedTheClaimLeavesTheJournalPutOverIt) {
+  fileSystem().hardLinks = fileSystem().renameNoReplace = false;
+  int last = 0;
+  {
+    const QString probe = copy("probe");
+    test::copyTree(data(), probe);
+    setSwapStepHook([&](int s) { last = s; });
+    ASSERT_TRUE(swapFiles(probe, plan).ok);
+    setSwapStepHook({});
+  }
+  test::copyTree(data(), copy("pristine"));
+  for (const int holdAt : {1, last / 2, last}) {
+    SCOPED_TRACE(holdAt);
+    test::copyTree(copy("pristine"), data());
+    int toJob[2], fromJob[2];
+    ASSERT_EQ(::pipe(toJob), 0);
+    ASSERT_EQ(::pipe(fromJob), 0);
+    bool armed = true;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      callHook() = [&](const char* op, const std::string& path) {
+        if (!armed || std::string(op) != "lock" || !endsWith(path, "/.swap-journal")) return;
+        armed = false;
+        char c = 0;  // the claim is made, not yet locked: wait until the start has opened it
+        (void)!::write(fromJob[1], "c", 1);
+        (void)!::read(toJob[0], &c, 1);
+      };
+      setSwapStepHook([&](int step) {
+        if (step != holdAt) return;
+        (void)!::write(fromJob[1], "j", 1);
+        for (;;) ::pause();
+      });
+      static_cast<void>(swapFiles(data(), plan));
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromJob[0], &c, 1), 1);
+    ASSERT_EQ(c, 'c');
+    callHook() = [&](const char* op, const std::string& path) {
+      if (!armed || std::string(op) != "lock" || !endsWith(path, "/.swap-journal")) return;
+      armed = false;
+      // Opened, not locked: the job now locks its claim, puts its journal over it and lets it go.
+      (void)!::write(toJob[1], "g", 1);
+      EXPECT_EQ(::read(fromJob[0], &c, 1), 1);
+      EXPECT_EQ(c, 'j');
+    };
+    const SwapRecovery r = recoverSwap(data());
+    callHook() = {};
+    EXPECT_FALSE(armed);
+    EXPECT_TRUE(r.busy);
+    EXPECT_FALSE(r.found);
+    EXPECT_TRUE(QFileInfo::exists(data() + kSwapJournal));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    for (const int fd : {toJob[0], toJob[1], fromJob[0], fromJob[1]}) ::close(fd);
+
+    const SwapRecovery after = recoverSwap(data());
+    EXPECT_TRUE(after.found);
+    EXPECT_TRUE(after.ok) << after.text.toStdString();
+    const Files now = live();
+    EXPECT_TRUE(now == oldSet() || now == newSet()) << "a mix of the old and the new files";
+    if (holdAt == 1) {
+      EXPECT_EQ(now, oldSet());
+    }
+    if (holdAt == last) {
+      EXPECT_EQ(now, newSet());
+      EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+    }
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  }
+  fileSystem() = {};
+}
+
+// A mark that did not last (a driver that lost it after it read back): the start finds the
+// journal at S though the job was tidied after its done or undone mark. No table moves, and the
+// box does not claim the old data back; it says the state is not known.
+TEST_F(Swap, AMarkThatDidNotLastMovesNoTable) {
+  test::copyTree(data(), copy("pristine"));
+  for (const bool done : {true, false}) {
+    SCOPED_TRACE(done ? "a lost done mark" : "a lost undone mark");
+    test::copyTree(copy("pristine"), data());
+    SwapPlan p = plan;
+    if (!done) p.beforePlacing = [](const QString& target) { return target != "INV_ART.DBF"; };
+    QByteArray journal;  // as the job wrote it, before any mark
+    setSwapStepHook([&](int step) {
+      if (step == 1) journal = test::readFile(data() + kSwapJournal);
+    });
+    const SwapOutcome out = swapFiles(data(), p);
+    setSwapStepHook({});
+    ASSERT_EQ(out.ok, done);
+    ASSERT_TRUE(journal.startsWith('S'));
+    const Files after = live();
+    EXPECT_EQ(after, done ? newSet() : oldSet());
+    test::writeFile(data() + kSwapJournal, journal);
+
+    const SwapRecovery r = recoverSwap(data());
+    EXPECT_TRUE(r.found);
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.text.contains("rückgängig")) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains("nicht vermerkt")) << r.text.toStdString();
+    EXPECT_EQ(live(), after);
+    if (done) {
+      EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+    }
+    EXPECT_FALSE(recoverSwap(data()).found);
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  }
+}
+
+// A driver that drops every write into the journal once it is in place: no mark reads back, so
+// nothing is removed. The job fails with the old set back at the names, a start that cannot mark
+// either leaves every folder, and the next start that can tidies.
+TEST_F(Swap, AMarkThatDoesNotReadBackRemovesNothing) {
+  fileSystem().dropMarks = true;
+  const SwapOutcome out = swapFiles(data(), plan);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_EQ(test::liveFiles(data() + ".swap-t-1/"), newSet());
+  EXPECT_TRUE(QFileInfo::exists(data() + kSwapJournal));
+
+  SwapRecovery r = recoverSwap(data());
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.text.contains("nicht vermerken")) << r.text.toStdString();
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_EQ(test::liveFiles(data() + ".swap-t-1/"), newSet());
+  fileSystem() = {};
+  r = recoverSwap(data());
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(live(), oldSet());
+  EXPECT_FALSE(recoverSwap(data()).found);
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+// The old set is kept as "Vor_Einlesen" file by file, each checked: where a renamed folder loses
+// its files every file still arrives; a file lost on its way is named, and the outcome says the
+// kept copy is incomplete (the new set is in place all the same).
+TEST_F(Swap, TheKeptCopyIsCheckedFileByFile) {
+  test::copyTree(data(), copy("pristine"));
+  struct Case {
+    const char* what;
+    FileSystem fs;
+    QStringList missing;
+  };
+  FileSystem losesFolders, losesOne;
+  losesFolders.folderRenameLoses = true;
+  losesOne.loseRenameTo = "/Vor_Einlesen/ETAT1.DBF";
+  for (const Case& c : {Case{"a renamed folder loses its files", losesFolders, {}},
+                        Case{"one file is lost on its way", losesOne, {"ETAT1.DBF"}}}) {
+    SCOPED_TRACE(c.what);
+    test::copyTree(copy("pristine"), data());
+    QDir().mkpath(data() + "Vor_Einlesen");
+    test::writeFile(data() + "Vor_Einlesen/ALT.DBF", "eine ältere Kopie");
+    fileSystem() = c.fs;
+    const SwapOutcome out = swapFiles(data(), plan);
+    fileSystem() = {};
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(live(), newSet());
+    EXPECT_EQ(out.keptMissing, c.missing);
+    Files kept = oldSet();
+    for (const QString& name : c.missing) kept.remove(name);
+    EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), kept);
+    EXPECT_EQ(out.error.contains("unvollständig"), !c.missing.isEmpty()) << out.error.toStdString();
+    for (const QString& name : c.missing) EXPECT_TRUE(out.error.contains(name)) << out.error.toStdString();
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  }
+}
+
+// The shared folder again: a folder inside a staging folder swapped for a link while the tidying
+// goes down the tree is removed as a link, and a link at the journal's name is never read
+// through; the files behind both stay.
+TEST_F(Swap, NoLinkSwappedInIsFollowed) {
+  const QString outside = m_dir.path() + "/draussen/";
+  QDir().mkpath(outside);
+  test::writeFile(outside + "Wichtig.txt", "fremd");
+  QDir().mkpath(data() + ".swap-t-1/unter");
+  test::writeFile(data() + ".swap-t-1/unter/Rest.txt", "rest");
+  bool armed = true;
+  callHook() = [&](const char* op, const std::string& path) {
+    if (!armed || std::string(op) != "openat" || !endsWith(path, "/.swap-t-1/unter")) return;
+    armed = false;  // looked at as a folder, now a link before it is opened
+    EXPECT_EQ(::rename(QFile::encodeName(data() + ".swap-t-1/unter").constData(),
+                       QFile::encodeName(m_dir.path() + "/weg").constData()),
+              0);
+    EXPECT_EQ(
+        ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(data() + ".swap-t-1/unter").constData()),
+        0);
+  };
+  const SwapOutcome out = swapFiles(data(), plan);
+  callHook() = {};
+  EXPECT_FALSE(armed);
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::readFile(outside + "Wichtig.txt"), "fremd");
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+
+  const QByteArray journal = "S vuzire swap 1\njob\tX\nstaging\t\nsafety\tx.alt/\nkeep\t\nend\n";
+  test::writeFile(outside + "Journal", journal);
+  ASSERT_TRUE(QFile::link(outside + "Journal", data() + kSwapJournal));
+  const SwapRecovery r = recoverSwap(data());
+  EXPECT_TRUE(r.damaged) << r.text.toStdString();
+  EXPECT_FALSE(QFileInfo(data() + kSwapJournal).isSymLink());
+  EXPECT_EQ(test::readFile(outside + "Journal"), journal);
+  EXPECT_EQ(test::readFile(outside + "Wichtig.txt"), "fremd");
+  EXPECT_EQ(live(), newSet());
 }
 
 // ---- the order of writes that makes a power cut safe (src/core/README.md): read back from the
