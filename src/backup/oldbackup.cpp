@@ -230,8 +230,7 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
         kFehler);
     return false;
   }
-  utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") +
-                 (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note));
+  utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") + out.doneLines());
   const QuietCleanReport oneBox;
   shell.runCommand(u"JAHRSETZEN");
   shell.runCommand(u"REORGANISATION");
@@ -720,7 +719,7 @@ bool restore2(gui::ShellWindow& shell) {
     utlMessageAlert(QStringLiteral("Länge der Inventarisierungsnummer konnte nicht ermittelt werden!\r\nBitte im SETUP "
                                    "unbedingt nachtragen!"),
                     QStringLiteral("Wichtiger Hinweis"));
-  utlMessageInfo(QStringLiteral("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet."));
+  utlMessageInfo(QStringLiteral("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet.") + out.doneLines());
   return true;
 }
 

@@ -168,6 +168,12 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   plan.keepAs = QLatin1String(kSafetyFolder);
   plan.beforePlacing = hooks.beforeSwap;
   for (const QString& name : names) plan.files << SwapFile{name, plan.staging + name};
+  // A live file that is a link is replaced by a plain file; the link itself moves with the old files.
+  QList<std::pair<QString, QString>> links;  // live name, link target
+  for (const QString& name : names) {
+    const QFileInfo live(resolvePath(dataDir + name));
+    if (live.isSymLink()) links.append({live.fileName(), live.symLinkTarget()});
+  }
   // Files that must go with the new ones (stale indexes) wait in the safety copy.
   for (const QString& name : dropNames) plan.files << SwapFile{name, QString()};
   stage.handOver();  // the swap removes it, or keeps it with what it could not put back
@@ -183,6 +189,17 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
   out.keptIn = swapped.keptIn;
   out.note = swapped.error;
   out.keptIncomplete = !swapped.keptMissing.isEmpty();
+  const QString keptIn = swapped.keptIn.isEmpty() ? dataDir + QLatin1String(kSafetyFolder) : swapped.keptIn;
+  for (const auto& [name, target] : links) {
+    // A link that did not arrive in the kept copy is named there as missing, not as kept.
+    const QString where = swapped.keptMissing.contains(name, Qt::CaseInsensitive)
+                              ? QStringLiteral("der Link ist nicht erhalten")
+                              : QStringLiteral("der Link liegt in %1").arg(QDir(keptIn).filePath(name));
+    out.linked += (out.linked.isEmpty() ? QString() : QStringLiteral("\r\n")) +
+                  QStringLiteral("Die Datei %1 war ein Link auf %2; sie ist jetzt eine eigene Datei im "
+                                 "Datenverzeichnis, %3.")
+                      .arg(name, target, where);
+  }
   return out;
 }
 
@@ -332,8 +349,7 @@ bool restoreZip(gui::ShellWindow& shell) {
         kFehler);
     return false;
   }
-  const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") +
-                       (out.note.isEmpty() ? QString() : QStringLiteral("\r\n") + out.note);
+  const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") + out.doneLines();
   if (out.keptIncomplete)  // no plain success: the old data are not all kept
     utlMessageAlert(done, kFehler);
   else

@@ -39,6 +39,14 @@ struct RestoreOutcome {
   QString note;      // after success: what the user must know (the safety copy kept elsewhere)
   // After success: the copy of the old data in "Vor_Einlesen" lacks files (the note names them).
   bool keptIncomplete = false;
+  QString linked;    // after success: each live file that was a symbolic link and where the link went
+  // The lines after a successful restore's first line: the note, then the linked files.
+  QString doneLines() const {
+    QString lines;
+    for (const QString& part : {note, linked})
+      if (!part.isEmpty()) lines += QStringLiteral("\r\n") + part;
+    return lines;
+  }
   // The last line of a failure's box: the data are unchanged, unless files were left.
   QString unchangedLine() const {
     return left.isEmpty() ? QStringLiteral("\r\nDie Daten sind unverändert.") : QString();

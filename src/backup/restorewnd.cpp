@@ -240,6 +240,7 @@ int RestoreWnd::decompressPhase() {
   m_decompressing = false;
   if (out.ok) {
     if (!out.note.isEmpty()) utlMessageAlert(out.note, kFehler);
+    if (!out.linked.isEmpty()) utlMessageInfo(out.linked);
     return 1;
   }
   if (m_cancel) return 0;

@@ -167,8 +167,8 @@ TreeResult buildSchoolTree(const QString& root, const QString& target,
 
   Staging staging(resolvePath(root));
   if (!staging.dir.isValid())
-    return failed(
-        say(QStringLiteral("Im Verzeichnis %1 kann nichts angelegt werden"), root, staging.dir.errorString()));
+    return failed(say(QStringLiteral("Im Verzeichnis %1 kann nichts angelegt werden"), root,
+                      systemErrorText(staging.dir.errorString())));
   const QString s = staging.path();
   if (!makeDirectoryPath(s + QStringLiteral("Daten/Report")) || !makeDirectoryPath(s + QStringLiteral("Daten/Update")))
     return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), s + QStringLiteral("Daten/")));
@@ -183,7 +183,7 @@ TreeResult buildSchoolTree(const QString& root, const QString& target,
 bool copyFileVerified(const QString& from, const QString& to, QString* error) {
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) {
-    *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, in.errorString());
+    *error = say(QStringLiteral("Die Datei %1 kann nicht gelesen werden"), from, systemErrorText(in));
     return false;
   }
   AtomicFile out(to);
@@ -204,7 +204,7 @@ bool copyFileVerified(const QString& from, const QString& to, QString* error) {
   }
   if (in.error() != QFileDevice::NoError || !in.atEnd()) {
     out.cancel();
-    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from, in.errorString());
+    *error = say(QStringLiteral("Die Datei %1 kann nicht kopiert werden"), from, systemErrorText(in));
     return false;
   }
   if (!out.commit()) {

@@ -53,9 +53,15 @@ bool buchungsSummen(db::DbServer& bookings, QHash<QString, std::int64_t>& sums, 
   });
 }
 
+bool SummenAbweichung::differs() const { return cents(bNeu) != cents(bAlt) || cents(rNeu) != cents(rAlt); }
+
 QString SummenAbweichung::text() const {
-  return QStringLiteral("Konto %1: Verbraucht %2 statt %3, Restmittel %4 statt %5")
-      .arg(shownKey(konto), amount(bNeu), amount(bAlt), amount(rNeu), amount(rAlt));
+  // Only the totals that change: a spent sum off by a booking leaves the rest right when the
+  // allotted amount was changed with it, and the other way round.
+  QStringList changed;
+  if (cents(bNeu) != cents(bAlt)) changed << QStringLiteral("Verbraucht %1 statt %2").arg(amount(bNeu), amount(bAlt));
+  if (cents(rNeu) != cents(rAlt)) changed << QStringLiteral("Restmittel %1 statt %2").arg(amount(rNeu), amount(rAlt));
+  return QStringLiteral("Konto %1: ").arg(shownKey(konto)) + changed.join(QStringLiteral(", "));
 }
 
 QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok) {
@@ -90,7 +96,7 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
       if (sumOf(bookings, before.konto, sum)) {
         a.bNeu = double(sum) / 100.0;
         a.rNeu = double(cents(before.vBetr) - sum) / 100.0;
-        out << a;
+        if (a.differs()) out << a;
       }
       continue;
     }
@@ -100,8 +106,7 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
       a.rAlt = locked.rBetr;
       a.bNeu = double(sum) / 100.0;
       a.rNeu = double(cents(locked.vBetr) - sum) / 100.0;
-      const bool differs = cents(locked.bBetr) != sum || cents(locked.rBetr) != cents(locked.vBetr) - sum;
-      if (differs) {
+      if (a.differs()) {
         a.berichtigt = accounts.putFields({{bBetr, a.bNeu}, {rBetr, a.rNeu}}) && accounts.commit();
         out << a;
       }

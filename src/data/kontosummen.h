@@ -31,8 +31,10 @@ struct SummenAbweichung {
   double bAlt = 0, rAlt = 0;  // as stored
   double bNeu = 0, rNeu = 0;  // from the bookings
   bool berichtigt = false;    // written
-  // "Konto 0200.5200 Papier: Verbraucht 6.298,03 statt 1.587,03, Restmittel -3.948,03 statt 762,97"
+  // "Konto 0200.5200 Papier: Verbraucht 6.298,03 statt 1.587,03, Restmittel -3.948,03 statt 762,97",
+  // naming only the totals that change ("Konto 0200.5200 Papier: Verbraucht 6.298,03 statt 1.587,03")
   QString text() const;
+  bool differs() const;
 };
 
 // Compares every account (not deleted) with its bookings and writes the totals of each that

@@ -1,5 +1,7 @@
 #include "printouts/dlginvdruck.h"
 
+#include <QKeyEvent>
+
 #include "controls/sle_num.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/helpdisplay.h"
@@ -30,6 +32,20 @@ DlgWert::DlgWert(QWidget* owner) : DialogWindow(owner, u"dlgWert_vo"), m_wert(ne
   m_wert->setBuffer(QString());
   // The amount is what the dialog asks: typing goes there at once, and Enter takes it.
   m_wert->setFocus();
+  m_wert->installEventFilter(this);
+}
+
+bool DlgWert::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the amount confirms the dialog, where an edit field would only move on to "&OK".
+  if (watched == m_wert && event->type() == QEvent::KeyPress) {
+    const auto* k = static_cast<const QKeyEvent*>(event);
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+        (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      pshOk();
+      return true;
+    }
+  }
+  return DialogWindow::eventFilter(watched, event);
 }
 
 QString DlgWert::wert() const { return m_wert->text().trimmed(); }

@@ -47,6 +47,9 @@ class DlgWert : public gui::DialogWindow {
   Q_INVOKABLE void pshOk() { endDialog(1); }
   Q_INVOKABLE void pshCancel() { endDialog(2); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   Sle_Num* m_wert;
 };

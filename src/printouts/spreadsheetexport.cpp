@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <cerrno>
 
 #include "core/calltrace.h"
 #include "core/errorhandler.h"
@@ -19,6 +20,7 @@
 #include "core/placement.h"
 #include "platform/base/date.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/syserror.h"
 #include "platform/db/dbserver.h"
 #include "platform/desk/registry.h"
 #include "platform/desk/shellopen.h"
@@ -27,6 +29,25 @@
 namespace vz {
 
 namespace {
+
+// The library's reasons are English; a failed file step names the system's error as well.
+QString xlsxErrorText(lxw_error e, int err) {
+  switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return systemErrorText(ENOMEM);
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      return QStringLiteral("Die Datei lässt sich nicht anlegen: ") + systemErrorText(err);
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return QStringLiteral("Eine Zwischendatei lässt sich nicht anlegen oder lesen: ") + systemErrorText(err);
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return QStringLiteral("Die Datei lässt sich nicht schreiben: ") + systemErrorText(err);
+    default:
+      return QStringLiteral("Die Tabelle lässt sich nicht schreiben (Fehler %1 der Tabellenausgabe).").arg(int(e));
+  }
+}
 
 const QString kHinweis = QStringLiteral("Hinweis");
 
@@ -198,11 +219,11 @@ bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* er
             if (!text.isEmpty()) e = worksheet_write_string(sheet, r, col, text.toUtf8().constData(), nullptr);
           }
         }
-        if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
+        if (e != LXW_NO_ERROR) return fail(xlsxErrorText(e, errno));
       }
       ++r;
     }
-    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
+    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return fail(xlsxErrorText(e, errno));
   }
   QFile written(temp);
   if (!written.open(QIODevice::ReadOnly) || written.size() == 0)

@@ -10,6 +10,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
 #include "platform/gui/control.h"
+#include "platform/base/syserror.h"
 
 namespace vz {
 
@@ -28,7 +29,7 @@ QString DlgShowPatches::changeHistoryText() {
   if (!info.isFile()) return QStringLiteral("BitteLesen.txt nicht gefunden!");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    utlMessageAlert(file.errorString(), QStringLiteral("Fehler"));
+    utlMessageAlert(systemErrorText(file), QStringLiteral("Fehler"));
     return QString(info.size(), QLatin1Char(' '));
   }
   QString text = fromAnsi(file.readAll());

@@ -8,11 +8,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/base/syserror.h"
 
 namespace vz {
 
@@ -75,36 +75,36 @@ QString UtlFileBin::errString() const { return errString(m_error); }
 QString UtlFileBin::errString(int code) {
   switch (code) {
     case 0:
-      return QStringLiteral("The operation completed successfully.");
+      return QStringLiteral("Der Vorgang wurde erfolgreich beendet.");
     case kErrFileNotFound:
-      return QStringLiteral("The system cannot find the file specified.");
+      return QStringLiteral("Die Datei wurde nicht gefunden.");
     case 3:
-      return QStringLiteral("The system cannot find the path specified.");
+      return QStringLiteral("Der Pfad wurde nicht gefunden.");
     case 4:
-      return QStringLiteral("The system cannot open the file.");
+      return QStringLiteral("Die Datei kann nicht geöffnet werden: zu viele offene Dateien.");
     case kErrAccessDenied:
-      return QStringLiteral("Access is denied.");
+      return QStringLiteral("Zugriff verweigert.");
     case kErrClosed:
-      return QStringLiteral("The handle is invalid.");
+      return QStringLiteral("Die Datei ist nicht geöffnet.");
     case 19:
-      return QStringLiteral("The media is write protected.");
+      return QStringLiteral("Der Datenträger ist schreibgeschützt.");
     case kErrSeek:
-      return QStringLiteral("The drive cannot locate a specific area or track on the disk.");
+      return QStringLiteral("Die Stelle auf dem Datenträger wurde nicht gefunden.");
     case kErrWriteProtect:
-      return QStringLiteral("The system cannot write to the specified device.");
+      return QStringLiteral("Auf das Gerät kann nicht geschrieben werden.");
     case kErrSharing:
-      return QStringLiteral("The process cannot access the file because it is being used by another process.");
+      return QStringLiteral("Die Datei wird von einem anderen Prozess verwendet.");
     case 80:
-      return QStringLiteral("The file exists.");
+      return QStringLiteral("Die Datei ist bereits vorhanden.");
     case 87:
-      return QStringLiteral("The parameter is incorrect.");
+      return QStringLiteral("Der Parameter ist falsch.");
     case kErrDiskFull:
-      return QStringLiteral("Disk Full");
+      return QStringLiteral("Der Datenträger ist voll.");
     case kErrReadAtEof:
-      return QStringLiteral("EOF was already reached when a read was tried");
+      return QStringLiteral("Das Dateiende war beim Lesen schon erreicht.");
     default:
-      if (code > 1000) return QString::fromLocal8Bit(std::strerror(code - 1000));
-      return QStringLiteral("Error %1").arg(code);
+      if (code > 1000) return systemErrorText(code - 1000);
+      return QStringLiteral("Fehler %1").arg(code);
   }
 }
 

@@ -946,8 +946,7 @@ TEST_F(SchoolTotalsRoad, CheckAndReorganisationMendAndNameTheTotals) {
        "ETAT1: Summen nach den Buchungen berichtigt: Konto 0200.5200 Schulleit.: Verbraucht 1.016,84 statt "
        "1.587,03, Restmittel 383,16 statt -187,03"},
       {menuid::kReorganisation, 1016.84, 762.97,
-       "ETAT1: Summen nach den Buchungen berichtigt: Konto 0200.5200 Schulleit.: Verbraucht 1.016,84 statt "
-       "1.016,84, Restmittel 383,16 statt 762,97"},
+       "ETAT1: Summen nach den Buchungen berichtigt: Konto 0200.5200 Schulleit.: Restmittel 383,16 statt 762,97"},
   };
   QList<QStringList> lists;
   QList<Totals> after;

@@ -640,6 +640,44 @@ TEST_F(Backup, OwnFolderRestoresTheArchiveItChecked) {
   EXPECT_TRUE(QFile::exists(school.dataDir() + "JAHR.DBF"));
 }
 
+// A table that is a link is backed up with its target's bytes; the restore puts a plain file in
+// its place and keeps the link with the old files, and the closing box says so for each.
+TEST_F(Backup, ARestoreOverALinkedTableNamesItAndWhereTheLinkWent) {
+  School school;
+  WinShell shell;
+  const QString elsewhere = school.dir() + "Anderswo/";
+  QDir().mkpath(elsewhere);
+  for (const QString name : {"ETAT2.DBF", "INV_RAUM.DBF"}) {
+    ASSERT_TRUE(QFile::rename(school.dataDir() + name, elsewhere + name));
+    ASSERT_TRUE(QFile::link(elsewhere + name, school.dataDir() + name));
+  }
+  const QByteArray target = test::readFile(elsewhere + "ETAT2.DBF");
+  ASSERT_TRUE(backupNow(shell));
+
+  ui.clear();
+  ui.answer(MsgAnswer::Yes);
+  {
+    const gui::DialogRunnerGuard runner(chooseSlot("E", 7));
+    ASSERT_TRUE(restoreZip(shell)) << texts(ui).join("|").toStdString();
+  }
+  const QString kept = school.dataDir() + "Vor_Einlesen/";
+  const QString box = texts(ui).at(1);
+  EXPECT_TRUE(box.startsWith("Sicherheitskopie wurde eingelesen.\r\n")) << box.toStdString();
+  for (const QString name : {"ETAT2.DBF", "INV_RAUM.DBF"}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(box.contains(QString("Die Datei %1 war ein Link auf %2; sie ist jetzt eine eigene Datei im "
+                                     "Datenverzeichnis, der Link liegt in %3.")
+                                 .arg(name, elsewhere + name, kept + name)))
+        << box.toStdString();
+    EXPECT_FALSE(QFileInfo(school.dataDir() + name).isSymLink());
+    EXPECT_TRUE(QFileInfo(school.dataDir() + name).isFile());
+    EXPECT_EQ(QFileInfo(kept + name).symLinkTarget(), elsewhere + name);
+  }
+  // Only the linked tables are named; the link's target is left as it was.
+  EXPECT_EQ(box.count("war ein Link"), 2);
+  EXPECT_EQ(test::readFile(elsewhere + "ETAT2.DBF"), target);
+}
+
 TEST_F(Backup, RestoreDialogShowsTheSlotsOfTheChosenDrive) {
   School school;
   QDir().mkpath(school.slot("Montag"));

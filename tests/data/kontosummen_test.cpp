@@ -73,7 +73,7 @@ TEST(KontoSummen, TheCheckMendsAndListsWhatDiffersFromTheBookings) {
   fill(dir.path(),
        {{kSport, 100, 0.3, 99.7},   // three times 0,10: agrees
         {kChemie, 500, 100, 400},   // 300 booked, one key stored without its blanks
-        {kLeer, 12, 12, 0},         // no booking at all
+        {kLeer, 12, 12, 12},        // no booking at all: spent wrong, left right
         {kRest, 80, 20, 70},        // spent right, left wrong
         {kWeg, 10, 99, 99, true}},  // deleted: left as it is
        {{kSport, 0.1},
@@ -90,8 +90,8 @@ TEST(KontoSummen, TheCheckMendsAndListsWhatDiffersFromTheBookings) {
   const QString prefix = QStringLiteral("ETAT1: Summen nach den Buchungen berichtigt: Konto ");
   EXPECT_EQ(dir.boxes().listShown,
             QStringList({prefix + "2300.5202 Chemie: Verbraucht 300,00 statt 100,00, Restmittel 200,00 statt 400,00",
-                         prefix + "2300.5203 Leer: Verbraucht 0,00 statt 12,00, Restmittel 12,00 statt 0,00",
-                         prefix + "2300.5205 Rest: Verbraucht 20,00 statt 20,00, Restmittel 60,00 statt 70,00"}));
+                         prefix + "2300.5203 Leer: Verbraucht 0,00 statt 12,00",
+                         prefix + "2300.5205 Rest: Restmittel 60,00 statt 70,00"}));
   EXPECT_EQ(
       accounts(dir.path()),
       QStringList({"2300.5204       Sport 0.30 99.70 01.02.2025", "2300.5202       Chemie 300.00 200.00 01.02.2025",

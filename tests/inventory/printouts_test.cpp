@@ -194,10 +194,8 @@ TEST_F(InventoryPrint, ValuePrintoutFromTheWindowNamesItsFilterInWords) {
       amountHasFocus = focus == static_cast<QWidget*>(wert.field());
       if (!focus) return;
       QTest::keyClicks(focus, QStringLiteral("150"));
-      // Enter goes on to "&OK", as in every edit field; the second Enter prints.
+      // Enter in the amount takes it and prints, as "&OK" does.
       QTest::keyClick(focus, Qt::Key_Return);
-      QApplication::processEvents();
-      if (QWidget* next = QApplication::focusWidget()) QTest::keyClick(next, Qt::Key_Return);
     });
   });
   window.pshDrucken();

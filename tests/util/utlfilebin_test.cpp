@@ -63,8 +63,11 @@ TEST(UtlFileBin, ClosedObjectAnswersCodeSix) {
   EXPECT_EQ(f.open(), -1);
   EXPECT_EQ(f.errorCode(), UtlFileBin::kErrFileNotFound);
   EXPECT_EQ(f.size(), 0);
-  EXPECT_EQ(UtlFileBin::errString(256), "Disk Full");
-  EXPECT_EQ(UtlFileBin::errString(257), "EOF was already reached when a read was tried");
+  // German words, also for a system error outside the fixed codes.
+  EXPECT_EQ(f.errString(), "Die Datei wurde nicht gefunden.");
+  EXPECT_EQ(UtlFileBin::errString(256), "Der Datenträger ist voll.");
+  EXPECT_EQ(UtlFileBin::errString(257), "Das Dateiende war beim Lesen schon erreicht.");
+  EXPECT_EQ(UtlFileBin::errString(1000 + ESTALE), "Die Netzwerkfreigabe ist nicht mehr gültig");
 }
 
 TEST(UtlFileBin, ReadsAndWrites) {

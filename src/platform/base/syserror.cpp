@@ -72,4 +72,58 @@ QString systemErrorText(int err) {
   }
 }
 
+namespace {
+
+// The system error whose text Qt gave, 0 when the text is none Qt makes of an error number we name.
+int errorOfQtText(const QString& qtText) {
+  if (qtText.isEmpty()) return 0;
+  for (int err = 1; err < 200; ++err)
+    if (qt_error_string(err) == qtText && !systemErrorText(err).startsWith(QLatin1String("Systemfehler"))) return err;
+  return 0;
+}
+
+}  // namespace
+
+QString systemErrorText(const QString& qtText) {
+  const int err = errorOfQtText(qtText);
+  return err ? systemErrorText(err) : qtText;
+}
+
+QString systemErrorText(const QFileDevice& file) {
+  if (const int err = errorOfQtText(file.errorString())) return systemErrorText(err);
+  switch (file.error()) {
+    case QFileDevice::NoError:
+      return systemErrorText(0);
+    case QFileDevice::ReadError:
+      return QStringLiteral("Lesefehler");
+    case QFileDevice::WriteError:
+      return QStringLiteral("Schreibfehler");
+    case QFileDevice::FatalError:
+      return QStringLiteral("Schwerer Fehler beim Zugriff auf die Datei");
+    case QFileDevice::ResourceError:
+      return QStringLiteral("Nicht genügend Speicher oder Speicherplatz");
+    case QFileDevice::OpenError:
+      return QStringLiteral("Die Datei lässt sich nicht öffnen");
+    case QFileDevice::AbortError:
+      return QStringLiteral("Abgebrochen");
+    case QFileDevice::TimeOutError:
+      return QStringLiteral("Zeitüberschreitung");
+    case QFileDevice::RemoveError:
+      return QStringLiteral("Die Datei lässt sich nicht löschen");
+    case QFileDevice::RenameError:
+      return QStringLiteral("Die Datei lässt sich nicht umbenennen");
+    case QFileDevice::PositionError:
+      return QStringLiteral("Die Stelle in der Datei lässt sich nicht erreichen");
+    case QFileDevice::ResizeError:
+      return QStringLiteral("Die Größe der Datei lässt sich nicht ändern");
+    case QFileDevice::PermissionsError:
+      return QStringLiteral("Die Rechte der Datei lassen sich nicht ändern");
+    case QFileDevice::CopyError:
+      return QStringLiteral("Die Datei lässt sich nicht kopieren");
+    case QFileDevice::UnspecifiedError:
+      break;
+  }
+  return QStringLiteral("Unbekannter Fehler beim Zugriff auf die Datei");
+}
+
 }  // namespace vz

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/base/syserror.h"
+
 namespace vz::net {
 namespace {
 
@@ -228,7 +230,7 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
   if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     HttpResult r;
     r.outcome = HttpResult::Outcome::FileError;
-    r.error = part.errorString();
+    r.error = systemErrorText(part);
     return r;
   }
   const std::function<bool(const char*, size_t)> sink = [&part](const char* p, size_t n) {
@@ -242,7 +244,7 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
     if (!written || part.error() != QFileDevice::NoError ||
         std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(localPath).constData()) != 0) {
       r.outcome = HttpResult::Outcome::FileError;
-      r.error = part.errorString();
+      r.error = part.error() != QFileDevice::NoError ? systemErrorText(part) : systemErrorText(errno);
     }
   } else {
     part.close();

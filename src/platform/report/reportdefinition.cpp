@@ -1,5 +1,6 @@
 #include "platform/report/reportdefinition.h"
 
+#include "platform/base/syserror.h"
 #include "platform/report/reportrenderer.h"
 
 #include <QFile>
@@ -13,6 +14,43 @@
 namespace vz::report {
 
 namespace {
+
+// Qt names a JSON fault in English; the box is German.
+QString jsonErrorText(QJsonParseError::ParseError e) {
+  switch (e) {
+    case QJsonParseError::UnterminatedObject:
+      return QStringLiteral("ein Objekt ist nicht abgeschlossen");
+    case QJsonParseError::MissingNameSeparator:
+      return QStringLiteral("nach einem Namen fehlt der Doppelpunkt");
+    case QJsonParseError::UnterminatedArray:
+      return QStringLiteral("eine Liste ist nicht abgeschlossen");
+    case QJsonParseError::MissingValueSeparator:
+      return QStringLiteral("zwischen zwei Werten fehlt das Komma");
+    case QJsonParseError::IllegalValue:
+      return QStringLiteral("ungültiger Wert");
+    case QJsonParseError::TerminationByNumber:
+      return QStringLiteral("der Text endet in einer Zahl");
+    case QJsonParseError::IllegalNumber:
+      return QStringLiteral("ungültige Zahl");
+    case QJsonParseError::IllegalEscapeSequence:
+      return QStringLiteral("ungültiges Escape-Zeichen");
+    case QJsonParseError::IllegalUTF8String:
+      return QStringLiteral("ungültiges UTF-8");
+    case QJsonParseError::UnterminatedString:
+      return QStringLiteral("ein Text ist nicht abgeschlossen");
+    case QJsonParseError::MissingObject:
+      return QStringLiteral("es fehlt ein Objekt");
+    case QJsonParseError::DeepNesting:
+      return QStringLiteral("zu tief geschachtelt");
+    case QJsonParseError::DocumentTooLarge:
+      return QStringLiteral("das Dokument ist zu groß");
+    case QJsonParseError::GarbageAtEnd:
+      return QStringLiteral("unerwartete Zeichen am Ende");
+    case QJsonParseError::NoError:
+      break;
+  }
+  return QStringLiteral("kein Objekt");
+}
 
 // Collects the first error with the place it belongs to.
 struct Reader {
@@ -270,7 +308,7 @@ bool ReportDefinition::load(const QString& path, ReportDefinition* out, QString*
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+    *error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2").arg(path, systemErrorText(file));
     return false;
   }
   if (file.size() > kMaxFileSize) {
@@ -288,7 +326,7 @@ bool ReportDefinition::parse(const QByteArray& json, ReportDefinition* out, QStr
   if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
     *error = QStringLiteral("Keine gültige Report-Definition (JSON an Stelle %1: %2)")
                  .arg(parseError.offset)
-                 .arg(parseError.errorString());
+                 .arg(jsonErrorText(parseError.error));
     return false;
   }
   const QJsonObject root = doc.object();

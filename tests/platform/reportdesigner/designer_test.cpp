@@ -407,3 +407,29 @@ TEST(ReportDesigner, SaveOfAForeignFileGoesToTheReportDirectory) {
   EXPECT_TRUE(missing.fieldList()->item(0)->text().contains(QStringLiteral("FEHLT.DBF")));
   EXPECT_EQ(missing.fieldList()->item(0)->flags(), Qt::NoItemFlags);
 }
+
+// The designer's file steps name their failure in German words, not in Qt's English.
+TEST(ReportDesigner, FileErrorsAreToldInGermanWords) {
+  QTemporaryDir dir;
+  DesignDocument doc;
+  doc.reset(DesignDocument::newDefinition(DesignDocument::Kind::List, QStringLiteral("BUCH.DBF")));
+  QString error;
+  const QString nowhere = dir.filePath(QStringLiteral("fehlt/EIGEN.RPT"));
+  EXPECT_FALSE(doc.save(nowhere, &error));
+  EXPECT_EQ(
+      error,
+      QStringLiteral("Die Datei %1 kann nicht geschrieben werden: Datei oder Verzeichnis nicht gefunden").arg(nowhere));
+
+  EXPECT_FALSE(doc.load(dir.path(), &error));
+  EXPECT_EQ(
+      error,
+      QStringLiteral("Die Datei %1 kann nicht gelesen werden: Die Datei lässt sich nicht öffnen").arg(dir.path()));
+  const QString broken = dir.filePath(QStringLiteral("KAPUTT.RPT"));
+  vz::test::writeFile(broken, "{\"format\": ");
+  EXPECT_FALSE(doc.load(broken, &error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Keine gültige Report-Definition (JSON an Stelle ")))
+      << qPrintable(error);
+  EXPECT_TRUE(error.endsWith(QStringLiteral(": ungültiger Wert)")) ||
+              error.endsWith(QStringLiteral(": ein Objekt ist nicht abgeschlossen)")))
+      << qPrintable(error);
+}

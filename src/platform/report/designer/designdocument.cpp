@@ -398,7 +398,8 @@ bool DesignDocument::load(const QString& path, QString* error) {
   if (!ReportDefinition::load(path, &d, error)) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
+    *error = QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
+                 .arg(QDir::toNativeSeparators(path), systemErrorText(file));
     return false;
   }
   reset(QJsonDocument::fromJson(file.readAll()).object(), path);
@@ -415,11 +416,11 @@ bool DesignDocument::save(const QString& path, QString* error) {
     *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(QDir::toNativeSeparators(path), why);
     return false;
   };
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(out.errorString());
-  if (out.write(data) != data.size() || !out.flush()) return failed(out.errorString());
-  if (::fsync(out.handle()) != 0) return failed(QStringLiteral("fsync"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(systemErrorText(out));
+  if (out.write(data) != data.size() || !out.flush()) return failed(systemErrorText(out));
+  if (::fsync(out.handle()) != 0) return failed(systemErrorText(errno));
   out.close();
-  if (out.error() != QFileDevice::NoError) return failed(out.errorString());
+  if (out.error() != QFileDevice::NoError) return failed(systemErrorText(out));
   QFile back(temp);
   if (!back.open(QIODevice::ReadOnly) || back.readAll() != data) {
     back.close();
