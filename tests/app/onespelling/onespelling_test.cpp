@@ -471,8 +471,9 @@ TEST_F(StickSchool, EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
   const QDir school(test::fixture("school"));
   const QStringList tables = school.entryList({"*.DBF", "*.CDX"}, QDir::Files);
   for (const QString& f : QDir(local).entryList(QDir::Files))  // the log, the settings, the password
-    if (!tables.contains(f, Qt::CaseInsensitive))
+    if (!tables.contains(f, Qt::CaseInsensitive)) {
       ASSERT_TRUE(QFile::copy(local + f, data() + oddSpelling(f))) << f.toStdString();
+    }
   for (const QString& f : tables)
     ASSERT_TRUE(QFile::copy(school.filePath(f), data() + oddSpelling(f))) << f.toStdString();
 
