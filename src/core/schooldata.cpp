@@ -13,10 +13,13 @@ namespace {
 
 // The ten tables, the budget years' copies and the workstation logs, by base name.
 bool isTableBase(const QString& base) {
-  static const QRegularExpression tables(
-      QStringLiteral("^(Etat[123]|Inventar|Inv_Fach|Inv_Raum|Inv_Art|Standard|Ausdruck_s|Jahr|[0-9]{4}_[12]|"
-                     "QX[1-5]LOG)$"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression tables = [] {
+    QStringList bases;
+    for (const QString& name : schoolTableNames())
+      bases << QRegularExpression::escape(QFileInfo(name).completeBaseName());
+    return QRegularExpression(QStringLiteral("^(%1|[0-9]{4}_[12]|QX[1-5]LOG)$").arg(bases.join(QLatin1Char('|'))),
+                              QRegularExpression::CaseInsensitiveOption);
+  }();
   return tables.match(base).hasMatch();
 }
 
@@ -26,6 +29,13 @@ bool isPlainName(const QString& name) {
 }
 
 }  // namespace
+
+QStringList schoolTableNames() {
+  return {QStringLiteral("Etat1.dbf"),    QStringLiteral("Etat2.dbf"),      QStringLiteral("Etat3.dbf"),
+          QStringLiteral("Inventar.DBF"), QStringLiteral("Inv_Fach.DBF"),   QStringLiteral("Inv_Raum.DBF"),
+          QStringLiteral("Standard.DBF"), QStringLiteral("Ausdruck_s.DBF"), QStringLiteral("Jahr.DBF"),
+          QStringLiteral("Inv_Art.DBF")};
+}
 
 bool isSchoolTableFile(const QString& name) {
   if (!isPlainName(name)) return false;

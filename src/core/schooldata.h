@@ -16,6 +16,10 @@ namespace vz {
 
 inline constexpr const char* kPasswordFileName = "Passwort.ini";
 
+// The ten tables under the names a new one is created with, in the order of the table check
+// (whose list in data/tables.h names the same tables with their classes).
+QStringList schoolTableNames();
+
 // Whether `name` (a plain file name, no path) is one of the school's data files.
 bool isSchoolDataFile(const QString& name);
 // Whether `name` is one of the school's tables (not an index, memo, log or setting).

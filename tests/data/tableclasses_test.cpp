@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/schooldata.h"
 #include "data/dbalt.h"
 #include "data/dbetat1.h"
 #include "data/dbetat2.h"
@@ -70,6 +71,11 @@ TEST(TableClasses, TenTablesHaveTheirFieldsAndOrdersAndOtherToolsReadThem) {
   createAllTables(dir.path());
   const QList<CheckedTable> tables = checkedTables();
   ASSERT_EQ(tables.size(), 10);
+  // The backup, the restore and the move of the data folder know the school's tables by the core's
+  // list: the check's list must name the same tables.
+  QStringList names;
+  for (const CheckedTable& t : tables) names << t.name;
+  EXPECT_EQ(names, schoolTableNames());
   const bool perl = test::havePerlModule(QStringLiteral("XBase"));
   for (int i = 0; i < 10; ++i) {
     SCOPED_TRACE(kTables[i].name);

@@ -1,6 +1,9 @@
 #include "platform/base/pathresolver.h"
 
+#include <dirent.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -12,20 +15,35 @@ QString join(const QString& dir, const QString& name) {
   return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
-// The entry of `dir` that equals `name` without regard to case; empty when there is none.
-QString findEntry(const QString& dir, const QString& name) {
-  const QStringList entries =
-      QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
-          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString& e : entries)
-    if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
-  return {};
+enum class Lookup { Found, None, Unreadable };
+
+// One reading of `dir`: the entry spelt exactly `name` if there is one, else the first (in name
+// order) that equals it without regard to case. Asking whether the given spelling exists would not
+// do: a file system that ignores case (exFAT, FAT, SMB) says yes to every spelling, and some of
+// them then keep one cache per spelling of the same file.
+Lookup findEntry(const QString& dir, const QString& name, QString& found) {
+  DIR* d = ::opendir(QFile::encodeName(dir.isEmpty() ? QStringLiteral(".") : dir).constData());
+  if (!d) return Lookup::Unreadable;
+  found.clear();
+  while (const dirent* e = ::readdir(d)) {
+    const QString entry = QFile::decodeName(e->d_name);
+    if (entry == name) {
+      found = entry;
+      break;
+    }
+    if (entry.compare(name, Qt::CaseInsensitive) == 0 && (found.isEmpty() || entry < found)) found = entry;
+  }
+  ::closedir(d);
+  return found.isEmpty() ? Lookup::None : Lookup::Found;
 }
 
 }  // namespace
 
+// No cache: another workstation may create, remove or rename a file at any time, and a spelling
+// remembered from before would be the second name this resolver exists to prevent. A lookup
+// reads each folder of the path once, without a stat per entry.
 QString resolvePath(const QString& path) {
-  if (path.isEmpty() || QFileInfo::exists(path)) return path;
+  if (path.isEmpty()) return path;
 
   QString prefix;
   if (path.startsWith(QLatin1String("//")))
@@ -42,14 +60,16 @@ QString resolvePath(const QString& path) {
       current = join(current, part);
       continue;
     }
-    const QString exact = join(current, part);
-    if (QFileInfo::exists(exact)) {
-      current = exact;
+    QString found;
+    const Lookup lookup = findEntry(current, part, found);
+    if (lookup == Lookup::Found) {
+      current = join(current, found);
       continue;
     }
-    const QString found = findEntry(current, part);
-    if (found.isEmpty()) missing = true;
-    current = join(current, found.isEmpty() ? part : found);
+    // A folder that may be passed but not read, or an entry the reading missed: the given
+    // spelling stands as long as it exists.
+    current = join(current, part);
+    if (!QFileInfo::exists(current)) missing = true;
   }
   if (trailing && !current.endsWith(QLatin1Char('/'))) current += QLatin1Char('/');
   return current;

@@ -319,7 +319,7 @@ QString sideLockPath(const QString& path) {
   const QString name = fileBaseName(path) + fileExtension(path);
   QString dir = fileDirectory(path);
   if (!dir.isEmpty()) dir = resolvePath(dir);
-  return dir + QLatin1Char('.') + name.toLower() + QStringLiteral(".lck");
+  return resolvePath(dir + QLatin1Char('.') + name.toLower() + QStringLiteral(".lck"));
 }
 
 }  // namespace

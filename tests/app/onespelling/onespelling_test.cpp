@@ -1,0 +1,545 @@
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+#include <cstdarg>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/guistart.h"
+#include "backup/backup.h"
+#include "backup/dlgkopierziel.h"
+#include "backup/dlgrestore.h"
+#include "budget/dtabuchung.h"
+#include "budget/dtaetat.h"
+#include "controls/dlgrestore2.h"
+#include "core/myapp.h"
+#include "inventory/dlgfachwahl.h"
+#include "inventory/dtainventar.h"
+#include "platform/base/pathresolver.h"
+#include "platform/db/dbserver.h"
+#include "platform/desk/volumes.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/guitest.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/tabcontrol.h"
+#include "shell/dlghinweis.h"
+#include "shell/menshell_def.h"
+#include "support/approot.h"
+#include "support/testsupport.h"
+#include "users/dlgpasswort.h"
+#include "users/dlgpwneu.h"
+#include "users/passwordstore.h"
+
+using namespace vz;
+
+// ---- this test program only: a watch on every file the process opens below one folder, and a
+// stand-in for a file system that ignores the case of names.
+
+namespace {
+
+std::mutex& watchMutex() {
+  static std::mutex m;
+  return m;
+}
+// The watched folder (no watch while empty) and the opens there under a spelling it does not hold.
+std::string& watched() {
+  static std::string dir;
+  return dir;
+}
+std::vector<std::string>& strays() {
+  static std::vector<std::string> s;
+  return s;
+}
+// Below this folder every spelling of a name reaches the file (empty: nowhere).
+std::string& caseBlind() {
+  static std::string dir;
+  return dir;
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// The entry of `dir` spelt `name` exactly, else one equal to it without regard to (ASCII) case;
+// empty when there is none.
+std::string entryOf(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (const dirent* e = ::readdir(d)) {
+    if (name == e->d_name) {
+      found = name;
+      break;
+    }
+    if (found.empty() && ::strcasecmp(name.c_str(), e->d_name) == 0) found = e->d_name;
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool below(const std::string& path, const std::string& root) {
+  return !root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+         path[root.size()] == '/';
+}
+
+std::string absolute(int dirFd, const char* path) {
+  if (path[0] == '/') return path;
+  char buffer[4096];
+  std::string base;
+  if (dirFd == AT_FDCWD) {
+    if (::getcwd(buffer, sizeof buffer)) base = buffer;
+  } else {
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(dirFd)).c_str(), buffer, sizeof buffer - 1);
+    if (n > 0) base.assign(buffer, size_t(n));
+  }
+  return base + '/' + path;
+}
+
+// Each name below the watched folder must be spelt as its folder holds it.
+void noteOpen(int dirFd, const char* path) {
+  if (!path) return;
+  const std::lock_guard<std::mutex> lock(watchMutex());
+  const std::string root = watched();
+  if (root.empty()) return;
+  const std::string full = absolute(dirFd, path);
+  if (!below(full, root)) return;
+  std::string dir = root;
+  size_t at = root.size() + 1;
+  while (at <= full.size()) {
+    const size_t end = std::min(full.find('/', at), full.size());
+    const std::string part = full.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string held = entryOf(dir, part);
+    if (!held.empty() && held != part) {
+      strays().push_back(full + "  (the folder holds " + held + ")");
+      return;
+    }
+    dir += '/' + part;
+  }
+}
+
+// The path as a case-blind file system finds it: each name below the folder in the spelling held.
+std::string blindPath(const char* path) {
+  const std::string root = caseBlind();
+  if (!path || !below(path, root)) return path ? path : "";
+  const std::string full = path;
+  std::string out = root;
+  size_t at = root.size() + 1;
+  while (at <= full.size()) {
+    const size_t end = std::min(full.find('/', at), full.size());
+    const std::string part = full.substr(at, end - at);
+    at = end + 1;
+    if (part.empty()) continue;
+    const std::string held = entryOf(out, part);
+    out += '/' + (held.empty() ? part : held);
+  }
+  return out;
+}
+
+thread_local bool inHook = false;
+
+}  // namespace
+
+extern "C" {
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  static const auto next = real<int (*)(const char*, int, ...)>("open");
+  const int fd = next(path, flags, mode);
+  if (fd >= 0 && !inHook) noteOpen(AT_FDCWD, path);
+  return fd;
+}
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  static const auto next = real<int (*)(const char*, int, ...)>("open64");
+  const int fd = next(path, flags, mode);
+  if (fd >= 0 && !inHook) noteOpen(AT_FDCWD, path);
+  return fd;
+}
+int openat(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
+  const int fd = next(dirFd, path, flags, mode);
+  if (fd >= 0 && !inHook) noteOpen(dirFd, path);
+  return fd;
+}
+int openat64(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  static const auto next = real<int (*)(int, const char*, int, ...)>("openat64");
+  const int fd = next(dirFd, path, flags, mode);
+  if (fd >= 0 && !inHook) noteOpen(dirFd, path);
+  return fd;
+}
+// The stand-in's answers: whether a name exists, asked in any spelling.
+int statx(int dirFd, const char* path, int flags, unsigned int mask, struct statx* out) noexcept {
+  static const auto next = real<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
+  if (caseBlind().empty() || !path || path[0] != '/') return next(dirFd, path, flags, mask, out);
+  return next(dirFd, blindPath(path).c_str(), flags, mask, out);
+}
+int stat64(const char* path, struct stat64* out) noexcept {
+  static const auto next = real<int (*)(const char*, struct stat64*)>("stat64");
+  return next(caseBlind().empty() ? path : blindPath(path).c_str(), out);
+}
+int access(const char* path, int mode) noexcept {
+  static const auto next = real<int (*)(const char*, int)>("access");
+  return next(caseBlind().empty() ? path : blindPath(path).c_str(), mode);
+}
+}
+
+namespace {
+
+struct Watch {
+  explicit Watch(const QString& dir) {
+    const std::lock_guard<std::mutex> lock(watchMutex());
+    watched() = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
+    strays().clear();
+  }
+  ~Watch() {
+    const std::lock_guard<std::mutex> lock(watchMutex());
+    watched().clear();
+  }
+  QStringList strays() const {
+    const std::lock_guard<std::mutex> lock(watchMutex());
+    QStringList out;
+    for (const std::string& s : ::strays()) out << QString::fromStdString(s);
+    out.removeDuplicates();
+    return out;
+  }
+};
+
+// The folder's spellings the program never uses itself, so that any name it builds shows.
+QString oddSpelling(const QString& name) {
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 1) return name.toLower();
+  QString ext = name.mid(dot + 1).toLower();
+  if (!ext.isEmpty()) ext[0] = ext[0].toUpper();
+  return name.left(dot).toLower() + QLatin1Char('.') + ext;  // "ETAT1.CDX" -> "etat1.Cdx"
+}
+
+// A stick's exFAT file system (an image over a loop device, through exfat-fuse) mounted at a folder
+// while the object lives; why() says what is missing where it cannot be.
+class ExFatStick {
+ public:
+  ExFatStick(const QString& image, const QString& dir) : m_dir(dir) {
+    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.exfat"));
+    const QString driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"));
+    const QString losetup = QStandardPaths::findExecutable(QStringLiteral("losetup"));
+    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")) ||
+        !QFileInfo::exists(QStringLiteral("/dev/loop-control"))) {
+      m_why = "needs root, /dev/fuse and loop devices to mount the stick";
+      return;
+    }
+    if (mkfs.isEmpty() || driver.isEmpty() || losetup.isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
+      m_why = "needs mkfs.exfat, mount.exfat-fuse and losetup (exfatprogs and exfat-fuse, tools/packages.txt)";
+      return;
+    }
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024)) {
+      m_why = "cannot make the image";
+      return;
+    }
+    file.close();
+    QDir().mkpath(dir);
+    if (!test::runProgram(mkfs, {image}).ok) {
+      m_why = "mkfs.exfat failed";
+      return;
+    }
+    const test::ProgramRun loop = test::runProgram(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), image});
+    m_loop = QString::fromLocal8Bit(loop.output).trimmed();
+    if (!loop.ok || m_loop.isEmpty()) {
+      m_why = "losetup failed";
+      return;
+    }
+    m_mounted = test::runProgram(driver, {m_loop, dir}).ok;
+    if (!m_mounted) m_why = "mount.exfat-fuse failed";
+  }
+  ~ExFatStick() {
+    if (m_mounted && !test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_dir}).ok)
+      static_cast<void>(
+          test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir}));
+    if (!m_loop.isEmpty())
+      static_cast<void>(test::runProgram(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop}));
+  }
+  ExFatStick(const ExFatStick&) = delete;
+  ExFatStick& operator=(const ExFatStick&) = delete;
+  bool ok() const { return m_mounted; }
+  const std::string& why() const { return m_why; }
+
+ private:
+  QString m_dir, m_loop;
+  bool m_mounted = false;
+  std::string m_why;
+};
+
+// The folder's spelling is the answer for every spelling asked: the file itself, a folder on the
+// way, a name not there yet (kept as asked) below a folder that is.
+void expectFolderSpellings(const QString& root) {
+  ASSERT_TRUE(QDir().mkpath(root + "/Daten/Report"));
+  test::writeFile(root + "/Daten/ETAT1.CDX", "x");
+  struct Case {
+    const char *asked, *resolved;
+  } cases[] = {
+      {"/Daten/ETAT1.CDX", "/Daten/ETAT1.CDX"}, {"/Daten/Etat1.cdx", "/Daten/ETAT1.CDX"},
+      {"/DATEN/etat1.CDX", "/Daten/ETAT1.CDX"}, {"/daten/report/", "/Daten/Report/"},
+      {"/daten/Etat2.dbf", "/Daten/Etat2.dbf"}, {"/DATEN/REPORT/Neu.rpt", "/Daten/Report/Neu.rpt"},
+      {"/fehlt/ETAT1.cdx", "/fehlt/ETAT1.cdx"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(resolvePath(root + QLatin1String(c.asked)), root + QLatin1String(c.resolved)) << c.asked;
+  EXPECT_TRUE(pathExists(root + "/daten/etat1.cdx"));
+  EXPECT_FALSE(pathExists(root + "/daten/etat2.cdx"));
+}
+
+}  // namespace
+
+// Where any spelling of a name "exists" (exFAT, FAT, SMB), the resolver still answers with the one
+// the folder holds: on a stand-in for such a file system anywhere, and on a real exFAT stick.
+TEST(OneSpelling, TheResolverAnswersWithTheFoldersSpelling) {
+  QTemporaryDir tmp;
+  {
+    SCOPED_TRACE("stand-in");
+    caseBlind() = QFile::encodeName(tmp.path()).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(tmp.path() + "/.")) << "the stand-in must let the folder be found";
+    test::writeFile(tmp.path() + "/Probe.TXT", "p");
+    const bool blind = QFileInfo::exists(tmp.path() + "/probe.txt");
+    expectFolderSpellings(tmp.path() + "/blind");
+    caseBlind().clear();
+    ASSERT_TRUE(blind) << "the stand-in does not answer for another spelling";
+  }
+  SCOPED_TRACE("exFAT");
+  const ExFatStick stick(tmp.path() + "/stick.img", tmp.path() + "/stick");
+  if (!stick.ok()) GTEST_SKIP() << stick.why();
+  test::writeFile(tmp.path() + "/stick/Probe.TXT", "p");
+  ASSERT_TRUE(QFileInfo::exists(tmp.path() + "/stick/probe.txt")) << "exFAT is expected to ignore case";
+  expectFolderSpellings(tmp.path() + "/stick");
+}
+
+namespace {
+
+template <class T>
+T* childWindow(GuiStart& gui) {
+  for (QMdiSubWindow* s : gui.shell()->mdiArea()->subWindowList())
+    if (auto* w = dynamic_cast<T*>(s->widget())) return w;
+  return nullptr;
+}
+
+void setField(inventory::DtaInventar& window, const char* name, const QString& text) {
+  auto* edit = dynamic_cast<QLineEdit*>(window.formular()->control(QString::fromLatin1(name))->asWidget());
+  ASSERT_NE(edit, nullptr) << name;
+  edit->setText(text);
+  emit edit->textEdited(text);  // as typed
+}
+
+// A school whose data folder is an exFAT stick holding the school's tables under spellings of
+// their own; started, logged on, and worked with as a user does.
+class StickSchool : public test::AppRoot {
+ protected:
+  void SetUp() override {
+    AppRoot::SetUp();
+    m_iterations = PasswordStore::iterations();
+    PasswordStore::setIterations(PasswordStore::kMinIterations);
+    desk::setVolumeProvider([this] {
+      return std::vector<desk::Volume>{
+          {QLatin1Char('E'), backups(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
+    });
+    setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
+    m_ui.onMessage = [this](const MessageRequest& m) {
+      for (const char* yes : {"Sollen leere Tabellen angelegt werden?", "Programm wirklich beenden?",
+                              "Wollen Sie die gewählte Sicherung tatsächlich einlesen"})
+        if (m.text.contains(QString::fromUtf8(yes))) m_ui.answer(MsgAnswer::Yes);
+      if (m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?")) m_ui.answer(MsgAnswer::No);
+    };
+  }
+  void TearDown() override {
+    m_ui.onMessage = {};
+    setBackupClock({});
+    desk::setVolumeProvider({});
+    PasswordStore::setIterations(m_iterations);
+    AppRoot::TearDown();
+  }
+
+  QString data() const { return root() + "001/Daten/"; }
+  QString backups() const { return appData() + "/sicherung/"; }
+
+  int answer(gui::DialogWindow& d) {
+    return test::runModal(d, [&d] {
+      auto type = [&d](const char* name, const QString& text) {
+        auto* edit = dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget());
+        edit->setText(text);
+      };
+      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
+        notice->pshOk();
+      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
+        type("SLEPWNEU", "Schule1");
+        type("SLEPWNEU2", "Schule1");
+        first->pshOk();
+      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
+        type("SLEBENUTZER", "Anna");
+        type("SLEPASSWORT", "Schule1");
+        login->pshOk();
+      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
+        target->pshOk();
+      } else if (auto* restore = dynamic_cast<DlgRestore*>(&d)) {
+        auto* combo = restore->control<gui::ComboBox>(u"CMBDRIVES");
+        for (int i = 0; i < combo->itemCount(); ++i)
+          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
+        gui::ControlEvent e;
+        e.control = combo;
+        restore->listBoxSelect(e);
+        restore->control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
+        restore->pshOk();
+      } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
+        list->pshOk();
+      } else if (auto* subject = dynamic_cast<inventory::DlgFachWahl*>(&d)) {
+        auto* lst = subject->control<gui::ListBox>(u"LSTFACH");
+        lst->selectItem(lst->findItem(QStringLiteral("PH   "), false));
+        subject->pshOk();
+      } else {
+        d.endDialog(2);
+      }
+    });
+  }
+
+  StartEnd run(std::function<void(GuiStart&)> inLoop) {
+    GuiStart gui;
+    gui.setSplashTimes(0, 3000);
+    gui.setMainLoop([&] {
+      inLoop(gui);
+      return 0;
+    });
+    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
+    MyApp app({QStringLiteral("vuzire")}, gui.hooks());
+    return app.start();
+  }
+
+  QStringList texts() const {
+    QStringList out;
+    for (const MessageRequest& m : m_ui.messages()) out << m.text;
+    return out;
+  }
+
+  int m_iterations = 0;
+};
+
+}  // namespace
+
+// The school's data on an exFAT stick, every file under a spelling the program does not use: a
+// start with the log-on, the budget, its bookings and the inventory; a new item saved, a backup,
+// and its restore. Every file is opened under the spelling its folder holds, and the new item
+// comes back with the restore.
+TEST_F(StickSchool, EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
+  // A first start makes the tree, the settings and the password.
+  ASSERT_EQ(run([](GuiStart& gui) { gui.shell()->close(); }), StartEnd::MainLoop);
+  ASSERT_TRUE(QFileInfo(data()).isDir());
+
+  const QString local = root() + "001/lokal/";
+  ASSERT_TRUE(QDir().rename(data(), local));
+  const ExFatStick stick(appData() + "/stick.img", data());
+  if (!stick.ok()) GTEST_SKIP() << stick.why();
+  for (const QString& sub : QDir(local).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    ASSERT_TRUE(QDir().mkpath(data() + sub));
+    for (const QString& f : QDir(local + sub).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(local + sub + '/' + f, data() + sub + '/' + f));
+  }
+  const QDir school(test::fixture("school"));
+  const QStringList tables = school.entryList({"*.DBF", "*.CDX"}, QDir::Files);
+  for (const QString& f : QDir(local).entryList(QDir::Files))  // the log, the settings, the password
+    if (!tables.contains(f, Qt::CaseInsensitive)) {
+      ASSERT_TRUE(QFile::copy(local + f, data() + oddSpelling(f))) << f.toStdString();
+    }
+  for (const QString& f : tables)
+    ASSERT_TRUE(QFile::copy(school.filePath(f), data() + oddSpelling(f))) << f.toStdString();
+
+  const Watch watch(data());
+  bool saved = false, restored = false;
+  QStringList boxes;
+  const StartEnd end = run([&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    menu->action(menuid::kEtat)->trigger();
+    DtaEtat* etat = childWindow<DtaEtat>(gui);
+    ASSERT_NE(etat, nullptr);
+    etat->pshBuchen();
+    QApplication::processEvents();
+    ASSERT_NE(childWindow<DtaBuchung>(gui), nullptr);
+
+    menu->action(menuid::kInventar)->trigger();
+    inventory::DtaInventar* items = childWindow<inventory::DtaInventar>(gui);
+    ASSERT_NE(items, nullptr);
+    items->tabs()->selectTab(u"TABCONTROL1_FORMULAR");
+    items->pshNeu();
+    ASSERT_TRUE(items->bearbeitung()) << texts().join('|').toStdString();
+    setField(*items, "ARCH_NR", QStringLiteral("00888"));
+    setField(*items, "TITEL", QStringLiteral("Dritter Stick-Test"));
+    setField(*items, "MENGE", QStringLiteral("1"));
+    setField(*items, "PREIS_EU", QStringLiteral("10"));
+    items->pshEdit();
+    saved = !items->bearbeitung();
+
+    // A backup and its restore want the budget's windows closed.
+    gui.shell()->mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    m_ui.clear();
+    menu->action(25453)->trigger();  // Weiteres > Sicherheitskopie > Schreiben
+    boxes << texts();
+    {
+      // Work after the backup that the restore takes back.
+      db::DbServer inventory(data() + "Inventar.dbf", db::OpenOptions(db::ShareMode::Shared));
+      ASSERT_TRUE(inventory.used());
+      inventory.goBottom();
+      ASSERT_TRUE(inventory.rLock());
+      ASSERT_TRUE(inventory.fieldPut(u"TITEL", QStringLiteral("nach der Sicherung")));
+      inventory.unlock();
+    }
+    m_ui.clear();
+    menu->action(25454)->trigger();  // Weiteres > Sicherheitskopie > Einlesen
+    boxes << texts();
+    restored = texts().contains("Sicherheitskopie wurde eingelesen.");
+    gui.shell()->close();
+  });
+  EXPECT_EQ(end, StartEnd::MainLoop);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(boxes.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes.join('|').toStdString();
+  EXPECT_TRUE(restored) << boxes.join('|').toStdString();
+  EXPECT_EQ(watch.strays(), QStringList());
+
+  // The item came back with the restore, as it was saved.
+  db::DbServer inventory(data() + "Inventar.dbf", db::OpenOptions(db::ShareMode::Shared, true));
+  ASSERT_TRUE(inventory.used());
+  int found = 0;
+  for (inventory.goTop(); !inventory.eof(); inventory.skip())
+    if (!inventory.deleted() && inventory.fieldGet(u"TITEL").toString().trimmed() == "Dritter Stick-Test" &&
+        inventory.fieldGet(u"ARCH_NR").toString().trimmed() == "00888")
+      ++found;
+  EXPECT_EQ(found, 1);
+  // No second spelling of any file was made on the stick.
+  EXPECT_EQ(caseClashes(data()), QList<QStringList>());
+  for (const QString& f : tables)
+    EXPECT_TRUE(QDir(data()).entryList(QDir::Files).contains(oddSpelling(f))) << f.toStdString();
+}
