@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/base/filesync.h"
+
 namespace vz::net {
 namespace {
 
@@ -237,7 +239,7 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
   // More than the expected size is never written.
   HttpResult r = run(url, sink, expectedSize, expectedSize >= 0 ? expectedSize : m_options.maxUnknownBytes, tick);
   if (r.ok()) {
-    const bool written = part.flush() && ::fsync(part.handle()) == 0;
+    const bool written = part.flush() && flushFile(part.handle());
     part.close();
     if (!written || part.error() != QFileDevice::NoError ||
         std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(localPath).constData()) != 0) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/filesync.h"
 #include "platform/base/syserror.h"
 #include "platform/report/reportdefinition.h"
 
@@ -417,7 +418,7 @@ bool DesignDocument::save(const QString& path, QString* error) {
   };
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(out.errorString());
   if (out.write(data) != data.size() || !out.flush()) return failed(out.errorString());
-  if (::fsync(out.handle()) != 0) return failed(QStringLiteral("fsync"));
+  if (!flushFile(out.handle())) return failed(systemErrorText(errno));
   out.close();
   if (out.error() != QFileDevice::NoError) return failed(out.errorString());
   QFile back(temp);
