@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/filesync.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/syserror.h"
 
@@ -52,19 +53,6 @@ bool sound(const QString& name, bool mayBeEmpty = false) {
   for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts))
     if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
   return true;
-}
-
-// Through a handle opened for writing: an SMB server refuses (or skips) a flush through a
-// read-only one. A file that may not be opened for writing is flushed through a read handle.
-bool syncFile(const QString& path) {
-  int fd = ::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  int synced;
-  while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
-  }
-  return ::close(fd) == 0 && synced == 0;
 }
 
 bool lockFd(int fd) {
@@ -207,7 +195,7 @@ class JournalFile {
       if (n <= 0) return failed(n < 0 ? errno : ENOSPC, temp);
       written += n;
     }
-    if (::fsync(m_fd) != 0) return failed(errno, temp);
+    if (!flushFile(m_fd)) return failed(errno, temp);
     const Made placed = place(temp, native(path));
     if (placed != Made::Ok) return placed;
     // Marks go through a handle opened by the journal's name, while the one it was written
@@ -288,11 +276,11 @@ class JournalFile {
     struct stat st {};
     if (::fstat(m_writeFd, &st) != 0) return false;
     return ::pwrite(m_writeFd, line.constData(), size_t(line.size()), st.st_size) == line.size() &&
-           ::fsync(m_writeFd) == 0;
+           flushFile(m_writeFd);
   }
 
   // One byte in place, synced: the mark cannot be half written.
-  bool mark(char state) { return ::pwrite(m_writeFd, &state, 1, 0) == 1 && ::fsync(m_writeFd) == 0; }
+  bool mark(char state) { return ::pwrite(m_writeFd, &state, 1, 0) == 1 && flushFile(m_writeFd); }
 
  private:
   static mode_t currentUmask() {
@@ -614,7 +602,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   QSet<QString> folders;
   for (const SwapEntry& e : std::as_const(j.entries)) {
     if (e.source.isEmpty()) continue;
-    if (!syncFile(dataDir + e.source)) {
+    if (!flushFile(dataDir + e.source)) {
       out.error = QStringLiteral("Die neue Datei %1 lässt sich nicht sicher speichern.").arg(e.target);
       return out;
     }
