@@ -17,6 +17,7 @@
 #include "core/inifile.h"
 #include "core/messageboxes.h"
 #include "platform/gui/shellwindow.h"
+#include "platform/base/filesync.h"
 #include "platform/base/uiservice.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/zipengine/folderzip.h"
@@ -184,7 +185,8 @@ int BackupWnd::copyPhase() {
       m_bar->setPosition(int(percentOf(total - remaining, total)));
       QCoreApplication::processEvents();
     }
-    if (!rewrite && !chunk.flush()) rewrite = true;
+    // The slice lasts on the diskette before the next one is asked for.
+    if (!rewrite && (!chunk.flush() || !flushFile(chunk.handle()))) rewrite = true;
     chunk.close();
     if (rewrite || remaining == remainingAtStart) {
       // Nothing (or not all) of the slice reached this diskette: it is written again.

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/filesync.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/syserror.h"
 
@@ -54,19 +55,6 @@ bool sound(const QString& name, bool mayBeEmpty = false) {
   for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts))
     if (part == QLatin1String("..") || part == QLatin1String(".")) return false;
   return true;
-}
-
-// Through a handle opened for writing: an SMB server refuses (or skips) a flush through a
-// read-only one. A file that may not be opened for writing is flushed through a read handle.
-bool syncFile(const QString& path) {
-  int fd = ::open(native(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  int synced;
-  while ((synced = ::fsync(fd)) != 0 && errno == EINTR) {
-  }
-  return ::close(fd) == 0 && synced == 0;
 }
 
 // Every lock of the swap is one byte far past any content, as the table layer's are: on a file
@@ -283,7 +271,7 @@ class JournalFile {
       if (n <= 0) return failed(n < 0 ? errno : ENOSPC, temp);
       written += n;
     }
-    if (::fsync(m_fd) != 0) return failed(errno, temp);
+    if (!flushFile(m_fd)) return failed(errno, temp);
     const Made placed = place(temp, m_path);
     if (placed != Made::Ok) return placed;
     // The journal at its name is the one written, read through a handle of that name: a FUSE file
@@ -384,7 +372,7 @@ class JournalFile {
     }, held{};
     bool ok = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held);
     if (ok && at < 0) at = named.st_size;
-    ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size() && ::fsync(fd) == 0;
+    ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size() && flushFile(fd);
     ok = ::close(fd) == 0 && ok;
     return ok && landed(at, bytes);
   }
@@ -775,7 +763,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   QSet<QString> folders;
   for (const SwapEntry& e : std::as_const(j.entries)) {
     if (e.source.isEmpty()) continue;
-    if (!syncFile(dataDir + e.source)) {
+    if (!flushFile(dataDir + e.source)) {
       out.error = QStringLiteral("Die neue Datei %1 lässt sich nicht sicher speichern.").arg(e.target);
       return out;
     }

@@ -16,6 +16,7 @@
 #include "core/globalstore.h"
 #include "core/inifile.h"
 #include "platform/base/atomicfile.h"
+#include "platform/base/foldermove.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/privateprofile.h"
 #include "platform/base/syserror.h"
@@ -108,26 +109,6 @@ bool copy(const QString& from, const QString& to, bool replace, QString* errorOu
   return false;
 }
 
-// Renames a directory unless the target exists (another start may have put its tree there first).
-// Gives the system's reason on failure.
-bool renameNoReplace(const QString& from, const QString& to, bool* targetExists, QString* why) {
-  *targetExists = false;
-  const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-  int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
-  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-    // File systems without the flag: a plain rename, which must not land on an existing directory.
-    if (QFileInfo::exists(to)) {
-      *targetExists = true;
-      return false;
-    }
-    rc = ::rename(a.constData(), b.constData());
-  }
-  if (rc == 0) return true;
-  *targetExists = errno == EEXIST || errno == ENOTEMPTY;
-  *why = systemErrorText(errno);
-  return false;
-}
-
 QString comparable(QString path) {
   path.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return checkPath(path).toUpper();
@@ -149,10 +130,14 @@ TreeResult putInPlace(Staging& staging, const QString& target) {
   stagingPath.chop(1);
   QString finalPath = target;
   finalPath.chop(1);
-  if (renameNoReplace(stagingPath, finalPath, &exists, &why)) {
+  // The tree counts only with every file of it at its name: one that arrived without files goes
+  // again (it holds copies only), and the next start builds it anew.
+  const FolderMove moved = moveFolderKeepingFiles(stagingPath, finalPath, true, &why, &exists);
+  if (moved == FolderMove::Done) {
     staging.dir.setAutoRemove(false);
     return {TreeResult::Outcome::Done, {}};
   }
+  if (moved == FolderMove::Incomplete) QDir(finalPath).removeRecursively();
   if (exists) return {TreeResult::Outcome::NotNeeded, {}};
   return failed(say(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden"), target, why));
 }

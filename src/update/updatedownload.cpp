@@ -1,13 +1,11 @@
 #include "update/updatedownload.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/base/filesync.h"
 #include "update/myhttp.h"
 
 namespace vz {
@@ -32,13 +30,6 @@ UpdateDownload::Result resultOf(const net::HttpResult& r) {
 
 bool moveInto(const QString& from, const QString& to) {
   return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-void syncDirectory(const QString& dir) {
-  const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -112,9 +103,10 @@ bool UpdateDownload::publish(const UpdateInfo& info) {
   QFile::remove(m_updateDir + kVersionInf);
   for (const QString& name : order)
     if (!moveInto(stagingDir() + name, m_updateDir + name)) return false;
-  syncDirectory(m_updateDir);
+  // The description names a whole update only once every file's name lasts.
+  if (!flushFolder(m_updateDir)) return false;
   if (!moveInto(stagingDir() + kVersionInf, m_updateDir + kVersionInf)) return false;
-  syncDirectory(m_updateDir);
+  flushFolder(m_updateDir);
   discardStaging();
   return true;
 }

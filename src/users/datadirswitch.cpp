@@ -1,7 +1,5 @@
 #include "users/datadirswitch.h"
 
-#include <stdio.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 #include "core/schooldata.h"
 #include "core/schooltree.h"
 #include "core/startchecks.h"
+#include "platform/base/foldermove.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "users/logtable.h"
@@ -178,12 +177,17 @@ std::optional<QString> DataDirSwitch::createServerDirectory(const QString& typed
       logAus();
       logOffWorkstation();
     });
-    QString placed = resolvePath(bare);
-    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(placed).constData()) == 0) {
+    // The copy counts only once every file of it is at the new name; one that arrived without
+    // files goes again, the old directory stays in use.
+    const QString placed = resolvePath(bare);
+    QString why;
+    const FolderMove moved = moveFolderKeepingFiles(staging.path(), placed, true, &why);
+    if (moved == FolderMove::Done) {
       staging.setAutoRemove(false);
     } else {
       ok = false;
-      error = QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden").arg(bare);
+      if (moved == FolderMove::Incomplete) QDir(placed).removeRecursively();
+      error = QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden: %2").arg(bare, why);
     }
   }
   if (!ok) {

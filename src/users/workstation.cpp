@@ -6,6 +6,7 @@
 #include "core/programconstants.h"
 #include "core/sidefiles.h"
 #include "core/qxuserini.h"
+#include "platform/base/filesync.h"
 #include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include "platform/base/privateprofile.h"
@@ -61,7 +62,7 @@ bool writeToken(int fd, const QByteArray& bytes) {
     if (n <= 0) return false;
     done += n;
   }
-  return ::fsync(fd) == 0;
+  return flushFile(fd);
 }
 
 // A read lock needs read access only: a user who may not write the file still holds one. Only

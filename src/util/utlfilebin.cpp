@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/codepage.h"
+#include "platform/base/filesync.h"
 #include "platform/base/syserror.h"
 
 namespace vz {
@@ -190,7 +191,7 @@ int UtlFileBin::close() {
 
 int UtlFileBin::commit() {
   if (!isOpen()) return m_error = kErrClosed;
-  noteOsError(::fsync(m_handle) != 0 ? errno : 0);
+  noteOsError(flushFile(m_handle) ? 0 : errno);
   return updateError();
 }
 

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/base/foldermove.h"
+
 namespace vz {
 
 namespace {
@@ -66,7 +68,16 @@ bool utlCopyPath(const QString& from, const QString& to) {
 }
 
 bool utlMovePath(const QString& from, const QString& to) {
-  if (QFile::rename(from, to)) return true;
+  const QFileInfo info(from);
+  if (info.isDir() && !info.isSymLink()) {
+    // A folder's rename may report success and lose files: its files are checked at the new name.
+    bool exists = false;
+    const FolderMove moved = moveFolderKeepingFiles(from, to, true, nullptr, &exists);
+    if (moved == FolderMove::Done) return true;
+    if (moved == FolderMove::Incomplete || exists) return false;
+  } else if (QFile::rename(from, to)) {
+    return true;
+  }
   if (QFileInfo::exists(to)) return false;
   // Another file system: copy, then remove the source only when the copy is complete.
   if (!utlCopyPath(from, to)) return false;

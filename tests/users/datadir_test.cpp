@@ -1,4 +1,8 @@
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,7 +29,53 @@
 
 using namespace vz;
 
+// ---- a shim (this test program only) for a FUSE FAT driver's folder rename: it answers success
+// for a non-empty folder, but the new name is an empty folder and the files either stay at the
+// old name or are gone.
 namespace {
+
+enum class FolderRename { Real, FilesLeftBehind, FilesLost };
+FolderRename& folderRename() {
+  static FolderRename mode = FolderRename::Real;
+  return mode;
+}
+
+bool playFault(const char* from, const char* to) {
+  struct stat st {};
+  if (folderRename() == FolderRename::Real || ::lstat(from, &st) != 0 || !S_ISDIR(st.st_mode) ||
+      QDir(QFile::decodeName(from)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    return false;
+  if (folderRename() == FolderRename::FilesLost) QDir(QFile::decodeName(from)).removeRecursively();
+  QDir().mkdir(QFile::decodeName(to));
+  return true;
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+int rename(const char* from, const char* to) noexcept {
+  if (playFault(from, to)) return 0;
+  static const auto next = real<int (*)(const char*, const char*)>("rename");
+  return next(from, to);
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
+  if (fromDir == AT_FDCWD && toDir == AT_FDCWD && playFault(from, to)) return 0;
+  static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  return next(fromDir, from, toDir, to, flags);
+}
+}
+
+namespace {
+
+struct FaultGuard {
+  explicit FaultGuard(FolderRename mode) { folderRename() = mode; }
+  ~FaultGuard() { folderRename() = FolderRename::Real; }
+};
 
 // Every file below a directory (hidden ones too) with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString& dir) {
@@ -304,6 +354,50 @@ TEST_F(DataDir, AFailedCopyLeavesEverythingAsItWas) {
   EXPECT_EQ(globalText("CDATPFAD"), oldData());
   EXPECT_EQ(QDir::currentPath() + "/", oldData());
 }
+
+// On a file system whose folder rename reports success and loses the files (a FUSE FAT driver),
+// the copy is checked at its new name: files left at the old name go over one by one and the
+// switch goes on; files that are gone keep the old directory in use, and the box says which.
+class DataDirRename : public DataDir, public testing::WithParamInterface<FolderRename> {};
+
+TEST_P(DataDirRename, AFolderRenameThatLosesFilesIsCaught) {
+  const bool lost = GetParam() == FolderRename::FilesLost;
+  const QString server = m_dir.path() + "/server", target = server + "/daten";
+  ASSERT_TRUE(QDir().mkpath(server));
+  const QMap<QString, QByteArray> before = snapshot(m_dir.path()), data = snapshot(oldData());
+  const QString vuzire = test::readFile(settings() + "VUZIRE.INI");
+  {
+    const FaultGuard guard(GetParam());
+    EXPECT_EQ(ok(QString(), target), 1);
+  }
+  EXPECT_EQ(QDir(server).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            lost ? QStringList() : QStringList{"daten"});  // nothing of the build left beside it
+  if (!lost) {
+    EXPECT_EQ(texts().value(0), "Die Daten wurden in das neue Verzeichnis kopiert!");
+    EXPECT_EQ(globalText("CDATPFAD"), target + "/");
+    const QMap<QString, QByteArray> copied = snapshot(target);
+    for (auto it = data.begin(); it != data.end(); ++it)
+      if (!it.key().startsWith('.')) {
+        EXPECT_TRUE(copied.contains(it.key())) << it.key().toStdString();
+      }
+    EXPECT_EQ(copied["ETAT1.DBF"], data["ETAT1.DBF"]);
+    EXPECT_EQ(copied["Report/eigene/Inventur2025.RPT"], data["Report/eigene/Inventur2025.RPT"]);
+    return;
+  }
+  ASSERT_EQ(texts().size(), 1);
+  EXPECT_TRUE(texts()[0].startsWith("Die Daten konnten nicht vollständig kopiert werden:")) << texts()[0].toStdString();
+  EXPECT_TRUE(texts()[0].contains("fehlen")) << texts()[0].toStdString();
+  EXPECT_TRUE(texts()[0].contains("Es wurde nichts gespeichert"));
+  EXPECT_EQ(snapshot(m_dir.path()), before);  // settings and logs as they were
+  EXPECT_EQ(QString(test::readFile(settings() + "VUZIRE.INI")), vuzire);
+  EXPECT_EQ(globalText("CDATPFAD"), oldData());
+  EXPECT_EQ(QDir::currentPath() + "/", oldData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DataDirRename, testing::Values(FolderRename::FilesLeftBehind, FolderRename::FilesLost),
+                         [](const testing::TestParamInfo<FolderRename>& info) {
+                           return std::string(info.param == FolderRename::FilesLost ? "FilesLost" : "FilesLeftBehind");
+                         });
 
 TEST_F(DataDir, ServerPathsThatAreRefused) {
   ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/da"));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/filesync.h"
 #include "platform/base/syserror.h"
 namespace vz {
 namespace {
@@ -18,12 +19,6 @@ namespace {
 QString directoryOf(const QString& path) {
   const QString dir = QFileInfo(path).absolutePath();
   return dir.isEmpty() ? QStringLiteral(".") : dir;
-}
-
-bool syncFd(int fd) {
-  while (::fsync(fd) != 0)
-    if (errno != EINTR) return false;
-  return true;
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ bool AtomicFile::write(const char* data, qsizetype size) {
 }
 
 bool AtomicFile::finish() {
-  if (!syncFd(m_fd)) return fail(QStringLiteral("Sichern auf den Datenträger"), errno);
+  if (!flushFile(m_fd)) return fail(QStringLiteral("Sichern auf den Datenträger"), errno);
   const int fd = m_fd;
   m_fd = -1;
   if (::close(fd) != 0) return fail(QStringLiteral("Schließen"), errno);
@@ -125,16 +120,6 @@ bool AtomicFile::adopt(const QString& temporary, const QString& target, QString*
   return false;
 }
 
-bool AtomicFile::syncDirectory(const QString& directory) {
-  // A folder opens for reading only. Where the file system has no flush for folders (EINVAL: many
-  // FUSE and network mounts) or refuses one through that handle (EACCES: an SMB server) it keeps
-  // names by itself, as the server commits each rename when it answers: nothing more can be done,
-  // and the names are as lasting as that file system makes them.
-  const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = syncFd(fd) || errno == EINVAL || errno == EACCES;
-  ::close(fd);
-  return ok;
-}
+bool AtomicFile::syncDirectory(const QString& directory) { return flushFolder(directory); }
 
 }  // namespace vz

@@ -41,8 +41,7 @@ class AtomicFile {
   // written through its own engine): flushes and checks it, then renames it over the target.
   // On failure the temporary is removed and the target stays.
   static bool adopt(const QString& temporary, const QString& target, QString* error = nullptr);
-  // Flushes a directory's entries (new, renamed or removed names) to the disk; true also where
-  // the file system offers no flush for folders (it keeps names by itself).
+  // Flushes a directory's entries to the disk: flushFolder (platform/base/filesync.h).
   static bool syncDirectory(const QString& directory);
 
  private:

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "platform/base/date.h"
+#include "platform/base/filesync.h"
 #include "platform/db/dbsettings.h"
 #include "platform/db/fileio.h"
 #include "platform/db/numbertext.h"
@@ -202,7 +203,7 @@ bool DbfFile::create(const QString& path, const DbStructure& fields, CodePage cp
                       QStringLiteral("CREATE"), path);
     return false;
   }
-  bool ok = pwriteFull(fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(fd) == 0;
+  bool ok = pwriteFull(fd, bytes.constData(), size_t(bytes.size()), 0) && flushFile(fd);
   const int writeErrno = errno;
   ::close(fd);
   if (ok && ::rename(nativeTemp.constData(), nativePath.constData()) != 0) ok = false;
@@ -939,7 +940,7 @@ bool DbfFile::writePendingRecord(ErrorInfo& err) {
 
 bool DbfFile::flush(ErrorInfo& err) {
   if (!writePending(err)) return false;
-  if (m_fd >= 0 && !m_readOnly && ::fdatasync(m_fd) != 0) {
+  if (m_fd >= 0 && !m_readOnly && !flushFile(m_fd)) {
     err = error(gencode::kWrite, errno, QStringLiteral("Die Tabelle kann nicht gesichert werden"),
                 QStringLiteral("COMMIT"));
     return false;
@@ -1000,7 +1001,7 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
   putLe32(h + 4, kept);
   const char eof = kEofMark;
   ok = ok && pwriteFull(out, header.constData(), size_t(header.size()), 0) && pwriteFull(out, &eof, 1, writeAt) &&
-       ::fsync(out) == 0;
+       flushFile(out);
   if (ok && ::rename(nativeTemp.constData(), native.constData()) != 0) ok = false;
   if (!ok) {
     const int e = errno;
@@ -1008,11 +1009,7 @@ bool DbfFile::pack(std::uint32_t& kept, ErrorInfo& err) {
     ::unlink(nativeTemp.constData());
     return fail(e, QStringLiteral("Die Tabelle kann nicht gepackt werden"));
   }
-  const int dirFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  flushFolder(info.absolutePath());
   // Carry the locks over: the old description goes, the new one has the open lock already.
   ++m_lockGeneration;
   const bool fileLocked = m_fileLocked;
@@ -1059,13 +1056,7 @@ bool DbfFile::rename(const QString& newPath, ErrorInfo& err) {
     return false;
   }
   // The new name must survive a crash as well as the data behind it.
-  for (const QString& dir : {QFileInfo(newPath).absolutePath(), QFileInfo(m_path).absolutePath()}) {
-    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-      ::fsync(dirFd);
-      ::close(dirFd);
-    }
-  }
+  for (const QString& dir : {QFileInfo(newPath).absolutePath(), QFileInfo(m_path).absolutePath()}) flushFolder(dir);
   m_path = newPath;
   return true;
 }

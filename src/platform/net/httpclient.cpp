@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/base/filesync.h"
 #include "platform/base/syserror.h"
 
 namespace vz::net {
@@ -239,7 +240,7 @@ HttpResult HttpClient::download(const QString& url, const QString& localPath, qi
   // More than the expected size is never written.
   HttpResult r = run(url, sink, expectedSize, expectedSize >= 0 ? expectedSize : m_options.maxUnknownBytes, tick);
   if (r.ok()) {
-    const bool written = part.flush() && ::fsync(part.handle()) == 0;
+    const bool written = part.flush() && flushFile(part.handle());
     part.close();
     if (!written || part.error() != QFileDevice::NoError ||
         std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(localPath).constData()) != 0) {

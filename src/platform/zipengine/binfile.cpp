@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/base/filesync.h"
+
 namespace vz::zipengine {
 
 BinFile& BinFile::operator=(BinFile&& o) noexcept {
@@ -104,7 +106,7 @@ int64_t BinFile::size() const {
   return st.st_size;
 }
 
-bool BinFile::sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
+bool BinFile::sync() { return m_fd >= 0 && flushFile(m_fd); }
 
 uint32_t BinFile::dosDateTime() const {
   struct stat st;

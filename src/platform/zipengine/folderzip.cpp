@@ -11,6 +11,7 @@
 #include <QSet>
 #include <memory>
 
+#include "platform/base/filesync.h"
 #include "platform/zipengine/zipformat.h"
 
 namespace vz::zip {
@@ -42,14 +43,6 @@ struct FileCloser {
   }
 };
 using ZipFilePtr = std::unique_ptr<zip_file_t, FileCloser>;
-
-bool syncPath(const QString& path, bool directory) {
-  const int fd = ::open(native(path).constData(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
 
 QString directoryOf(const QString& file) { return QFileInfo(file).absolutePath(); }
 
@@ -342,11 +335,11 @@ ZipOutcome zipFiles(const std::vector<EntrySource>& files, const QString& archiv
     removeTemp();
     return fail(Code::TestFailed, test.ok() ? archive : test.text());
   }
-  if (!syncPath(temp, false) || ::rename(native(temp).constData(), native(archive).constData()) != 0) {
+  if (!flushFile(temp) || ::rename(native(temp).constData(), native(archive).constData()) != 0) {
     removeTemp();
     return fail(Code::WriteError, archive);
   }
-  syncPath(directoryOf(archive), true);
+  flushFolder(directoryOf(archive));
   ZipOutcome done;
   done.files = int(files.size());
   return done;
@@ -424,7 +417,7 @@ ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QStr
       if (progress && total > 0) progress(double(done) / double(total));
       return true;
     });
-    const bool flushed = read.ok() && out.flush() && ::fsync(out.handle()) == 0;
+    const bool flushed = read.ok() && out.flush() && flushFile(out.handle());
     out.close();
     if (!read.ok() || !flushed || out.error() != QFileDevice::NoError) {
       QFile::remove(temp);
@@ -436,7 +429,7 @@ ZipOutcome folderUnzip(const QString& archive, const QString& folder, const QStr
     }
     ++extracted;
   }
-  syncPath(dir, true);
+  flushFolder(dir);
   ZipOutcome ok;
   ok.files = extracted;
   return ok;

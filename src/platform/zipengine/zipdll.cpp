@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <set>
 
+#include "platform/base/filesync.h"
 #include "platform/zipengine/entryname.h"
 #include "platform/zipengine/folderzip.h"
 #include "platform/zipengine/unzdll.h"
@@ -339,11 +340,7 @@ uint32_t run(ZipJob& job) {
     return 0;
   }
   temps.removeAll(result);
-  const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  flushFolder(folder);
   for (const QString& m : moved) QFile::remove(m);
   return done;
 }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -94,6 +95,12 @@ int rename(const char* from, const char* to) noexcept {
     return ::unlink(from);
   return next(from, to);
 }
+// Such a share is an SMB mount (where a folder flush refused counts as done).
+extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
+  static const auto next = reinterpret_cast<int (*)(int, struct statfs*)>(::dlsym(RTLD_NEXT, "fstatfs"));
+  const int rc = next(fd, out);
+  if (rc == 0 && readOnlyFlushRefused()) out->f_type = 0xFF534D42;
+  return rc;
 }
 
 namespace {
@@ -358,5 +365,27 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
   EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
   EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
+// A backup onto a share that refuses a flush through a read-only handle: the archive is flushed
+// through a writing one, the backup says it worked, and a restore from it brings back every table
+// as it was backed up.
+TEST(SharedFolder, ABackupToAShareThatRefusesReadOnlyFlushesReadsBack) {
+  test::School school;
+  ScriptedUiService ui;
+  const UiServiceGuard guard(&ui);
+  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  readOnlyFlushRefused() = true;
+  const QString archive = backUp(school);
+  for (const MessageRequest& m : ui.messages())
+    EXPECT_FALSE(m.text.contains("kann nicht geschrieben werden")) << m.text.toStdString();
+  ASSERT_TRUE(QFileInfo(archive).isFile());
+
+  test::writeFile(school.dataDir() + "ETAT2.DBF", "kaputt");
+  const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+  readOnlyFlushRefused() = false;
+  EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+  QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
+  now.remove("QXuser.INI");  // the restore keeps the live log-on sections
+  expected.remove("QXuser.INI");
+  EXPECT_TRUE(now == expected) << test::changedFiles(now, expected).join(' ').toStdString();
   EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
 }

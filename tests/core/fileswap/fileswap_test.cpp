@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <cstdarg>
 #include <fcntl.h>
@@ -131,6 +132,13 @@ int fsync(int fd) {
   }
   static const auto next = real<int (*)(int)>("fsync");
   return next(fd);
+}
+// A share that refuses a flush through a read-only handle is an SMB mount.
+int fstatfs(int fd, struct statfs* out) noexcept {
+  static const auto next = real<int (*)(int, struct statfs*)>("fstatfs");
+  const int rc = next(fd, out);
+  if (rc == 0 && !fileSystem().readOnlyFlush) out->f_type = 0xFE534D42;
+  return rc;
 }
 int rename(const char* from, const char* to) noexcept {
   note("rename", from, to);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/base/codepage.h"
+#include "platform/base/filesync.h"
 #include "platform/base/syserror.h"
 #include "platform/report/reportdefinition.h"
 
@@ -418,7 +419,7 @@ bool DesignDocument::save(const QString& path, QString* error) {
   };
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failed(systemErrorText(out));
   if (out.write(data) != data.size() || !out.flush()) return failed(systemErrorText(out));
-  if (::fsync(out.handle()) != 0) return failed(systemErrorText(errno));
+  if (!flushFile(out.handle())) return failed(systemErrorText(errno));
   out.close();
   if (out.error() != QFileDevice::NoError) return failed(systemErrorText(out));
   QFile back(temp);
