@@ -199,7 +199,7 @@ int openat64(int dirFd, const char* path, int flags, ...) {
 // The stand-in's answers: whether a name exists, asked in any spelling.
 int statx(int dirFd, const char* path, int flags, unsigned int mask, struct statx* out) noexcept {
   static const auto next = real<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
-  if (caseBlind().empty() || !path || path[0] != '/') return next(dirFd, path, flags, mask, out);
+  if (caseBlind().empty() || path[0] != '/') return next(dirFd, path, flags, mask, out);
   return next(dirFd, blindPath(path).c_str(), flags, mask, out);
 }
 int stat64(const char* path, struct stat64* out) noexcept {
