@@ -96,11 +96,12 @@ int rename(const char* from, const char* to) noexcept {
   return next(from, to);
 }
 // Such a share is an SMB mount (where a folder flush refused counts as done).
-extern "C" int fstatfs(int fd, struct statfs* out) noexcept {
+int fstatfs(int fd, struct statfs* out) noexcept {
   static const auto next = reinterpret_cast<int (*)(int, struct statfs*)>(::dlsym(RTLD_NEXT, "fstatfs"));
   const int rc = next(fd, out);
   if (rc == 0 && readOnlyFlushRefused()) out->f_type = 0xFF534D42;
   return rc;
+}
 }
 
 namespace {
@@ -365,6 +366,9 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
   EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
   EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
+  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+}
+
 // A backup onto a share that refuses a flush through a read-only handle: the archive is flushed
 // through a writing one, the backup says it worked, and a restore from it brings back every table
 // as it was backed up.
