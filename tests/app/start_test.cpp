@@ -768,7 +768,12 @@ TEST_F(SchoolBackupRoad, OtherProgramsFilesAndLinkedTables) {
     EXPECT_EQ(inReports.contains(name), name == "Notizen.txt") << name.toStdString();
   }
 
-  EXPECT_TRUE(restoreBoxes.contains("Sicherheitskopie wurde eingelesen.")) << restoreBoxes.join('|').toStdString();
+  // The restore's box names the table that was a link and where the link went.
+  const QString restored = restoreBoxes.join('|');
+  EXPECT_TRUE(restored.contains("Sicherheitskopie wurde eingelesen.\r\nDie Datei ETAT1.DBF war ein Link auf " +
+                                elsewhere + "ETAT1.DBF"))
+      << restored.toStdString();
+  EXPECT_TRUE(restored.contains("der Link liegt in " + data() + "Vor_Einlesen/ETAT1.DBF")) << restored.toStdString();
   EXPECT_TRUE(linkReplaced);
   EXPECT_EQ(test::readFile(elsewhere + "ETAT1.DBF"), linked);  // nothing written through the link
 
