@@ -196,8 +196,9 @@ RestoreOutcome restoreThroughStaging(const QString& dataDirIn, const StageFill& 
                               ? QStringLiteral("der Link ist nicht erhalten")
                               : QStringLiteral("der Link liegt in %1").arg(QDir(keptIn).filePath(name));
     out.linked += (out.linked.isEmpty() ? QString() : QStringLiteral("\r\n")) +
-                  QStringLiteral("Die Datei %1 war ein Link auf %2; sie ist jetzt eine eigene Datei im "
-                                 "Datenverzeichnis, %3.")
+                  QStringLiteral(
+                      "Die Datei %1 war ein Link auf %2; sie ist jetzt eine eigene Datei im "
+                      "Datenverzeichnis, %3.")
                       .arg(name, target, where);
   }
   return out;

@@ -39,7 +39,7 @@ struct RestoreOutcome {
   QString note;      // after success: what the user must know (the safety copy kept elsewhere)
   // After success: the copy of the old data in "Vor_Einlesen" lacks files (the note names them).
   bool keptIncomplete = false;
-  QString linked;    // after success: each live file that was a symbolic link and where the link went
+  QString linked;  // after success: each live file that was a symbolic link and where the link went
   // The lines after a successful restore's first line: the note, then the linked files.
   QString doneLines() const {
     QString lines;

@@ -365,27 +365,27 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
   EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
   EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
-// A backup onto a share that refuses a flush through a read-only handle: the archive is flushed
-// through a writing one, the backup says it worked, and a restore from it brings back every table
-// as it was backed up.
-TEST(SharedFolder, ABackupToAShareThatRefusesReadOnlyFlushesReadsBack) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
-  readOnlyFlushRefused() = true;
-  const QString archive = backUp(school);
-  for (const MessageRequest& m : ui.messages())
-    EXPECT_FALSE(m.text.contains("kann nicht geschrieben werden")) << m.text.toStdString();
-  ASSERT_TRUE(QFileInfo(archive).isFile());
+  // A backup onto a share that refuses a flush through a read-only handle: the archive is flushed
+  // through a writing one, the backup says it worked, and a restore from it brings back every table
+  // as it was backed up.
+  TEST(SharedFolder, ABackupToAShareThatRefusesReadOnlyFlushesReadsBack) {
+    test::School school;
+    ScriptedUiService ui;
+    const UiServiceGuard guard(&ui);
+    const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+    readOnlyFlushRefused() = true;
+    const QString archive = backUp(school);
+    for (const MessageRequest& m : ui.messages())
+      EXPECT_FALSE(m.text.contains("kann nicht geschrieben werden")) << m.text.toStdString();
+    ASSERT_TRUE(QFileInfo(archive).isFile());
 
-  test::writeFile(school.dataDir() + "ETAT2.DBF", "kaputt");
-  const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
-  readOnlyFlushRefused() = false;
-  EXPECT_TRUE(restored.ok) << restored.error.toStdString();
-  QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
-  now.remove("QXuser.INI");  // the restore keeps the live log-on sections
-  expected.remove("QXuser.INI");
-  EXPECT_TRUE(now == expected) << test::changedFiles(now, expected).join(' ').toStdString();
-  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
-}
+    test::writeFile(school.dataDir() + "ETAT2.DBF", "kaputt");
+    const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+    readOnlyFlushRefused() = false;
+    EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+    QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
+    now.remove("QXuser.INI");  // the restore keeps the live log-on sections
+    expected.remove("QXuser.INI");
+    EXPECT_TRUE(now == expected) << test::changedFiles(now, expected).join(' ').toStdString();
+    EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  }
