@@ -183,7 +183,9 @@ bool DbServer::open(const QString& file, const OpenOptions& options) {
   m_index = std::make_unique<IndexSet>(*this, *m_file);
   m_hooks.prepend(m_index.get());
   const QString production = productionIndexPath();
+  if (production.compare(m_productionIndex, Qt::CaseInsensitive) != 0) m_productionIndex.clear();
   if (QFileInfo::exists(production)) {
+    m_productionIndex = production;
     try {
       m_index->openBag(production);
     } catch (const VzError& e) {
@@ -1096,7 +1098,13 @@ bool DbServer::scan(const std::function<bool(const RecordView&)>& visitor) {
 // Orders
 
 QString DbServer::productionIndexPath() const {
-  return m_file ? companionFile(m_file->path(), QStringLiteral(".cdx")) : QString();
+  if (!m_file) return QString();
+  const QString found = companionFile(m_file->path(), QStringLiteral(".cdx"));
+  // An index removed to be built anew comes back under the name the folder gave it.
+  if (!m_productionIndex.isEmpty() && found.compare(m_productionIndex, Qt::CaseInsensitive) == 0 &&
+      !QFileInfo::exists(found))
+    return m_productionIndex;
+  return found;
 }
 
 // A file that does not exist yet may be named in another case than the one a new production

@@ -373,6 +373,8 @@ class DbServer : public QObject, public RecordContext {
   QHash<QString, int> m_aliases;  // upper-case alias -> field position
   mutable std::optional<ErrorInfo> m_status;
   std::unique_ptr<IndexSet> m_index;
+  // The production index as the folder spelt it when last seen: built anew, it keeps that name.
+  QString m_productionIndex;
   std::optional<ErrorInfo> m_indexStatus;
   OrderCondition m_orderCondition;
   bool m_found = false;

@@ -50,8 +50,8 @@ using namespace vz;
 
 namespace {
 
-std::mutex& watchMutex() {
-  static std::mutex m;
+std::recursive_mutex& watchMutex() {
+  static std::recursive_mutex m;
   return m;
 }
 // The watched folder (no watch while empty) and the opens there under a spelling it does not hold.
@@ -112,7 +112,7 @@ std::string absolute(int dirFd, const char* path) {
 // Each name below the watched folder must be spelt as its folder holds it.
 void noteOpen(int dirFd, const char* path) {
   if (!path) return;
-  const std::lock_guard<std::mutex> lock(watchMutex());
+  const std::lock_guard<std::recursive_mutex> lock(watchMutex());
   const std::string root = watched();
   if (root.empty()) return;
   const std::string full = absolute(dirFd, path);
@@ -153,6 +153,13 @@ std::string blindPath(const char* path) {
 
 thread_local bool inHook = false;
 
+// Opens made while noting one (the folder readings) are not noted again.
+void noteOnce(int dirFd, const char* path) {
+  inHook = true;
+  noteOpen(dirFd, path);
+  inHook = false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -163,7 +170,7 @@ int open(const char* path, int flags, ...) {
   va_end(args);
   static const auto next = real<int (*)(const char*, int, ...)>("open");
   const int fd = next(path, flags, mode);
-  if (fd >= 0 && !inHook) noteOpen(AT_FDCWD, path);
+  if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
   return fd;
 }
 int open64(const char* path, int flags, ...) {
@@ -173,7 +180,7 @@ int open64(const char* path, int flags, ...) {
   va_end(args);
   static const auto next = real<int (*)(const char*, int, ...)>("open64");
   const int fd = next(path, flags, mode);
-  if (fd >= 0 && !inHook) noteOpen(AT_FDCWD, path);
+  if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
   return fd;
 }
 int openat(int dirFd, const char* path, int flags, ...) {
@@ -183,7 +190,7 @@ int openat(int dirFd, const char* path, int flags, ...) {
   va_end(args);
   static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
   const int fd = next(dirFd, path, flags, mode);
-  if (fd >= 0 && !inHook) noteOpen(dirFd, path);
+  if (fd >= 0 && !inHook) noteOnce(dirFd, path);
   return fd;
 }
 int openat64(int dirFd, const char* path, int flags, ...) {
@@ -193,7 +200,7 @@ int openat64(int dirFd, const char* path, int flags, ...) {
   va_end(args);
   static const auto next = real<int (*)(int, const char*, int, ...)>("openat64");
   const int fd = next(dirFd, path, flags, mode);
-  if (fd >= 0 && !inHook) noteOpen(dirFd, path);
+  if (fd >= 0 && !inHook) noteOnce(dirFd, path);
   return fd;
 }
 // The stand-in's answers: whether a name exists, asked in any spelling.
@@ -216,16 +223,16 @@ namespace {
 
 struct Watch {
   explicit Watch(const QString& dir) {
-    const std::lock_guard<std::mutex> lock(watchMutex());
+    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
     watched() = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
     strays().clear();
   }
   ~Watch() {
-    const std::lock_guard<std::mutex> lock(watchMutex());
+    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
     watched().clear();
   }
   QStringList strays() const {
-    const std::lock_guard<std::mutex> lock(watchMutex());
+    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
     QStringList out;
     for (const std::string& s : ::strays()) out << QString::fromStdString(s);
     out.removeDuplicates();
@@ -370,6 +377,7 @@ class StickSchool : public test::AppRoot {
           {QLatin1Char('E'), backups(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
     });
     setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
+    ASSERT_TRUE(QDir().mkpath(backups()));
     m_ui.onMessage = [this](const MessageRequest& m) {
       for (const char* yes : {"Sollen leere Tabellen angelegt werden?", "Programm wirklich beenden?",
                               "Wollen Sie die gewählte Sicherung tatsächlich einlesen"})
@@ -389,7 +397,7 @@ class StickSchool : public test::AppRoot {
   QString backups() const { return appData() + "/sicherung/"; }
 
   int answer(gui::DialogWindow& d) {
-    return test::runModal(d, [&d] {
+    return test::runModal(d, [this, &d] {
       auto type = [&d](const char* name, const QString& text) {
         auto* edit = dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget());
         edit->setText(text);
@@ -422,6 +430,7 @@ class StickSchool : public test::AppRoot {
         lst->selectItem(lst->findItem(QStringLiteral("PH   "), false));
         subject->pshOk();
       } else {
+        unexpected << QString::fromLatin1(d.metaObject()->className()) + " " + d.caption();
         d.endDialog(2);
       }
     });
@@ -446,6 +455,7 @@ class StickSchool : public test::AppRoot {
   }
 
   int m_iterations = 0;
+  QStringList unexpected;  // dialogs the script does not know, ended unanswered
 };
 
 }  // namespace
@@ -454,8 +464,7 @@ class StickSchool : public test::AppRoot {
 // start with the log-on, the budget, its bookings and the inventory; a new item saved, a backup,
 // and its restore. Every file is opened under the spelling its folder holds, and the new item
 // comes back with the restore.
-// Disabled until it runs through: it still stops after the log-on (a dialog or box not yet answered).
-TEST_F(StickSchool, DISABLED_EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
+TEST_F(StickSchool, EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
   // A first start makes the tree, the settings and the password.
   ASSERT_EQ(run([](GuiStart& gui) { gui.shell()->close(); }), StartEnd::MainLoop);
   ASSERT_TRUE(QFileInfo(data()).isDir());
@@ -483,6 +492,7 @@ TEST_F(StickSchool, DISABLED_EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
   QStringList boxes;
   const StartEnd end = run([&](GuiStart& gui) {
     gui::Menu* menu = gui.shell()->menu();
+
     menu->action(menuid::kEtat)->trigger();
     DtaEtat* etat = childWindow<DtaEtat>(gui);
     ASSERT_NE(etat, nullptr);
@@ -524,7 +534,9 @@ TEST_F(StickSchool, DISABLED_EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
     restored = texts().contains("Sicherheitskopie wurde eingelesen.");
     gui.shell()->close();
   });
+  QDir::setCurrent(appData());  // the program worked in the data folder: the stick must unmount
   EXPECT_EQ(end, StartEnd::MainLoop);
+  EXPECT_EQ(unexpected, QStringList());
   EXPECT_TRUE(saved);
   EXPECT_TRUE(boxes.join('|').contains("Sicherheitskopie wurde angelegt!")) << boxes.join('|').toStdString();
   EXPECT_TRUE(restored) << boxes.join('|').toStdString();
@@ -542,5 +554,6 @@ TEST_F(StickSchool, DISABLED_EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
   // No second spelling of any file was made on the stick.
   EXPECT_EQ(caseClashes(data()), QList<QStringList>());
   for (const QString& f : tables)
-    EXPECT_TRUE(QDir(data()).entryList(QDir::Files).contains(oddSpelling(f))) << f.toStdString();
+    EXPECT_TRUE(QDir(data()).entryList(QDir::Files).contains(oddSpelling(f)))
+        << f.toStdString() << " in " << QDir(data()).entryList(QDir::Files).join(' ').toStdString();
 }
