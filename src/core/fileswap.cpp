@@ -741,9 +741,7 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     SwapEntry e{QString(), f.target, f.source, QString()};
     const QString live = resolvePath(dataDir + f.target);
     if (present(live)) {
-      // The new file keeps the live file's spelling: one file, one name.
       e.live = QFileInfo(live).fileName();
-      e.target = e.live;
       e.safety = j.safety + e.live;
     } else if (f.source.isEmpty()) {
       continue;

@@ -61,6 +61,8 @@ WinShell::WinShell(QWidget* parent) : WinShellServer(parent) {
 WinShell::~WinShell() {
   // The children go while the shell is whole: a closing budget window still reaches its counter.
   for (QMdiSubWindow* s : mdiArea()->subWindowList()) delete s;
+  // A window left outside the list goes with the base class, when the shell is no more.
+  for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, &QObject::destroyed, this, nullptr);
 }
 
 bool WinShell::commandAvailable(const QString& event) const {

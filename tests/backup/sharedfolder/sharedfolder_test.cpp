@@ -358,7 +358,7 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   gui::commands().remove("REORGANISATION");
   ASSERT_TRUE(restored);
   ASSERT_FALSE(ui.messages().empty());
-  const MessageRequest& box = ui.messages().back();
+  const MessageRequest box = ui.messages().back();  // a copy: messages() hands out a temporary list
   EXPECT_TRUE(box.text.startsWith("Sicherheitskopie wurde eingelesen.")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("unvollständig")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("ETAT2.DBF")) << box.text.toStdString();
