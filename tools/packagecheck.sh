@@ -42,11 +42,14 @@ done)
 [[ -z $missing ]] || fail "dependencies not installed here: $missing"
 
 # The installed program in the unpacked root, on a fresh data directory: its first window (the
-# start's splash, class "vuzire") must come up within a generous deadline.
-mkdir -p "$tmp/appdata"
+# start's splash, class "vuzire") must come up within a generous deadline. Its home, XDG folders
+# and temporary folder are the check's own, so nothing of it stays on the machine.
+mkdir -p "$tmp/appdata" "$tmp/home" "$tmp/temp"
 cat >"$tmp/start.sh" <<'INNER'
 set -u
-env -u QT_QPA_PLATFORM VUZIRE_APPDATA="$1/appdata" "$1/pkg/usr/bin/vuzire" >"$1/program.log" 2>&1 &
+env -u QT_QPA_PLATFORM VUZIRE_APPDATA="$1/appdata" HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" \
+  XDG_DATA_HOME="$1/home/.local/share" XDG_CACHE_HOME="$1/home/.cache" XDG_STATE_HOME="$1/home/.local/state" \
+  TMPDIR="$1/temp" "$1/pkg/usr/bin/vuzire" >"$1/program.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 360); do
   for id in $(xwininfo -root -tree | awk '/\("vuzire" /{print $1}'); do

@@ -27,7 +27,7 @@ namespace vz {
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehler");
+const QString kWndFehler = QStringLiteral("Fehler");
 constexpr qint64 kBlock = 32000;
 
 QString v3Ini() { return globalText("CPRGPFAD") + QStringLiteral("VUZIRE.INI"); }
@@ -127,7 +127,7 @@ int BackupWnd::copyPhase() {
       continue;
     }
     auto changeDisk = [&](const QString& text) {
-      utlMessageAlert(text, kFehler);
+      utlMessageAlert(text, kWndFehler);
       if (!chooseDiskFolder(disk)) m_cancel = true;
       justChosen = true;
     };
@@ -137,7 +137,7 @@ int BackupWnd::copyPhase() {
       same = same || used.contains(QFileInfo(drive + name).canonicalFilePath());
     if (same) {
       // After the prompt the folder is asked for at once; a chosen one that was used is refused.
-      if (justChosen) utlMessageAlert(QStringLiteral("Bitte Diskette wechseln."), kFehler);
+      if (justChosen) utlMessageAlert(QStringLiteral("Bitte Diskette wechseln."), kWndFehler);
       if (!chooseDiskFolder(disk)) {
         m_cancel = true;
         break;
@@ -172,7 +172,7 @@ int BackupWnd::copyPhase() {
     while (free > 0 && remaining > 0 && !m_cancel) {
       const QByteArray block = archive.read(std::min({free, remaining, kBlock}));
       if (block.isEmpty()) {
-        utlMessageAlert(QStringLiteral("Quelldatei kann nicht gelesen werden.\r\nOperation abgebrochen."), kFehler);
+        utlMessageAlert(QStringLiteral("Quelldatei kann nicht gelesen werden.\r\nOperation abgebrochen."), kWndFehler);
         result = -4;
         break;
       }

@@ -41,8 +41,8 @@ namespace vz {
 
 namespace {
 
-const QString kHinweis = QStringLiteral("Hinweis");
-const QString kFehler = QStringLiteral("Fehler");
+const QString kOldHinweis = QStringLiteral("Hinweis");
+const QString kOldFehler = QStringLiteral("Fehler");
 const QString kAbfrage = QStringLiteral("Abfrage");
 const QString kCrlf = QStringLiteral("\r\n");
 
@@ -56,7 +56,7 @@ QString currentSetting(const char* key) {
       .getString(QStringLiteral("Sicherheitskopie"), QString::fromLatin1(key));
 }
 
-void stopBox(const QString& text) { gui::errorBox(kHinweis, text); }
+void stopBox(const QString& text) { gui::errorBox(kOldHinweis, text); }
 
 // The tables a 1.8 data folder gives, in the order they are taken over.
 const char* const kTables18[] = {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF", "INVENTAR.DBF", "INV_RAUM.DBF", "INV_FACH.DBF"};
@@ -174,7 +174,8 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
   const QString datum = currentSetting("Datum");
   const QString uhrzeit = currentSetting("Uhrzeit");
   if (!isDiskReady(drive)) {
-    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(drive, true) + QStringLiteral(" nicht gefunden!"), kFehler);
+    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(drive, true) + QStringLiteral(" nicht gefunden!"),
+                    kOldFehler);
     return false;
   }
   const QString root = driveRoot(drive);
@@ -189,7 +190,7 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
     if (QFileInfo(resolvePath(folder + QStringLiteral("__BACKUP.QXK"))).isFile()) break;
     utlMessageAlert(QStringLiteral("Kein ") + weekdayName(day) + QStringLiteral("-Backup von VU-ZIRE") + kCrlf +
                         QStringLiteral("auf Laufwerk ") + driveText(drive, true) + QStringLiteral(" vorhanden!"),
-                    kHinweis);
+                    kOldHinweis);
   }
   const V3Info info = readV3Info(folder + QStringLiteral("__BACKUP.QXK"));
   const QString question = QStringLiteral("Diese Sicherheitskopie ist vom:\r\n") + info.date + QStringLiteral("  -  ") +
@@ -227,7 +228,7 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
   if (!out.ok) {
     utlMessageAlert(
         QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
-        kFehler);
+        kOldFehler);
     return false;
   }
   utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") + out.doneLines());
@@ -297,7 +298,7 @@ bool backupDatumDisk(const QString& folder, bool brief) {
   if (found.isEmpty()) {
     utlMessageAlert(brief ? QStringLiteral("Auf der Diskette befindet sich kein Backup von VU-Zire!")
                           : QStringLiteral("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"),
-                    kHinweis);
+                    kOldHinweis);
     return false;
   }
   const QDateTime stamp = QFileInfo(folder + found.first()).lastModified();
@@ -336,13 +337,13 @@ bool backupZipVers3(gui::ShellWindow& shell, const QString& drive) {
   const QString letter = drive.left(1).toUpper();
   if (!isDiskReady(letter)) {
     utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(letter, true) + QStringLiteral(" nicht gefunden!"),
-                    kFehler);
+                    kOldFehler);
     return false;
   }
   if (!isDiskWritable(letter)) {
     utlMessageAlert(
         QStringLiteral("Auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" kann nicht geschrieben werden!"),
-        kFehler);
+        kOldFehler);
     return false;
   }
   const QString root = driveRoot(letter);
@@ -360,19 +361,19 @@ bool backupZipVers3(gui::ShellWindow& shell, const QString& drive) {
     path = resolvePath(path + part) + QLatin1Char('/');
     shown += (shown.isEmpty() ? QString() : QStringLiteral("/")) + part.toUpper();
     if (QFileInfo(path).isDir()) continue;
-    gui::infoBox(kHinweis, QStringLiteral("Verzeichnis ") + (part == day ? part.toUpper() : shown) +
-                               QStringLiteral(" wird angelegt!"));
+    gui::infoBox(kOldHinweis, QStringLiteral("Verzeichnis ") + (part == day ? part.toUpper() : shown) +
+                                  QStringLiteral(" wird angelegt!"));
     if (!QDir().mkpath(path)) {
       utlMessageAlert(
           QStringLiteral("Auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" kann nicht geschrieben werden!"),
-          kFehler);
+          kOldFehler);
       return false;
     }
   }
   if (!hasFreeSpace(root, sum)) {
     utlMessageAlert(
         QStringLiteral("Nicht genügend Platz auf Laufwerk ") + driveText(letter, true) + QStringLiteral(" vorhanden!"),
-        kHinweis);
+        kOldHinweis);
     return false;
   }
   // Whole tables copied beside the folder first; each copy then replaces the older one by rename.
@@ -402,7 +403,7 @@ bool backupZipVers3(gui::ShellWindow& shell, const QString& drive) {
   if (!ok) {
     utlMessageAlert(QStringLiteral("Die Sicherheitskopie konnte nicht vollständig angelegt werden.\r\n") +
                         (snapshot.error.isEmpty() ? path : snapshot.error),
-                    kFehler);
+                    kOldFehler);
     return false;
   }
   IniFile ini(globalText("CPRGPFAD") + QStringLiteral("VUZIRE.INI"));
@@ -437,7 +438,8 @@ void backupDatumZip(gui::ShellWindow& shell, const QString& drive) {
   const QString uhrzeit = v3Setting("Uhrzeit");
   // The drive looked at is the one chosen.
   if (!isDiskReady(drive)) {
-    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(drive, true) + QStringLiteral(" nicht gefunden!"), kFehler);
+    utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(drive, true) + QStringLiteral(" nicht gefunden!"),
+                    kOldFehler);
     return;
   }
   for (;;) {
@@ -461,7 +463,7 @@ void backupDatumZip(gui::ShellWindow& shell, const QString& drive) {
     }
     utlMessageAlert(QStringLiteral("Kein ") + weekdayName(day) + QStringLiteral("-Backup von VU-ZIRE") + kCrlf +
                         QStringLiteral("auf Laufwerk ") + driveText(drive, true) + QStringLiteral(" vorhanden!"),
-                    kHinweis);
+                    kOldHinweis);
   }
 }
 
@@ -689,7 +691,7 @@ bool restore2(gui::ShellWindow& shell) {
     else
       utlMessageAlert(QStringLiteral("Die Daten aus VU-ZIRE 1.8x konnten nicht übernommen werden.\r\n") + out.error +
                           out.unchangedLine(),
-                      kFehler);
+                      kOldFehler);
     return false;
   }
   // The check fits the tables to the current structure and builds their indexes anew; tables it
@@ -703,13 +705,13 @@ bool restore2(gui::ShellWindow& shell) {
       utlMessageAlert(head + QStringLiteral("\r\n\r\nDie bisherigen Daten wurden zurückgelegt; die eingelesenen "
                                             "Tabellen liegen im Ordner %1.")
                                  .arg(QLatin1String(kSafetyFolder)),
-                      kFehler);
+                      kOldFehler);
     else
       utlMessageAlert(
           head + QStringLiteral("\r\n\r\nDie bisherigen Daten konnten nicht zurückgelegt werden:\r\n") + back.error +
               (back.left.isEmpty() ? QStringLiteral("\r\nSie liegen im Ordner %1.").arg(QLatin1String(kSafetyFolder))
                                    : QString()),
-          kFehler);
+          kOldFehler);
     return false;
   }
   if (nrLaenge != 0)

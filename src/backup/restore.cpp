@@ -38,8 +38,8 @@ namespace vz {
 namespace {
 
 const QString kInfo = QStringLiteral("Info");
-const QString kHinweis = QStringLiteral("Hinweis");
-const QString kFehler = QStringLiteral("Fehler");
+const QString kRestoreHinweis = QStringLiteral("Hinweis");
+const QString kRestoreFehler = QStringLiteral("Fehler");
 
 // The live QXuser.INI keeps who is logged on and how the school runs.
 bool keepLiveSections(const QString& staged, const QString& live) {
@@ -250,13 +250,15 @@ void restore(gui::ShellWindow& shell) {
 bool restoreZip(gui::ShellWindow& shell) {
   if (refuseWhileBudgetWindowsOpen("Einlesen")) return false;
   if (activeWorkstationCount() > 1) {
-    gui::infoBox(kHinweis, QStringLiteral("Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment "
-                                          "nicht möglich!"));
+    gui::infoBox(kRestoreHinweis,
+                 QStringLiteral("Es sind noch andere Anwender aktiv.\r\nEinlesen einer Sicherung im Moment "
+                                "nicht möglich!"));
     return false;
   }
   if (shell.mdiArea() && !shell.mdiArea()->subWindowList().isEmpty()) {
-    gui::infoBox(kHinweis, QStringLiteral("Bei geöffneten Fenstern ist das Einlesen einer Sicherung nicht möglich. "
-                                          "Bitte schließen Sie zuerst alle Fenster."));
+    gui::infoBox(kRestoreHinweis,
+                 QStringLiteral("Bei geöffneten Fenstern ist das Einlesen einer Sicherung nicht möglich. "
+                                "Bitte schließen Sie zuerst alle Fenster."));
     return false;
   }
   const QString dataDir = dataDirectory();
@@ -268,12 +270,12 @@ bool restoreZip(gui::ShellWindow& shell) {
   }
   const QString letter = dlg.laufwerk().left(1).toUpper();
   if (letter == QLatin1String("A")) {
-    utlMessageAlert(QStringLiteral("Sicherungen auf Diskette werden nicht mehr unterstützt!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Sicherungen auf Diskette werden nicht mehr unterstützt!"), kRestoreHinweis);
     return false;
   }
   if (!isDiskReady(letter)) {
     utlMessageAlert(QStringLiteral("Laufwerk ") + driveText(letter, true) + QStringLiteral(" nicht gefunden!"),
-                    kFehler);
+                    kRestoreFehler);
     return false;
   }
   const QString root = driveRoot(letter);
@@ -307,7 +309,7 @@ bool restoreZip(gui::ShellWindow& shell) {
     }
   }
   if (!QFileInfo(archive).isFile()) {
-    utlMessageAlert(QStringLiteral("Die Sicherheitskopie %1 ist nicht vorhanden!").arg(archive), kFehler);
+    utlMessageAlert(QStringLiteral("Die Sicherheitskopie %1 ist nicht vorhanden!").arg(archive), kRestoreFehler);
     return false;
   }
   if (!otherSchoolAccepted(slot)) {
@@ -317,7 +319,7 @@ bool restoreZip(gui::ShellWindow& shell) {
   if (const QString refused = refusedByNames(archive); !refused.isEmpty()) {
     utlMessageAlert(QStringLiteral("Die Sicherheitskopie kann nicht eingelesen werden.\r\n") + refused +
                         QStringLiteral("\r\nDie Daten sind unverändert."),
-                    kFehler);
+                    kRestoreFehler);
     return false;
   }
 
@@ -329,7 +331,7 @@ bool restoreZip(gui::ShellWindow& shell) {
     if (tested.code != zip::ZipOutcome::Code::NeedsPassword && tested.code != zip::ZipOutcome::Code::WrongPassword) {
       utlMessageAlert(QStringLiteral("Die Sicherheitskopie kann nicht eingelesen werden.\r\n") + tested.text() +
                           QStringLiteral("\r\nDie Daten sind unverändert."),
-                      kFehler);
+                      kRestoreFehler);
       return false;
     }
     const QString prompt = tested.code == zip::ZipOutcome::Code::WrongPassword && !key.isEmpty()
@@ -347,12 +349,12 @@ bool restoreZip(gui::ShellWindow& shell) {
   if (!out.ok) {
     utlMessageAlert(
         QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
-        kFehler);
+        kRestoreFehler);
     return false;
   }
   const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") + out.doneLines();
   if (out.keptIncomplete)  // no plain success: the old data are not all kept
-    utlMessageAlert(done, kFehler);
+    utlMessageAlert(done, kRestoreFehler);
   else
     utlMessageInfo(done);
   const QuietCleanReport oneBox;

@@ -20,8 +20,8 @@ namespace vz {
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehler");
-constexpr qint64 kBlock = 32000;
+const QString kRestoreWndFehler = QStringLiteral("Fehler");
+constexpr qint64 kRestoreBlock = 32000;
 // No diskette set comes near this; a marker beyond it is no size at all.
 constexpr qint64 kMaxTotal = qint64(1) << 40;
 
@@ -98,7 +98,7 @@ int RestoreWnd::copyPhase() {
   m_bar->setPosition(1);
   QFile out(tempFile);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    utlMessageAlert(QStringLiteral("Kann nicht auf Diskette schreiben.\r\nVorgang abgebrochen."), kFehler);
+    utlMessageAlert(QStringLiteral("Kann nicht auf Diskette schreiben.\r\nVorgang abgebrochen."), kRestoreWndFehler);
     return -4;
   }
   int result = 0;
@@ -118,7 +118,7 @@ int RestoreWnd::copyPhase() {
     if (disk == 1) {
       const QStringList markers = findFiles(drive, QStringLiteral("Disk1_*.001"));
       if (markers.isEmpty()) {
-        utlMessageAlert(QStringLiteral("Falsche Diskette!\r\nBitte Diskette wechseln."), kFehler);
+        utlMessageAlert(QStringLiteral("Falsche Diskette!\r\nBitte Diskette wechseln."), kRestoreWndFehler);
         if (!chooseDiskFolder(disk)) {
           m_cancel = true;
           break;
@@ -128,19 +128,20 @@ int RestoreWnd::copyPhase() {
       total = markerTotal(markers.first());
       if (total < 0) {
         utlMessageAlert(QStringLiteral("Die Diskette nennt keine gültige Größe der Sicherung.\r\nVorgang abgebrochen."),
-                        kFehler);
+                        kRestoreWndFehler);
         result = -3;
         break;
       }
       remaining = total;
       if (qint64(utlDiskFreeBytes(target)) <= total) {
-        utlMessageStop(QStringLiteral("Nicht genug Platz zum Speichern der Datei!\r\nVorgang abgebrochen."), kFehler);
+        utlMessageStop(QStringLiteral("Nicht genug Platz zum Speichern der Datei!\r\nVorgang abgebrochen."),
+                       kRestoreWndFehler);
         result = -1;
         break;
       }
       const QStringList chunks = findFiles(drive, QStringLiteral("QXK*.001"));
       if (chunks.isEmpty()) {
-        utlMessageAlert(QStringLiteral("Ungültige Backup-Diskette\r\nBitte Diskette wechseln."), kFehler);
+        utlMessageAlert(QStringLiteral("Ungültige Backup-Diskette\r\nBitte Diskette wechseln."), kRestoreWndFehler);
         if (!chooseDiskFolder(disk)) {
           m_cancel = true;
           break;
@@ -167,7 +168,7 @@ int RestoreWnd::copyPhase() {
     }
     QFile chunk(drive + (found.isEmpty() ? chunkName : found.first()));
     if (found.isEmpty() || !chunk.open(QIODevice::ReadOnly)) {
-      utlMessageStop(QStringLiteral("Fehler beim Öffnen der Datei!\r\nVorgang abgebrochen."), kFehler);
+      utlMessageStop(QStringLiteral("Fehler beim Öffnen der Datei!\r\nVorgang abgebrochen."), kRestoreWndFehler);
       result = -2;
       break;
     }
@@ -176,20 +177,21 @@ int RestoreWnd::copyPhase() {
     if (size <= 0 || size > remaining) {
       utlMessageAlert(
           QStringLiteral("Die Datei %1 passt nicht zu dieser Sicherung.\r\nVorgang abgebrochen.").arg(chunk.fileName()),
-          kFehler);
+          kRestoreWndFehler);
       result = -3;
       break;
     }
     while (!chunk.atEnd() && !m_cancel) {
-      buffer = chunk.read(kBlock);
+      buffer = chunk.read(kRestoreBlock);
       if (buffer.isEmpty() && chunk.error() != QFileDevice::NoError) {
-        utlMessageAlert(QStringLiteral("Kann Quelldatei nicht lesen.\r\nVorgang abgebrochen."), kFehler);
+        utlMessageAlert(QStringLiteral("Kann Quelldatei nicht lesen.\r\nVorgang abgebrochen."), kRestoreWndFehler);
         result = -3;
         break;
       }
       if (buffer.isEmpty()) break;
       if (out.write(buffer) != buffer.size()) {
-        utlMessageAlert(QStringLiteral("Kann nicht auf Diskette schreiben.\r\nVorgang abgebrochen."), kFehler);
+        utlMessageAlert(QStringLiteral("Kann nicht auf Diskette schreiben.\r\nVorgang abgebrochen."),
+                        kRestoreWndFehler);
         result = -4;
         break;
       }
@@ -239,12 +241,12 @@ int RestoreWnd::decompressPhase() {
       });
   m_decompressing = false;
   if (out.ok) {
-    if (!out.note.isEmpty()) utlMessageAlert(out.note, kFehler);
+    if (!out.note.isEmpty()) utlMessageAlert(out.note, kRestoreWndFehler);
     if (!out.linked.isEmpty()) utlMessageInfo(out.linked);
     return 1;
   }
   if (m_cancel) return 0;
-  if (!out.error.isEmpty()) utlMessageAlert(out.error + out.unchangedLine(), kFehler);
+  if (!out.error.isEmpty()) utlMessageAlert(out.error + out.unchangedLine(), kRestoreWndFehler);
   return code != 0 ? code : -5;
 }
 

@@ -21,7 +21,7 @@ namespace vz {
 
 namespace {
 // A payee is stored in EMPF.
-constexpr int kEmpfLength = 16;
+constexpr int kStandardEmpfLength = 16;
 
 // The key between the apostrophes of the filter text.
 QString keyOf(const QString& filterText) {
@@ -133,7 +133,7 @@ void DlgStandardNeu::postInit() { m_leistung->setFocus(); }
 
 StandardRecord DlgStandardNeu::vorlage() const {
   StandardRecord v;
-  v.empf = m_lieferant->currentText().left(kEmpfLength);
+  v.empf = m_lieferant->currentText().left(kStandardEmpfLength);
   v.leistung = m_leistung->text();
   v.kaeufer = m_kaeufer->text();
   v.betrag = m_betrag->value().toNumber();

@@ -27,8 +27,8 @@ namespace vz {
 
 namespace {
 
-const QString kSection = QStringLiteral("Etat");
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kEtatSection = QStringLiteral("Etat");
+const QString kEtatHinweis = QStringLiteral("Hinweis");
 
 DtaEtat::BookingsOpener& bookingsOpener() {
   static DtaEtat::BookingsOpener opener;
@@ -85,7 +85,7 @@ QWidget* DtaEtat::button(const char* name) const { return control(QString::fromL
 void DtaEtat::postInit() {
   setSystemMenu(false);
   setMinimumSize(designSize());
-  restoreFenster(kSection, this);
+  restoreFenster(kEtatSection, this);
   // An empty table gives no bookings for the life of the window.
   button("PSHBUCHEN")->setEnabled(bool(bookingsOpener()) && !m_emptyAtStart);
   if (!m_server->used())
@@ -118,7 +118,7 @@ void DtaEtat::pshKillKonto() {
                            2))
         return;
       if (!etat::kontoLoeschen(*m_server)) {
-        utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+        utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kEtatHinweis);
         return;
       }
       m_server->goTop();
@@ -127,10 +127,10 @@ void DtaEtat::pshKillKonto() {
     case etat::LoeschGrund::Buchungen:
       utlMessageAlert(QStringLiteral("Löschen ist nur möglich, wenn keine Buchungen\r\nauf dem Konto vorhanden "
                                      "sind\r\nund kein Verfügungsbetrag eingegeben ist!"),
-                      kHinweis);
+                      kEtatHinweis);
       return;
     case etat::LoeschGrund::NichtLesbar:
-      utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+      utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kEtatHinweis);
       return;
   }
 }
@@ -141,7 +141,7 @@ void DtaEtat::pshNeuKonto() {
   DlgNeuKonto dialog(this);
   if (dialog.exec() != 1) return;
   if (!etat::kontoAnlegen(*m_server, etat::kontoKey(dialog.nummer(), dialog.bezeichner()))) {
-    utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kEtatHinweis);
     return;
   }
   m_browser->refresh();
@@ -161,7 +161,7 @@ void DtaEtat::editAmount() {
     return;
   }
   if (!etat::verfuegungSetzen(*m_server, etat::betragAusText(dialog.neuBetrag())))
-    utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Eintrag im Moment nicht möglich!"), kEtatHinweis);
   m_browser->refresh();
 }
 
@@ -181,7 +181,7 @@ void DtaEtat::pshBuchen() {
   VZ_TRACE();
   const QString key = m_server->fieldGet(KontoRecord::KONTO).toString();
   if (key.trimmed().isEmpty()) {
-    utlMessageInfo(QStringLiteral("Buchen erst möglich, nachdem ein Konto angelegt ist!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Buchen erst möglich, nachdem ein Konto angelegt ist!"), kEtatHinweis);
     return;
   }
   if (!bookingsOpener()) return;
@@ -212,7 +212,7 @@ void DtaEtat::pshSuchen() {
   if (dialog.exec() != 1) return;
   const std::uint32_t hit = etat::sucheKonto(*m_server, dialog.suchText());
   if (hit == 0) {
-    utlMessageInfo(QStringLiteral("Konto nicht gefunden."), kHinweis);
+    utlMessageInfo(QStringLiteral("Konto nicht gefunden."), kEtatHinweis);
     return;
   }
   m_server->goTo(hit);
@@ -247,7 +247,7 @@ void DtaEtat::closeSteps() {
   m_closing = true;
   m_browser->use(nullptr);
   if (m_server) m_server->close();
-  saveFenster(kSection, this);
+  saveFenster(kEtatSection, this);
   const double open = getGlobal(Symbol(QStringLiteral("ETATOPEN"))).toNumber();
   setGlobal(Symbol(QStringLiteral("ETATOPEN")), qMax(0.0, open - 1));
 }

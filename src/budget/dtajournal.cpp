@@ -24,7 +24,7 @@ namespace vz {
 
 namespace {
 
-const QString kSection = QStringLiteral("Journal");
+const QString kJournalSection = QStringLiteral("Journal");
 
 DtaJournal::Exporter& exporter() {
   static DtaJournal::Exporter e;
@@ -82,7 +82,7 @@ QString DtaJournal::sortierung() const {
 
 void DtaJournal::postInit() {
   setMinimumSize(designSize());
-  restoreFenster(kSection, this);
+  restoreFenster(kJournalSection, this);
   const bool open = m_server && m_server->used();
   button("PSHDRUCKEN")->setEnabled(open);
   button("PSHEXCEL")->setEnabled(open && bool(exporter()));
@@ -135,7 +135,7 @@ void DtaJournal::pshHilfe() {
 
 void DtaJournal::pshClose() {
   VZ_TRACE();
-  saveFenster(kSection, this);
+  saveFenster(kJournalSection, this);
   endWindow();
 }
 

@@ -19,8 +19,8 @@ namespace vz {
 
 namespace {
 
-const QString kSection = QStringLiteral("Lieferant");
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kLieferantSection = QStringLiteral("Lieferant");
+const QString kLieferantHinweis = QStringLiteral("Hinweis");
 
 }  // namespace
 
@@ -66,7 +66,7 @@ DtaLieferant::~DtaLieferant() {
 
 void DtaLieferant::postInit() {
   setMinimumSize(designSize());
-  restoreFenster(kSection, this);
+  restoreFenster(kLieferantSection, this);
   const bool open = m_server && m_server->used();
   control(u"PSHDRUCKEN")->asWidget()->setEnabled(open);
   for (const char16_t* name : {u"PSHNEU", u"PSHEDIT", u"PSHKILL", u"PSHSUCHEN"})
@@ -98,14 +98,14 @@ void DtaLieferant::pshNeu() {
   neu.setDialogTexts(werte);
   const bool ok = m_server->appendRecord(neu.values(*m_server));
   m_browser->refresh();
-  if (!ok) utlMessageInfo(QStringLiteral("Neueintrag im Moment nicht möglich!"), kHinweis);
+  if (!ok) utlMessageInfo(QStringLiteral("Neueintrag im Moment nicht möglich!"), kLieferantHinweis);
 }
 
 void DtaLieferant::pshEdit() {
   VZ_TRACE();
   if (m_server->eof()) return;
   if (!m_server->rLock()) {
-    utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kLieferantHinweis);
     return;
   }
   LieferantRecord lieferant = LieferantRecord::read(*m_server);
@@ -119,7 +119,7 @@ void DtaLieferant::pshEdit() {
   const bool ok = m_server->putFields(lieferant.values(*m_server)) && m_server->commit();
   m_server->unlock();
   m_browser->refresh();
-  if (!ok) utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kHinweis);
+  if (!ok) utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kLieferantHinweis);
 }
 
 void DtaLieferant::pshKill() {
@@ -136,7 +136,7 @@ void DtaLieferant::pshKill() {
     m_server->skip();
     if (m_server->eof()) m_server->skip(-1);
   } else {
-    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kLieferantHinweis);
   }
   m_browser->refresh();
 }
@@ -148,7 +148,7 @@ void DtaLieferant::pshSuchen() {
   if (dialog.exec() == 2) return;
   const std::uint32_t hit = sucheLieferant(*m_server, dialog.suchText());
   if (hit == 0)
-    utlMessageInfo(QStringLiteral("Eintrag nicht gefunden."), kHinweis);
+    utlMessageInfo(QStringLiteral("Eintrag nicht gefunden."), kLieferantHinweis);
   else
     m_server->goTo(hit);
   m_browser->refresh();
@@ -169,7 +169,7 @@ void DtaLieferant::pshHilfe() {
 
 void DtaLieferant::pshClose() {
   VZ_TRACE();
-  saveFenster(kSection, this);
+  saveFenster(kLieferantSection, this);
   endWindow();
 }
 

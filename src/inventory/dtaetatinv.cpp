@@ -20,7 +20,7 @@ namespace vz::inventory {
 
 namespace {
 
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kEtatInvHinweis = QStringLiteral("Hinweis");
 // The control that takes the unit price in Euro (named like the item's DM field).
 constexpr QStringView kPreisEu = u"PREIS";
 
@@ -154,20 +154,20 @@ void DtaEtatInv::pshOk() {
     case InvStatus::Done:
       break;
     case InvStatus::NoLength:
-      utlMessageAlert(invMessage(r, e), kHinweis);
+      utlMessageAlert(invMessage(r, e), kEtatInvHinweis);
       return;
     case InvStatus::Taken:
     case InvStatus::WrongLength:
-      utlMessageInfo(invMessage(r, e), kHinweis);
+      utlMessageInfo(invMessage(r, e), kEtatInvHinweis);
       focusNumber();
       return;
     default:
       // The dialog stays open with the user's input.
-      utlMessageInfo(invMessage(r, e), kHinweis);
+      utlMessageInfo(invMessage(r, e), kEtatInvHinweis);
       return;
   }
   m_written = true;
-  utlMessageInfo(QStringLiteral("Inventarisieren war erfolgreich!"), kHinweis);
+  utlMessageInfo(QStringLiteral("Inventarisieren war erfolgreich!"), kEtatInvHinweis);
   const QString fach = e.fach.trimmed(), nummer = e.archNr.trimmed();
   if (utlMessageYesNo(QStringLiteral("Soll die Nummer ") + nummer + QStringLiteral(" für das Fach ") + fach +
                           QStringLiteral("\r\nals letzte Nummer eingetragen werden?"),
@@ -175,7 +175,7 @@ void DtaEtatInv::pshOk() {
       !putLastNum(fach, nummer))
     utlMessageInfo(
         QStringLiteral("Die Nummer ") + nummer + QStringLiteral(" ließ sich nicht als letzte Nummer eintragen!"),
-        kHinweis);
+        kEtatInvHinweis);
   endDialog(1);
 }
 
@@ -200,7 +200,7 @@ bool etatInventarisieren(QWidget* owner, const BuchungRecord& buchung) {
   // The frame and Escape cancel like "&Abbruch".
   if (wahl.exec() != 1) return false;
   DtaEtatInv dlg(owner, buchung, wahl.auswahl());
-  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kHinweis);
+  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kEtatInvHinweis);
   dlg.exec();
   return dlg.written();
 }

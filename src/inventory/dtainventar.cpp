@@ -43,7 +43,7 @@ namespace vz::inventory {
 namespace {
 
 const QString kPlacement = QStringLiteral("Inventar");
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kInventarHinweis = QStringLiteral("Hinweis");
 const QString kAbfrage = QStringLiteral("Abfrage");
 const QString kTabelle = QStringLiteral("TABCONTROL1_TABELLE");
 const QString kFormular = QStringLiteral("TABCONTROL1_FORMULAR");
@@ -308,7 +308,7 @@ void DtaInventar::tabSelect(const gui::ControlEvent& event) {
 bool DtaInventar::queryClose() {
   if (!m_bearbeitung) return true;
   utlMessageAlert(QStringLiteral("Bitte zuerst den Bearbeitungsmodus\r\nüber die Schaltfläche SPEICHERN beenden!"),
-                  kHinweis);
+                  kInventarHinweis);
   return false;
 }
 
@@ -399,7 +399,7 @@ void DtaInventar::pshNeu() {
   const QString last = getLast(chosen);
   // Without a number length the item could not be saved; nothing is appended then.
   if (nummerLaenge() == 0) {
-    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kInventarHinweis);
     return;
   }
   m_server->setFilter(db::Predicate::expression(QStringLiteral("fach=fach")));
@@ -411,12 +411,12 @@ void DtaInventar::pshNeu() {
                               {.keepLock = true, .commit = true, .deleted = true})) {
     m_server->goTop();
     refreshGrid();
-    utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Neuanlage im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   m_neu = true;
   m_formular->setCEscape(true);
-  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kHinweis);
+  utlMessageInfo(QStringLiteral("Es wird die zuletzt benutzte Archivierungs-Nummer angezeigt!"), kInventarHinweis);
   setGlobal(Symbol(QStringLiteral("CLASTNR")), last);
   pshEdit();
 }
@@ -425,7 +425,7 @@ void DtaInventar::pshEdit() {
   if (!m_server || m_server->eof()) return;
   const int length = nummerLaenge();
   if (length == 0) {
-    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Nummernlänge im SETUP bitte noch eintragen!"), kInventarHinweis);
     return;
   }
   if (m_bearbeitung)
@@ -437,7 +437,7 @@ void DtaInventar::pshEdit() {
 void DtaInventar::beginEdit() {
   const bool onForm = m_tabs->currentIndex() == 1;
   if (!m_server->rLock()) {
-    utlMessageInfo(QStringLiteral("Datensatz bereits in Bearbeitung!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Datensatz bereits in Bearbeitung!"), kInventarHinweis);
     return;
   }
   m_editRecno = m_server->recNo();
@@ -466,30 +466,31 @@ void DtaInventar::save(int length) {
   auto taken = [&] {
     utlMessageInfo(QStringLiteral("Archivnummer ") + archNr.trimmed() + QStringLiteral(" im Fach ") +
                        fach.trimmed().toUpper() + QStringLiteral(" bereits vergeben!"),
-                   kHinweis);
+                   kInventarHinweis);
   };
   if (!check_Nr(archNr, fach, m_editRecno)) return taken();
   if (m_formular->archNr().trimmed().size() != length) {
     utlMessageInfo(QStringLiteral("Die Länge der Archivnummer MUSS ") + QString::number(length) +
                        QStringLiteral(" Stellen betragen!"),
-                   kHinweis);
+                   kInventarHinweis);
     return;
   }
   const std::optional<double> preis = readPreis(m_formular->preis());
   if (!preis || *preis < 0 || *preis > kMaxPreisEu) {
-    utlMessageInfo(QStringLiteral("Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Bitte einen gültigen Einzelpreis eingeben (höchstens 99.999,99)!"),
+                   kInventarHinweis);
     return;
   }
   const std::optional<double> menge =
       readNumber(m_formular->menge().trimmed().isEmpty() ? QStringLiteral("0") : m_formular->menge());
   if (!menge || *menge < 0 || *menge > kMaxMenge || *menge != std::floor(*menge)) {
-    utlMessageInfo(QStringLiteral("Bitte eine Menge von 0 bis 999 eingeben!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Bitte eine Menge von 0 bis 999 eingeben!"), kInventarHinweis);
     return;
   }
   const double wert = roundHalfAway(*menge * roundHalfAway(*preis, 2), 2);
   if (wert > kMaxWertEu) {
     utlMessageInfo(QStringLiteral("Der Wert (Menge × Einzelpreis) ist zu groß:\r\nhöchstens 999.999,99 Euro!"),
-                   kHinweis);
+                   kInventarHinweis);
     return;
   }
   if (!checkDateEntries(*m_formular)) return;
@@ -503,12 +504,12 @@ void DtaInventar::save(int length) {
   // the same number since the check above.
   NumberLock lock;
   if (!lock.acquire()) {
-    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   if (!check_Nr(archNr, fach, m_editRecno)) return taken();
   if (!m_formular->gather()) {
-    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   // Refused or failed (also when the error box was answered with "Ignorieren"): the item stays
@@ -527,7 +528,7 @@ void DtaInventar::save(int length) {
       m_server->putFields(item.values(*m_server)) && (!m_neu || m_server->recall()) && m_server->commit();
   if (!saved) {
     lock.release();
-    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Speichern im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   const bool lastWritten = !putLast || lock.putLastNum(fach, archNr);
@@ -536,7 +537,7 @@ void DtaInventar::save(int length) {
   if (!lastWritten)
     utlMessageInfo(QStringLiteral("Die Nummer ") + archNr.trimmed() +
                        QStringLiteral(" ließ sich nicht als letzte Nummer eintragen!"),
-                   kHinweis);
+                   kInventarHinweis);
 }
 
 void DtaInventar::endEdit() {
@@ -566,7 +567,7 @@ void DtaInventar::escape2() {
   const bool deleted = (m_server->deleted() || m_server->deleteRecord()) && m_server->commit();
   endEdit();
   m_server->goTop();
-  if (!deleted) utlMessageInfo(QStringLiteral("Der neue Datensatz ließ sich nicht wieder löschen!"), kHinweis);
+  if (!deleted) utlMessageInfo(QStringLiteral("Der neue Datensatz ließ sich nicht wieder löschen!"), kInventarHinweis);
 }
 
 // ---- list operations
@@ -622,7 +623,7 @@ void DtaInventar::pshFilter() {
     button->asWidget()->setEnabled(true);
   }
   if (m_filterAnzeige.isEmpty())
-    utlMessageInfo(QStringLiteral("Es ist kein Filter aktiv!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Es ist kein Filter aktiv!"), kInventarHinweis);
   else
     utlMessageInfo(m_filterAnzeige, QStringLiteral("Aktiver Filter"));
 }
@@ -632,7 +633,7 @@ void DtaInventar::pshKill() {
   if (isRetired(m_server->fieldGet(I::RAUS).toString())) return killRetired();
   if (!utlMessageYesNo(QStringLiteral("Aktuellen Datensatz wirklich löschen?"), kAbfrage, 2)) return;
   if (!m_server->rLock()) {
-    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   const bool deleted = (m_server->deleted() || m_server->deleteRecord()) && m_server->commit();
@@ -642,7 +643,7 @@ void DtaInventar::pshKill() {
     if (m_server->eof()) m_server->skip(-1);
   }
   refreshGrid();
-  if (!deleted) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+  if (!deleted) utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kInventarHinweis);
 }
 
 void DtaInventar::killRetired() {
@@ -661,11 +662,11 @@ void DtaInventar::killRetired() {
   progress.endDialog();
   refreshGrid();
   if (!deleted) {
-    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Löschen im Moment nicht möglich!"), kInventarHinweis);
     return;
   }
   utlMessageInfo(QStringLiteral("Es wurden ") + QString::number(*deleted) + QStringLiteral(" Datensätze gelöscht!"),
-                 kHinweis);
+                 kInventarHinweis);
 }
 
 }  // namespace vz::inventory

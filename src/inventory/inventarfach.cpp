@@ -23,7 +23,7 @@ namespace vz::inventory {
 
 namespace {
 
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kFachHinweis = QStringLiteral("Hinweis");
 const QString kTopic = QStringLiteral("inventar-faecher");
 
 QString textOf(const gui::Window& w, const char* name) {
@@ -98,7 +98,7 @@ void InventarFach::pshNeu() {
                         {{FachRecord::FACH.toString(), padded(dlg.fach().trimmed(), 5)},
                          {FachRecord::BEZEICHN.toString(), padded(dlg.bez().trimmed(), 25)}},
                         laenge)) {
-    utlMessageAlert(QStringLiteral("Anlegen nicht möglich!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Anlegen nicht möglich!"), kFachHinweis);
     return;
   }
   m_browser->refresh();
@@ -120,7 +120,7 @@ void InventarFach::pshKill() {
   // Read now: items may have been filed under the subject since the window opened.
   if (subjectInUse(fach)) {
     utlMessageInfo(QStringLiteral("Löschen nicht möglich, da unter diesem\r\nFach bereits Inventar eingeben ist!"),
-                   kHinweis);
+                   kFachHinweis);
     return;
   }
   deleteDefinition(*m_server,
@@ -135,9 +135,9 @@ void InventarFach::pshNummer() {
   const DefResult r = setNumberLength(*m_server, dlg.laenge());
   m_browser->refresh();
   if (r.status == DefStatus::Locked)
-    utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Änderung im Moment nicht möglich!"), kFachHinweis);
   else if (r.status != DefStatus::Done)
-    utlMessageAlert(QStringLiteral("Die Nummernlänge konnte nicht gespeichert werden!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Die Nummernlänge konnte nicht gespeichert werden!"), kFachHinweis);
 }
 
 void InventarFach::pshDrucken() {
@@ -175,7 +175,7 @@ void DlgNummerNeu::pshOk() {
   const int n = laenge();
   if (n < 1 || n > kMaxNummerLaenge) {
     utlMessageInfo(QStringLiteral("Die Nummernlänge muss zwischen 1 und %1 Stellen liegen!").arg(kMaxNummerLaenge),
-                   kHinweis);
+                   kFachHinweis);
     return;
   }
   endDialog(1);
@@ -201,7 +201,7 @@ QString DlgFachAendern::bezNeu() const { return textOf(*this, "SLEBEZNEU"); }
 
 void DlgFachAendern::pshOk() {
   if (fachNeu().trimmed().isEmpty() || bezNeu().trimmed().isEmpty()) {
-    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kFachHinweis);
     return;
   }
   endDialog(1);
@@ -225,9 +225,9 @@ QString DlgFachNeu::bez() const { return textOf(*this, "SLEBEZNEU"); }
 void DlgFachNeu::pshOk() {
   const QString code = fach().trimmed();
   if (code.isEmpty() || bez().trimmed().isEmpty())
-    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kFachHinweis);
   else if (std::any_of(m_codes.begin(), m_codes.end(), [&](const QString& c) { return c.trimmed() == code; }))
-    utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kFachHinweis);
   else
     endDialog(1);
   if (gui::Control* c = control(u"SLEFACHNEU")) c->asWidget()->setFocus();

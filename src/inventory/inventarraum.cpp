@@ -19,9 +19,9 @@ namespace vz::inventory {
 
 namespace {
 
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kRaumHinweis = QStringLiteral("Hinweis");
 
-QString textOf(const gui::Window& w, const char* name) {
+QString raumText(const gui::Window& w, const char* name) {
   const gui::Control* c = w.control(QString::fromLatin1(name));
   return c ? c->text() : QString();
 }
@@ -64,7 +64,7 @@ void InventarNamen::pshNeu() {
   if (m_kind == Kind::Art) dlg.setCaption(QStringLiteral("Inventar:  Neue Artdefinition"));
   if (dlg.exec() != 1) return;
   if (!appendDefinition(*m_server, {{field(), padded(dlg.neuerRaum().trimmed(), 20)}})) {
-    utlMessageAlert(QStringLiteral("Anlegen nicht möglich!"), kHinweis);
+    utlMessageAlert(QStringLiteral("Anlegen nicht möglich!"), kRaumHinweis);
     return;
   }
   m_browser->refresh();
@@ -119,14 +119,14 @@ DlgRaumNeu::DlgRaumNeu(QWidget* owner, int mode) : DlgWindow(owner, u"dlgRaumNeu
     for (table->goTop(); !table->eof(); table->skip(1)) m_names << table->fieldGet(name).toString();
 }
 
-QString DlgRaumNeu::neuerRaum() const { return textOf(*this, "SLEBEZNEU"); }
+QString DlgRaumNeu::neuerRaum() const { return raumText(*this, "SLEBEZNEU"); }
 
 void DlgRaumNeu::pshOk() {
   const QString name = neuerRaum().trimmed();
   if (name.isEmpty())
-    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kRaumHinweis);
   else if (std::any_of(m_names.begin(), m_names.end(), [&](const QString& n) { return n.trimmed() == name; }))
-    utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Definition bereits vorhanden!"), kRaumHinweis);
   else
     endDialog(1);
   if (gui::Control* c = control(u"SLEBEZNEU")) c->asWidget()->setFocus();
@@ -141,11 +141,11 @@ DlgRaumAendern::DlgRaumAendern(QWidget* owner, const QString& name)
   neu->setFocus();
 }
 
-QString DlgRaumAendern::raum() const { return textOf(*this, "SLEBEZNEU"); }
+QString DlgRaumAendern::raum() const { return raumText(*this, "SLEBEZNEU"); }
 
 void DlgRaumAendern::pshOk() {
   if (raum().trimmed().isEmpty()) {
-    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kHinweis);
+    utlMessageInfo(QStringLiteral("Leerdefinition nicht möglich!"), kRaumHinweis);
     return;
   }
   endDialog(1);

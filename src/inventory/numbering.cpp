@@ -22,7 +22,7 @@ QStringList& listExist() {
   return list;
 }
 
-QString fieldText(const db::DbServer& server, QStringView field) { return server.fieldGet(field).toString(); }
+QString numberFieldText(const db::DbServer& server, QStringView field) { return server.fieldGet(field).toString(); }
 
 void fillList(QStringList& list, const QString& file, const QString& index, QStringView field) {
   list.clear();
@@ -30,7 +30,7 @@ void fillList(QStringList& list, const QString& file, const QString& index, QStr
   if (!server) return;
   server->goTop();
   while (!server->eof()) {
-    list << fieldText(*server, field);
+    list << numberFieldText(*server, field);
     server->skip(1);
   }
 }
@@ -42,7 +42,7 @@ void walkSubject(const QString& fach5, Visit&& visit) {
   if (!server) return;
   server->setOrder(Value(3));
   server->seek(Value(fach5), true);
-  while (!server->eof() && fieldText(*server, InventarRecord::FACH) == fach5)
+  while (!server->eof() && numberFieldText(*server, InventarRecord::FACH) == fach5)
     if (!visit(*server) || !server->skip(1)) break;
 }
 
@@ -50,7 +50,7 @@ bool writeLastNum(db::DbServer& server, const QString& fach, const QString& arch
   const QString key = fach.trimmed();
   server.goTop();
   while (!server.eof()) {
-    if (fieldText(server, FachRecord::FACH).trimmed() == key)
+    if (numberFieldText(server, FachRecord::FACH).trimmed() == key)
       return server.fieldPut(FachRecord::LAST_NUM, padded(archNr, 20)) && server.commit();
     server.skip(1);
   }
@@ -79,7 +79,7 @@ void getExistFaecher() {
   server->setOrder(Value(QStringLiteral("INVENT1")));
   server->goTop();
   while (!server->eof()) {
-    const QString fach = fieldText(*server, InventarRecord::FACH);
+    const QString fach = numberFieldText(*server, InventarRecord::FACH);
     if (list.isEmpty() || list.last() != fach) list << fach;
     server->skip(1);
   }
@@ -94,7 +94,7 @@ QString getLast(const QString& fach) {
   if (!server) return {};
   server->goTop();
   while (!server->eof()) {
-    if (fieldText(*server, FachRecord::FACH) == fach) return fieldText(*server, FachRecord::LAST_NUM);
+    if (numberFieldText(*server, FachRecord::FACH) == fach) return numberFieldText(*server, FachRecord::LAST_NUM);
     server->skip(1);
   }
   return {};
@@ -106,7 +106,7 @@ bool check_Nr(const QString& archNr, const QString& fach, std::uint32_t recno) {
   const QString number = padded(archNr, 20);
   bool free = true;
   walkSubject(key, [&](const db::DbServer& s) {
-    if (fieldText(s, InventarRecord::ARCH_NR) != number) return true;
+    if (numberFieldText(s, InventarRecord::ARCH_NR) != number) return true;
     free = s.recNo() == recno;  // the first item with the number decides
     return false;
   });
@@ -118,7 +118,7 @@ bool check_Nr2(const QString& archNr, const QString& fach) {
   const QString number = padded(archNr, 20);
   bool free = true;
   walkSubject(key, [&](const db::DbServer& s) {
-    if (fieldText(s, InventarRecord::ARCH_NR) == number) free = false;
+    if (numberFieldText(s, InventarRecord::ARCH_NR) == number) free = false;
     return free;
   });
   return free;

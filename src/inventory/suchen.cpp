@@ -48,7 +48,7 @@ std::uint32_t titelSuche(db::DbServer& server, const QString& text, const std::f
 
 namespace {
 
-const QString kHinweis = QStringLiteral("Hinweis");
+const QString kSuchenHinweis = QStringLiteral("Hinweis");
 
 void sucheTitel(QWidget* owner, db::DbServer& server, const std::function<void(const QString&)>& showField) {
   DlgInvSuchen dlg(owner);
@@ -99,7 +99,7 @@ void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<vo
       server.goTo(recno);
       if (showField) showField(QStringLiteral("FACH"));
     } else
-      utlMessageInfo(QStringLiteral("Fach nicht gefunden!"), kHinweis);
+      utlMessageInfo(QStringLiteral("Fach nicht gefunden!"), kSuchenHinweis);
   } else if (w == QLatin1String("3")) {
     DlgText text(owner);
     text.setCaption(QStringLiteral("Suche nach NUMMER"));
@@ -118,7 +118,7 @@ void inventarSuchen(QWidget* owner, db::DbServer& server, const std::function<vo
       server.goTo(recno);
       if (showField) showField(QStringLiteral("ARCH_NR"));
     } else
-      utlMessageInfo(QStringLiteral("Nummer nicht gefunden!"), kHinweis);
+      utlMessageInfo(QStringLiteral("Nummer nicht gefunden!"), kSuchenHinweis);
   }
 }
 

@@ -54,8 +54,8 @@ QPixmap icoWiz() {
   return QPixmap::fromImage(img);
 }
 
-struct Register {
-  Register() { gui::registerImage(QStringLiteral("ICOWIZ"), icoWiz); }
+struct RegisterWizardIcon {
+  RegisterWizardIcon() { gui::registerImage(QStringLiteral("ICOWIZ"), icoWiz); }
 } registerIcon;
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace vz::resources {
 using namespace vz::gui::dlg;
 
 namespace {
-constexpr gui::FontSpec kBold{"MS Sans Serif", 8, true};
+constexpr gui::FontSpec kSchriftBold{"MS Sans Serif", 8, true};
 }
 
 const gui::DialogTemplate dlgSchrift{
@@ -19,31 +19,37 @@ const gui::DialogTemplate dlgSchrift{
       "Das Programm hat festgestellt, dass Sie keine großen Schrift-",
       {10, 8, 237, 10},
       NoWrap,
-      kBold},
+      kSchriftBold},
      {101,
       FixedText,
       "TXT2",
       "arten installiert haben! Dies kann bedeuten, dass bei den",
       {10, 18, 237, 10},
       NoWrap,
-      kBold},
-     {102, FixedText, "TXT3", "Bildschirmanzeigen Fehler auftreten können.", {10, 28, 237, 10}, NoWrap, kBold},
+      kSchriftBold},
+     {102, FixedText, "TXT3", "Bildschirmanzeigen Fehler auftreten können.", {10, 28, 237, 10}, NoWrap, kSchriftBold},
      {103,
       FixedText,
       "TXT4",
       "Insbesondere sind alle Texteingabefelder so dimensioniert,",
       {10, 38, 237, 10},
       NoWrap,
-      kBold},
-     {109, FixedText, "TXT5", "dass dafür die große Schriftart erforderlich ist.", {10, 48, 237, 10}, NoWrap, kBold},
+      kSchriftBold},
+     {109,
+      FixedText,
+      "TXT5",
+      "dass dafür die große Schriftart erforderlich ist.",
+      {10, 48, 237, 10},
+      NoWrap,
+      kSchriftBold},
      {104,
       FixedText,
       "TXT6",
       "Informationen über die Schriftarten und wie diese installiert",
       {10, 62, 237, 10},
       NoWrap,
-      kBold},
-     {105, FixedText, "TXT7", "werden können finden Sie in der Hilfe.", {10, 72, 237, 10}, NoWrap, kBold},
+      kSchriftBold},
+     {105, FixedText, "TXT7", "werden können finden Sie in der Hilfe.", {10, 72, 237, 10}, NoWrap, kSchriftBold},
      {106, GroupBox, "GRPRAHMEN", "", {4, 1, 249, 84}},
      {108, PushButton, "PSHHILFE", "Hilfe", {142, 89, 53, 14}},
      {107, PushButton, "PSHOK", "OK", {200, 89, 53, 14}}}};

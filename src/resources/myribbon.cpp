@@ -176,9 +176,9 @@ QPixmap drawRibbon() {
   return strip;
 }
 
-struct Register {
-  Register() { gui::registerImage(QStringLiteral("myRibbon"), drawRibbon); }
-} const kRegister;
+struct RegisterRibbon {
+  RegisterRibbon() { gui::registerImage(QStringLiteral("myRibbon"), drawRibbon); }
+} const kRegisterRibbon;
 
 }  // namespace
 }  // namespace vz::resources

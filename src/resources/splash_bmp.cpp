@@ -79,9 +79,9 @@ QPixmap drawSplash() {
   return pixmap;
 }
 
-struct Register {
-  Register() { gui::registerImage(QStringLiteral("Splash_bmp"), drawSplash); }
-} const kRegister;
+struct RegisterSplash {
+  RegisterSplash() { gui::registerImage(QStringLiteral("Splash_bmp"), drawSplash); }
+} const kRegisterSplash;
 
 }  // namespace
 }  // namespace vz::resources

@@ -10,7 +10,7 @@
 namespace vz {
 
 namespace {
-const QString kSection = QStringLiteral("FreierZugriff");
+const QString kBrowserSection = QStringLiteral("FreierZugriff");
 }
 
 DtwFreeBrowser::DtwFreeBrowser(QWidget* owner)
@@ -36,11 +36,11 @@ void DtwFreeBrowser::use(db::DbServer* server) {
 
 void DtwFreeBrowser::postInit() {
   setMinimumSize(designSize());
-  restoreFenster(kSection, this);
+  restoreFenster(kBrowserSection, this);
 }
 
 void DtwFreeBrowser::pshClose() {
-  saveFenster(kSection, this);
+  saveFenster(kBrowserSection, this);
   endWindow();
 }
 

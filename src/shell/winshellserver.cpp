@@ -12,7 +12,7 @@ namespace vz {
 
 namespace {
 
-QString bareClassName(const QObject* o) {
+QString serverClassName(const QObject* o) {
   const QString full = QString::fromLatin1(o->metaObject()->className());
   const qsizetype colons = full.lastIndexOf(QLatin1String("::"));
   return colons < 0 ? full : full.mid(colons + 2);
@@ -83,7 +83,7 @@ DbShellServer* WinShellServer::getServer(const QString& name) const {
 DbShellServer* WinShellServer::getServerClass(const QString& className) const {
   if (!m_registry) return nullptr;
   for (const Registered& r : *m_registry)
-    if (r.server && bareClassName(r.server).compare(className, Qt::CaseInsensitive) == 0) return r.server;
+    if (r.server && serverClassName(r.server).compare(className, Qt::CaseInsensitive) == 0) return r.server;
   return nullptr;
 }
 

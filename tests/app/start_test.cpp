@@ -425,7 +425,8 @@ TEST_F(GuiStartTest, DeclinedTablesAreToldOnce) {
     gui.shell()->runCommand(u"INFO");
     inLoopTexts = texts();
     inLoopShown = shown;
-    m_ui.answer(MsgAnswer::Yes);
+    m_ui.answer(MsgAnswer::Yes);  // "Programm wirklich beenden?"
+    m_ui.answer(MsgAnswer::No);   // "Wollen Sie eine Sicherheitskopie anlegen?"
     gui.shell()->close();
   };
   EXPECT_EQ(run(), StartEnd::MainLoop);
@@ -511,7 +512,7 @@ class SchoolBackupRoad : public GuiStartTest {
       QFile::setPermissions(data() + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     }
     QDir().mkpath(stick());
-    desk::setVolumeProvider([this] {
+    m_drives = desk::setVolumeProvider([this] {
       return std::vector<desk::Volume>{
           {QLatin1Char('E'), stick(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
     });
@@ -526,9 +527,10 @@ class SchoolBackupRoad : public GuiStartTest {
   void TearDown() override {
     m_ui.onMessage = {};
     setBackupClock({});
-    desk::setVolumeProvider({});
+    desk::setVolumeProvider(m_drives);
     GuiStartTest::TearDown();
   }
+  std::function<std::vector<desk::Volume>()> m_drives;
   QString stick() const { return appData() + "/stick/"; }
   QString archive() const { return stick() + "QX-Backups/VU-Zire/Sonntag.QXKE/Daten/VUZire_Daten.zip"; }
   // Every file of the data directory that a backup is for: all but folders and hidden files.

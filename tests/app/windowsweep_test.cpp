@@ -32,9 +32,9 @@
 namespace vz {
 namespace {
 
-QString helpDir() { return QStringLiteral(VZ_SOURCE_DIR) + QStringLiteral("/help"); }
+QString helpFolder() { return QStringLiteral(VZ_SOURCE_DIR) + QStringLiteral("/help"); }
 
-QString topicOf(const char* templateName) {
+QString templateTopic(const char* templateName) {
   QString name = QString::fromUtf8(templateName).toLower();
   if (name.endsWith(QLatin1String("_vo"))) name.chop(3);
   return name;
@@ -92,7 +92,7 @@ class WindowSweep : public ::testing::Test {
     IniFile(m_store.dataDir() + QStringLiteral("QXuser.INI"))
         .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QStringLiteral("5"));
     db::setDeletedHidden(true);
-    gui::HelpDisplay::setHelpDirectory(helpDir());
+    gui::HelpDisplay::setHelpDirectory(helpFolder());
     registerCommands(gui::commands());
   }
   void TearDown() override {
@@ -117,7 +117,7 @@ TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
     SCOPED_TRACE(t->name);
     const gui::WindowFactory create = gui::commands().window(name);
     ASSERT_TRUE(create);
-    const QString page = QFileInfo(pages.resolve(topicOf(t->name)).toLocalFile()).fileName();
+    const QString page = QFileInfo(pages.resolve(templateTopic(t->name)).toLocalFile()).fileName();
 
     QPointer<QWidget> w = create(&shell);
     gui::Window* window = gui::Window::of(w);

@@ -81,6 +81,7 @@ struct School {
   QString iniFile() const { return dir() + QStringLiteral("VUZIRE.ini"); }
   // 13.12.2026 is a Sunday.
   QDateTime now{QDate(2026, 12, 13), QTime(14, 5, 9)};
+  std::function<std::vector<desk::Volume>()> m_drives;  // the provider before this school's
 
   explicit School(bool withData = true) {
     axitGlobal();
@@ -102,7 +103,7 @@ struct School {
     setGlobal(Symbol(QStringLiteral("ETATOPEN")), 0);
     setGlobal(Symbol(QStringLiteral("ISBACKUP")), false);
     setBackupClock([this] { return now; });
-    desk::setVolumeProvider([this] {
+    m_drives = desk::setVolumeProvider([this] {
       return std::vector<desk::Volume>{
           {QLatin1Char('C'), home(), QStringLiteral("Home-Ordner"), desk::DriveType::Fixed, QStringLiteral("HOME")},
           {QLatin1Char('E'), stick(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")},
@@ -110,7 +111,7 @@ struct School {
     });
   }
   ~School() {
-    desk::setVolumeProvider({});
+    desk::setVolumeProvider(m_drives);
     setBackupClock({});
     axitGlobal();
   }

@@ -26,13 +26,13 @@ using test::School;
 
 namespace {
 
-QStringList texts(const ScriptedUiService& ui) {
+QStringList messageTexts(const ScriptedUiService& ui) {
   QStringList out;
   for (const MessageRequest& m : ui.messages()) out << m.text;
   return out;
 }
 
-QMap<QString, QList<QByteArray>> allTables(const QString& dir) {
+QMap<QString, QList<QByteArray>> tablesOf(const QString& dir) {
   QMap<QString, QList<QByteArray>> tables;
   for (const QString& name : QDir(dir).entryList({"*.dbf"}, QDir::Files))
     tables[name.toUpper()] = test::tableRecords(dir + name);
@@ -104,7 +104,7 @@ TEST_F(OldBackup, WeekdayFolderRestoresEveryRecordThroughTheStaging) {
   for (const QString& name : QDir(school.dataDir()).entryList(QDir::Files))
     QFile::copy(school.dataDir() + name, slot + name);
   test::writeFile(slot + "__BACKUP.QXK", "08.12.202610:11:12E");  // 19 bytes: the 20th is a blank
-  const auto atBackup = allTables(slot);
+  const auto atBackup = tablesOf(slot);
   workOn(school);
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Datum", "13.12.2026");
   IniFile(school.iniFile()).writeString("Sicherheitskopie", "Uhrzeit", "14:05:09");
@@ -114,7 +114,7 @@ TEST_F(OldBackup, WeekdayFolderRestoresEveryRecordThroughTheStaging) {
   ui.answer(MsgAnswer::Yes);  // read it in
   {
     const gui::DialogRunnerGuard runner(pickDays({1, 2}));
-    ASSERT_TRUE(restoreZipVers3(shell, "E")) << texts(ui).join("|").toStdString();
+    ASSERT_TRUE(restoreZipVers3(shell, "E")) << messageTexts(ui).join("|").toStdString();
   }
   ASSERT_EQ(ui.messages().size(), 3u);
   EXPECT_EQ(ui.messages()[0].text,
@@ -128,7 +128,7 @@ TEST_F(OldBackup, WeekdayFolderRestoresEveryRecordThroughTheStaging) {
   EXPECT_EQ(ui.messages()[2].text, "Restore erfolgreich beendet!");
   EXPECT_EQ(ran, QStringList({"JAHRSETZEN", "REORGANISATION"}));
 
-  expectSameRecords(allTables(school.dataDir()), atBackup);
+  expectSameRecords(tablesOf(school.dataDir()), atBackup);
   EXPECT_EQ(test::readFile(school.dataDir() + "__BACKUP.QXK"), "08.12.202610:11:12E");
   EXPECT_EQ(IniFile(school.dataDir() + "QXuser.INI").getString("Benutzer", "QX2"), "ANgemeldet");
   EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
@@ -142,7 +142,7 @@ TEST_F(OldBackup, WeekdayRestoreRefusalsAndTheWayToTheDisketteSet) {
   // Other workstations: nothing is read.
   IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "UserZahl", "2");
   restoreVers3(shell);
-  EXPECT_EQ(texts(ui), QStringList({"Es sind noch andere Anwender aktiv.\r\nRestore im Moment nicht möglich!"}));
+  EXPECT_EQ(messageTexts(ui), QStringList({"Es sind noch andere Anwender aktiv.\r\nRestore im Moment nicht möglich!"}));
   IniFile(school.dataDir() + "QXuser.INI").writeString("Benutzer", "UserZahl", "1");
 
   // A folder without its info file counts as absent; "Abbruch" ends without a word.
@@ -153,8 +153,8 @@ TEST_F(OldBackup, WeekdayRestoreRefusalsAndTheWayToTheDisketteSet) {
     const gui::DialogRunnerGuard runner(pickDays({1}));
     EXPECT_FALSE(restoreZipVers3(shell, "E"));
   }
-  EXPECT_EQ(texts(ui).size(), 1);
-  EXPECT_TRUE(texts(ui).first().startsWith("Kein Montag-Backup"));
+  EXPECT_EQ(messageTexts(ui).size(), 1);
+  EXPECT_TRUE(messageTexts(ui).first().startsWith("Kein Montag-Backup"));
 
   // Diskette "ja" in the program's settings goes to the diskette set without a drive choice.
   ui.clear();
@@ -171,10 +171,10 @@ TEST_F(OldBackup, WeekdayRestoreRefusalsAndTheWayToTheDisketteSet) {
 TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
   School school;  // a Sunday
   WinShell shell;
-  const auto atBackup = allTables(school.dataDir());
+  const auto atBackup = tablesOf(school.dataDir());
   test::writeFile(school.stick() + "anderes.txt", "x");
-  ASSERT_TRUE(backupZipVers3(shell, "E")) << texts(ui).join("|").toStdString();
-  EXPECT_EQ(texts(ui),
+  ASSERT_TRUE(backupZipVers3(shell, "E")) << messageTexts(ui).join("|").toStdString();
+  EXPECT_EQ(messageTexts(ui),
             QStringList({"Verzeichnis QX-BACKUPS wird angelegt!", "Verzeichnis QX-BACKUPS/VUZIRE wird angelegt!",
                          "Verzeichnis SONNTAG.QXK wird angelegt!",
                          "Backup erfolgreich beendet!\r\nLaufwerk " + driveText("E", true)}));
@@ -183,7 +183,7 @@ TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
   const IniFile v3(school.dir() + "VUZIRE.INI");
   EXPECT_EQ(v3.getString("Sicherheitskopie", "Datum"), "13.12.2026");
   EXPECT_EQ(v3.getString("Sicherheitskopie", "Laufwerk"), "E");
-  expectSameRecords(allTables(slot), atBackup);
+  expectSameRecords(tablesOf(slot), atBackup);
   EXPECT_TRUE(
       QDir(school.stick() + "QX-Backups/VUZire").entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot) ==
       QStringList({"Sonntag.QXK"}));
@@ -191,11 +191,11 @@ TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
   // A week later: the folder's files are replaced, others stay; no more folder notes.
   test::writeFile(slot + "ALT.TXT", "bleibt");
   workOn(school);
-  const auto atSecond = allTables(school.dataDir());
+  const auto atSecond = tablesOf(school.dataDir());
   school.now = school.now.addDays(7);
   ui.clear();
   ASSERT_TRUE(backupZipVers3(shell, "E"));
-  EXPECT_EQ(texts(ui).size(), 1);
+  EXPECT_EQ(messageTexts(ui).size(), 1);
   EXPECT_EQ(test::readFile(slot + "ALT.TXT"), "bleibt");
   EXPECT_EQ(test::readFile(slot + "__BACKUP.QXK"), "20.12.202614:05:09E");
 
@@ -210,14 +210,14 @@ TEST_F(OldBackup, WeekdayFolderWrittenAndReadBack) {
   // The table gone since the first backup is still in the folder and comes back with the rest.
   auto want = atSecond;
   want["INV_ART.DBF"] = atBackup["INV_ART.DBF"];
-  expectSameRecords(allTables(school.dataDir()), want);
+  expectSameRecords(tablesOf(school.dataDir()), want);
   ui.clear();
   {
     const gui::DialogRunnerGuard runner(pickDays({7}));
     backupDatumZip(shell, "E");
   }
-  ASSERT_EQ(texts(ui).size(), 1);
-  EXPECT_EQ(texts(ui).first(),
+  ASSERT_EQ(messageTexts(ui).size(), 1);
+  EXPECT_EQ(messageTexts(ui).first(),
             "Diese Sicherheitskopie ist vom:\r\n20.12.2026  -  14:05:09\r\n(Sonntag)\r\nLaufwerk STICK (" +
                 school.stick() +
                 ")\r\n\r\nLetzte registrierte Sicherheitskopie:\r\n20.12.2026  -  14:05:09\r\n"
@@ -276,15 +276,15 @@ TEST_F(OldBackup, DisketteSetOfThreeVolumesRestoresEveryRecord) {
   });
   School school;
   WinShell shell;
-  const auto atBackup = allTables(school.dataDir());
+  const auto atBackup = tablesOf(school.dataDir());
   const DisketteSet set = makeSet(school);
   workOn(school);
-  ASSERT_NE(allTables(school.dataDir()), atBackup);
+  ASSERT_NE(tablesOf(school.dataDir()), atBackup);
 
   for (const QString& f : set.folders) ui.answerFiles({f});
   const gui::DialogRunnerGuard runner(runWindow);
-  ASSERT_EQ(restoreDisk(shell), 1) << texts(ui).join("|").toStdString();
-  const QStringList said = texts(ui);
+  ASSERT_EQ(restoreDisk(shell), 1) << messageTexts(ui).join("|").toStdString();
+  const QStringList said = messageTexts(ui);
   ASSERT_EQ(said.size(), 5) << said.join("|").toStdString();
   EXPECT_EQ(ui.messages()[0].caption, "Backup-Info");
   EXPECT_EQ(said[1], "Diese Sicherheitskopie vom \r\n08.12.2026 (=DIENSTAG) einlesen?");
@@ -292,7 +292,7 @@ TEST_F(OldBackup, DisketteSetOfThreeVolumesRestoresEveryRecord) {
   EXPECT_EQ(said[3], "Diskette #3\r\nin Laufwerk " + set.folders[1] + " einlegen.");
   EXPECT_EQ(said[4], "Restore erfolgreich beendet!");
   EXPECT_EQ(ran, QStringList({"JAHRSETZEN", "REORGANISATION"}));
-  expectSameRecords(allTables(school.dataDir()), atBackup);
+  expectSameRecords(tablesOf(school.dataDir()), atBackup);
   // No temporary file is left behind.
   EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"Utl*.TMP"}, QDir::Files).isEmpty());
 }
@@ -338,7 +338,7 @@ TEST_F(OldBackup, ABadDisketteLeavesTheLiveDataByteForByte) {
     for (const QString& f : set.folders) ui.answerFiles({f});
     const gui::DialogRunnerGuard runner(runWindow);
     EXPECT_EQ(restoreDisk(shell), c.result);
-    EXPECT_EQ(texts(ui).last(), c.text);
+    EXPECT_EQ(messageTexts(ui).last(), c.text);
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
   }
@@ -356,13 +356,13 @@ TEST_F(OldBackup, DeclinedQuestionOrMissingDisketteEndsWithAbbruch) {
   ui.answer(MsgAnswer::Ok);  // Backup-Info
   ui.answer(MsgAnswer::No);
   EXPECT_EQ(restoreDisk(shell), 0);
-  EXPECT_EQ(texts(ui).last(), "Abbruch");
+  EXPECT_EQ(messageTexts(ui).last(), "Abbruch");
 
   // No folder for the second diskette.
   ui.clear();
   ui.answerFiles({set.folders[0]});
   EXPECT_EQ(restoreDisk(shell), 0);
-  EXPECT_EQ(texts(ui).last(), "Abbruch");
+  EXPECT_EQ(messageTexts(ui).last(), "Abbruch");
   EXPECT_TRUE(ran.isEmpty());
   EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
 
@@ -370,14 +370,14 @@ TEST_F(OldBackup, DeclinedQuestionOrMissingDisketteEndsWithAbbruch) {
   ui.clear();
   ui.answerFiles({school.stick()});
   EXPECT_EQ(restoreDisk(shell), 0);
-  EXPECT_TRUE(texts(ui).contains("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"));
-  EXPECT_TRUE(texts(ui).contains("Falsche Diskette!\r\nBitte Diskette wechseln."));
+  EXPECT_TRUE(messageTexts(ui).contains("Auf der Diskette befindet sich kein Backup von VU-ZIRE!"));
+  EXPECT_TRUE(messageTexts(ui).contains("Falsche Diskette!\r\nBitte Diskette wechseln."));
 }
 
 TEST_F(OldBackup, DisketteSetWrittenOverThreeDiskettesReadsBack) {
   School school;
   WinShell shell;
-  const auto atBackup = allTables(school.dataDir());
+  const auto atBackup = tablesOf(school.dataDir());
   QStringList folders;
   for (int k = 1; k <= 3; ++k) {
     folders << school.dir() + QString("Disk%1/").arg(k);
@@ -401,8 +401,8 @@ TEST_F(OldBackup, DisketteSetWrittenOverThreeDiskettesReadsBack) {
     ui.answerFiles({folders[1]});
     ui.answerFiles({folders[2]});
     const gui::DialogRunnerGuard runner(runWindow);
-    ASSERT_EQ(wnd.showBackup(), 1) << texts(ui).join("|").toStdString();
-    EXPECT_EQ(texts(ui),
+    ASSERT_EQ(wnd.showBackup(), 1) << messageTexts(ui).join("|").toStdString();
+    EXPECT_EQ(messageTexts(ui),
               QStringList({"Diskette #2\r\nin Laufwerk " + folders[0] + " einlegen.", "Bitte Diskette wechseln.",
                            "Diskette #3\r\nin Laufwerk " + folders[1] + " einlegen."}));
     EXPECT_FALSE(QFile::exists(wnd.tempFile));
@@ -415,8 +415,8 @@ TEST_F(OldBackup, DisketteSetWrittenOverThreeDiskettesReadsBack) {
   ui.clear();
   for (const QString& f : folders) ui.answerFiles({f});
   const gui::DialogRunnerGuard runner(runWindow);
-  ASSERT_EQ(restoreDisk(shell), 1) << texts(ui).join("|").toStdString();
-  expectSameRecords(allTables(school.dataDir()), atBackup);
+  ASSERT_EQ(restoreDisk(shell), 1) << messageTexts(ui).join("|").toStdString();
+  expectSameRecords(tablesOf(school.dataDir()), atBackup);
 }
 
 TEST(OldBackupHelpers, PercentFindAndCancel) {
@@ -484,21 +484,21 @@ QString make18(const School& school, bool withRaum = true) {
 TEST_F(OldBackup, Import18TakesOverEveryRecordWithItsKeysAndIndexes) {
   School school;
   WinShell shell;
-  const auto original = allTables(school.dataDir());
+  const auto original = tablesOf(school.dataDir());
   make18(school);
   // The live data before the import differ from what comes in.
   workOn(school);
   IniFile(school.dataDir() + "QXuser.INI").writeString("Inventar", "NummerLaenge", "9");
 
   for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
-  ASSERT_TRUE(restore2(shell)) << texts(ui).join("|").toStdString();
-  EXPECT_TRUE(texts(ui)[1].startsWith("Es wurden VU-Zire-Daten im Verzeichnis\r\n"));
-  EXPECT_EQ(texts(ui).last(), "Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet.");
+  ASSERT_TRUE(restore2(shell)) << messageTexts(ui).join("|").toStdString();
+  EXPECT_TRUE(messageTexts(ui)[1].startsWith("Es wurden VU-Zire-Daten im Verzeichnis\r\n"));
+  EXPECT_EQ(messageTexts(ui).last(), "Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet.");
   EXPECT_EQ(ran, QStringList({"FILECHECK"}));
 
   // Every record comes over; the accounts' keys (KONTO C27, the first field) in the current form:
   // the four characters of the 1.8 position, twelve blanks, the description (deleted records too).
-  const auto now = allTables(school.dataDir());
+  const auto now = tablesOf(school.dataDir());
   for (const char* table : {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF", "INVENTAR.DBF", "INV_RAUM.DBF"}) {
     SCOPED_TRACE(table);
     const bool keyed = QString(table).startsWith("ETAT1") || QString(table).startsWith("ETAT2");
@@ -542,7 +542,7 @@ TEST_F(OldBackup, Import18WithATableMissingChangesNothing) {
   const auto live = test::folderBytes(school.dataDir());
   for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
   EXPECT_FALSE(restore2(shell));
-  const QStringList said = texts(ui);
+  const QStringList said = messageTexts(ui);
   ASSERT_GE(said.size(), 2);
   EXPECT_EQ(said[said.size() - 2], "Datei INV_RAUM.DBF fehlt!");
   EXPECT_TRUE(said.last().startsWith("Es konnten nicht alle Dateien übernommen werden."));
@@ -561,11 +561,11 @@ TEST_F(OldBackup, Import18WithATableThatDoesNotOpenChangesNothing) {
   for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
   EXPECT_FALSE(restore2(shell));
   EXPECT_TRUE(ran.isEmpty());
-  const QString last = texts(ui).last();
+  const QString last = messageTexts(ui).last();
   EXPECT_TRUE(last.contains("INVENTAR.DBF")) << last.toStdString();
   EXPECT_TRUE(last.contains("nicht lesbar")) << last.toStdString();
   EXPECT_TRUE(last.contains("Die Daten sind unverändert.")) << last.toStdString();
-  EXPECT_FALSE(texts(ui).contains("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet."));
+  EXPECT_FALSE(messageTexts(ui).contains("Die Übernahme der Daten aus VU-ZIRE 1.8x ist beendet."));
   // Only the log-off marks of the shared settings were written; no safety copy was needed.
   EXPECT_EQ(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList({"QXuser.INI"}));
   EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/INVENTAR.DBF"));
@@ -581,18 +581,18 @@ TEST_F(OldBackup, Import18AsksForTheFolderWhenTheStandardOneIsMissing) {
   // No folder chosen.
   ui.answer(MsgAnswer::Yes);
   EXPECT_FALSE(restore2(shell));
-  EXPECT_EQ(texts(ui).last(), "Abbruch wegen fehlender Pfadangabe!");
+  EXPECT_EQ(messageTexts(ui).last(), "Abbruch wegen fehlender Pfadangabe!");
   // A folder without 1.8 data.
   ui.clear();
   ui.answerFiles({school.stick()});
   ui.answer(MsgAnswer::Yes);
   EXPECT_FALSE(restore2(shell));
-  EXPECT_TRUE(texts(ui).last().startsWith("Im angegebenen Verzeichnis \r\n" + school.stick().chopped(1)));
+  EXPECT_TRUE(messageTexts(ui).last().startsWith("Im angegebenen Verzeichnis \r\n" + school.stick().chopped(1)));
   // The right one.
   ui.clear();
   ui.answerFiles({elsewhere});
   for (MsgAnswer a : {MsgAnswer::Yes, MsgAnswer::Ok, MsgAnswer::Yes}) ui.answer(a);
-  EXPECT_TRUE(restore2(shell)) << texts(ui).join("|").toStdString();
+  EXPECT_TRUE(restore2(shell)) << messageTexts(ui).join("|").toStdString();
   EXPECT_NE(test::changedFiles(test::folderBytes(school.dataDir()), live), QStringList());
 }
 
@@ -646,13 +646,13 @@ TEST_F(OldBackup, DisketteChecksWaitAskAndCopy) {
     Diskette d("", floppy);
     EXPECT_FALSE(d.disketteOk());
     const QString prompt = "Bitte die Diskette bzw. den USB-Stick mit dem Ordner\r\n" + floppy + "\r\neinlegen";
-    EXPECT_EQ(texts(ui), QStringList({prompt, prompt, "Zugriff auf Diskette NICHT möglich !"}));
+    EXPECT_EQ(messageTexts(ui), QStringList({prompt, prompt, "Zugriff auf Diskette NICHT möglich !"}));
   }
   QDir().mkpath(floppy);
   ui.clear();
   Diskette d("write", floppy);
   EXPECT_TRUE(d.disketteOk());
-  EXPECT_TRUE(texts(ui).isEmpty());
+  EXPECT_TRUE(messageTexts(ui).isEmpty());
   EXPECT_FALSE(QFile::exists(floppy + "1112"));
 
   d.vorhanden({});
@@ -668,7 +668,7 @@ TEST_F(OldBackup, DisketteChecksWaitAskAndCopy) {
   ui.answer(MsgAnswer::Yes);
   d.speichern({"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"});
   EXPECT_TRUE(d.erfolg());
-  EXPECT_EQ(texts(ui).size(), 1);
+  EXPECT_EQ(messageTexts(ui).size(), 1);
   EXPECT_EQ(ui.messages()[0].caption, "Warnung");
   for (const char* f : {"ETAT1.DBF", "ETAT2.DBF", "ETAT3.DBF"})
     EXPECT_EQ(test::readFile(floppy + f), test::readFile(school.dataDir() + f)) << f;

@@ -30,7 +30,7 @@ using namespace vz;
 
 namespace {
 
-void type(gui::Window& w, const char* name, const QString& text) {
+void typeInto(gui::Window& w, const char* name, const QString& text) {
   auto* edit = dynamic_cast<QLineEdit*>(w.control(QString::fromLatin1(name))->asWidget());
   ASSERT_NE(edit, nullptr) << name;
   edit->setFocus();
@@ -120,14 +120,14 @@ TEST_F(EtatWindow, NewAccountThroughTheDialog) {
   m_school.keepAccounts(10);
   open();
   const gui::DialogRunnerGuard runner(answer<DlgNeuKonto>([this](DlgNeuKonto& d) {
-    type(d, "SLENUMMER", "   ");
-    type(d, "SLEBEZEICHN", "Chemie");
+    typeInto(d, "SLENUMMER", "   ");
+    typeInto(d, "SLEBEZEICHN", "Chemie");
     d.pshOk();
-    type(d, "SLENUMMER", "2300.5202");
+    typeInto(d, "SLENUMMER", "2300.5202");
     d.pshOk();
     EXPECT_TRUE(d.isVisible());
-    type(d, "SLENUMMER", "2300.5202");
-    type(d, "SLEBEZEICHN", "Chemie-Übung");  // ten characters at most
+    typeInto(d, "SLENUMMER", "2300.5202");
+    typeInto(d, "SLEBEZEICHN", "Chemie-Übung");  // ten characters at most
     d.pshOk();
     EXPECT_EQ(m_school.texts(), QStringList({"Leerdefinition nicht möglich!", "Konto bereits vorhanden!"}));
   }));
@@ -147,7 +147,7 @@ TEST_F(EtatWindow, AllottedAmountAndSelectionByDoubleClick) {
   {
     const gui::DialogRunnerGuard runner(answer<DlgBetrag>([](DlgBetrag& d) {
       EXPECT_EQ(d.neuBetrag(), "    8.000,00");
-      type(d, "SLEBETRAG", "9000,5");
+      typeInto(d, "SLEBETRAG", "9000,5");
       d.pshOk();
     }));
     doubleClick(2);
@@ -204,7 +204,7 @@ TEST_F(EtatWindow, TotalsSearchAndDelete) {
   {
     const gui::DialogRunnerGuard runner(answer<DlgSuchen>([](DlgSuchen& d) {
       EXPECT_EQ(d.windowTitle(), "Konto suchen");
-      type(d, "SLESUCHE", "9999");
+      typeInto(d, "SLESUCHE", "9999");
       d.pshOk();
     }));
     m_window->pshSuchen();
@@ -213,7 +213,7 @@ TEST_F(EtatWindow, TotalsSearchAndDelete) {
   EXPECT_EQ(m_window->etatServer()->recNo(), here);
   {
     const gui::DialogRunnerGuard runner(answer<DlgSuchen>([](DlgSuchen& d) {
-      type(d, "SLESUCHE", " 2300.662");
+      typeInto(d, "SLESUCHE", " 2300.662");
       d.pshOk();
     }));
     m_window->pshSuchen();
@@ -296,8 +296,8 @@ TEST_F(EtatWindow, BookingsOfAnEmptyTable) {
   open();
   EXPECT_FALSE(enabled(*m_window, "PSHBUCHEN"));
   const gui::DialogRunnerGuard runner(answer<DlgNeuKonto>([](DlgNeuKonto& d) {
-    type(d, "SLENUMMER", "2300");
-    type(d, "SLEBEZEICHN", "Erstes");
+    typeInto(d, "SLENUMMER", "2300");
+    typeInto(d, "SLEBEZEICHN", "Erstes");
     d.pshOk();
   }));
   m_window->pshNeuKonto();
@@ -328,15 +328,15 @@ TEST_F(EtatWindow, NewBookingThroughTheDialog) {
   EXPECT_FALSE(enabled(d, "PSHSTANDARD"));  // no standard bookings yet
   const int result = test::runModal(d, [&] {
     EXPECT_EQ(d.focusWidget(), d.control(u"SLEBUCHDATUM")->asWidget());
-    type(d, "SLELEISTUNG", "Salzsäure 1 l");
+    typeInto(d, "SLELEISTUNG", "Salzsäure 1 l");
     d.pshOk();  // no amount
-    type(d, "SLEBETRAG", "1234,5");
-    type(d, "SLEKAEUFER", "Köhl");
+    typeInto(d, "SLEBETRAG", "1234,5");
+    typeInto(d, "SLEKAEUFER", "Köhl");
     auto* payee = d.control<gui::ComboBox>(u"CMBLIEFERANT");
     payee->setFocus();
     payee->lineEdit()->selectAll();
     payee->lineEdit()->insert("Apotheke am Marktplatz");
-    type(d, "SLERECHNNR", "RE25-1");
+    typeInto(d, "SLERECHNNR", "RE25-1");
     d.pshOk();
   });
   EXPECT_EQ(result, 1);
@@ -456,16 +456,16 @@ TEST_F(EtatWindow, SupplierPickerTakesOneClick) {
 TEST_F(EtatWindow, SupplierDialogs) {
   DlgNeuLieferant neu(nullptr);
   const int result = test::runModal(neu, [&] {
-    type(neu, "SLEKUERZEL", "   ");
-    type(neu, "SLELIEFERER", "Lehrmittel Huber");
+    typeInto(neu, "SLEKUERZEL", "   ");
+    typeInto(neu, "SLELIEFERER", "Lehrmittel Huber");
     neu.pshOk();
     EXPECT_EQ(neu.focusWidget(), neu.control(u"SLEKUERZEL")->asWidget());
-    type(neu, "SLEKUERZEL", "LMH");
-    type(neu, "SLELIEFERER", "");
+    typeInto(neu, "SLEKUERZEL", "LMH");
+    typeInto(neu, "SLELIEFERER", "");
     neu.pshOk();
     EXPECT_EQ(neu.focusWidget(), neu.control(u"SLEKUERZEL")->asWidget());
-    type(neu, "SLELIEFERER", "Lehrmittel Huber GmbH & Co");  // 20 characters at most
-    type(neu, "SLEPLZ", "072041");
+    typeInto(neu, "SLELIEFERER", "Lehrmittel Huber GmbH & Co");  // 20 characters at most
+    typeInto(neu, "SLEPLZ", "072041");
     neu.pshOk();
   });
   EXPECT_EQ(result, 1);

@@ -18,17 +18,17 @@ namespace {
 QDate datum(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")); }
 
 // The bookings of "ETAT2.DBF" read without the program's index or filter.
-struct Booking {
+struct JournalBooking {
   QString konto, empf, bDatum;
   double betrag;
 };
-QList<Booking> bookings(const QString& file) {
+QList<JournalBooking> bookings(const QString& file) {
   db::DbServer s(file, db::OpenOptions(db::ShareMode::Shared));
   s.setDeletedHidden(true);
-  QList<Booking> out;
+  QList<JournalBooking> out;
   for (s.goTop(); !s.eof(); s.skip())
-    out << Booking{s.fieldGet(u"KONTO").toString(), s.fieldGet(u"EMPF").toString(), s.fieldGet(u"B_DATUM").toString(),
-                   s.fieldGet(u"BETRAG").toNumber()};
+    out << JournalBooking{s.fieldGet(u"KONTO").toString(), s.fieldGet(u"EMPF").toString(),
+                          s.fieldGet(u"B_DATUM").toString(), s.fieldGet(u"BETRAG").toNumber()};
   return out;
 }
 
@@ -134,7 +134,7 @@ TEST_F(Journal, WeekFilterKeepsToTheClickedWeekAndTheBudgetYear) {
   EXPECT_TRUE(server().filterText().startsWith("week(ctod(b_Datum))=1 .and. ")) << server().filterText().toStdString();
   EXPECT_EQ(m_window->selektion(), "1. Woche    ");
   int expected = 0;
-  for (const Booking& b : bookings(m_school.data() + "ETAT2.DBF"))
+  for (const JournalBooking& b : bookings(m_school.data() + "ETAT2.DBF"))
     if (datum(b.bDatum) >= QDate(2025, 12, 29) && datum(b.bDatum) <= QDate(2026, 1, 4)) ++expected;
   EXPECT_EQ(expected, 2);
   EXPECT_EQ(rows(), expected);
@@ -145,14 +145,14 @@ TEST_F(Journal, WeekFilterKeepsToTheClickedWeekAndTheBudgetYear) {
 }
 
 TEST_F(Journal, FiltersAndSums) {
-  const QList<Booking> all = bookings(m_school.data() + "ETAT2.DBF");
-  const auto sumOf = [&all](const std::function<bool(const Booking&)>& pass) {
+  const QList<JournalBooking> all = bookings(m_school.data() + "ETAT2.DBF");
+  const auto sumOf = [&all](const std::function<bool(const JournalBooking&)>& pass) {
     double s = 0;
-    for (const Booking& b : all)
+    for (const JournalBooking& b : all)
       if (pass(b)) s += b.betrag;
     return s;
   };
-  EXPECT_NEAR(journal::summe(server()), sumOf([](const Booking&) { return true; }), 0.005);
+  EXPECT_NEAR(journal::summe(server()), sumOf([](const JournalBooking&) { return true; }), 0.005);
 
   // An apostrophe in a payee is a value, not part of the condition.
   ASSERT_TRUE(goEmpf("O'Neil"));
@@ -181,7 +181,9 @@ TEST_F(Journal, FiltersAndSums) {
   m_window->filterByColumn(1);
   EXPECT_EQ(server().filterText(), "substr(konto,1,15)='" + key.left(15) + "'");
   EXPECT_EQ(m_window->selektion(), "Konto-Nr.   ");
-  const auto sameHhst = [&key](const Booking& b) { return b.konto.leftJustified(27, u' ').left(15) == key.left(15); };
+  const auto sameHhst = [&key](const JournalBooking& b) {
+    return b.konto.leftJustified(27, u' ').left(15) == key.left(15);
+  };
   EXPECT_EQ(rows(), int(std::count_if(all.begin(), all.end(), sameHhst)));
   EXPECT_NEAR(journal::summe(server()), sumOf(sameHhst), 0.005);
 
@@ -191,7 +193,7 @@ TEST_F(Journal, FiltersAndSums) {
   m_window->filterByColumn(5);
   EXPECT_EQ(server().filterText(), "substr(b_datum,4,2)='01'");
   EXPECT_EQ(m_window->selektion(), "Monat 01");
-  const auto january = [](const Booking& b) { return b.bDatum.mid(3, 2) == "01"; };
+  const auto january = [](const JournalBooking& b) { return b.bDatum.mid(3, 2) == "01"; };
   m_window->pshSortier();
   EXPECT_EQ(server().filterText(), "substr(b_datum,4,2)='01'");
   EXPECT_EQ(rows(), int(std::count_if(all.begin(), all.end(), january)));

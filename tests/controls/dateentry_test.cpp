@@ -6,8 +6,8 @@ using namespace vz;
 using namespace Qt::StringLiterals;
 
 namespace {
-Date ymd(int y, int m, int d) { return Date::fromYmd(y, m, d); }
-const Date kToday = ymd(2015, 6, 17);
+Date dateOf(int y, int m, int d) { return Date::fromYmd(y, m, d); }
+const Date kToday = dateOf(2015, 6, 17);
 const QString kMask = u"  .  .    "_s;
 }  // namespace
 
@@ -17,18 +17,18 @@ TEST(DateEntry, AddMonthKeepsOrClampsTheDay) {
     int months;
     Date expect;
   } cases[] = {
-      {ymd(2014, 3, 15), 1, ymd(2014, 4, 15)},
-      {ymd(2014, 3, 15), -1, ymd(2014, 2, 15)},
-      {ymd(2014, 12, 15), 1, ymd(2015, 1, 15)},
-      {ymd(2014, 1, 15), -1, ymd(2013, 12, 15)},
-      {ymd(2014, 1, 15), 0, ymd(2014, 1, 15)},
-      {ymd(2014, 1, 15), -13, ymd(2012, 12, 15)},
-      {ymd(2015, 1, 31), 1, ymd(2015, 2, 28)},
-      {ymd(2016, 1, 31), 1, ymd(2016, 2, 29)},
-      {ymd(2015, 3, 31), -1, ymd(2015, 2, 28)},
-      {ymd(2015, 5, 31), 1, ymd(2015, 6, 30)},
-      {ymd(2016, 2, 29), 12, ymd(2017, 2, 28)},
-      {ymd(2016, 2, 29), -48, ymd(2012, 2, 29)},
+      {dateOf(2014, 3, 15), 1, dateOf(2014, 4, 15)},
+      {dateOf(2014, 3, 15), -1, dateOf(2014, 2, 15)},
+      {dateOf(2014, 12, 15), 1, dateOf(2015, 1, 15)},
+      {dateOf(2014, 1, 15), -1, dateOf(2013, 12, 15)},
+      {dateOf(2014, 1, 15), 0, dateOf(2014, 1, 15)},
+      {dateOf(2014, 1, 15), -13, dateOf(2012, 12, 15)},
+      {dateOf(2015, 1, 31), 1, dateOf(2015, 2, 28)},
+      {dateOf(2016, 1, 31), 1, dateOf(2016, 2, 29)},
+      {dateOf(2015, 3, 31), -1, dateOf(2015, 2, 28)},
+      {dateOf(2015, 5, 31), 1, dateOf(2015, 6, 30)},
+      {dateOf(2016, 2, 29), 12, dateOf(2017, 2, 28)},
+      {dateOf(2016, 2, 29), -48, dateOf(2012, 2, 29)},
       {Date(), 1, Date()},
   };
   for (const auto& c : cases)
@@ -77,9 +77,9 @@ TEST(DateEntry, DateKeysChangeTextValueAndModifiedTogether) {
 }
 
 TEST(DateEntry, CalendarChoiceAndIncompleteTexts) {
-  const DateEdit chosen = takeDate(kMask, ymd(2014, 3, 15));
+  const DateEdit chosen = takeDate(kMask, dateOf(2014, 3, 15));
   EXPECT_EQ(chosen.text, u"15.03.2014"_s);
-  EXPECT_EQ(chosen.value, ymd(2014, 3, 15));
+  EXPECT_EQ(chosen.value, dateOf(2014, 3, 15));
   EXPECT_TRUE(chosen.modified);
   const DateEdit none = takeDate(u"15.03.2014", Date());
   EXPECT_EQ(none.text, u"15.03.2014"_s);
@@ -115,7 +115,7 @@ TEST(SleDateEntry, TypingIntoTheMask) {
   EXPECT_EQ(f.selStart(), 10);
   EXPECT_FALSE(rejected);
   EXPECT_TRUE(f.modified());
-  EXPECT_EQ(f.value(), ymd(2014, 3, 12));
+  EXPECT_EQ(f.value(), dateOf(2014, 3, 12));
   EXPECT_TRUE(f.dispatch(KeyEvent::character(u'5'), kToday).handled);  // at the end: not taken
   EXPECT_EQ(f.text(), u"12.03.2014"_s);
 

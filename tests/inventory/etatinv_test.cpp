@@ -23,7 +23,7 @@ class EtatInv : public SchoolData {
   UiServiceGuard guard{&ui};
 };
 
-void setText(gui::Window& w, const char* name, const QString& text) {
+void putText(gui::Window& w, const char* name, const QString& text) {
   w.control(QString::fromLatin1(name))->setText(text);
 }
 
@@ -51,10 +51,10 @@ TEST_F(EtatInv, ABookingBecomesAnItemWithItsNumberAndTheSubjectsLastNumber) {
       shownNumber = dlg.control(u"ARCH_NR")->text();
       dlg.pshOk();  // the last number is taken
       stayedOpen = dlg.isVisible();
-      setText(dlg, "ARCH_NR", QStringLiteral(" 00260 "));
-      setText(dlg, "ART", QStringLiteral("Gerät"));
-      setText(dlg, "ORT", QStringLiteral("Physiksammlung"));
-      setText(dlg, "MENGE", QStringLiteral("3"));
+      putText(dlg, "ARCH_NR", QStringLiteral(" 00260 "));
+      putText(dlg, "ART", QStringLiteral("Gerät"));
+      putText(dlg, "ORT", QStringLiteral("Physiksammlung"));
+      putText(dlg, "MENGE", QStringLiteral("3"));
       dlg.pshOk();
     });
   });
@@ -208,10 +208,10 @@ TEST_F(EtatInv, TheBookingsWindowHandsItsBookingToTheInventory) {
     auto& dlg = dynamic_cast<DtaEtatInv&>(d);
     dialogOwner = dlg.parentWidget();
     return runModal(dlg, [&] {
-      setText(dlg, "ARCH_NR", QStringLiteral("77777"));
-      setText(dlg, "ART", QStringLiteral("Gerät"));
-      setText(dlg, "ORT", QStringLiteral("Turnhalle"));
-      setText(dlg, "MENGE", QStringLiteral("2"));
+      putText(dlg, "ARCH_NR", QStringLiteral("77777"));
+      putText(dlg, "ART", QStringLiteral("Gerät"));
+      putText(dlg, "ORT", QStringLiteral("Turnhalle"));
+      putText(dlg, "MENGE", QStringLiteral("2"));
       dlg.pshOk();
     });
   });

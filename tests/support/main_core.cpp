@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 
+#include "support/ownfolders.h"
 #include "platform/base/clocale.h"
 #include "platform/base/product.h"
 
 int main(int argc, char** argv) {
+  const vz::test::OwnFolders folders;
   QCoreApplication app(argc, argv);
   vz::useCNumberFormat();
   vz::setProductSettings({QStringLiteral("VU-ZIRE"), QStringLiteral("vuzire")});
   ::testing::InitGoogleTest(&argc, argv);
+  vz::test::failOnOutsideWrites(folders);
   return RUN_ALL_TESTS();
 }

@@ -17,7 +17,7 @@ using namespace vz;
 namespace {
 
 // One slot (or the header) of a log table as text.
-struct Slot {
+struct LogSlot {
   QString sdatum, stzeit, edatum, ezeit, benutzer, tag;
 };
 
@@ -33,7 +33,7 @@ class LogTable : public ::testing::Test {
 
   QString data() const { return m_dir.path() + "/"; }
   QString log() const { return data() + "QX1LOG.DBF"; }
-  Slot slot(std::uint32_t recno) const {
+  LogSlot slot(std::uint32_t recno) const {
     db::DbServer s(log(), db::OpenOptions(db::ShareMode::Shared, true));
     EXPECT_TRUE(s.used());
     s.goTo(recno);
@@ -69,12 +69,12 @@ TEST_F(LogTable, MadeWithItsHeaderAndEmptySlotsInOnePiece) {
   EXPECT_EQ(s.dbStruct(), logTableStructure());
   EXPECT_EQ(s.recCount(), 101u);
   s.close();
-  const Slot header = slot(1);
+  const LogSlot header = slot(1);
   EXPECT_EQ(header.stzeit, "    2");
   EXPECT_EQ(header.ezeit, "  100");
   EXPECT_EQ(header.sdatum.trimmed(), "");
   EXPECT_EQ(header.benutzer, "");
-  const Slot last = slot(101);
+  const LogSlot last = slot(101);
   EXPECT_EQ(last.stzeit.trimmed(), "");
   EXPECT_EQ(last.ezeit.trimmed(), "");
   // Only the log itself is left in the directory.
@@ -95,7 +95,7 @@ TEST_F(LogTable, MadeWithItsHeaderAndEmptySlotsInOnePiece) {
 TEST_F(LogTable, RunsFillTheSlotsAndAnUncleanEndIsTold) {
   writeLogOn("Anna");  // a missing log is made first
   EXPECT_TRUE(captions().isEmpty());
-  const Slot first = slot(2);
+  const LogSlot first = slot(2);
   EXPECT_EQ(first.sdatum, dtos(Date::today()));
   EXPECT_EQ(first.stzeit.size(), 5);
   EXPECT_EQ(first.stzeit[2], ':');
@@ -169,7 +169,7 @@ TEST_F(LogTable, FullLogDoesNotWrap) {
 TEST_F(LogTable, LogOffWithoutALogOnRecord) {
   // The log was made anew during the run (or is missing at the exit): slot 2 is marked.
   logAus();
-  const Slot s = slot(2);
+  const LogSlot s = slot(2);
   EXPECT_EQ(s.benutzer, "--> Protokoll");
   EXPECT_EQ(s.edatum, dtos(Date::today()));
   EXPECT_EQ(slot(1).stzeit, "    2");

@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace vz::desk {
 
@@ -210,7 +211,9 @@ std::vector<Volume> volumes() {
 
 void setLetterFile(const QString& file) { letterFile() = file; }
 
-void setVolumeProvider(std::function<std::vector<Volume>()> p) { provider() = std::move(p); }
+std::function<std::vector<Volume>()> setVolumeProvider(std::function<std::vector<Volume>()> p) {
+  return std::exchange(provider(), std::move(p));
+}
 
 std::optional<Volume> volumeByLetter(QChar letter) {
   for (const Volume& v : volumes())

@@ -43,8 +43,8 @@ std::vector<Volume> volumes();
 // Where volumes() keeps its letters (the program sets one file per machine).
 void setLetterFile(const QString& file);
 // Replaces how volumes() finds the volumes (tests, and the program to set the letter table);
-// an empty function restores listVolumes with the default sources.
-void setVolumeProvider(std::function<std::vector<Volume>()> provider);
+// an empty function restores listVolumes with the default sources. Returns the one it replaced.
+std::function<std::vector<Volume>()> setVolumeProvider(std::function<std::vector<Volume>()> provider);
 
 // The volume with this letter (any case); nothing when no listed volume has it.
 std::optional<Volume> volumeByLetter(QChar letter);

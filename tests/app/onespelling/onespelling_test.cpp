@@ -372,7 +372,7 @@ class StickSchool : public test::AppRoot {
     AppRoot::SetUp();
     m_iterations = PasswordStore::iterations();
     PasswordStore::setIterations(PasswordStore::kMinIterations);
-    desk::setVolumeProvider([this] {
+    m_drives = desk::setVolumeProvider([this] {
       return std::vector<desk::Volume>{
           {QLatin1Char('E'), backups(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
     });
@@ -388,7 +388,7 @@ class StickSchool : public test::AppRoot {
   void TearDown() override {
     m_ui.onMessage = {};
     setBackupClock({});
-    desk::setVolumeProvider({});
+    desk::setVolumeProvider(m_drives);
     PasswordStore::setIterations(m_iterations);
     AppRoot::TearDown();
   }
@@ -455,6 +455,7 @@ class StickSchool : public test::AppRoot {
   }
 
   int m_iterations = 0;
+  std::function<std::vector<desk::Volume>()> m_drives;
   QStringList unexpected;  // dialogs the script does not know, ended unanswered
 };
 

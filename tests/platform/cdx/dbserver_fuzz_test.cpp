@@ -49,7 +49,7 @@ const Tag kTags[] = {
 };
 constexpr std::size_t kTagCount = sizeof kTags / sizeof kTags[0];
 
-std::optional<QByteArray> keyOf(std::size_t tag, const Rec& r) {
+std::optional<QByteArray> serverKeyOf(std::size_t tag, const Rec& r) {
   const QByteArray name = cdxCharacterKey(QStringView(r.name), 8);
   switch (tag) {
     case 0:
@@ -158,7 +158,8 @@ class ServerFuzz {
   void rebuildUnique() {
     m_unique.clear();
     std::map<QByteArray, std::uint32_t> first;
-    for (std::size_t i = 0; i < m_records.size(); ++i) first.emplace(*keyOf(4, m_records[i]), std::uint32_t(i + 1));
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+      first.emplace(*serverKeyOf(4, m_records[i]), std::uint32_t(i + 1));
     for (const auto& [key, recno] : first) m_unique.insert(Entry(key, recno));
   }
 
@@ -167,10 +168,10 @@ class ServerFuzz {
     ASSERT_TRUE(m_server->append());
     m_records.push_back(Rec{});
     const auto recno = static_cast<std::uint32_t>(m_records.size());
-    uniqueChange(recno, std::nullopt, *keyOf(4, Rec{}));
+    uniqueChange(recno, std::nullopt, *serverKeyOf(4, Rec{}));
     // Field by field, as the windows write: each write moves the entries once more.
     write(r);
-    uniqueChange(recno, *keyOf(4, Rec{}), *keyOf(4, r));
+    uniqueChange(recno, *serverKeyOf(4, Rec{}), *serverKeyOf(4, r));
     m_records.back() = r;
   }
 
@@ -179,7 +180,7 @@ class ServerFuzz {
     ASSERT_TRUE(m_server->goTo(recno));
     Rec& r = m_records[recno - 1];
     const Rec fresh = randomRec();
-    const std::optional<QByteArray> before = keyOf(4, r);
+    const std::optional<QByteArray> before = serverKeyOf(4, r);
     switch (pick(3)) {
       case 0:
         ASSERT_TRUE(m_server->fieldPut(u"NAME", fresh.name));
@@ -194,7 +195,7 @@ class ServerFuzz {
             m_server->fieldPut(u"DATUM", fresh.date.isEmpty() ? QStringLiteral("  .  .    ") : dtoc(fresh.date)));
         r.date = fresh.date;
     }
-    uniqueChange(recno, before, *keyOf(4, r));
+    uniqueChange(recno, before, *serverKeyOf(4, r));
   }
 
   void deleteOrRecall() {
@@ -223,7 +224,7 @@ class ServerFuzz {
     if (kTags[tag].unique) return ordered(tag, Entries(m_unique.begin(), m_unique.end()));
     Entries entries;
     for (std::size_t i = 0; i < m_records.size(); ++i)
-      if (auto k = keyOf(tag, m_records[i])) entries.emplace_back(*k, std::uint32_t(i + 1));
+      if (auto k = serverKeyOf(tag, m_records[i])) entries.emplace_back(*k, std::uint32_t(i + 1));
     return ordered(tag, entries);
   }
 
@@ -233,7 +234,7 @@ class ServerFuzz {
     const Entries entries = expected(tag);
     const Rec probe =
         m_records.empty() || pick(4) == 0 ? randomRec() : m_records[std::size_t(pick(int(m_records.size())))];
-    QByteArray key = keyOf(tag, probe).value_or(cdxNumericKey(12.5));
+    QByteArray key = serverKeyOf(tag, probe).value_or(cdxNumericKey(12.5));
     Value value;
     switch (kTags[tag].type) {
       case CdxKeyType::Character:
@@ -398,7 +399,7 @@ TEST(DbServerFuzz, TwoWritingProcessesAndASeekingOne) {
                             rec.name = decode(CodePage::Ansi, r.field(recno, "NAME"));
                             rec.amount = r.field(recno, "AMOUNT").trimmed().toDouble();
                             rec.date = ctod(QString::fromLatin1(r.field(recno, "DATUM")));
-                            return keyOf(t, rec);
+                            return serverKeyOf(t, rec);
                           }});
   }
   auto file =

@@ -25,12 +25,12 @@ using namespace vz::test;
 
 namespace {
 
-struct Reference {
+struct OrderReference {
   const char* base;
   std::vector<TagDef> (*tags)();
 };
 
-const Reference kReferences[] = {{"etat2", etat2Tags}, {"inv_fach", invFachTags}, {"qx1log", qx1logTags}};
+const OrderReference kOrderReferences[] = {{"etat2", etat2Tags}, {"inv_fach", invFachTags}, {"qx1log", qx1logTags}};
 
 // Copies a reference table with its index into dir; returns the table's path.
 QString copyReference(const char* base, const QTemporaryDir& dir) {
@@ -39,7 +39,7 @@ QString copyReference(const char* base, const QTemporaryDir& dir) {
   return copyFixture(QStringLiteral("xbase/%1.dbf").arg(name), dir);
 }
 
-QList<quint32> walk(DbServer& s) {
+QList<quint32> walkOrder(DbServer& s) {
   QList<quint32> seen;
   for (s.goTop(); !s.eof(); s.skip()) seen << s.recNo();
   return seen;
@@ -86,7 +86,7 @@ void expectIndexMatchesTable(const QString& table, const QString& index, const s
 }  // namespace
 
 TEST(DbServerOrder, ReferenceTagsWalkInTheirEnginesOrder) {
-  for (const Reference& ref : kReferences) {
+  for (const OrderReference& ref : kOrderReferences) {
     SCOPED_TRACE(ref.base);
     QTemporaryDir dir;
     const QString path = copyReference(ref.base, dir);
@@ -99,8 +99,8 @@ TEST(DbServerOrder, ReferenceTagsWalkInTheirEnginesOrder) {
     EXPECT_EQ(s.indexOrd(), 0);
     ASSERT_EQ(s.orderCount(), static_cast<int>(defs.size()));
     s.setDeletedHidden(false);
-    EXPECT_EQ(walk(s).size(), reader.recordCount());
-    EXPECT_EQ(walk(s).front(), 1u);
+    EXPECT_EQ(walkOrder(s).size(), reader.recordCount());
+    EXPECT_EQ(walkOrder(s).front(), 1u);
 
     for (std::size_t i = 0; i < defs.size(); ++i) {
       const TagDef& d = defs[i];
@@ -114,7 +114,7 @@ TEST(DbServerOrder, ReferenceTagsWalkInTheirEnginesOrder) {
       EXPECT_FALSE(s.orderIsUnique());
       EXPECT_EQ(s.orderBagName(), QString::fromLatin1(ref.base));
       const QList<quint32> want = recnos(expectedEntries(reader, d));
-      EXPECT_EQ(walk(s), want);
+      EXPECT_EQ(walkOrder(s), want);
       QList<quint32> back = want;
       std::reverse(back.begin(), back.end());
       EXPECT_EQ(walkBackwards(s), back);
@@ -134,14 +134,14 @@ TEST(DbServerOrder, DeletedSettingAndFilterApplyInIndexOrder) {
   QList<quint32> want;
   for (const Entry& e : expectedEntries(reader, empf))
     if (!reader.deleted(static_cast<int>(e.second))) want << e.second;
-  EXPECT_EQ(walk(s), want);
+  EXPECT_EQ(walkOrder(s), want);
 
   ASSERT_TRUE(s.setFilter(Predicate::compare(QStringLiteral("BETRAG"), CompareOp::Less, 0.0)));
   QList<quint32> negative;
   for (quint32 r : want)
     if (reader.field(static_cast<int>(r), "BETRAG").trimmed().toDouble() < 0) negative << r;
   ASSERT_FALSE(negative.isEmpty());
-  EXPECT_EQ(walk(s), negative);
+  EXPECT_EQ(walkOrder(s), negative);
   QList<quint32> back = negative;
   std::reverse(back.begin(), back.end());
   EXPECT_EQ(walkBackwards(s), back);
@@ -349,7 +349,7 @@ TEST(DbServerOrder, TheCurrentRecordMovesWithItsNewKey) {
   DbServer s(path);
   ASSERT_TRUE(s.setIndex(QStringLiteral("inv_fach")));
   s.setDeletedHidden(false);
-  const QList<quint32> before = walk(s);
+  const QList<quint32> before = walkOrder(s);
   s.goTop();
   const quint32 first = s.recNo();
   // Renaming the first subject to the end of the order: the next skip goes on from there.
@@ -423,7 +423,7 @@ TEST(DbServerOrder, AnotherServersChangeIsSeenByTheNextSeekAndSkip) {
   ASSERT_TRUE(reader.seek(QStringLiteral("QQ")));
   EXPECT_EQ(reader.recNo(), writer.recNo());
   EXPECT_EQ(reader.fieldGet(u"BEZEICHN").toString().trimmed(), QStringLiteral("Quantenphysik"));
-  // A walk that is under way meets the new key at its place.
+  // A walkOrder that is under way meets the new key at its place.
   reader.goBottom();
   const quint32 last = reader.recNo();
   reader.skip(-1);

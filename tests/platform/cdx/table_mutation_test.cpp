@@ -69,7 +69,7 @@ bool checksFindDamage(const QString& path) {
 // read, a record changed and one appended. A walk longer than the order's entries and the
 // table's records is a fault (it would not end), and damage a walk or seek raises must be damage
 // the checks see too.
-void exercise(const QString& path, bool exclusive) {
+void mutate(const QString& path, bool exclusive) {
   DbServer s(path, {exclusive ? ShareMode::Exclusive : ShareMode::Shared});
   if (!s.used()) return;
   s.setDeletedHidden(false);
@@ -147,8 +147,8 @@ TEST(TableMutation, DamagedTablesAndIndexesEndInAnErrorOrASoundResult) {
     writeFile(path, t);
     writeFile(cdx, x);
     SCOPED_TRACE("round " + std::to_string(round));
-    exercise(path, round % 2 == 0);
-    exercise(path, round % 2 != 0);
+    mutate(path, round % 2 == 0);
+    mutate(path, round % 2 != 0);
   }
 }
 
@@ -183,8 +183,8 @@ TEST(TableMutation, BrokenHeaderLengthsAndCutTablesEndEveryWalk) {
     QFile::remove(cdx);
     writeFile(path, tables[i]);
     writeFile(cdx, index);
-    exercise(path, i % 2 == 0);
-    exercise(path, i % 2 != 0);
+    mutate(path, i % 2 == 0);
+    mutate(path, i % 2 != 0);
   }
 }
 

@@ -26,7 +26,7 @@ namespace {
 // A list over the bookings with every band: report head, page head with a variable and the date,
 // a group per account with the account's name from a related table, detail, page foot with
 // "n von m", report foot with a box and the grand sum.
-const char* kList = R"json({
+const char* kListDefinition = R"json({
   "format": "report-definition", "version": 1, "kind": "list", "title": "Buchungen",
   "page": {"paper": "A4", "orientation": "portrait", "margins": {"left": 20, "top": 15, "right": 15, "bottom": 15}},
   "font": {"face": "Arial", "size": 9},
@@ -106,7 +106,7 @@ GroupFigures figures(const QString& account, int records) {
 }
 
 TEST_F(ReportTest, ListPrintsBandsGroupSumsPageBreaksAndPageNumbers) {
-  RpReport report(nullptr, define(QStringLiteral("ETAT2_1.RPT"), kList), data);
+  RpReport report(nullptr, define(QStringLiteral("ETAT2_1.RPT"), kListDefinition), data);
   ASSERT_TRUE(report.isValid()) << qPrintable(report.errorText());
   report.setVariableValue(QStringLiteral("Header2"), QStringLiteral("SORTIERUNG: Konto"));
   const QStringList pages = print(report);
@@ -159,7 +159,7 @@ TEST_F(ReportTest, ListPrintsBandsGroupSumsPageBreaksAndPageNumbers) {
 }
 
 TEST_F(ReportTest, GroupsOnNewPagesUnderTheCallersFilterAndOrder) {
-  QByteArray json(kList);
+  QByteArray json(kListDefinition);
   json.replace("\"repeatHeader\": true", "\"newPage\": true");
   const QString file = define(QStringLiteral("NEU.RPT"), json);
   {
@@ -212,7 +212,7 @@ TEST_F(ReportTest, InvalidDefinitionsKeepTheirReason) {
     QByteArray json;  // empty: no file
     const char* reason;
   };
-  auto list = [](const char* from, const char* to) { return QByteArray(kList).replace(from, to); };
+  auto list = [](const char* from, const char* to) { return QByteArray(kListDefinition).replace(from, to); };
   const Case cases[] = {
       {"missing", {}, "fehlt"},
       {"broken JSON", "{\"format\": ", "Keine gültige Report-Definition"},
@@ -243,7 +243,7 @@ TEST_F(ReportTest, InvalidDefinitionsKeepTheirReason) {
   }
   // A name from a subfolder with the older separator is found.
   QDir(reports).mkdir(QStringLiteral("Listen"));
-  vz::test::writeFile(reports + QStringLiteral("Listen/konto.rpt"), kList);
+  vz::test::writeFile(reports + QStringLiteral("Listen/konto.rpt"), kListDefinition);
   EXPECT_TRUE(RpReport(nullptr, reports + QStringLiteral("LISTEN\\Konto.RPT"), data).isValid());
   // A report made on the report directory alone (no file chosen) is not valid either.
   EXPECT_FALSE(RpReport(nullptr, reports, data).isValid());
@@ -252,7 +252,7 @@ TEST_F(ReportTest, InvalidDefinitionsKeepTheirReason) {
 TEST_F(ReportTest, PreviewGoesThroughThePrintServiceAndClosesTheTables) {
   ScriptedPrintService service(dir.path());
   PrintServiceGuard guard(&service);
-  RpReport report(nullptr, define(QStringLiteral("ETAT2_1.RPT"), kList), data);
+  RpReport report(nullptr, define(QStringLiteral("ETAT2_1.RPT"), kListDefinition), data);
   ASSERT_TRUE(report.isValid());
   bool openWhileShown = false;
   service.onRun = [&](const PrintJob&) { openWhileShown = report.tablesOpen(); };
@@ -282,7 +282,7 @@ TEST_F(ReportTest, ADamagedOrderStopsThePrintoutWithTheReason) {
                           [](auto& entries) { entries[entries.size() / 2].second = 999; });
   for (const char* kind : {"list", "label", "crosstab"}) {
     SCOPED_TRACE(kind);
-    QByteArray json(kList);
+    QByteArray json(kListDefinition);
     if (QByteArray(kind) == "label")
       json.replace("\"kind\": \"list\"",
                    "\"kind\": \"label\", \"label\": {\"across\": 2, \"down\": 3, \"width\": 80, "
@@ -302,7 +302,7 @@ TEST_F(ReportTest, ADamagedOrderStopsThePrintoutWithTheReason) {
 
 TEST_F(ReportTest, TableMapPointsAnAliasToAnotherFile) {
   ASSERT_TRUE(QFile::copy(data + QStringLiteral("BUCH.DBF"), dir.path() + QStringLiteral("/QX3LOG.DBF")));
-  QByteArray json(kList);
+  QByteArray json(kListDefinition);
   json.replace("buch.dbf", "QX3LOG.DBF").replace("\"order\": \"KONTO\"}", "\"order\": \"\"}");
   json.replace("\"alias\": \"BUCH\"", "\"alias\": \"QX3LOG\"");
   const QString file = define(QStringLiteral("!PROTOK3.RPT"), json);

@@ -22,7 +22,7 @@ namespace {
 using namespace zipengine;
 
 // Every file below `dir`, relative, sorted.
-QStringList filesBelow(const QString& dir) {
+QStringList extractedFiles(const QString& dir) {
   QStringList out;
   QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) out << QDir(dir).relativeFilePath(it.next());
@@ -30,14 +30,15 @@ QStringList filesBelow(const QString& dir) {
   return out;
 }
 
-struct Outcome {
+struct UnzipOutcome {
   uint32_t done = 0;
   int failures = 0;
   QStringList messages;
 };
 
-Outcome extractAll(const QString& archive, const QString& target, const QByteArray& password = {}, bool dirs = true) {
-  Outcome run;
+UnzipOutcome extractAll(const QString& archive, const QString& target, const QByteArray& password = {},
+                        bool dirs = true) {
+  UnzipOutcome run;
   UnzipParams p;
   p.archiveName = archive;
   p.targetDir = target;
@@ -91,12 +92,12 @@ TEST(Extraction, HostileArchiveWritesNothingOutsideTheTarget) {
   writeFile(tmp.path() + "/evil.zip", b.build());
 
   // (A NUL in a name gives the entry two names: the whole archive is refused, entry_names_test.)
-  const Outcome run = extractAll(tmp.path() + "/evil.zip", target);
+  const UnzipOutcome run = extractAll(tmp.path() + "/evil.zip", target);
   EXPECT_EQ(run.done, 1u);
   EXPECT_EQ(run.failures, 5);
   EXPECT_EQ(run.messages.size(), 5);
-  EXPECT_EQ(filesBelow(target), QStringList{"good/ok.txt"});
-  EXPECT_EQ(filesBelow(tmp.path()), (QStringList{"evil.zip", "target/good/ok.txt"}));
+  EXPECT_EQ(extractedFiles(target), QStringList{"good/ok.txt"});
+  EXPECT_EQ(extractedFiles(tmp.path()), (QStringList{"evil.zip", "target/good/ok.txt"}));
   EXPECT_FALSE(QFile::exists("/tmp/absolute.txt"));
 }
 
@@ -109,10 +110,10 @@ TEST(Extraction, ALinkAlreadyInTheTargetIsNotFollowed) {
   ASSERT_EQ(::symlink((outside + "/f").toLocal8Bit().constData(), (target + "/file").toLocal8Bit().constData()), 0);
   writeFile(tmp.path() + "/a.zip", ZipBuilder().add("dir/x.txt", "x").add("file", "y").build());
 
-  const Outcome run = extractAll(tmp.path() + "/a.zip", target);
+  const UnzipOutcome run = extractAll(tmp.path() + "/a.zip", target);
   EXPECT_EQ(run.done, 0u);
   EXPECT_EQ(run.failures, 2);
-  EXPECT_TRUE(filesBelow(outside).isEmpty());
+  EXPECT_TRUE(extractedFiles(outside).isEmpty());
 }
 
 TEST(Extraction, TargetMustBeGivenAndExist) {
@@ -120,7 +121,7 @@ TEST(Extraction, TargetMustBeGivenAndExist) {
   writeFile(tmp.path() + "/a.zip", ZipBuilder().add("a.txt", "x").build());
   const QString cwd = QDir::currentPath();
   for (const QString& target : {QString(), tmp.path() + "/missing"}) {
-    const Outcome run = extractAll(tmp.path() + "/a.zip", target);
+    const UnzipOutcome run = extractAll(tmp.path() + "/a.zip", target);
     EXPECT_EQ(run.done, 0u);
     EXPECT_EQ(run.failures, 1);
   }
@@ -190,11 +191,11 @@ TEST(Extraction, DamagedArchivesLeaveNothingBehind) {
     const QString target = tmp.path() + "/t";
     QDir().mkpath(target);
     writeFile(tmp.path() + "/d.zip", c.make());
-    const Outcome run = extractAll(tmp.path() + "/d.zip", target);
+    const UnzipOutcome run = extractAll(tmp.path() + "/d.zip", target);
     EXPECT_EQ(run.done, 0u) << c.what;
     EXPECT_GE(run.failures, 1) << c.what;
     EXPECT_FALSE(run.messages.isEmpty()) << c.what;
-    EXPECT_TRUE(filesBelow(target).isEmpty()) << c.what << ": " << filesBelow(target).join(',').toStdString();
+    EXPECT_TRUE(extractedFiles(target).isEmpty()) << c.what << ": " << extractedFiles(target).join(',').toStdString();
   }
 }
 
@@ -240,7 +241,7 @@ TEST(DataDescriptor, BothFormsAreRead) {
     writeFile(tmp.path() + "/d.zip", ZipBuilder().add(e).build());
     const QString target = tmp.path() + (sig ? "/s" : "/n");
     QDir().mkpath(target);
-    const Outcome run = extractAll(tmp.path() + "/d.zip", target);
+    const UnzipOutcome run = extractAll(tmp.path() + "/d.zip", target);
     EXPECT_EQ(run.done, 1u) << run.messages.join('\n').toStdString();
     BinFile f;
     ASSERT_TRUE(f.openRead(tmp.path() + "/d.zip"));
@@ -331,14 +332,15 @@ TEST(Extraction, MutatedArchivesStayContained) {
     QDir(target).removeRecursively();
     QDir().mkpath(target);
     writeFile(tmp.path() + "/m.zip", bad);
-    const Outcome run = extractAll(tmp.path() + "/m.zip", target);
-    for (const QString& f : filesBelow(target)) {
+    const UnzipOutcome run = extractAll(tmp.path() + "/m.zip", target);
+    for (const QString& f : extractedFiles(target)) {
       EXPECT_FALSE(f.contains(".vzunz-")) << round;
       const QByteArray content = readFile(target + "/" + f);
       const bool whole = content == QByteArray(3000, 'p') + "end" || content == "stored bytes" || content == "tail";
       EXPECT_TRUE(whole) << round << " " << f.toStdString();
     }
-    EXPECT_EQ(filesBelow(tmp.path()).filter(QRegularExpression("^t/|^m\\.zip$")).size(), filesBelow(tmp.path()).size());
+    EXPECT_EQ(extractedFiles(tmp.path()).filter(QRegularExpression("^t/|^m\\.zip$")).size(),
+              extractedFiles(tmp.path()).size());
     if (run.failures == 0) {
       EXPECT_EQ(run.done, 3u) << round;
     }
@@ -412,10 +414,10 @@ TEST(Extraction, OverlappingEntriesAreRefused) {
     QTemporaryDir tmp;
     writeFile(tmp.path() + "/bomb.zip", parts.join());
     QDir().mkpath(tmp.path() + "/t");
-    const Outcome run = extractAll(tmp.path() + "/bomb.zip", tmp.path() + "/t");
+    const UnzipOutcome run = extractAll(tmp.path() + "/bomb.zip", tmp.path() + "/t");
     EXPECT_EQ(run.done, 0u) << c.what;
     EXPECT_TRUE(run.messages.join('\n').contains("Archiv beschädigt (Einträge überlappen sich): ")) << c.what;
-    EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty()) << c.what;
+    EXPECT_TRUE(extractedFiles(tmp.path() + "/t").isEmpty()) << c.what;
   }
   // The archive as built is whole.
   QTemporaryDir tmp;
@@ -433,7 +435,7 @@ TEST(Extraction, NamesOfOneFileAreExtractedOnce) {
   for (const bool dirs : {true, false}) {
     const QString target = tmp.path() + (dirs ? "/with" : "/flat");
     QDir().mkpath(target);
-    const Outcome run = extractAll(tmp.path() + "/dup.zip", target, {}, dirs);
+    const UnzipOutcome run = extractAll(tmp.path() + "/dup.zip", target, {}, dirs);
     EXPECT_EQ(run.done, 2u);
     EXPECT_EQ(run.failures, 3);
     EXPECT_EQ(run.messages.filter("Eintrag doppelt im Archiv, nicht ausgepackt").size(), 3);
@@ -461,10 +463,10 @@ TEST(Extraction, ALyingSizeStopsAndTheDeclaredTotalMustFit) {
   QTemporaryDir tmp;
   writeFile(tmp.path() + "/lie.zip", lying.join());
   QDir().mkpath(tmp.path() + "/t");
-  Outcome run = extractAll(tmp.path() + "/lie.zip", tmp.path() + "/t");
+  UnzipOutcome run = extractAll(tmp.path() + "/lie.zip", tmp.path() + "/t");
   EXPECT_EQ(run.done, 0u);
   EXPECT_TRUE(run.messages.join('\n').contains("Auspacken abgebrochen")) << run.messages.join('\n').toStdString();
-  EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty());
+  EXPECT_TRUE(extractedFiles(tmp.path() + "/t").isEmpty());
 
   // A thousand entries that each claim almost 4 GiB.
   Parts huge(ZipBuilder().add("0000.txt", "x").build());
@@ -485,7 +487,7 @@ TEST(Extraction, ALyingSizeStopsAndTheDeclaredTotalMustFit) {
   run = extractAll(tmp.path() + "/huge.zip", tmp.path() + "/t");
   EXPECT_EQ(run.done, 0u);
   EXPECT_TRUE(run.messages.join('\n').contains("Nicht genug Platz in")) << run.messages.join('\n').toStdString();
-  EXPECT_TRUE(filesBelow(tmp.path() + "/t").isEmpty());
+  EXPECT_TRUE(extractedFiles(tmp.path() + "/t").isEmpty());
 }
 
 // A directory that disagrees with its local headers or data is found before anything copies it.
@@ -542,8 +544,8 @@ TEST(Extraction, MutatedDirectoriesStayBounded) {
     QDir(target).removeRecursively();
     QDir().mkpath(target);
     writeFile(tmp.path() + "/m.zip", parts.join());
-    const Outcome run = extractAll(tmp.path() + "/m.zip", target);
-    for (const QString& f : filesBelow(target)) {
+    const UnzipOutcome run = extractAll(tmp.path() + "/m.zip", target);
+    for (const QString& f : extractedFiles(target)) {
       const QByteArray content = readFile(target + "/" + f);
       EXPECT_TRUE(content == contents[0] || content == contents[1] || content == contents[2])
           << round << " " << f.toStdString();
