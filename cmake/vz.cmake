@@ -132,6 +132,10 @@ function(vz_unity target)
   endif()
 endfunction()
 
+# The test programs in batches as well (VZ_UNITY and VZ_TEST_UNITY): they then share their
+# headers' parse and their instantiations of GoogleTest once per batch.
+option(VZ_TEST_UNITY "Compile the sources of the test programs in batches too" OFF)
+
 # NO_UNITY: a library whose files still share local names (captions and the like) compiles file by
 # file.
 function(vz_library name)
@@ -181,7 +185,7 @@ function(vz_test name)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/main_core.cpp)
   endif()
   add_executable(${name} ${srcs})
-  if(NOT ARG_NO_UNITY)
+  if(VZ_TEST_UNITY AND NOT ARG_NO_UNITY)
     vz_unity(${name})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vz_testsupport GTest::gtest GTest::gmock)

@@ -47,9 +47,9 @@ void menuAnew(const JahrUmgebung& u) {
     setGlobal(Symbol(QStringLiteral("CRECHNUNGSJAHR")), getRechnungsJahr());
 }
 
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ void jahrNeu(QWidget*, const JahrUmgebung& u) {
   QString why;
   bool ok = false;
   {
-    WaitCursor wait;
+    BusyCursor wait;
     ok = jahre::jahrAnlegen(jahr, dir, year, &why);
   }
   jahr.close();
@@ -114,7 +114,7 @@ void jahrWahl(QWidget* owner, const JahrUmgebung& u) {
   QString why;
   bool ok = false;
   {
-    WaitCursor wait;
+    BusyCursor wait;
     ok = jahre::jahrWechseln(dir, current, chosen, &why);
   }
   if (!ok) {
