@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cstdarg>
 #include <map>
 
@@ -103,11 +104,13 @@ bool playFolderFault(const char* from, const char* to) {
 
 // ---- writes
 
-// Writes through each handle of a journal file, to drop every second one.
+// Writes through each handle of a journal file, to drop every second one; `counting` while there
+// are any, so that other programs' closes take no lock.
 std::map<int, int>& writesThrough() {
   static auto* counts = new std::map<int, int>;
   return *counts;
 }
+std::atomic<bool> counting{false};
 
 bool isJournal(const std::string& path) { return path.find("/.swap-journal") != std::string::npos; }
 
@@ -136,7 +139,9 @@ ssize_t shimWrite(int fd, size_t count, off_t offset, bool positioned) {
   if (!isJournal(path)) return -2;
   if (positioned && fs.dropMarks && path.find("/.swap-journal.") == std::string::npos) return ssize_t(count);
   const std::lock_guard<std::mutex> lock(callMutex());
-  if (fs.dropSecondWrites && ++writesThrough()[fd] % 2 == 0 && positioned) return ssize_t(count);
+  if (!fs.dropSecondWrites) return -2;
+  counting = true;
+  if (++writesThrough()[fd] % 2 == 0 && positioned) return ssize_t(count);
   return -2;
 }
 
@@ -384,9 +389,10 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 }
 
 int close(int fd) {
-  {
+  if (counting) {
     const std::lock_guard<std::mutex> lock(callMutex());
     writesThrough().erase(fd);
+    counting = !writesThrough().empty();
   }
   static const auto next = real<int (*)(int)>("close");
   return next(fd);

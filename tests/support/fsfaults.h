@@ -21,14 +21,14 @@
 // | fsync through a read-only handle  | 0                   | 0           | EACCES    | 0          |
 // | write into a range another open   | written             | written     | EACCES    | written    |
 // |   of the file locks               |                     |             |           |            |
-// | pwrite at an offset through a     | appended at the end | in place    | in place  | in place   |
+// | pwrite at an offset through a     | appended at the end | in place    | -         | in place   |
 // |   handle that has written         | instead             |             |           |            |
-// | pwrite inside the file, a fresh   | in place            | in place    | in place  | in place   |
+// | pwrite inside the file, a fresh   | in place            | in place    | -         | in place   |
 // |   handle                          |                     |             |           |            |
-// | a write that makes a reopened     | EPERM (not always)  | works       | works     | works      |
+// | a write that makes a reopened     | EPERM (not always)  | works       | -         | works      |
 // |   file longer                     |                     |             |           |            |
 // | another spelling of a name        | finds the file      | finds it    | finds it  | not found  |
-// | F_OFD_SETLK                       | works               | works       | works     | works      |
+// | F_OFD_SETLK                       | works               | works       | -         | works      |
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,8 +40,8 @@
 namespace vz::test::faults {
 
 // How a rename(2) or renameat2(2) of a folder that holds anything ends. fusefat answers success,
-// and the new name is an empty folder while the files stay at the old name or are gone (measured:
-// gone, with the old name).
+// and the new name is an empty folder while the files stay at the old name or are gone (fusefat
+// 0.1a here: gone, and the old name with them).
 enum class FolderRename { Real, FilesLeftBehind, FilesLost };
 
 // statfs's f_type of the shares modelled.
