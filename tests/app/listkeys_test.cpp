@@ -33,6 +33,7 @@
 #include "platform/gui/guitest.h"
 #include "printouts/dlgausdruckwahl.h"
 #include "shell/winshell.h"
+#include "support/schoolwindows.h"
 #include "support/testsupport.h"
 
 namespace vz {
@@ -124,21 +125,11 @@ bool goKonto(db::DbServer& s, const QString& begin) {
 }
 
 // The program on a copy of a school's data with its shell and commands, as after the log-on.
-class ListKeys : public ::testing::Test {
+class ListKeys : public test::SchoolWindows {
  protected:
   void SetUp() override {
-    const QDir school(test::fixture(QStringLiteral("school")));
-    for (const QString& f : school.entryList(QDir::Files)) {
-      if (f.endsWith(QLatin1String(".md"))) continue;
-      ASSERT_TRUE(QFile::copy(school.filePath(f), m_store.dataDir() + f));
-      QFile(m_store.dataDir() + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    QDir().mkpath(m_store.dataDir() + QStringLiteral("Report"));
-    test::storeText("CRECHNUNGSJAHR", QStringLiteral("2025"));
-    test::storeText("COMP", QStringLiteral("QX1"));
-    IniFile(m_store.dataDir() + QStringLiteral("QXuser.INI"))
-        .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QStringLiteral("5"));
-    db::setDeletedHidden(true);
+    SchoolWindows::SetUp();
+    if (HasFatalFailure()) return;
     WinShell::setRechnungsjahrSource([] { return QStringLiteral("2025"); });
     registerCommands(gui::commands());
     m_shell = std::make_unique<WinShell>();
@@ -175,10 +166,6 @@ class ListKeys : public ::testing::Test {
     return mdiChild<DtaBuchung>(*m_shell);
   }
 
-  test::ProgramStore m_store;
-  ScriptedUiService m_ui;
-  UiServiceGuard m_uiGuard{&m_ui};
-  gui::DialogRunnerGuard m_runner{[](gui::DialogWindow&) { return 2; }};  // any dialog a key opens: cancelled
   std::unique_ptr<WinShell> m_shell;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/gui/formwindow.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/shellwindow.h"
+#include "support/schoolwindows.h"
 #include "support/testsupport.h"
 
 namespace vz {
@@ -77,21 +78,11 @@ void press(QWidget* window, Qt::Key key) {
 // page; no "Hilfe" button is one that Enter presses, and Enter after typing into the first field
 // opens no help. Dialogs that a window opens in turn are answered with "Abbrechen"; every box
 // takes its default button.
-class WindowSweep : public ::testing::Test {
+class WindowSweep : public test::SchoolWindows {
  protected:
   void SetUp() override {
-    const QDir school(test::fixture(QStringLiteral("school")));
-    for (const QString& f : school.entryList(QDir::Files)) {
-      if (f.endsWith(QLatin1String(".md"))) continue;
-      ASSERT_TRUE(QFile::copy(school.filePath(f), m_store.dataDir() + f));
-      QFile(m_store.dataDir() + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    QDir().mkpath(m_store.dataDir() + QStringLiteral("Report"));
-    test::storeText("CRECHNUNGSJAHR", QStringLiteral("2025"));
-    test::storeText("COMP", QStringLiteral("QX1"));
-    IniFile(m_store.dataDir() + QStringLiteral("QXuser.INI"))
-        .writeString(QStringLiteral("Inventar"), QStringLiteral("NummerLaenge"), QStringLiteral("5"));
-    db::setDeletedHidden(true);
+    SchoolWindows::SetUp();
+    if (HasFatalFailure()) return;
     gui::HelpDisplay::setHelpDirectory(helpFolder());
     registerCommands(gui::commands());
   }
@@ -99,11 +90,6 @@ class WindowSweep : public ::testing::Test {
     closeHelpWindows();
     gui::HelpDisplay::setHelpDirectory({});
   }
-
-  test::ProgramStore m_store;
-  ScriptedUiService m_ui;
-  UiServiceGuard m_uiGuard{&m_ui};
-  gui::DialogRunnerGuard m_runner{[](gui::DialogWindow&) { return 2; }};
 };
 
 TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -20,6 +19,7 @@
 #include "platform/gui/guitest.h"
 #include "platform/gui/helpdisplay.h"
 #include "platform/gui/shellwindow.h"
+#include "support/fsfaults.h"
 #include "support/swapkill.h"
 #include "support/testsupport.h"
 #include "users/datadirswitch.h"
@@ -29,53 +29,9 @@
 
 using namespace vz;
 
-// ---- a shim (this test program only) for a FUSE FAT driver's folder rename: it answers success
-// for a non-empty folder, but the new name is an empty folder and the files either stay at the
-// old name or are gone.
-namespace {
-
-enum class FolderRename { Real, FilesLeftBehind, FilesLost };
-FolderRename& folderRename() {
-  static FolderRename mode = FolderRename::Real;
-  return mode;
-}
-
-bool playFault(const char* from, const char* to) {
-  struct stat st {};
-  if (folderRename() == FolderRename::Real || ::lstat(from, &st) != 0 || !S_ISDIR(st.st_mode) ||
-      QDir(QFile::decodeName(from)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-    return false;
-  if (folderRename() == FolderRename::FilesLost) QDir(QFile::decodeName(from)).removeRecursively();
-  QDir().mkdir(QFile::decodeName(to));
-  return true;
-}
-
-template <typename F>
-F real(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" {
-int rename(const char* from, const char* to) noexcept {
-  if (playFault(from, to)) return 0;
-  static const auto next = real<int (*)(const char*, const char*)>("rename");
-  return next(from, to);
-}
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
-  if (fromDir == AT_FDCWD && toDir == AT_FDCWD && playFault(from, to)) return 0;
-  static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-  return next(fromDir, from, toDir, to, flags);
-}
-}
+using test::faults::FolderRename;
 
 namespace {
-
-struct FaultGuard {
-  explicit FaultGuard(FolderRename mode) { folderRename() = mode; }
-  ~FaultGuard() { folderRename() = FolderRename::Real; }
-};
 
 // Every file below a directory (hidden ones too) with its bytes, by relative path.
 QMap<QString, QByteArray> snapshot(const QString& dir) {
@@ -367,7 +323,7 @@ TEST_P(DataDirRename, AFolderRenameThatLosesFilesIsCaught) {
   const QMap<QString, QByteArray> before = snapshot(m_dir.path()), data = snapshot(oldData());
   const QString vuzire = test::readFile(settings() + "VUZIRE.INI");
   {
-    const FaultGuard guard(GetParam());
+    const test::faults::FileSystemGuard guard({.folderRename = GetParam()});
     EXPECT_EQ(ok(QString(), target), 1);
   }
   EXPECT_EQ(QDir(server).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

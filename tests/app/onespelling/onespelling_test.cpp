@@ -1,9 +1,4 @@
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,9 +7,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStandardPaths>
-#include <cstdarg>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,6 +30,8 @@
 #include "shell/dlghinweis.h"
 #include "shell/menshell_def.h"
 #include "support/approot.h"
+#include "support/fsfaults.h"
+#include "support/stickmount.h"
 #include "support/testsupport.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -45,200 +39,12 @@
 
 using namespace vz;
 
-// ---- this test program only: a watch on every file the process opens below one folder, and a
-// stand-in for a file system that ignores the case of names.
+// The watch on every file the process opens below one folder, and the stand-in for a file system
+// that ignores the case of names, of support/fsfaults.h.
+using Watch = test::faults::OpenWatch;
+using test::faults::fileSystem;
 
 namespace {
-
-std::recursive_mutex& watchMutex() {
-  static std::recursive_mutex m;
-  return m;
-}
-// The watched folder (no watch while empty) and the opens there under a spelling it does not hold.
-std::string& watched() {
-  static std::string dir;
-  return dir;
-}
-std::vector<std::string>& strays() {
-  static std::vector<std::string> s;
-  return s;
-}
-// Below this folder every spelling of a name reaches the file (empty: nowhere).
-std::string& caseBlind() {
-  static std::string dir;
-  return dir;
-}
-
-template <typename F>
-F real(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-// The entry of `dir` spelt `name` exactly, else one equal to it without regard to (ASCII) case;
-// empty when there is none.
-std::string entryOf(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (const dirent* e = ::readdir(d)) {
-    if (name == e->d_name) {
-      found = name;
-      break;
-    }
-    if (found.empty() && ::strcasecmp(name.c_str(), e->d_name) == 0) found = e->d_name;
-  }
-  ::closedir(d);
-  return found;
-}
-
-bool below(const std::string& path, const std::string& root) {
-  return !root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-         path[root.size()] == '/';
-}
-
-std::string absolute(int dirFd, const char* path) {
-  if (path[0] == '/') return path;
-  char buffer[4096];
-  std::string base;
-  if (dirFd == AT_FDCWD) {
-    if (::getcwd(buffer, sizeof buffer)) base = buffer;
-  } else {
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(dirFd)).c_str(), buffer, sizeof buffer - 1);
-    if (n > 0) base.assign(buffer, size_t(n));
-  }
-  return base + '/' + path;
-}
-
-// Each name below the watched folder must be spelt as its folder holds it.
-void noteOpen(int dirFd, const char* path) {
-  if (!path) return;
-  const std::lock_guard<std::recursive_mutex> lock(watchMutex());
-  const std::string root = watched();
-  if (root.empty()) return;
-  const std::string full = absolute(dirFd, path);
-  if (!below(full, root)) return;
-  std::string dir = root;
-  size_t at = root.size() + 1;
-  while (at <= full.size()) {
-    const size_t end = std::min(full.find('/', at), full.size());
-    const std::string part = full.substr(at, end - at);
-    at = end + 1;
-    if (part.empty() || part == ".") continue;
-    const std::string held = entryOf(dir, part);
-    if (!held.empty() && held != part) {
-      strays().push_back(full + "  (the folder holds " + held + ")");
-      return;
-    }
-    dir += '/' + part;
-  }
-}
-
-// The path as a case-blind file system finds it: each name below the folder in the spelling held.
-std::string blindPath(const char* path) {
-  const std::string root = caseBlind();
-  if (!path || !below(path, root)) return path ? path : "";
-  const std::string full = path;
-  std::string out = root;
-  size_t at = root.size() + 1;
-  while (at <= full.size()) {
-    const size_t end = std::min(full.find('/', at), full.size());
-    const std::string part = full.substr(at, end - at);
-    at = end + 1;
-    if (part.empty()) continue;
-    const std::string held = entryOf(out, part);
-    out += '/' + (held.empty() ? part : held);
-  }
-  return out;
-}
-
-thread_local bool inHook = false;
-
-// Opens made while noting one (the folder readings) are not noted again.
-void noteOnce(int dirFd, const char* path) {
-  inHook = true;
-  noteOpen(dirFd, path);
-  inHook = false;
-}
-
-}  // namespace
-
-extern "C" {
-int open(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
-  static const auto next = real<int (*)(const char*, int, ...)>("open");
-  const int fd = next(path, flags, mode);
-  if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
-  return fd;
-}
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
-  static const auto next = real<int (*)(const char*, int, ...)>("open64");
-  const int fd = next(path, flags, mode);
-  if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
-  return fd;
-}
-int openat(int dirFd, const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
-  static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
-  const int fd = next(dirFd, path, flags, mode);
-  if (fd >= 0 && !inHook) noteOnce(dirFd, path);
-  return fd;
-}
-int openat64(int dirFd, const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
-  va_end(args);
-  static const auto next = real<int (*)(int, const char*, int, ...)>("openat64");
-  const int fd = next(dirFd, path, flags, mode);
-  if (fd >= 0 && !inHook) noteOnce(dirFd, path);
-  return fd;
-}
-// The stand-in's answers: whether a name exists, asked in any spelling.
-int statx(int dirFd, const char* path, int flags, unsigned int mask, struct statx* out) noexcept {
-  static const auto next = real<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
-  if (caseBlind().empty() || path[0] != '/') return next(dirFd, path, flags, mask, out);
-  return next(dirFd, blindPath(path).c_str(), flags, mask, out);
-}
-int stat64(const char* path, struct stat64* out) noexcept {
-  static const auto next = real<int (*)(const char*, struct stat64*)>("stat64");
-  return next(caseBlind().empty() ? path : blindPath(path).c_str(), out);
-}
-int access(const char* path, int mode) noexcept {
-  static const auto next = real<int (*)(const char*, int)>("access");
-  return next(caseBlind().empty() ? path : blindPath(path).c_str(), mode);
-}
-}
-
-namespace {
-
-struct Watch {
-  explicit Watch(const QString& dir) {
-    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
-    watched() = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
-    strays().clear();
-  }
-  ~Watch() {
-    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
-    watched().clear();
-  }
-  QStringList strays() const {
-    const std::lock_guard<std::recursive_mutex> lock(watchMutex());
-    QStringList out;
-    for (const std::string& s : ::strays()) out << QString::fromStdString(s);
-    out.removeDuplicates();
-    return out;
-  }
-};
 
 // The folder's spellings the program never uses itself, so that any name it builds shows.
 QString oddSpelling(const QString& name) {
@@ -248,62 +54,6 @@ QString oddSpelling(const QString& name) {
   if (!ext.isEmpty()) ext[0] = ext[0].toUpper();
   return name.left(dot).toLower() + QLatin1Char('.') + ext;  // "ETAT1.CDX" -> "etat1.Cdx"
 }
-
-// A stick's exFAT file system (an image over a loop device, through exfat-fuse) mounted at a folder
-// while the object lives; why() says what is missing where it cannot be.
-class ExFatStick {
- public:
-  ExFatStick(const QString& image, const QString& dir) : m_dir(dir) {
-    const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.exfat"));
-    const QString driver = QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"));
-    const QString losetup = QStandardPaths::findExecutable(QStringLiteral("losetup"));
-    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")) ||
-        !QFileInfo::exists(QStringLiteral("/dev/loop-control"))) {
-      m_why = "needs root, /dev/fuse and loop devices to mount the stick";
-      return;
-    }
-    if (mkfs.isEmpty() || driver.isEmpty() || losetup.isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
-      m_why = "needs mkfs.exfat, mount.exfat-fuse and losetup (exfatprogs and exfat-fuse, tools/packages.txt)";
-      return;
-    }
-    QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024)) {
-      m_why = "cannot make the image";
-      return;
-    }
-    file.close();
-    QDir().mkpath(dir);
-    if (!test::runProgram(mkfs, {image}).ok) {
-      m_why = "mkfs.exfat failed";
-      return;
-    }
-    const test::ProgramRun loop = test::runProgram(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), image});
-    m_loop = QString::fromLocal8Bit(loop.output).trimmed();
-    if (!loop.ok || m_loop.isEmpty()) {
-      m_why = "losetup failed";
-      return;
-    }
-    m_mounted = test::runProgram(driver, {m_loop, dir}).ok;
-    if (!m_mounted) m_why = "mount.exfat-fuse failed";
-  }
-  ~ExFatStick() {
-    if (m_mounted && !test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_dir}).ok)
-      static_cast<void>(
-          test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir}));
-    if (!m_loop.isEmpty())
-      static_cast<void>(test::runProgram(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop}));
-  }
-  ExFatStick(const ExFatStick&) = delete;
-  ExFatStick& operator=(const ExFatStick&) = delete;
-  bool ok() const { return m_mounted; }
-  const std::string& why() const { return m_why; }
-
- private:
-  QString m_dir, m_loop;
-  bool m_mounted = false;
-  std::string m_why;
-};
 
 // The folder's spelling is the answer for every spelling asked: the file itself, a folder on the
 // way, a name not there yet (kept as asked) below a folder that is.
@@ -332,16 +82,16 @@ TEST(OneSpelling, TheResolverAnswersWithTheFoldersSpelling) {
   QTemporaryDir tmp;
   {
     SCOPED_TRACE("stand-in");
-    caseBlind() = QFile::encodeName(tmp.path()).toStdString();
+    fileSystem().caseBlind = QFile::encodeName(tmp.path()).toStdString();
     ASSERT_TRUE(QFileInfo::exists(tmp.path() + "/.")) << "the stand-in must let the folder be found";
     test::writeFile(tmp.path() + "/Probe.TXT", "p");
     const bool blind = QFileInfo::exists(tmp.path() + "/probe.txt");
     expectFolderSpellings(tmp.path() + "/blind");
-    caseBlind().clear();
+    fileSystem().caseBlind.clear();
     ASSERT_TRUE(blind) << "the stand-in does not answer for another spelling";
   }
   SCOPED_TRACE("exFAT");
-  const ExFatStick stick(tmp.path() + "/stick.img", tmp.path() + "/stick");
+  const test::StickMount stick(test::kExFatStick, tmp.path() + "/stick.img", tmp.path() + "/stick");
   if (!stick.ok()) GTEST_SKIP() << stick.why();
   test::writeFile(tmp.path() + "/stick/Probe.TXT", "p");
   ASSERT_TRUE(QFileInfo::exists(tmp.path() + "/stick/probe.txt")) << "exFAT is expected to ignore case";
@@ -472,7 +222,7 @@ TEST_F(StickSchool, EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
 
   const QString local = root() + "001/lokal/";
   ASSERT_TRUE(QDir().rename(data(), local));
-  const ExFatStick stick(appData() + "/stick.img", data());
+  const test::StickMount stick(test::kExFatStick, appData() + "/stick.img", data());
   if (!stick.ok()) GTEST_SKIP() << stick.why();
   for (const QString& sub : QDir(local).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     ASSERT_TRUE(QDir().mkpath(data() + sub));

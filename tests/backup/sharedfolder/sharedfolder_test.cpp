@@ -1,13 +1,10 @@
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <iostream>
 #include <string>
 
@@ -22,171 +19,20 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
+#include "support/fsfaults.h"
+#include "support/stickmount.h"
 #include "support/swapkill.h"
 
 using namespace vz;
 
-// An SMB server refuses a flush through a handle opened for reading, and a write into a range
-// that another open of the file locks (a Windows server, Samba without Unix extensions; the Linux
-// client checks it too). A file system may say a rename worked and lose the file. This test
-// program only.
-namespace {
-bool& readOnlyFlushRefused() {
-  static bool refused = false;
-  return refused;
-}
-bool& mandatoryLocks() {
-  static bool on = false;
-  return on;
-}
-std::string& loseRenameTo() {
-  static std::string end;
-  return end;
-}
-
-// Whether a write through fd into [offset, offset + count) falls into a lock another open of the
-// file holds (F_OFD_GETLK leaves out fd's own); offset < 0: at the end (O_APPEND).
-bool lockedByAnother(int fd, size_t count, off_t offset) {
-  if (!mandatoryLocks() || count == 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = offset < 0 ? st.st_size : offset;
-  fl.l_len = off_t(count);
-  return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-}
-}  // namespace
-
-extern "C" {
-int fsync(int fd) {
-  static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
-  if (readOnlyFlushRefused() && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-    errno = EACCES;
-    return -1;
-  }
-  return next(fd);
-}
-ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(::dlsym(RTLD_NEXT, "pwrite"));
-  if (lockedByAnother(fd, count, offset)) {
-    errno = EACCES;
-    return -1;
-  }
-  return next(fd, buffer, count, offset);
-}
-ssize_t write(int fd, const void* buffer, size_t count) {
-  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
-  if (mandatoryLocks()) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && lockedByAnother(fd, count, (::fcntl(fd, F_GETFL) & O_APPEND) ? -1 : at)) {
-      errno = EACCES;
-      return -1;
-    }
-  }
-  return next(fd, buffer, count);
-}
-int rename(const char* from, const char* to) noexcept {
-  static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
-  const std::string target(to), &lose = loseRenameTo();
-  if (!lose.empty() && target.size() >= lose.size() &&
-      target.compare(target.size() - lose.size(), lose.size(), lose) == 0)
-    return ::unlink(from);
-  return next(from, to);
-}
-// Such a share is an SMB mount (where a folder flush refused counts as done).
-int fstatfs(int fd, struct statfs* out) noexcept {
-  static const auto next = reinterpret_cast<int (*)(int, struct statfs*)>(::dlsym(RTLD_NEXT, "fstatfs"));
-  const int rc = next(fd, out);
-  if (rc == 0 && readOnlyFlushRefused()) out->f_type = 0xFF534D42;
-  return rc;
-}
-}
+// The shares and sticks of support/fsfaults.h: an SMB server that refuses a flush through a handle
+// opened for reading and a write into a range another open of the file locks, a file system that
+// says a rename worked and lost the file.
+using namespace vz::test::faults;
+using test::StickFs;
+using test::StickMount;
 
 namespace {
-
-// A stick's file system: FAT and exFAT both refuse hard links. Their FUSE drivers: fusefat mounts
-// the image itself, exfat-fuse run by root wants a block device (a loop device over the image).
-struct StickFs {
-  const char* name;
-  const char* mkfs;
-  const char* driver;
-  bool needsBlockDevice;
-  bool mayAppendAtOffsets;  // a known driver fault: see writesInPlace()
-  const char* packages;
-};
-void PrintTo(const StickFs& fs, std::ostream* os) { *os << fs.name; }
-const StickFs kFat{"FAT", "mkfs.vfat", "fusefat", false, true, "dosfstools and fusefat"};
-const StickFs kExFat{"exFAT", "mkfs.exfat", "mount.exfat-fuse", true, false, "exfatprogs and exfat-fuse"};
-
-// A stick's file system (an image in a temporary folder, through FUSE) mounted at a folder while
-// the object lives; why() says what is missing where it cannot be.
-class StickMount {
- public:
-  StickMount(const StickFs& fs, const QString& image, const QString& dir) : m_dir(dir) {
-    const QString mkfs = QStandardPaths::findExecutable(QString::fromLatin1(fs.mkfs));
-    const QString driver = QStandardPaths::findExecutable(QString::fromLatin1(fs.driver));
-    const QString losetup = QStandardPaths::findExecutable(QStringLiteral("losetup"));
-    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
-      m_why = "needs root and /dev/fuse to mount the stick";
-      return;
-    }
-    if (mkfs.isEmpty() || driver.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty()) {
-      m_why = std::string("needs ") + fs.mkfs + " and " + fs.driver + " (" + fs.packages + ", tools/packages.txt)";
-      return;
-    }
-    if (fs.needsBlockDevice && (losetup.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/loop-control")))) {
-      m_why = std::string("needs losetup and loop devices for ") + fs.driver;
-      return;
-    }
-    QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024)) {
-      m_why = "cannot make the image";
-      return;
-    }
-    file.close();
-    QDir().mkpath(dir);
-    if (!test::runProgram(mkfs, {image}).ok) {
-      m_why = std::string(fs.mkfs) + " failed";
-      return;
-    }
-    QString device = image;
-    if (fs.needsBlockDevice) {
-      const test::ProgramRun loop = test::runProgram(losetup, {QStringLiteral("-f"), QStringLiteral("--show"), image});
-      m_loop = QString::fromLocal8Bit(loop.output).trimmed();
-      if (!loop.ok || m_loop.isEmpty()) {
-        m_why = "losetup failed";
-        return;
-      }
-      device = m_loop;
-    }
-    QStringList args{device, dir};
-    if (!fs.needsBlockDevice) args = QStringList{QStringLiteral("-o"), QStringLiteral("rw+")} + args;
-    m_mounted = test::runProgram(driver, args).ok;
-    if (!m_mounted) m_why = std::string(fs.driver) + " failed";
-  }
-  ~StickMount() {
-    // A file still open keeps the mount busy: then it goes once that closes, and the loop device
-    // (detached while busy) with it.
-    if (m_mounted && !test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_dir}).ok)
-      static_cast<void>(
-          test::runProgram(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), m_dir}));
-    if (!m_loop.isEmpty())
-      static_cast<void>(test::runProgram(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop}));
-  }
-  StickMount(const StickMount&) = delete;
-  StickMount& operator=(const StickMount&) = delete;
-
-  bool ok() const { return m_mounted; }
-  const std::string& why() const { return m_why; }
-
- private:
-  QString m_dir;
-  QString m_loop;
-  bool m_mounted = false;
-  std::string m_why;
-};
 
 // Whether a write at an offset lands there on a handle that has written already. The FUSE FAT
 // driver here appends such writes instead, so no table can be changed in place on it; the exFAT
@@ -239,7 +85,7 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
       ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
     ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
 
-    readOnlyFlushRefused() = mandatoryLocks() = refused;
+    fileSystem() = refused ? smbShare() : FileSystem{};
     const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
     const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
     EXPECT_TRUE(restored.ok) << restored.error.toStdString();
@@ -266,14 +112,14 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
     } else {
       std::cerr << "[   NOTE   ] the FUSE FAT driver appends writes meant for an offset: no year switch there\n";
     }
-    readOnlyFlushRefused() = mandatoryLocks() = false;
+    fileSystem() = {};
 
     EXPECT_FALSE(recoverSwap(school.dataDir()).found);
     EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(kFat, kExFat),
+INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(test::kFatStick, test::kExFatStick),
                          [](const testing::TestParamInfo<StickFs>& info) { return std::string(info.param.name); });
 
 // Anyone may write into the shared data folder: links there under the names of the program's
@@ -304,7 +150,7 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
 
   EXPECT_FALSE(recoverSwap(data).found);  // the start's check, before the log-on
   EXPECT_EQ(outsideFiles(), victims);
-  mandatoryLocks() = true;  // and the share enforces byte locks
+  fileSystem().mandatoryLocks = true;  // and the share enforces byte locks
   const RestoreOutcome restored = restoreArchive(archive, data, QString());
   EXPECT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_EQ(outsideFiles(), victims);
@@ -313,10 +159,10 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
   EXPECT_EQ(test::hiddenEntries(data), QStringList());
 
   // A year switch on a share that refuses a flush through a read-only handle.
-  readOnlyFlushRefused() = true;
+  fileSystem().readOnlyFlush = false;
   QString why;
   EXPECT_TRUE(jahre::jahrWechseln(data, "2025", "2024", &why)) << why.toStdString();
-  readOnlyFlushRefused() = mandatoryLocks() = false;
+  fileSystem() = {};
   EXPECT_EQ(getRechnungsJahr(), "2024");
   EXPECT_EQ(outsideFiles(), victims);
   EXPECT_EQ(test::hiddenEntries(data), QStringList());
@@ -335,7 +181,7 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   WinShell shell;
   ui.clear();
   ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
-  loseRenameTo() = "/Vor_Einlesen/ETAT2.DBF";
+  fileSystem().loseRenameTo = "/Vor_Einlesen/ETAT2.DBF";
   bool restored = false;
   {
     const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
@@ -353,7 +199,7 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
     });
     restored = restoreZip(shell);
   }
-  loseRenameTo().clear();
+  fileSystem() = {};
   gui::commands().remove("FILECHECK");
   gui::commands().remove("REORGANISATION");
   ASSERT_TRUE(restored);
@@ -377,7 +223,7 @@ TEST(SharedFolder, ABackupToAShareThatRefusesReadOnlyFlushesReadsBack) {
   ScriptedUiService ui;
   const UiServiceGuard guard(&ui);
   const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
-  readOnlyFlushRefused() = true;
+  fileSystem().readOnlyFlush = false;
   const QString archive = backUp(school);
   for (const MessageRequest& m : ui.messages())
     EXPECT_FALSE(m.text.contains("kann nicht geschrieben werden")) << m.text.toStdString();
@@ -385,7 +231,7 @@ TEST(SharedFolder, ABackupToAShareThatRefusesReadOnlyFlushesReadsBack) {
 
   test::writeFile(school.dataDir() + "ETAT2.DBF", "kaputt");
   const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
-  readOnlyFlushRefused() = false;
+  fileSystem() = {};
   EXPECT_TRUE(restored.ok) << restored.error.toStdString();
   QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
   now.remove("QXuser.INI");  // the restore keeps the live log-on sections

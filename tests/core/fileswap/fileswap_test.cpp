@@ -1,8 +1,5 @@
-#include <dlfcn.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
-#include <cstdarg>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,234 +7,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/fileswap.h"
+#include "support/fsfaults.h"
 #include "support/swapkill.h"
 #include "support/testsupport.h"
 
 using namespace vz;
 
-// ---- a shim that records the file system calls that order a swap's writes (this test program
-// only): every fsync with the file's path, every rename, link, unlink, rmdir and the journal's
-// one-byte marks. It also stands in for file systems schools use: no hard links (FAT, some NAS
-// shares), no rename that refuses to replace, no locks, a flush refused through a read-only
-// handle and writes refused into a range another handle locks (an SMB server), a FUSE FAT driver
-// that drops every second write through one handle and loses the files of a folder it renames.
-
-namespace {
-
-struct Call {
-  std::string op, path, to;
-};
-
-std::mutex& callMutex() {
-  static std::mutex m;
-  return m;
-}
-std::vector<Call>& calls() {
-  static std::vector<Call> c;
-  return c;
-}
-bool& recording() {
-  static bool on = false;
-  return on;
-}
-
-struct FileSystem {
-  bool hardLinks = true;
-  bool renameNoReplace = true;
-  bool locks = true;
-  bool readOnlyFlush = true;
-  bool mandatoryLocks = false;     // a write into a range another open of the file locks: EACCES
-  bool dropSecondWrites = false;   // every second write through one handle of the journal is lost
-  bool dropMarks = false;          // no write after its creation lands in the journal
-  bool folderRenameLoses = false;  // a renamed folder arrives empty
-  std::string loseRenameTo{};      // a rename to a path ending so says it worked, the file is gone
-};
-FileSystem& fileSystem() {
-  static FileSystem fs;
-  return fs;
-}
-
-void note(const char* op, const std::string& path, const std::string& to = {}) {
-  if (!recording()) return;
-  const std::lock_guard<std::mutex> lock(callMutex());
-  calls().push_back({op, path, to});
-}
-
-std::string pathOf(int fd) {
-  char buffer[4096];
-  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
-template <typename F>
-F real(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-// Writes through each handle of a journal file, to drop every second one.
-std::map<int, int>& writesThrough() {
-  static std::map<int, int> counts;
-  return counts;
-}
-
-bool isJournal(const std::string& path) { return path.find("/.swap-journal") != std::string::npos; }
-
-// Whether a write of `count` bytes at `offset` through fd is refused or lost: -2 when it goes on,
-// else what the call returns. Only positioned writes are lost (the program writes its marks so;
-// the test's own copies go through write(2)), but every write counts.
-ssize_t shimWrite(int fd, size_t count, off_t offset, bool positioned) {
-  const FileSystem& fs = fileSystem();
-  if (fs.mandatoryLocks && count > 0) {
-    // Another open of the file holding a lock over the range (a lock of fd's own does not count).
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = off_t(count);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
-      errno = EACCES;
-      return -1;
-    }
-  }
-  if (!fs.dropSecondWrites && !fs.dropMarks) return -2;
-  const std::string path = pathOf(fd);
-  if (!isJournal(path)) return -2;
-  if (positioned && fs.dropMarks && path.find("/.swap-journal.") == std::string::npos) return ssize_t(count);
-  const std::lock_guard<std::mutex> lock(callMutex());
-  if (fs.dropSecondWrites && ++writesThrough()[fd] % 2 == 0 && positioned) return ssize_t(count);
-  return -2;
-}
-
-// Called where a test stops a process between two calls (see the claim test); empty: none.
-std::function<void(const char* op, const std::string& path)>& callHook() {
-  static std::function<void(const char*, const std::string&)> hook;
-  return hook;
-}
-
-}  // namespace
-
-extern "C" {
-int fsync(int fd) {
-  note("fsync", pathOf(fd));
-  if (!fileSystem().readOnlyFlush && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-    errno = EACCES;
-    return -1;
-  }
-  static const auto next = real<int (*)(int)>("fsync");
-  return next(fd);
-}
-// A share that refuses a flush through a read-only handle is an SMB mount.
-int fstatfs(int fd, struct statfs* out) noexcept {
-  static const auto next = real<int (*)(int, struct statfs*)>("fstatfs");
-  const int rc = next(fd, out);
-  if (rc == 0 && !fileSystem().readOnlyFlush) out->f_type = 0xFE534D42;
-  return rc;
-}
-int rename(const char* from, const char* to) noexcept {
-  note("rename", from, to);
-  if (callHook()) callHook()("rename", to);
-  const std::string& lose = fileSystem().loseRenameTo;
-  if (!lose.empty() && std::string(to).size() >= lose.size() &&
-      std::string(to).compare(std::string(to).size() - lose.size(), lose.size(), lose) == 0)
-    return ::unlink(from);
-  struct stat st {};
-  if (fileSystem().folderRenameLoses && ::lstat(from, &st) == 0 && S_ISDIR(st.st_mode)) {
-    QDir folder(QFile::decodeName(from));
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) folder.remove(name);
-  }
-  static const auto next = real<int (*)(const char*, const char*)>("rename");
-  return next(from, to);
-}
-int link(const char* from, const char* to) noexcept {
-  note("link", from, to);
-  if (!fileSystem().hardLinks) {
-    errno = EPERM;
-    return -1;
-  }
-  static const auto next = real<int (*)(const char*, const char*)>("link");
-  return next(from, to);
-}
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
-  if (!fileSystem().renameNoReplace && flags != 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  note("rename", from, to);
-  static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-  return next(fromDir, from, toDir, to, flags);
-}
-int fcntl(int fd, int cmd, ...) {
-  va_list args;
-  va_start(args, cmd);
-  void* arg = va_arg(args, void*);
-  va_end(args);
-  if (!fileSystem().locks && cmd == F_OFD_SETLK) {
-    errno = ENOLCK;
-    return -1;
-  }
-  if (cmd == F_OFD_SETLK && callHook()) callHook()("lock", pathOf(fd));
-  static const auto next = real<int (*)(int, int, ...)>("fcntl");
-  return next(fd, cmd, arg);
-}
-int unlink(const char* path) noexcept {
-  note("unlink", path);
-  static const auto next = real<int (*)(const char*)>("unlink");
-  return next(path);
-}
-int rmdir(const char* path) noexcept {
-  note("rmdir", path);
-  static const auto next = real<int (*)(const char*)>("rmdir");
-  return next(path);
-}
-ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  if (count == 1 && offset == 0) note("mark", pathOf(fd), std::string(static_cast<const char*>(buffer), 1));
-  if (const ssize_t shimmed = shimWrite(fd, count, offset, true); shimmed != -2) return shimmed;
-  static const auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  return next(fd, buffer, count, offset);
-}
-ssize_t write(int fd, const void* buffer, size_t count) {
-  if (fileSystem().mandatoryLocks || fileSystem().dropSecondWrites || fileSystem().dropMarks) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0)
-      if (const ssize_t shimmed = shimWrite(fd, count, at, false); shimmed != -2) return shimmed;
-  }
-  static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
-  return next(fd, buffer, count);
-}
-int close(int fd) {
-  {
-    const std::lock_guard<std::mutex> lock(callMutex());
-    writesThrough().erase(fd);
-  }
-  static const auto next = real<int (*)(int)>("close");
-  return next(fd);
-}
-int unlinkat(int dir, const char* name, int flags) noexcept {
-  const std::string path = pathOf(dir) + "/" + name;
-  note(flags & AT_REMOVEDIR ? "rmdir" : "unlink", path);
-  static const auto next = real<int (*)(int, const char*, int)>("unlinkat");
-  return next(dir, name, flags);
-}
-int openat(int dir, const char* name, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = mode_t(va_arg(args, int));
-    va_end(args);
-  }
-  if (callHook()) callHook()("openat", pathOf(dir) + "/" + name);
-  static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
-  return next(dir, name, flags, mode);
-}
-}
+// The calls that order a swap's writes are recorded, and the file systems schools use are played
+// (support/fsfaults.h): no hard links (FAT, some NAS shares), no rename that refuses to replace, no
+// locks, a flush refused through a read-only handle and writes refused into a range another handle
+// locks (an SMB server), a FUSE FAT driver that drops every second write through one handle and
+// loses the files of a folder it renames.
+using namespace vz::test::faults;
 
 namespace {
 
@@ -336,11 +122,7 @@ TEST_F(Swap, EveryCutAndEveryCutOfItsRecoveryEndsInOneSet) {
     const char* what;
     FileSystem fs;
   };
-  FileSystem share, stick;
-  share.readOnlyFlush = false;
-  share.mandatoryLocks = true;
-  stick.hardLinks = stick.renameNoReplace = false;
-  stick.dropSecondWrites = stick.folderRenameLoses = true;
+  const FileSystem share = smbShare(), stick = fuseFatStick();
   test::copyTree(data(), copy("start"));
   for (const Case& c : {Case{"a local disk", {}}, Case{"an SMB share", share}, Case{"a FUSE FAT stick", stick}}) {
     SCOPED_TRACE(c.what);
@@ -887,7 +669,7 @@ TEST_F(Swap, TheKeptCopyIsCheckedFileByFile) {
     QStringList missing;
   };
   FileSystem losesFolders, losesOne;
-  losesFolders.folderRenameLoses = true;
+  losesFolders.folderRename = FolderRename::FilesLost;
   losesOne.loseRenameTo = "/Vor_Einlesen/ETAT1.DBF";
   for (const Case& c : {Case{"a renamed folder loses its files", losesFolders, {}},
                         Case{"one file is lost on its way", losesOne, {"ETAT1.DBF"}}}) {

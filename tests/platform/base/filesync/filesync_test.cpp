@@ -1,10 +1,8 @@
 #include "platform/base/filesync.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -12,65 +10,11 @@
 #include <string>
 
 #include "platform/base/atomicfile.h"
+#include "support/fsfaults.h"
 #include "support/testsupport.h"
 
 using namespace vz;
-
-// ---- a shim (this test program only) for the answers file systems give: a flush refused through
-// a read-only handle (an SMB server), a folder flush answered with an error, and the file
-// system's type as statfs reports it.
-namespace {
-
-struct Model {
-  bool refuseReadOnly = false;  // EACCES for a flush through a read-only file handle
-  int folderError = 0;          // the answer to a folder flush
-  int fileError = 0;            // the answer to any file flush
-  long type = 0;                // statfs's f_type; 0: the real one
-};
-Model& model() {
-  static Model m;
-  return m;
-}
-
-template <typename F>
-F real(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" {
-int fsync(int fd) {
-  struct stat st {};
-  const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-  int err = folder ? model().folderError : model().fileError;
-  if (!folder && model().refuseReadOnly && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) err = EACCES;
-  if (err != 0) {
-    errno = err;
-    return -1;
-  }
-  static const auto next = real<int (*)(int)>("fsync");
-  return next(fd);
-}
-int fstatfs(int fd, struct statfs* out) noexcept {
-  static const auto next = real<int (*)(int, struct statfs*)>("fstatfs");
-  const int rc = next(fd, out);
-  if (rc == 0 && model().type != 0) out->f_type = model().type;
-  return rc;
-}
-}
-
-namespace {
-
-struct ModelGuard {
-  explicit ModelGuard(const Model& m) { model() = m; }
-  ~ModelGuard() { model() = Model{}; }
-};
-
-constexpr long kExt4 = 0xEF53, kTmpfs = 0x01021994, kNfs = 0x6969;
-constexpr long kFuse = 0x65735546, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42, kSmb = 0x517B;
-
-}  // namespace
+using namespace vz::test::faults;
 
 // EINVAL (no flush for folders) and EACCES (refused through the read-only handle a folder opens
 // with) are the normal answer of FUSE and SMB mounts, which keep names by themselves; on a local
@@ -99,7 +43,7 @@ TEST(FileSync, AFolderFlushRefusedCountsAsDoneOnlyWhereThatIsTheFileSystemsWay) 
   QTemporaryDir tmp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ModelGuard guard({false, c.error, 0, c.type});
+    const FileSystemGuard guard({.folderFlushError = c.error, .type = c.type});
     errno = 0;
     EXPECT_EQ(flushFolder(tmp.path()), c.done);
     if (!c.done) {
@@ -117,7 +61,7 @@ TEST(FileSync, AFileIsFlushedThroughAWritingHandle) {
   const QString path = tmp.filePath("ARCHIV.ZIP");
   test::writeFile(path, "inhalt");
   {
-    const ModelGuard guard({true, 0, 0, kCifs});
+    const FileSystemGuard guard({.readOnlyFlush = false, .type = kCifs});
     EXPECT_TRUE(flushFile(path));
     const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(reader, 0);
@@ -125,7 +69,7 @@ TEST(FileSync, AFileIsFlushedThroughAWritingHandle) {
     ::close(reader);
   }
   {
-    const ModelGuard guard({false, 0, EIO, kExt4});
+    const FileSystemGuard guard({.fileFlushError = EIO, .type = kExt4});
     errno = 0;
     EXPECT_FALSE(flushFile(path));
     EXPECT_EQ(errno, EIO);

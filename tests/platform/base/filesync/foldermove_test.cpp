@@ -1,10 +1,6 @@
 #include "platform/base/foldermove.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,62 +8,14 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "support/fsfaults.h"
 #include "support/testsupport.h"
 
 using namespace vz;
 
-// ---- a shim (this test program only) for a FUSE FAT driver's folder rename: it answers success
-// for a non-empty folder, but the new name is an empty folder and the files either stay at the
-// old name or are gone.
-namespace {
-
-enum class FolderRename { Real, FilesLeftBehind, FilesLost };
-FolderRename& folderRename() {
-  static FolderRename mode = FolderRename::Real;
-  return mode;
-}
-
-bool nonEmptyFolder(const char* path) {
-  struct stat st {};
-  return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
-         !QDir(QFile::decodeName(path)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// True when the fault was played instead of the rename.
-bool playFault(const char* from, const char* to) {
-  if (folderRename() == FolderRename::Real || !nonEmptyFolder(from)) return false;
-  const QString source = QFile::decodeName(from), target = QFile::decodeName(to);
-  if (folderRename() == FolderRename::FilesLost) QDir(source).removeRecursively();
-  QDir().mkdir(target);
-  return true;
-}
-
-template <typename F>
-F real(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-
-extern "C" {
-int rename(const char* from, const char* to) noexcept {
-  if (playFault(from, to)) return 0;
-  static const auto next = real<int (*)(const char*, const char*)>("rename");
-  return next(from, to);
-}
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept {
-  if (fromDir == AT_FDCWD && toDir == AT_FDCWD && playFault(from, to)) return 0;
-  static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-  return next(fromDir, from, toDir, to, flags);
-}
-}
+using test::faults::FolderRename;
 
 namespace {
-
-struct FaultGuard {
-  explicit FaultGuard(FolderRename mode) { folderRename() = mode; }
-  ~FaultGuard() { folderRename() = FolderRename::Real; }
-};
 
 QMap<QString, QByteArray> tree(const QString& dir) {
   QMap<QString, QByteArray> files;
@@ -109,7 +57,7 @@ TEST(FolderMove, FilesARenameLeftBehindOrLostAreFoundOrNamed) {
       QString why;
       FolderMove moved;
       {
-        const FaultGuard fault(c.fault);
+        const test::faults::FileSystemGuard fault({.folderRename = c.fault});
         moved = moveFolderKeepingFiles(from + "/", to, noReplace, &why);
       }
       EXPECT_EQ(moved, c.expected);
