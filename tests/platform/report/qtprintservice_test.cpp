@@ -71,7 +71,7 @@ TEST(QtPrintService, PreviewShowsTheCaptionAndSavesThePdf) {
   EXPECT_GE(painted, 2);  // the preview and the file
   ASSERT_EQ(ui.requests().size(), 1u);
   EXPECT_EQ(ui.requests()[0].file.fileName, QStringLiteral("ETAT.pdf"));
-  const QStringList pages = test::pdfPages(dir.path() + QStringLiteral("/ETAT.pdf"));
+  const QStringList pages = report::test::pdfPages(dir.path() + QStringLiteral("/ETAT.pdf"));
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Vorschautext")));
 }
@@ -79,7 +79,7 @@ TEST(QtPrintService, PreviewShowsTheCaptionAndSavesThePdf) {
 // A folder that refuses writing: the box names the file and the system's reason, and no file
 // or temporary file is left.
 TEST(QtPrintService, AFailedPdfSaveSaysWhy) {
-  const test::ReadOnlyFolder dir;
+  const vz::test::ReadOnlyFolder dir;
   if (!dir.refuses()) GTEST_SKIP() << "no folder that refuses writing";
   ScriptedUiService ui;
   UiServiceGuard guard(&ui);
