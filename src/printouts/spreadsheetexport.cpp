@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cerrno>
+#include <optional>
 
 #include "core/calltrace.h"
 #include "core/errorhandler.h"
@@ -134,28 +135,31 @@ ExportTable exportRows(grid::DataBrowser& grid) {
 
 bool writeExportTable(const QString& path, const ExportTable& table, QString* error) {
   const LocalErrorHandler quiet([](ErrorInfo&) { return ErrorOutcome{}; });
-  ErrorInfo info;
-  if (!db::DbServer::create(path, table.fields, CodePage::Oem, &info)) {
-    if (error) *error = info.description;
-    return false;
-  }
-  db::DbServer out(path, db::OpenOptions(db::ShareMode::Exclusive));
-  if (!out.used()) {
-    if (error) *error = QStringLiteral("nicht zu öffnen");
-    return false;
-  }
-  for (const QList<Value>& row : table.rows) {
-    if (!out.append()) {
-      if (error) *error = QStringLiteral("Anfügen fehlgeschlagen");
+  // The table layer's text, and the system's reason where a system call failed (its own codes
+  // for a file held by others already say it all).
+  const auto fail = [&](const std::optional<ErrorInfo>& info, const QString& otherwise) {
+    if (!error) return false;
+    if (!info) {
+      *error = otherwise;
       return false;
     }
+    *error = info->description.isEmpty() ? otherwise : info->description;
+    if (info->osCode != 0 && info->osCode != oscode::kSharingViolation && info->osCode != oscode::kLockViolation)
+      *error += QStringLiteral(": ") + systemErrorText(info->osCode);
+    return false;
+  };
+  ErrorInfo info;
+  if (!db::DbServer::create(path, table.fields, CodePage::Oem, &info)) return fail(info, {});
+  db::DbServer out(path, db::OpenOptions(db::ShareMode::Exclusive));
+  if (!out.used()) return fail(out.status(), QStringLiteral("Die Tabelle lässt sich nicht öffnen."));
+  for (const QList<Value>& row : table.rows) {
+    if (!out.append()) return fail(out.status(), QStringLiteral("Ein Satz lässt sich nicht anfügen."));
     for (qsizetype i = 0; i < row.size(); ++i)
-      if (!out.fieldPut(int(i) + 1, row[i])) {
-        if (error) *error = QStringLiteral("Schreiben fehlgeschlagen");
-        return false;
-      }
+      if (!out.fieldPut(int(i) + 1, row[i]))
+        return fail(out.status(), QStringLiteral("Ein Feld lässt sich nicht schreiben."));
   }
-  return out.close();
+  if (!out.close()) return fail(out.status(), QStringLiteral("Die Tabelle lässt sich nicht schließen."));
+  return true;
 }
 
 bool writeSpreadsheet(const QString& path, const ExportTable& table, QString* error) {
@@ -292,7 +296,9 @@ void exportList(QWidget* window, grid::DataBrowser* grid) {
   const QString path = settingsDirectory() + QLatin1String(kExportTable);
   QString why;
   if (!writeExportTable(resolvePath(path), table, &why)) {
-    utlMessageAlert(QStringLiteral("EXPORT-Datei konnte nicht angelegt werden!"), kHinweis);
+    utlMessageAlert(QStringLiteral("EXPORT-Datei konnte nicht angelegt werden!\r\n") +
+                        QDir::toNativeSeparators(resolvePath(path)) + QStringLiteral("\r\n") + why,
+                    kHinweis);
     return;
   }
   if (table.rows.isEmpty()) {

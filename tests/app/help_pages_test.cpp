@@ -36,8 +36,13 @@ TEST(HelpPages, EveryWindowHasItsPageAndTheIndexIsComplete) {
   ASSERT_FALSE(index.isEmpty());
   gui::HelpDisplay::setHelpDirectory(helpDir());
   const gui::HelpDisplay help(QString{});
+  // Windows no command of the program shows have no page: a page describes only what a user
+  // can reach (the calculator of the calculator fields no window has, the large-fonts and
+  // desktop-indexer notices, the library's input line, the diskette-set writer without a menu item).
+  const QStringList unreachable{"popupcalc", "dlgschrift", "dlgmsi", "utlinputdlg", "backupwnd"};
   QStringList topics{"hauptfenster"};
-  for (const gui::DialogTemplate* t : gui::allTemplates()) topics << topicOf(t->name);
+  for (const gui::DialogTemplate* t : gui::allTemplates())
+    if (!unreachable.contains(topicOf(t->name))) topics << topicOf(t->name);
   for (const QString& topic : topics) {
     const QString file = help.resolve(topic).toLocalFile();
     EXPECT_FALSE(file.isEmpty() || QFileInfo(file).fileName() == "index.html") << topic.toStdString();

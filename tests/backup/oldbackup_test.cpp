@@ -626,7 +626,8 @@ TEST_F(OldBackup, CommandsAndHelpPages) {
     gui::commands().remove(QString::fromLatin1(name));
   gui::HelpDisplay::setHelpDirectory(VZ_SOURCE_DIR "/help");
   const gui::HelpDisplay help("vuzire.chm");
-  for (const char* topic : {"Version3", "Daten18"}) {
+  // The 1.8x import has no menu item, so no page: a page describes only what a user can reach.
+  for (const char* topic : {"Version3"}) {
     const QUrl page = help.resolve(topic);
     EXPECT_TRUE(page.toLocalFile().endsWith(QString(topic).toLower() + ".html")) << page.toString().toStdString();
     EXPECT_TRUE(test::readFile(VZ_SOURCE_DIR "/help/index.html").contains(QString(topic).toLower().toUtf8() + ".html"));

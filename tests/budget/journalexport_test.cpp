@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cerrno>
 
 #include "budget/dtajournal.h"
 #include "budgettest.h"
+#include "platform/base/syserror.h"
 #include "platform/desk/registry.h"
 #include "platform/desk/shellopen.h"
 #include "platform/grid/databrowser.h"
@@ -153,12 +155,23 @@ TEST_F(JournalExport, FailuresLeaveNoPartialFile) {
   EXPECT_FALSE(writeSpreadsheet(m_school.data() + "fehlt/x.xlsx", table, &why));
   EXPECT_FALSE(QFile::exists(m_school.data() + "fehlt/x.xlsx.tmp"));
 
-  // The export table held by a folder of its name cannot be made.
+  // The export table cannot be made: a folder holds its name, or the settings folder refuses
+  // writing. The box names the file and the system's reason.
   QFile::remove(m_school.data() + kExportTable);
   ASSERT_TRUE(QDir().mkdir(m_school.data() + kExportTable));
   m_window->pshExcel();
-  EXPECT_EQ(m_school.texts().last(), "EXPORT-Datei konnte nicht angelegt werden!");
+  EXPECT_EQ(m_school.texts().last(), "EXPORT-Datei konnte nicht angelegt werden!\r\n" + m_school.data() + kExportTable +
+                                         "\r\nDie Tabelle kann nicht angelegt werden: " + systemErrorText(EISDIR));
   EXPECT_TRUE(m_window->isEnabled());
+  const test::ReadOnlyFolder settings;
+  if (!settings.refuses()) GTEST_SKIP() << "no folder that refuses writing";
+  setGlobal(Symbol("CINIPFAD"), settings.path());
+  m_window->pshExcel();
+  setGlobal(Symbol("CINIPFAD"), m_school.data());
+  const QString box = m_school.texts().last();
+  EXPECT_TRUE(box.startsWith("EXPORT-Datei konnte nicht angelegt werden!\r\n" + settings.path() + kExportTable))
+      << box.toStdString();
+  EXPECT_TRUE(box.endsWith(systemErrorText(EROFS)) || box.endsWith(systemErrorText(EACCES))) << box.toStdString();
 }
 
 // The journal is the active window of the main window before and after its export, with the

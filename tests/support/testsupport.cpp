@@ -212,4 +212,29 @@ WritesRefused::~WritesRefused() {
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+ReadOnlyFolder::ReadOnlyFolder() {
+  if (!m_dir.isValid()) return;
+  const QByteArray dir = QFile::encodeName(m_dir.path());
+  if (::geteuid() == 0)
+    m_mounted = ::mount("tmpfs", dir.constData(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV, "size=16k") == 0;
+  else
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (m_mounted)
+    ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+  else
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool ReadOnlyFolder::refuses() const {
+  const QByteArray probe = QFile::encodeName(m_dir.filePath(QStringLiteral(".probe")));
+  const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.constData());
+  return false;
+}
+
 }  // namespace vz::test

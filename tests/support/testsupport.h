@@ -112,4 +112,23 @@ class WritesRefused {
   WritesRefused& operator=(const WritesRefused&) = delete;
 };
 
+// A folder in which nothing can be created or changed. As root, whom file rights do not stop, it
+// is a read-only file system of its own (EROFS); elsewhere its rights allow no writing (EACCES).
+// refuses() is false when neither could be had.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder();
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  // The folder's path, ending with "/".
+  QString path() const { return m_dir.path() + QStringLiteral("/"); }
+  bool refuses() const;
+
+ private:
+  QTemporaryDir m_dir;
+  bool m_mounted = false;
+};
+
 }  // namespace vz::test

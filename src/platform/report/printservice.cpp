@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QToolBar>
 
+#include "platform/base/syserror.h"
 #include "platform/base/uiservice.h"
 
 namespace vz::report {
@@ -73,10 +74,14 @@ QString pdfFileName(const QString& printFile) {
 }
 
 bool writePdf(const PrintJob& job, const QString& path, int resolution, const PrintProgress& progress,
-              const QPageSize& pageSize) {
-  if (!job.render) return false;
+              const QPageSize& pageSize, QString* error) {
+  const auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!job.render) return fail(QStringLiteral("Es gibt nichts zu drucken."));
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly)) return fail(systemErrorText(file));
   bool ok = false;
   {
     QPdfWriter writer(&file);
@@ -86,10 +91,15 @@ bool writePdf(const PrintJob& job, const QString& path, int resolution, const Pr
     ok = job.render(writer, progress);
   }
   if (!ok) {
+    // A write that failed while the pages were made is the reason, else the pages stopped short.
+    const QString why = file.error() != QFileDevice::NoError
+                            ? systemErrorText(file)
+                            : QStringLiteral("Die Seiten ließen sich nicht vollständig erstellen.");
     file.cancelWriting();
-    return false;
+    return fail(why);
   }
-  return file.commit();
+  if (!file.commit()) return fail(systemErrorText(file));
+  return true;
 }
 
 bool QtPrintService::printerAvailable() { return !QPrinterInfo::defaultPrinter().isNull(); }
@@ -130,11 +140,13 @@ bool QtPrintService::run(const PrintJob& job) {
       const QFileInfo info(chosen.first());
       const QString path = info.dir().filePath(pdfFileName(info.fileName()));
       ProgressBox progress(&dialog, job.progressText);
-      if (!writePdf(job, path, 600, progress.callback())) {
+      QString why;
+      if (!writePdf(job, path, 600, progress.callback(), QPageSize(), &why)) {
         MessageRequest box;
         box.icon = MsgIcon::Exclamation;
         box.caption = job.caption;
-        box.text = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(path));
+        box.text = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.\r\n%2")
+                       .arg(QDir::toNativeSeparators(path), why);
         UiService::instance().message(box);
       }
     });

@@ -54,11 +54,11 @@ class PrintService {
 QString pdfFileName(const QString& printFile);
 
 // Paints a job onto a PDF file at the given resolution; false when the file cannot be written
-// or the job does not run to the end.
+// or the job does not run to the end; `error` then says why in German words.
 // A hand-coded printout keeps the paper the device starts with (here `pageSize`, A4 when
 // invalid); a report definition sets its own.
 bool writePdf(const PrintJob& job, const QString& path, int resolution = 1200, const PrintProgress& progress = {},
-              const QPageSize& pageSize = QPageSize());
+              const QPageSize& pageSize = QPageSize(), QString* error = nullptr);
 
 // The Qt service: a QPrintPreviewDialog captioned with the job's caption (its tool bar also saves
 // the pages as a PDF file under the print-file name), printing on the default printer.
