@@ -2,7 +2,8 @@
 
 // A USB stick with FAT32 for tests: an image made with mkfs.fat, mounted through the FUSE FAT
 // driver (fusefat) at a folder while the object lives. That driver refuses a write that begins
-// at the end of a small file (EPERM), has no hard links and no rename that refuses to replace.
+// at the end of a file shorter than a cluster (EPERM), has no hard links and no rename that
+// refuses to replace.
 // Where it cannot be mounted (no root, no /dev/fuse, the tools missing), ok() is false and why()
 // says what is missing, for a GTEST_SKIP.
 
@@ -22,8 +23,9 @@ namespace vz::test {
 
 class FatStick {
  public:
-  // `image` is made (64 MiB, the least FAT32 takes with small clusters); `dir` is made if missing
-  // and must be empty (the driver mounts on an empty folder only).
+  // `image` is made (300 MiB, sparse: FAT32 with 4 KiB clusters, as on a real stick, so that a
+  // small file's end lies inside its cluster); `dir` is made if missing and must be empty (the
+  // driver mounts on an empty folder only).
   FatStick(const QString& image, const QString& dir) : m_dir(dir) {
     if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
       m_why = "needs root and /dev/fuse to mount a FAT32 stick through FUSE";
@@ -36,7 +38,7 @@ class FatStick {
       return;
     }
     QFile file(image);
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(64 * 1024 * 1024)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(300 * 1024 * 1024)) {
       m_why = "cannot make the image";
       return;
     }
