@@ -398,9 +398,12 @@ class JournalFile {
     m_errno = 0;
     m_writeWhy.clear();
     if (at < 0) {
-      const QByteArray now = readByName();
+      bool ours = false;
+      const QByteArray now = readByName(&ours);
       const qsizetype lineEnd = now.lastIndexOf('\n');
-      if (lineEnd < 0) return failedWrite(m_errno ? systemErrorText(m_errno) : replaced());
+      if (m_errno != 0) return failedWrite(systemErrorText(m_errno));
+      if (!ours) return failedWrite(replaced());
+      if (lineEnd < 0) return failedWrite(QStringLiteral("sie liest sich leer oder unvollständig"));
       at = off_t(lineEnd + 1);
     }
     const int fd = ::open(m_path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -426,8 +429,9 @@ class JournalFile {
   }
   static QString replaced() { return QStringLiteral("die Datei wurde durch eine andere ersetzt"); }
 
-  // The journal at the name, read through a freshly opened handle ({} when it is not this one).
-  QByteArray readByName() {
+  // The journal at the name, read through a freshly opened handle; `ours` says whether that is
+  // still this journal (else nothing is read). A failed open or read leaves its errno in m_errno.
+  QByteArray readByName(bool* ours) {
     const int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       m_errno = errno;
@@ -436,10 +440,12 @@ class JournalFile {
     struct stat named {
     }, held{};
     QByteArray bytes;
-    if (::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held)) {
+    *ours = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held);
+    if (*ours) {
       char buffer[4096];
       for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) m_errno = errno;
         if (n <= 0 || bytes.size() > (1 << 20)) break;
         bytes.append(buffer, n);
       }

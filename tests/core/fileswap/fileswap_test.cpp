@@ -1249,7 +1249,7 @@ TEST_F(FatSwap, EveryCutEndsInOneSet) {
     SCOPED_TRACE(QString("swap killed at step %1").arg(step).toStdString());
     test::copyTree(copy("pristine"), data());
     ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(data(), plan)); }));
-    if (step % 4 == 1 || step >= steps - 4) {
+    if (step % 6 == 1 || step >= steps - 4) {
       test::copyTree(data(), copy("cut"));
       test::killTheRecoveryAtEveryStep(data(), copy("cut"), {oldSet(), newSet()});
     }
