@@ -195,6 +195,15 @@ QByteArray encode(const Journal& j) {
   line({QStringLiteral("keep"), j.keepAs});
   for (const SwapEntry& e : j.entries) line({QStringLiteral("file"), e.live, e.target, e.source, e.safety});
   out += "end\n";
+  // Room for the notes that may follow, made with the journal and written over in place: a FUSE
+  // FAT driver refuses a write that begins at a file's end. One "keeping" and, for each live
+  // file, two set-aside names (an undo run again after new files came); no line break in it, so
+  // that what is not yet written over is no note.
+  qsizetype room = 16;
+  const qsizetype aside = qsizetype(sizeof "aside\t" + std::strlen(kSwapSetAside) + sizeof "/.99\n");
+  for (const SwapEntry& e : j.entries)
+    if (!e.live.isEmpty()) room += 2 * (aside + e.live.toUtf8().size());
+  out += QByteArray(room, ' ');
   return out;
 }
 
@@ -259,6 +268,9 @@ class JournalFile {
   // before the whole journal is renamed over it (a start that finds the claim empty and free
   // drops it). Then it is read back by its name.
   Made create(const QString& dataDir, const QByteArray& content) {
+    if (m_fd >= 0) ::close(m_fd);  // an earlier attempt's
+    m_fd = -1;
+    m_errno = 0;
     m_path = native(dataDir + QLatin1String(kSwapJournal));
     QByteArray temp = m_path + ".XXXXXX";
     m_fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -291,6 +303,18 @@ class JournalFile {
       return failed(err);
     }
     return Made::Ok;
+  }
+
+  // Whether a refused or failed create met no journal but a claim (an empty file at the name, or
+  // none any more): a start that looks at a claim holds it for a moment, and a job's claim is
+  // replaced by its journal at once. Then the create is worth another try.
+  bool metAClaim() const {
+    if (m_errno != 0 && m_errno != EIO && m_errno != EAGAIN && m_errno != EACCES && m_errno != EBUSY &&
+        m_errno != ENOENT && m_errno != ESTALE)
+      return false;
+    struct stat st {};
+    if (::lstat(m_path.constData(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_size == 0;
   }
 
   // Why create failed (Made::Failed), in German.
@@ -362,19 +386,72 @@ class JournalFile {
   // The name goes only while it holds this journal.
   void removeName() { removeIfOurs(m_fd, m_path); }
 
+  // Why the last mark or note did not land, in German.
+  QString writeError() const { return m_writeWhy; }
+
  private:
   // Each write goes through a handle of its own, opened by the name (a FUSE FAT driver drops a
   // second write through one handle and says it wrote), and is read back through another.
-  bool writeAt(const QByteArray& bytes, off_t at /* < 0: at the end */) {
+  // A note goes after the last complete line, into the room the journal was made with; only a
+  // journal without room left (or one of an older run) grows.
+  bool writeAt(const QByteArray& bytes, off_t at /* < 0: after the last line */) {
+    m_errno = 0;
+    m_writeWhy.clear();
+    if (at < 0) {
+      bool ours = false;
+      const QByteArray now = readByName(&ours);
+      const qsizetype lineEnd = now.lastIndexOf('\n');
+      if (m_errno != 0) return failedWrite(systemErrorText(m_errno));
+      if (!ours) return failedWrite(replaced());
+      if (lineEnd < 0) return failedWrite(QStringLiteral("sie liest sich leer oder unvollständig"));
+      at = off_t(lineEnd + 1);
+    }
     const int fd = ::open(m_path.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return failedWrite(systemErrorText(errno));
     struct stat named {
     }, held{};
-    bool ok = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held);
-    if (ok && at < 0) at = named.st_size;
-    ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at) == bytes.size() && flushFile(fd);
-    ok = ::close(fd) == 0 && ok;
-    return ok && landed(at, bytes);
+    if (::fstat(fd, &named) != 0 || ::fstat(m_fd, &held) != 0 || !sameFile(named, held)) {
+      ::close(fd);
+      return failedWrite(replaced());
+    }
+    const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), at);
+    int err = n == bytes.size() ? 0 : n < 0 ? errno : ENOSPC;
+    if (err == 0 && !flushFile(fd)) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) return failedWrite(systemErrorText(err));
+    if (!landed(at, bytes)) return failedWrite(QStringLiteral("das Geschriebene lässt sich nicht zurücklesen"));
+    return true;
+  }
+
+  bool failedWrite(const QString& why) {
+    m_writeWhy = why;
+    return false;
+  }
+  static QString replaced() { return QStringLiteral("die Datei wurde durch eine andere ersetzt"); }
+
+  // The journal at the name, read through a freshly opened handle; `ours` says whether that is
+  // still this journal (else nothing is read). A failed open or read leaves its errno in m_errno.
+  QByteArray readByName(bool* ours) {
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      m_errno = errno;
+      return {};
+    }
+    struct stat named {
+    }, held{};
+    QByteArray bytes;
+    *ours = ::fstat(fd, &named) == 0 && ::fstat(m_fd, &held) == 0 && sameFile(named, held);
+    if (*ours) {
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) m_errno = errno;
+        if (n <= 0 || bytes.size() > (1 << 20)) break;
+        bytes.append(buffer, n);
+      }
+    }
+    ::close(fd);
+    return bytes;
   }
 
   // Whether the bytes are in the journal at the name, read through a freshly opened handle.
@@ -445,7 +522,8 @@ class JournalFile {
   }
 
   int m_errno = 0;
-  int m_fd = -1;  // holds the lock (the job's: the handle the journal was written through)
+  QString m_writeWhy;  // why the last mark or note did not land
+  int m_fd = -1;       // holds the lock (the job's: the handle the journal was written through)
   QByteArray m_path;
 };
 
@@ -550,6 +628,7 @@ void tidyUndone(const QString& dataDir, const Journal& j, Steps& step) {
 
 struct Kept {
   QString folder;       // the safety folder, when old files stayed there
+  QString why;          // why they stayed (German, the system's reason)
   QStringList missing;  // old files that are in neither folder
 };
 
@@ -560,21 +639,38 @@ struct Kept {
 Kept keepSafetyCopy(const QString& dataDir, const Journal& j, JournalFile& journal, Steps& step) {
   Kept kept;
   const QString safety = dataDir + j.safety, keep = withSlash(dataDir + j.keepAs);
+  const QString keepName = QDir::toNativeSeparators(withoutSlash(keep));
+  const auto stays = [&](const QString& why) {
+    kept.folder = safety;
+    kept.why = why;
+    return kept;
+  };
   const auto made = [&] {
-    return (::mkdir(native(withoutSlash(keep)).constData(), 0777) == 0 || errno == EEXIST) && folderThere(keep);
+    if (::mkdir(native(withoutSlash(keep)).constData(), 0777) != 0 && errno != EEXIST) return systemErrorText(errno);
+    return folderThere(keep) ? QString() : QStringLiteral("an seinem Platz liegt eine Datei oder ein Link");
   };
   if (folderThere(safety)) {
-    if (!j.keeping && (!removeTree(dataDir, j.keepAs) || !made() || !journal.append("keeping\n"))) {
-      kept.folder = safety;
-      return kept;
-    }
-    if (j.keeping && !made()) {
-      kept.folder = safety;
-      return kept;
+    if (!j.keeping) {
+      const QFileInfo older(withoutSlash(keep));
+      if (older.exists() && !older.isDir() && !older.isSymLink())
+        return stays(
+            QStringLiteral("Der Ordner %1 lässt sich nicht anlegen (an seinem Platz liegt eine Datei).").arg(keepName));
+      if (!removeTree(dataDir, j.keepAs))
+        return stays(QStringLiteral("Der alte Ordner %1 lässt sich nicht entfernen (%2).")
+                         .arg(keepName, systemErrorText(errno)));
+      if (const QString why = made(); !why.isEmpty())
+        return stays(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen (%2).").arg(keepName, why));
+      if (!journal.append("keeping\n"))
+        return stays(QStringLiteral("Das Verschieben in den Ordner %1 lässt sich in der Datei %2 nicht vermerken (%3).")
+                         .arg(keepName, QLatin1String(kSwapJournal), journal.writeError()));
+    } else if (const QString why = made(); !why.isEmpty()) {
+      return stays(QStringLiteral("Der Ordner %1 lässt sich nicht anlegen (%2).").arg(keepName, why));
     }
     for (const QString& name : QDir(safety).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
       step();
-      renameFile(safety + name, keep + name);
+      if (!renameFile(safety + name, keep + name) && kept.why.isEmpty())
+        kept.why = QStringLiteral("Die Datei %1 lässt sich nicht in den Ordner %2 verschieben (%3).")
+                       .arg(name, keepName, systemErrorText(errno));
     }
     QDir().rmdir(safety);  // only when empty
   }
@@ -588,6 +684,7 @@ Kept keepSafetyCopy(const QString& dataDir, const Journal& j, JournalFile& journ
     else
       kept.missing << name;
   }
+  if (kept.folder.isEmpty()) kept.why.clear();
   return kept;
 }
 
@@ -617,8 +714,8 @@ void dropJournal(const QString& dataDir, JournalFile& journal) {
 QString keptNote(const QString& dataDir, const Journal& j, const Kept& kept) {
   QString note;
   if (!kept.folder.isEmpty())
-    note +=
-        QStringLiteral("\r\nDie bisherigen Dateien liegen im Ordner %1.").arg(QDir::toNativeSeparators(kept.folder));
+    note += QStringLiteral("\r\n") + (kept.why.isEmpty() ? QString() : kept.why + QLatin1Char(' ')) +
+            QStringLiteral("Die bisherigen Dateien liegen im Ordner %1.").arg(QDir::toNativeSeparators(kept.folder));
   if (!kept.missing.isEmpty())
     note += QStringLiteral("\r\nDie Kopie der bisherigen Daten im Ordner %1 ist unvollständig; es fehlen: %2.")
                 .arg(QDir::toNativeSeparators(dataDir + j.keepAs), kept.missing.join(QStringLiteral(", ")));
@@ -780,7 +877,14 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
     return out;
   }
   JournalFile journal;
-  const JournalFile::Made made = journal.create(dataDir, encode(j));
+  // A claim someone holds for a moment (a start looking at it, another job about to put its
+  // journal there) is waited for, a while.
+  const QByteArray content = encode(j);
+  JournalFile::Made made = journal.create(dataDir, content);
+  for (int attempt = 0; attempt < 60 && made != JournalFile::Made::Ok && journal.metAClaim(); ++attempt) {
+    QThread::msleep(50);
+    made = journal.create(dataDir, content);
+  }
   refusal.journalled = made == JournalFile::Made::Ok;
   if (made != JournalFile::Made::Ok) {
     out.error = made == JournalFile::Made::Taken
@@ -851,17 +955,9 @@ SwapOutcome swapFiles(const QString& dataDirIn, const SwapPlan& plan) {
   dropJournal(dataDir, journal);
   out.ok = true;
   out.keptMissing = kept.missing;
-  if (!kept.folder.isEmpty()) {
-    out.keptIn = QDir::toNativeSeparators(kept.folder);
-    out.error = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen; die bisherigen Dateien liegen im Ordner %2.")
-                    .arg(QDir::toNativeSeparators(dataDir + j.keepAs), out.keptIn);
-  }
-  if (!kept.missing.isEmpty()) {
-    Kept missingOnly;
-    missingOnly.missing = kept.missing;
-    out.error += keptNote(dataDir, j, missingOnly);
-    if (out.error.startsWith(QLatin1String("\r\n"))) out.error.remove(0, 2);
-  }
+  if (!kept.folder.isEmpty()) out.keptIn = QDir::toNativeSeparators(kept.folder);
+  out.error = keptNote(dataDir, j, kept);
+  if (out.error.startsWith(QLatin1String("\r\n"))) out.error.remove(0, 2);
   return out;
 }
 
@@ -886,10 +982,22 @@ SwapRecovery recoverSwap(const QString& dataDirIn) {
     tidyLeftovers(dataDir);
     return r;
   }
-  if (!link && opened == JournalFile::Open::Ok && journal.empty() && safetyCopies(dataDir).isEmpty()) {
-    // A name claimed by a job that died before its journal was in place: no file moved.
+  if (!link && opened == JournalFile::Open::Ok && journal.empty()) {
+    // A name claimed by a job that died before its journal was in place: no file moved under it.
+    // Safety folders that still hold files are older jobs' and stay as they are; each is named.
     dropJournal(dataDir, journal);
     tidyLeftovers(dataDir);
+    const QStringList older = safetyCopies(dataDir);
+    if (!older.isEmpty()) {
+      r.found = true;
+      r.text =
+          QStringLiteral(
+              "Im Datenverzeichnis %1 lag die leere Datei %2 eines Austauschs von Dateien, der abgebrochen "
+              "wurde, bevor er eine Datei verschoben hatte; sie ist entfernt worden. Es gelten die Daten im "
+              "Datenverzeichnis.\r\nDateien früherer Austausche liegen noch im Ordner %3; bitte prüfen "
+              "Sie, ob sie noch gebraucht werden.")
+              .arg(QDir::toNativeSeparators(dataDir), QLatin1String(kSwapJournal), older.join(QStringLiteral(", ")));
+    }
     return r;
   }
   r.found = true;

@@ -30,7 +30,7 @@ FileSystem& fileSystem() {
 FileSystem fuseFatStick() {
   FileSystem fs;
   fs.hardLinks = fs.renameNoReplace = false;
-  fs.dropSecondWrites = true;
+  fs.dropSecondWrites = fs.refuseGrowing = true;
   fs.folderRename = FolderRename::FilesLost;
   return fs;
 }
@@ -134,9 +134,20 @@ ssize_t shimWrite(int fd, size_t count, off_t offset, bool positioned) {
       }
     }
   }
-  if (!fs.dropSecondWrites && !fs.dropMarks) return -2;
+  if (!fs.dropSecondWrites && !fs.dropMarks && !fs.refuseGrowing && !fs.refuseNotes) return -2;
   const std::string path = pathOf(fd);
   if (!isJournal(path)) return -2;
+  struct stat st {};
+  if (fs.refuseGrowing && ::fstat(fd, &st) == 0 && st.st_size > 0 &&
+      (offset < 0 || offset + off_t(count) > st.st_size)) {
+    errno = EPERM;
+    return -1;
+  }
+  if (fs.refuseNotes && count > 1 && path.find("/.swap-journal.") == std::string::npos) {
+    errno = EIO;
+    return -1;
+  }
+  if (!fs.dropSecondWrites && !fs.dropMarks) return -2;
   if (positioned && fs.dropMarks && path.find("/.swap-journal.") == std::string::npos) return ssize_t(count);
   const std::lock_guard<std::mutex> lock(callMutex());
   if (!fs.dropSecondWrites) return -2;
@@ -308,6 +319,10 @@ int fstatfs(int fd, struct statfs* out) noexcept {
 int rename(const char* from, const char* to) noexcept {
   if (recording()) note("rename", from, to);
   if (callHook()) callHook()("rename", to);
+  if (endsWith(to, fileSystem().refuseRenameTo)) {
+    errno = EACCES;
+    return -1;
+  }
   if (endsWith(to, fileSystem().loseRenameTo)) return ::unlink(from);
   if (playFolderFault(from, to)) return 0;
   static const auto next = real<int (*)(const char*, const char*)>("rename");
@@ -323,6 +338,15 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
   if (fromDir == AT_FDCWD && toDir == AT_FDCWD && playFolderFault(from, to)) return 0;
   static const auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
   return next(fromDir, from, toDir, to, flags);
+}
+
+int mkdir(const char* path, mode_t mode) noexcept {
+  if (endsWith(path, fileSystem().refuseMkdirOf)) {
+    errno = EACCES;
+    return -1;
+  }
+  static const auto next = real<int (*)(const char*, mode_t)>("mkdir");
+  return next(path, mode);
 }
 
 int link(const char* from, const char* to) noexcept {
@@ -377,7 +401,7 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   const FileSystem& fs = fileSystem();
-  if (fs.mandatoryLocks || fs.dropSecondWrites || fs.dropMarks) {
+  if (fs.mandatoryLocks || fs.dropSecondWrites || fs.dropMarks || fs.refuseGrowing || fs.refuseNotes) {
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0)
       if (const ssize_t shimmed = shimWrite(fd, count, (::fcntl(fd, F_GETFL) & O_APPEND) ? -1 : at, false);

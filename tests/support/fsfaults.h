@@ -25,8 +25,11 @@
 // |   handle that has written         | instead             |             |           |            |
 // | pwrite inside the file, a fresh   | in place            | in place    | -         | in place   |
 // |   handle                          |                     |             |           |            |
-// | a write that makes a reopened     | EPERM (not always)  | works       | -         | works      |
-// |   file longer                     |                     |             |           |            |
+// | a write that begins at the end of | EPERM               | works       | -         | works      |
+// |   a file shorter than a cluster,  |                     |             |           |            |
+// |   an ftruncate that grows a file  |                     |             |           |            |
+// | a write from inside a file past   | works               | works       | -         | works      |
+// |   its end, into a new empty file  |                     |             |           |            |
 // | another spelling of a name        | finds the file      | finds it    | finds it  | not found  |
 // | F_OFD_SETLK                       | works               | works       | -         | works      |
 #include <functional>
@@ -60,12 +63,16 @@ struct FileSystem {
                                   // journal is lost (fusefat's writes at an offset do not land)
   bool dropMarks = false;         // no positioned write after its creation lands in the journal
   FolderRename folderRename = FolderRename::Real;
-  std::string loseRenameTo{};  // a rename to a path ending so says it worked, the file is gone
-  int folderFlushError = 0;    // the answer to a folder flush (0: the real one)
-  int fileFlushError = 0;      // the answer to any file flush (0: the real one)
-  long type = 0;               // statfs's f_type (0: the real one, or SMB2 as above)
-  std::string caseBlind{};     // below this folder every spelling of a name reaches the file
-                               // (stat, statx, access; empty: nowhere)
+  bool refuseGrowing = false;    // a write that makes the swap journal longer: EPERM (fusefat)
+  bool refuseNotes = false;      // every write of more than a byte into the placed journal: EIO
+  std::string loseRenameTo{};    // a rename to a path ending so says it worked, the file is gone
+  std::string refuseRenameTo{};  // a rename to a path ending so: EACCES
+  std::string refuseMkdirOf{};   // a mkdir of a path ending so: EACCES
+  int folderFlushError = 0;      // the answer to a folder flush (0: the real one)
+  int fileFlushError = 0;        // the answer to any file flush (0: the real one)
+  long type = 0;                 // statfs's f_type (0: the real one, or SMB2 as above)
+  std::string caseBlind{};       // below this folder every spelling of a name reaches the file
+                                 // (stat, statx, access; empty: nowhere)
 };
 
 // The one model in force; tests set it and put the default back.

@@ -19,6 +19,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
+#include "support/fatstick.h"
 #include "support/fsfaults.h"
 #include "support/stickmount.h"
 #include "support/swapkill.h"
@@ -121,6 +122,38 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
 
 INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(test::kFatStick, test::kExFatStick),
                          [](const testing::TestParamInfo<StickFs>& info) { return std::string(info.param.name); });
+
+// A FAT32 stick with clusters of 4 KiB (as sticks have), whose FUSE driver refuses a write that
+// begins at the end of a file shorter than a cluster: the restore's old files reach Vor_Einlesen,
+// its box has no word of a folder that could not be made, and nothing hidden stays.
+TEST(FatStick, TheRestoresOldFilesReachTheKeptCopy) {
+  test::School school;
+  ScriptedUiService ui;
+  const UiServiceGuard guard(&ui);
+  const QString archive = backUp(school);
+  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  const QString local = school.dir() + "lokal/";
+  ASSERT_TRUE(QDir().rename(school.dataDir(), local));
+  const test::FatStick stick(school.dir() + "stick.img", school.dataDir());
+  if (!stick.ok()) GTEST_SKIP() << stick.why();
+  for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
+    ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
+  test::writeFile(school.dataDir() + "ETAT1.DBF", test::readFile(local + "ETAT1.DBF") + "geändert");
+  const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
+
+  const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+  ASSERT_TRUE(restored.ok) << restored.error.toStdString();
+  EXPECT_TRUE(restored.note.isEmpty()) << restored.note.toStdString();
+  EXPECT_TRUE(restored.keptIn.isEmpty()) << restored.keptIn.toStdString();
+  QMap<QString, QByteArray> replaced;
+  for (const QString& name : before.keys())
+    if (backedUp.contains(name)) replaced.insert(name, before[name]);
+  EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
+  EXPECT_EQ(test::readFile(school.dataDir() + "ETAT1.DBF"), backedUp["ETAT1.DBF"]);
+  EXPECT_FALSE(recoverSwap(school.dataDir()).found);
+  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  EXPECT_TRUE(stick.mounted());
+}
 
 // Anyone may write into the shared data folder: links there under the names of the program's
 // folders point at another user's files. A start (its tidying) and a restore (its removal of an

@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/fileswap.h"
+#include "support/fatstick.h"
 #include "support/fsfaults.h"
 #include "support/swapkill.h"
 #include "support/testsupport.h"
@@ -199,7 +203,7 @@ TEST_F(Swap, AFileThatAppearedAtALiveNameIsSetAside) {
   for (const bool stick : {false, true}) {
     SCOPED_TRACE(stick ? "a FUSE FAT stick" : "a local disk");
     test::copyTree(copy("start"), data());
-    fileSystem().dropSecondWrites = stick;
+    fileSystem().dropSecondWrites = fileSystem().refuseGrowing = stick;
     int cutAt = -1;
     test::copyTree(data(), copy("pristine"));
     for (int step = 1; step < 20 && cutAt < 0; ++step) {
@@ -515,10 +519,6 @@ TEST_F(Swap, TheStartRemovesStagingFoldersNoJobHolds) {
   EXPECT_EQ(live(), oldSet());
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Where the journal's name is claimed by an exclusive create (no hard links, no rename that
 // refuses to replace), a start may open the claim before the job locks it and take its lock only
 // once the job has renamed its whole journal over the claim and let the claim go. That lock is on
@@ -805,6 +805,218 @@ TEST_F(Swap, EveryNewByteIsSyncedBeforeTheDoneMarkAndTheUndoneMarkBeforeAnyRemov
     EXPECT_TRUE(syncedAfter(c, dir + "/.swap-t-1", lastRename, undone));
     EXPECT_TRUE(syncedAfter(c, journal, undone, firstRemoval)) << "the undone mark lasts before anything goes";
   }
+}
+
+// When the old files cannot become the kept copy, the box names the true reason (the system's)
+// and the folder they stay in, which holds them; the new set is in place all the same.
+TEST_F(Swap, TheBoxSaysWhyTheOldFilesStayedAndWhere) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a file at the kept copy's name", [&] { test::writeFile(data() + "Vor_Einlesen", "eine Datei"); },
+       "Vor_Einlesen lässt sich nicht anlegen (an seinem Platz liegt eine Datei)"},
+      {"the kept copy's folder refused", [] { fileSystem().refuseMkdirOf = "/Vor_Einlesen"; },
+       "Vor_Einlesen lässt sich nicht anlegen (Keine Berechtigung)"},
+      {"the journal takes no note", [] { fileSystem().refuseNotes = true; },
+       "lässt sich in der Datei .swap-journal nicht vermerken (Ein-/Ausgabefehler)"},
+      {"one old file refused on its way", [] { fileSystem().refuseRenameTo = "/Vor_Einlesen/ETAT1.DBF"; },
+       "Die Datei ETAT1.DBF lässt sich nicht in den Ordner"},
+  };
+  test::copyTree(data(), copy("pristine"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::copyTree(copy("pristine"), data());
+    QFile::remove(data() + "Vor_Einlesen");
+    QDir(data() + "Vor_Einlesen").removeRecursively();
+    c.arrange();
+    const SwapOutcome out = swapFiles(data(), plan);
+    fileSystem() = {};
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(live(), newSet());
+    EXPECT_TRUE(out.error.contains(c.reason)) << out.error.toStdString();
+    EXPECT_EQ(out.error.contains("nicht anlegen"), QString(c.reason).contains("nicht anlegen"))
+        << out.error.toStdString();
+    EXPECT_EQ(out.keptIn, QDir::toNativeSeparators(data() + ".swap-t-1.alt/"));
+    EXPECT_TRUE(out.error.contains(out.keptIn)) << out.error.toStdString();
+    // What the box says is where: each old file in the named folder or in the kept copy.
+    Files kept = test::liveFiles(data() + ".swap-t-1.alt/");
+    const Files inKeep =
+        QFileInfo(data() + "Vor_Einlesen").isDir() ? test::liveFiles(data() + "Vor_Einlesen/") : Files();
+    for (const auto& [name, bytes] : inKeep.toStdMap()) kept.insert(name, bytes);
+    EXPECT_EQ(kept, oldSet());
+    EXPECT_FALSE(recoverSwap(data()).found);
+  }
+}
+
+// A job on a FAT stick killed between the claim of the journal's name and the rename of its
+// journal over it leaves an empty claim. The next start drops it, whatever older safety folders
+// hold, names those (they stay as they are), and the next job runs.
+TEST_F(Swap, AnEmptyClaimIsDroppedBesideAnOlderSafetyFolder) {
+  fileSystem().hardLinks = fileSystem().renameNoReplace = false;
+  fileSystem().refuseGrowing = true;
+  const QString older = ".swap-einlesen-AAAAAA.alt/";
+  QDir().mkpath(data() + older);
+  test::writeFile(data() + older + "ETAT1.DBF", "älter");
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    callHook() = [](const char* op, const std::string& path) {
+      if (std::string(op) == "rename" && endsWith(path, "/.swap-journal")) ::kill(::getpid(), SIGKILL);
+    };
+    static_cast<void>(swapFiles(data(), plan));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(QFileInfo(data() + kSwapJournal).size(), 0);
+
+  const SwapRecovery r = recoverSwap(data());
+  EXPECT_TRUE(r.ok) << r.text.toStdString();
+  EXPECT_TRUE(r.text.contains(QDir::toNativeSeparators(data() + older.chopped(1)))) << r.text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data() + kSwapJournal));
+  EXPECT_EQ(test::readFile(data() + older + "ETAT1.DBF"), "älter");
+  EXPECT_EQ(live(), oldSet());
+  const SwapRecovery again = recoverSwap(data());
+  EXPECT_FALSE(again.found);
+  EXPECT_TRUE(again.text.isEmpty()) << again.text.toStdString();
+
+  const SwapOutcome out = swapFiles(data(), plan);
+  fileSystem() = {};
+  EXPECT_TRUE(out.ok && out.error.isEmpty()) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+}
+
+// A claim someone holds for a moment (a start that looks at it before dropping it) is waited for:
+// the job neither takes it for another job nor reports an I/O error.
+TEST_F(Swap, ABusyClaimIsWaitedFor) {
+  fileSystem().hardLinks = fileSystem().renameNoReplace = false;
+  const QByteArray name = QFile::encodeName(data() + kSwapJournal);
+  const int claim = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0666);
+  ASSERT_GE(claim, 0);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_start = off_t(1) << 48;
+  fl.l_len = 1;
+  ASSERT_EQ(::fcntl(claim, F_OFD_SETLK, &fl), 0);
+  std::thread start([&] {
+    QThread::msleep(300);
+    ::unlink(name.constData());
+    ::close(claim);
+  });
+  const SwapOutcome out = swapFiles(data(), plan);
+  start.join();
+  fileSystem() = {};
+  EXPECT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+}
+
+// Jobs racing starts: every job runs through, none is refused for a claim a start looks at.
+void racingJobsAndStarts(const QString& dir, int jobs) {
+  QDir(dir + ".swap-t-1").removeRecursively();  // the fixture's staging folder, not used here
+  std::atomic<bool> stop{false};
+  std::thread starts([&] {
+    while (!stop) static_cast<void>(recoverSwap(dir));
+  });
+  for (int n = 0; n < jobs; ++n) {
+    SwapStaging stage(dir, "einlesen");
+    ASSERT_TRUE(stage.ok());
+    test::writeFile(stage.path() + "ETAT1.DBF", QByteArray::number(n));
+    SwapPlan p;
+    p.job = "Das Einlesen";
+    p.staging = stage.relative();
+    p.safety = stage.safety();
+    p.keepAs = "Vor_Einlesen";
+    p.files = {{"ETAT1.DBF", stage.relative() + "ETAT1.DBF"}};
+    stage.handOver();
+    const SwapOutcome out = swapFiles(dir, p);
+    EXPECT_TRUE(out.ok && out.error.isEmpty()) << n << ": " << out.error.toStdString();
+    EXPECT_EQ(test::readFile(dir + "ETAT1.DBF"), QByteArray::number(n));
+  }
+  stop = true;
+  starts.join();
+  EXPECT_FALSE(recoverSwap(dir).found);
+  EXPECT_EQ(test::hiddenEntries(dir), QStringList());
+}
+
+TEST_F(Swap, JobsRacingStartsOnAStickRunThrough) {
+  fileSystem().hardLinks = fileSystem().renameNoReplace = false;
+  fileSystem().refuseGrowing = true;
+  racingJobsAndStarts(data(), 40);
+  fileSystem() = {};
+}
+
+// The same on a real FAT32 stick through the FUSE driver (where this machine can mount one): the
+// old files reach the kept copy, and a kill at every step of the job (and at every step of the
+// recovery of some of those cuts) ends in one whole set.
+class FatSwap : public Swap {
+ protected:
+  void SetUp() override {
+    test::copyTree(data(), copy("start"));
+    QDir(data()).removeRecursively();  // the driver mounts on an empty folder only
+    stick = std::make_unique<test::FatStick>(m_dir.path() + "/stick.img", data());
+    if (!stick->ok()) GTEST_SKIP() << stick->why();
+    test::copyTree(copy("start"), data());
+  }
+  bool onFuse() const { return stick->mounted(); }
+  void TearDown() override {
+    setSwapStepHook({});
+    if (stick && stick->ok()) {
+      EXPECT_TRUE(onFuse()) << "the stick went from under the test";
+    }
+    stick.reset();
+  }
+  std::unique_ptr<test::FatStick> stick;
+};
+
+TEST_F(FatSwap, TheOldFilesReachTheKeptCopy) {
+  const SwapOutcome out = swapFiles(data(), plan);
+  ASSERT_TRUE(out.ok) << out.error.toStdString();
+  EXPECT_TRUE(out.error.isEmpty()) << out.error.toStdString();
+  EXPECT_EQ(live(), newSet());
+  EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+  EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+  EXPECT_FALSE(recoverSwap(data()).found);
+}
+
+TEST_F(FatSwap, EveryCutEndsInOneSet) {
+  int steps = 0;
+  {  // The job's steps, counted on the local disk.
+    test::copyTree(copy("start"), copy("probe"));
+    setSwapStepHook([&](int s) { steps = s + 1; });
+    ASSERT_TRUE(swapFiles(copy("probe"), plan).ok);
+    setSwapStepHook({});
+  }
+  // Each cut of the job; a spread of them (and the last few: the done mark, the kept copy and the
+  // tidying) has its recovery killed at every step as well, so that the FUSE round stays short.
+  test::copyTree(data(), copy("pristine"));
+  bool finished = false;
+  for (int step = 1; step < steps; ++step) {
+    SCOPED_TRACE(QString("swap killed at step %1").arg(step).toStdString());
+    test::copyTree(copy("pristine"), data());
+    ASSERT_TRUE(test::killedAtStep(step, [&] { static_cast<void>(swapFiles(data(), plan)); }));
+    if (step % 6 == 1 || step >= steps - 4) {
+      test::copyTree(data(), copy("cut"));
+      test::killTheRecoveryAtEveryStep(data(), copy("cut"), {oldSet(), newSet()});
+    }
+    const SwapRecovery r = recoverSwap(data());
+    EXPECT_TRUE(r.ok) << r.text.toStdString();
+    const Files now = live();
+    ASSERT_TRUE(now == oldSet() || now == newSet()) << "a mix of the old and the new files";
+    EXPECT_FALSE(finished && now == oldSet()) << "undone after a step that was finished";
+    finished = now == newSet();
+    if (finished) {
+      EXPECT_EQ(test::liveFiles(data() + "Vor_Einlesen/"), oldSet());
+    }
+    EXPECT_EQ(test::hiddenEntries(data()), QStringList());
+    EXPECT_FALSE(recoverSwap(data()).found);
+  }
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace
