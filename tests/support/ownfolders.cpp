@@ -111,11 +111,11 @@ QStringList OwnFolders::check() const {
     }
   QStringList inside;
   leaves(m_root + QStringLiteral("/home"), m_root, inside);
+  // The folders made above stay, and Qt's own dialogs keep their state in QtProject.conf.
+  static const QStringList made{"home/.config/", "home/.local/share/", "home/.cache/", "home/.local/state/",
+                                "home/.config/QtProject.conf"};
   for (const QString& leaf : inside)
-    // The folders made above stay.
-    if (!leaf.endsWith(QLatin1Char('/')) ||
-        !QStringList{"home/.config/", "home/.local/share/", "home/.cache/", "home/.local/state/"}.contains(leaf))
-      left << leaf;
+    if (!made.contains(leaf)) left << leaf;
   for (const QString& name : entries(m_root + QStringLiteral("/tmp"))) left << QStringLiteral("tmp/") + name;
   return left;
 }
