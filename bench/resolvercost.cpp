@@ -233,8 +233,9 @@ int main(int argc, char** argv) {
   const QDir from(school);
   for (const QString& f :
        from.entryList({QStringLiteral("*.DBF"), QStringLiteral("*.CDX"), QStringLiteral("*.FPT")}, QDir::Files)) {
-    QFile::remove(data + QLatin1Char('/') + f);
-    QFile::copy(from.filePath(f), data + QLatin1Char('/') + f);
+    const QString target = vz::resolvePath(data + QLatin1Char('/') + f);  // over the file the first start made
+    QFile::remove(target);
+    QFile::copy(from.filePath(f), target);
   }
   vz::axitGlobal();
   QThread::msleep(3500);  // a data folder at rest, as a school's is before a start

@@ -338,8 +338,9 @@ TEST_F(SchoolRoad, EachFileOpenedCostsAboutOneListing) {
             StartEnd::MainLoop);
   const QDir school(test::fixture("school"));
   for (const QString& f : school.entryList({"*.DBF", "*.CDX"}, QDir::Files)) {
-    QFile::remove(data() + "/" + f);
-    ASSERT_TRUE(QFile::copy(school.filePath(f), data() + "/" + f)) << f.toStdString();
+    const QString target = resolvePath(data() + "/" + f);  // over the file the first start made
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(school.filePath(f), target)) << f.toStdString();
   }
   letSettle();
 
