@@ -1,5 +1,6 @@
 // The file resolver: one lookup of a table in a data folder of a given size, five folders deep.
-// Each lookup reads every folder on the way (no cache), so this is what a table open pays.
+// The folders do not change meanwhile, so after the first lookup each costs a stat per folder on
+// the way and no listing: what a table open pays for its name while no one else changes the folder.
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "core/globalstore.h"
 
 #include <QStringList>
+#include "platform/base/pathresolver.h"
 #include "platform/base/paths.h"
 #include <optional>
 #include <utility>
@@ -20,11 +21,21 @@ std::optional<std::vector<GlobalEntry>>& store() {
   return s;
 }
 
+// The program's folders: the resolver reads the folders above each once, when it is set.
+const char* const kFolderKeys[] = {"CDATPFAD", "CINIPFAD", "CREPPFAD", "CUPDATEPFAD", "CPRGPFAD"};
+
+void noteFolder(const Symbol& key, const Value& value, bool removed) {
+  for (const char* k : kFolderKeys)
+    if (key.name.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+      setProgramFolder(QLatin1String(k), removed || !value.isString() ? QString() : value.toString());
+}
+
 }  // namespace
 
 Value funGlobal(const Symbol& key, Value value, const Symbol& action) {
   auto& s = store();
   if (action.name == QLatin1String("AXIT")) {
+    for (const char* k : kFolderKeys) setProgramFolder(QLatin1String(k), QString());
     if (s) {
       // Moved out first, so that a destructor that reads the store sees it already empty.
       std::vector<GlobalEntry> doomed = std::move(*s);
@@ -40,12 +51,14 @@ Value funGlobal(const Symbol& key, Value value, const Symbol& action) {
   const bool present = it != s->end();
   const bool store = action.name == QLatin1String("ADD") || action.name == QLatin1String("SET");
 
+  if (store) noteFolder(key, value, false);
   if (!present && store) {
     s->push_back({key, value});
     return value;
   }
   if (!present) return {};
   if (action.name == QLatin1String("KILL")) {
+    noteFolder(key, {}, true);
     // A copy, not a move: GCC 12 at -O3 takes the moved-from variant for uninitialised here.
     const Value removed = it->value;
     s->erase(it);

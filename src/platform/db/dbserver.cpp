@@ -158,15 +158,25 @@ bool DbServer::createFrom(const QString& file, const QString& structureTable, Co
 bool DbServer::open(const QString& file, const OpenOptions& options) {
   if (m_file) close();
   m_status.reset();
-  const QString path = resolveTablePath(file);
+  QString path = resolveTablePath(file);
   const bool exclusive =
       options.share == ShareMode::Exclusive || (options.share == ShareMode::Default && exclusiveDefault());
+  bool lookedAgain = false;
   for (;;) {
     auto f = std::make_unique<DbfFile>();
     ErrorInfo e;
     if (f->open(path, exclusive, options.readOnly, options.codePage, e)) {
       m_file = std::move(f);
       break;
+    }
+    // Not where the resolver's kept listing said: another workstation may have just renamed it.
+    if (!lookedAgain && !QFileInfo::exists(path)) {
+      lookedAgain = true;
+      const QString again = resolvePathAfresh(path);
+      if (again != path) {
+        path = again;
+        continue;
+      }
     }
     e.canDefault = true;
     e.canRetry = true;
