@@ -469,7 +469,9 @@ class NoWayBackAfterTheMove : public db::RecordHook {
     return false;
   }
   bool recordChanged(db::DbServer&, const db::RecordChange&, ErrorInfo&) override {
-    if (++m_changes == 1) EXPECT_TRUE(QFile::rename(m_data + "ETAT2.DBF", m_data + "ETAT2.WEG"));
+    if (++m_changes == 1) {
+      EXPECT_TRUE(QFile::rename(m_data + "ETAT2.DBF", m_data + "ETAT2.WEG"));
+    }
     return true;
   }
   bool tableRebuilt(db::DbServer&, ErrorInfo&) override { return true; }
