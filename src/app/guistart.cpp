@@ -117,7 +117,7 @@ StartHooks GuiStart::hooks() {
   };
   h.fileCheck = [] { fileCheck(); };
   h.checkJahr = [] { checkJahr(); };
-  h.totalsPending = [] { return summenOffen(dataDirectory()) > 0; };
+  h.totalsPending = [] { return summenOffen(dataDirectory()).has_value(); };
   h.mendTotals = [](bool afterUncleanEnd) { kontoSummenNachAbbruch(dataDirectory(), afterUncleanEnd); };
   h.installMenu = [this] {
     if (!m_shell) return;

@@ -38,7 +38,8 @@ enum class Totals { Written, NotFound, Locked, Failed };
 // Moves the current booking of `bookings` to the account `target`: the booking is locked, the
 // target account found and locked, then KONTO is written and the target's totals with it. Any
 // failure leaves the booking and the accounts as they were; Moved: the booking is on the target
-// but neither it could go back nor the target's totals be written.
+// but neither it could go back nor the target's totals be written (the caller leaves the totals
+// mark, data/kontosummen.h).
 enum class Rebook { Done, BookingLocked, NotFound, AccountLocked, Failed, Moved };
 [[nodiscard]] Rebook umbuchen(db::DbServer& bookings, const QString& dataDir, const QString& target, bool changed,
                               const QDate& today);

@@ -54,6 +54,15 @@ QString amountText(double value) { return QString::number(value, 'f', 2).replace
 
 int activeYear() { return getRechnungsJahr().trimmed().toInt(); }
 
+// Totals that were not written: the mark makes the next start put them right; the sentence
+// says who does, truly whether the mark could be written or not.
+QString totalsPutRightLater(const QString& dataDir) {
+  return summenOffenMerken(dataDir)
+             ? QStringLiteral(
+                   "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.")
+             : QStringLiteral("Bitte rufen Sie „Datenbanken überprüfen“ auf, damit sie richtiggestellt werden.");
+}
+
 DtaBuchung::InventoryTransfer& inventoryTransfer() {
   static DtaBuchung::InventoryTransfer transfer;
   return transfer;
@@ -264,7 +273,9 @@ void DtaBuchung::pshUmbuchen() {
     return;
   }
   const QString keep = QStringLiteral("\r\nDie Buchung bleibt auf ihrem Konto.");
-  switch (buchung::umbuchen(*m_server, globalText("CDATPFAD"), picker.auswahl(), m_changed, QDate::currentDate())) {
+  const QString dataDir = globalText("CDATPFAD");
+  const QString target = picker.auswahl();
+  switch (buchung::umbuchen(*m_server, dataDir, target, m_changed, QDate::currentDate())) {
     case buchung::Rebook::Done:
       break;
     case buchung::Rebook::NotFound:
@@ -274,7 +285,11 @@ void DtaBuchung::pshUmbuchen() {
       hinweis(QStringLiteral("Umbuchungs-Eintrag im Moment nicht möglich!") + keep);
       break;
     case buchung::Rebook::Moved:
-      hinweis(QStringLiteral("Umbuchungs-Eintrag im Moment nicht möglich!"));
+      // The booking is on the target; only the target's totals are behind.
+      hinweis(QStringLiteral("Die Buchung wurde auf das Konto %1 umgebucht, aber die Summen dieses Kontos konnten "
+                             "nicht eingetragen werden.\r\n")
+                  .arg(target.simplified()) +
+              totalsPutRightLater(dataDir));
       break;
     case buchung::Rebook::BookingLocked:
     case buchung::Rebook::Failed:
@@ -298,22 +313,22 @@ void DtaBuchung::closeSteps() {
     case buchung::Totals::Written:
       break;
     case buchung::Totals::NotFound:
-      hinweis(QStringLiteral("Konto nicht gefunden!"));
+      // Renamed or deleted at another workstation meanwhile: its bookings went with it, the
+      // totals under its new name did not.
+      hinweis(QStringLiteral("Konto nicht gefunden!\r\nDas Konto %1 wurde inzwischen wohl an einem anderen "
+                             "Arbeitsplatz umbenannt oder gelöscht; seine Summen konnten nicht eingetragen werden.\r\n")
+                  .arg(m_key.simplified()) +
+              totalsPutRightLater(dataDir));
       break;
     case buchung::Totals::Locked:
     case buchung::Totals::Failed: {
       // Never dropped without a word: the mark makes the next start put them right.
-      const bool marked = summenOffenMerken(dataDir);
       QString text = totals == buchung::Totals::Locked
                          ? QStringLiteral(
                                "Die Summen des Kontos %1 konnten im Moment nicht eingetragen werden: Das Konto wird "
                                "gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n")
                          : QStringLiteral("Die Summen des Kontos %1 konnten nicht eingetragen werden.\r\n");
-      text += marked
-                  ? QStringLiteral(
-                        "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.")
-                  : QStringLiteral("Bitte rufen Sie „Datenbanken überprüfen“ auf, damit sie richtiggestellt werden.");
-      hinweis(text.arg(m_key.simplified()));
+      hinweis(text.arg(m_key.simplified()) + totalsPutRightLater(dataDir));
       break;
     }
   }

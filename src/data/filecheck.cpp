@@ -71,17 +71,16 @@ void checkTotals(MaintenanceLock& lock) {
     if (!t || t->state != HeldTable::State::Held || !t->server) return;
   const QString listName = tableListName(accounts->table.name);
   const QString& dataDir = lock.dataDir();
-  const int mark = summenOffen(dataDir);
-  bool ok = false, allMended = true;
-  for (const SummenAbweichung& a : kontoSummenAbgleichen(*accounts->server, *bookings->server, &ok)) {
-    allMended = allMended && a.berichtigt;
+  const std::optional<QString> mark = summenOffen(dataDir);
+  bool ok = false, inOrder = false;
+  for (const SummenAbweichung& a : kontoSummenAbgleichen(*accounts->server, *bookings->server, &ok, &inOrder)) {
     appendFixedFile(listName,
                     (a.berichtigt ? QStringLiteral("Summen nach den Buchungen berichtigt: ")
                                   : QStringLiteral("Summen weichen von den Buchungen ab, nicht berichtigt: ")) +
                         a.text());
   }
   // Totals a bookings window could not write are right now: the next start need not mend them.
-  if (ok && allMended && mark > 0) summenOffenErledigt(dataDir, mark);
+  if (ok && inOrder && mark) summenOffenErledigt(dataDir, mark);
 }
 
 }  // namespace

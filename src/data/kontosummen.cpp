@@ -1,6 +1,7 @@
 #include "data/kontosummen.h"
 
 #include <QStringList>
+#include <QUuid>
 #include <cmath>
 
 #include "core/messageboxes.h"
@@ -64,8 +65,9 @@ QString SummenAbweichung::text() const {
   return QStringLiteral("Konto %1: ").arg(shownKey(konto)) + changed.join(QStringLiteral(", "));
 }
 
-QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok) {
+QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok, bool* inOrder) {
   QList<SummenAbweichung> out;
+  bool agree = true;
   QHash<QString, std::int64_t> sums;
   const int konto = accounts.fieldPos(KontoRecord::KONTO), vBetr = accounts.fieldPos(KontoRecord::V_BETR),
             bBetr = accounts.fieldPos(KontoRecord::B_BETR), rBetr = accounts.fieldPos(KontoRecord::R_BETR);
@@ -81,10 +83,14 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
         return true;
       });
   if (ok) *ok = readable;
+  if (inOrder) *inOrder = false;
   if (!readable) return out;
 
   for (std::uint32_t rec : differing) {
-    if (!accounts.goTo(rec)) continue;
+    if (!accounts.goTo(rec)) {
+      agree = false;
+      continue;
+    }
     SummenAbweichung a;
     const KontoRecord before = KontoRecord::read(accounts);
     a.konto = before.konto;
@@ -97,6 +103,9 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
         a.bNeu = double(sum) / 100.0;
         a.rNeu = double(cents(before.vBetr) - sum) / 100.0;
         if (a.differs()) out << a;
+        agree = agree && !a.differs();
+      } else {
+        agree = false;
       }
       continue;
     }
@@ -108,27 +117,32 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
       a.rNeu = double(cents(locked.vBetr) - sum) / 100.0;
       if (a.differs()) {
         a.berichtigt = accounts.putFields({{bBetr, a.bNeu}, {rBetr, a.rNeu}}) && accounts.commit();
+        agree = agree && a.berichtigt;
         out << a;
       }
+    } else {
+      agree = false;
     }
     accounts.unlock();
   }
+  if (inOrder) *inOrder = agree;
   return out;
 }
 
 void kontoSummenNachAbbruch(const QString& dataDir, bool nachAbbruch) {
-  const int mark = summenOffen(dataDir);
+  // Read before the accounts are compared: a mark raised after this read is not this mend's.
+  const std::optional<QString> mark = summenOffen(dataDir);
   const db::OpenOptions shared(db::ShareMode::Shared);
   db::DbServer accounts(resolvePath(dataDir + QStringLiteral("ETAT1.DBF")), shared);
   db::DbServer bookings(resolvePath(dataDir + QStringLiteral("ETAT2.DBF")), shared);
   if (!accounts.used() || !bookings.used()) return;
-  bool ok = false;
-  const QList<SummenAbweichung> found = kontoSummenAbgleichen(accounts, bookings, &ok);
+  bool ok = false, inOrder = false;
+  const QList<SummenAbweichung> found = kontoSummenAbgleichen(accounts, bookings, &ok, &inOrder);
   accounts.close();
   bookings.close();
   QStringList mended, left;
   for (const SummenAbweichung& a : found) (a.berichtigt ? mended : left) << a.text();
-  if (ok && left.isEmpty() && mark > 0) summenOffenErledigt(dataDir, mark);
+  if (ok && inOrder && mark) summenOffenErledigt(dataDir, mark);
   if (mended.isEmpty() && left.isEmpty()) return;
   QString text = nachAbbruch ? QStringLiteral("Das Programm wurde letztes Mal nicht korrekt beendet.\r\n")
                              : QStringLiteral(
@@ -148,32 +162,27 @@ void kontoSummenNachAbbruch(const QString& dataDir, bool nachAbbruch) {
   utlMessageInfo(text.trimmed(), QStringLiteral("Hinweis"));
 }
 
-namespace {
-int markCount(const std::optional<QString>& value) {
-  bool ok = false;
-  const int n = value.value_or(QString()).trimmed().toInt(&ok);
-  return ok && n > 0 ? n : 0;
-}
-}  // namespace
-
 bool summenOffenMerken(const QString& dataDir) {
+  // A token no one wrote before: a mend compares the mark with what it read at its start, and a
+  // count could come back to that value after a mend took it away and another window raised it.
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
   PrivateProfile profile(qxuser::path(dataDir));
-  const bool written = profile.update([](ProfileEdit& edit) {
-    const int n = markCount(edit.readString(qxuser::kEtat, qxuser::kSummenOffen));
-    return edit.writeString(qxuser::kEtat, qxuser::kSummenOffen, QString::number(n + 1));
-  });
-  // Read back: only a mark that is there will be honoured.
-  return written && summenOffen(dataDir) > 0;
+  const bool written = profile.update(
+      [&token](ProfileEdit& edit) { return edit.writeString(qxuser::kEtat, qxuser::kSummenOffen, token); });
+  // Read back: only a mark that is there will be honoured (another window's raise may stand there
+  // by now, which marks the same).
+  return written && summenOffen(dataDir).has_value();
 }
 
-int summenOffen(const QString& dataDir) {
-  return markCount(PrivateProfile(qxuser::path(dataDir)).readString(qxuser::kEtat, qxuser::kSummenOffen));
+std::optional<QString> summenOffen(const QString& dataDir) {
+  return PrivateProfile(qxuser::path(dataDir)).readString(qxuser::kEtat, qxuser::kSummenOffen);
 }
 
-void summenOffenErledigt(const QString& dataDir, int seen) {
+void summenOffenErledigt(const QString& dataDir, const std::optional<QString>& seen) {
+  if (!seen) return;
   PrivateProfile profile(qxuser::path(dataDir));
-  profile.update([seen](ProfileEdit& edit) {
-    if (markCount(edit.readString(qxuser::kEtat, qxuser::kSummenOffen)) != seen) return false;
+  profile.update([&seen](ProfileEdit& edit) {
+    if (edit.readString(qxuser::kEtat, qxuser::kSummenOffen) != seen) return false;
     edit.deleteEntry(qxuser::kEtat, qxuser::kSummenOffen);
     return true;
   });

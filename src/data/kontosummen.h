@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vz {
 
@@ -40,8 +41,11 @@ struct SummenAbweichung {
 // Compares every account (not deleted) with its bookings and writes the totals of each that
 // differs: its record is locked and its bookings are summed again under the lock, so a booking
 // another workstation writes meanwhile counts. L_BUCH stays. `ok` is false when a table cannot be
-// read; nothing is written then.
-QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok = nullptr);
+// read; nothing is written then. `inOrder` says whether every account now agrees with its
+// bookings (it agreed, or it was written): an account that could not be read again or summed
+// under its lock does not.
+QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServer& bookings, bool* ok = nullptr,
+                                              bool* inOrder = nullptr);
 
 // The start after a run that ended without logging off (`nachAbbruch`), or after totals that a
 // bookings window could not write (the mark below): the same on "ETAT1.DBF" and "ETAT2.DBF" of the
@@ -50,16 +54,20 @@ QList<SummenAbweichung> kontoSummenAbgleichen(db::DbServer& accounts, db::DbServ
 // (the table check tells of that). The mark goes once every account agrees with its bookings.
 void kontoSummenNachAbbruch(const QString& dataDir, bool nachAbbruch = true);
 
-// The mark a bookings window leaves when it could not write its account's totals: [Etat]
-// SummenOffen in the data directory's QXuser.INI, which every workstation reads at its start, a
-// count raised by one each time (in one locked step). The next start mends the totals when it
-// finds it, as after an unclean end; that mend or the table check takes it away when every
-// account agrees with its bookings, but only when no new mark came meanwhile (the count read
-// before the mend is still there). False when the mark could not be written.
+// The mark a write of totals that did not happen leaves (a bookings window that could not write
+// its account's totals, a rebooking that could not write its target's): [Etat] SummenOffen in the
+// data directory's QXuser.INI, which every workstation reads at its start. Each raise writes a
+// token never written before (under the INI lock, read back), so a mark raised again after a
+// mend took one away never looks like the one that mend saw. The next start mends the totals
+// when it finds a mark, as after an unclean end; that mend or the table check takes it away when
+// every account agrees with its bookings, but only when it still holds the token read before the
+// accounts were compared. Whatever the entry holds counts as a mark: a value the program did not
+// write (a number, text, nothing) is mended and taken away like its own.
+// False when the mark could not be written.
 [[nodiscard]] bool summenOffenMerken(const QString& dataDir);
-// The count of the mark; 0 when there is none.
-int summenOffen(const QString& dataDir);
+// The mark as it stands; nullopt when there is none.
+std::optional<QString> summenOffen(const QString& dataDir);
 // Takes the mark away when it still holds `seen` (read before the accounts were compared).
-void summenOffenErledigt(const QString& dataDir, int seen);
+void summenOffenErledigt(const QString& dataDir, const std::optional<QString>& seen);
 
 }  // namespace vz

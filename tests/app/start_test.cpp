@@ -17,10 +17,13 @@
 #include "backup/backup.h"
 #include "backup/dlgkopierziel.h"
 #include "backup/dlgrestore.h"
+#include "budget/buchungen.h"
 #include "budget/dlgneubuchung.h"
 #include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
 #include "budget/budgetyears.h"
+#include "budget/etatkonten.h"
+#include "data/kontosummen.h"
 #include "platform/gui/dialogwindow.h"
 #include "shell/dlgabbruch.h"
 #include "shell/dlghinweis.h"
@@ -32,6 +35,7 @@
 #include "platform/base/date.h"
 #include "platform/base/codepage.h"
 #include "platform/base/pathresolver.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
 #include "platform/db/lockretry.h"
 #include "platform/base/picture.h"
@@ -1104,7 +1108,7 @@ TEST_F(SchoolTotalsRoad, TheTotalsWaitForAnAccountLockLetGoSoon) {
   EXPECT_EQ(afterClose, bookedTotals(data(), kSchulleitung));
   EXPECT_EQ(afterClose.b, before.b + 471100);
   EXPECT_TRUE(boxes.filter("Summen").isEmpty()) << boxes.join('|').toStdString();
-  EXPECT_TRUE(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen").isEmpty());
+  EXPECT_EQ(summenOffen(data()), std::nullopt);
 }
 
 // Held throughout: the box says the totals were not written and who puts them right; the next
@@ -1142,7 +1146,7 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
                           "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
                           "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
                           "richtiggestellt."});
-    EXPECT_EQ(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen"), QStringLiteral("1"));
+    EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
 
     // The next start.
     std::unique_ptr<QProcess> second;
@@ -1176,12 +1180,101 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
     } else {
       EXPECT_EQ(listed, QStringList{"ETAT1: Summen nach den Buchungen berichtigt: " + mended});
     }
-    EXPECT_TRUE(IniFile(data() + "QXuser.INI").getString("Etat", "SummenOffen").isEmpty());
+    EXPECT_EQ(summenOffen(data()), std::nullopt);
     if (second) {
       second->closeWriteChannel();
       EXPECT_TRUE(second->waitForFinished(60000));
     }
   }
+}
+
+// Another workstation renames the account 0200.5200 ("Leitung"): its bookings go with it; then
+// "renamed".
+TEST(TotalsRenameChild, RenameTheAccount) {
+  const QString data = qEnvironmentVariable("VZ_ROAD_DATA");
+  if (data.isEmpty()) GTEST_SKIP() << "runs as the other workstation of SchoolTotalsRoad";
+  ScriptedUiService ui;
+  UiServiceGuard guard(&ui);
+  const buchung::Rename r = buchung::kontoUmbenennen(data, kSchulleitung, "0200.5200", "Leitung");
+  ASSERT_EQ(r.status, buchung::Rename::Done) << buchung::renameText(r).toStdString();
+  std::printf("renamed\n");
+  std::fflush(stdout);
+}
+
+// A bookings window booked on its account, and before it closed another workstation renamed the
+// account: the closing says the account was not found, that its totals could not be written and
+// who puts them right; the mark makes the next start (another workstation logged on, so no
+// table check) put the renamed account's totals right.
+TEST_F(SchoolTotalsRoad, TheBookingsWindowOfAnAccountRenamedElsewhereLeavesTheMark) {
+  const QString renamed = buchung::fullKey(etat::kontoKey("0200.5200", "Leitung"));
+  const Totals before = storedTotals(data(), kSchulleitung);
+  ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+  Totals afterClose;
+  QStringList boxes;
+  inLoop = [&](GuiStart& gui) {
+    DtaBuchung* bookings = nullptr;
+    bookOnSchulleitung(gui, bookings);
+    ASSERT_NE(bookings, nullptr);
+    auto renamer = test::startChildTest("TotalsRenameChild.RenameTheAccount", {{"VZ_ROAD_DATA", data()}});
+    ASSERT_TRUE(test::waitForOutput(*renamer, "renamed"));
+    EXPECT_TRUE(renamer->waitForFinished(60000));
+    m_ui.clear();
+    bookings->pshClose();
+    QApplication::processEvents();
+    afterClose = storedTotals(data(), renamed);
+    boxes = texts();
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(boxes.filter("Konto"),
+            QStringList{"Konto nicht gefunden!\r\nDas Konto 0200.5200 Schulleit. wurde inzwischen wohl an einem "
+                        "anderen Arbeitsplatz umbenannt oder gelöscht; seine Summen konnten nicht eingetragen "
+                        "werden.\r\nSie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
+                        "richtiggestellt."});
+  EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
+  EXPECT_EQ(afterClose, before) << "the renamed account's totals lack the booking";
+  const Totals truth = bookedTotals(data(), renamed);
+  ASSERT_EQ(truth.b, before.b + 471100);
+
+  auto second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+  ASSERT_TRUE(test::waitForOutput(*second, "ready"));
+  m_ui.clear();
+  Totals atStart;
+  inLoop = [&](GuiStart& gui) {
+    atStart = storedTotals(data(), renamed);
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  second->closeWriteChannel();
+  EXPECT_TRUE(second->waitForFinished(60000));
+  EXPECT_EQ(atStart, truth);
+  EXPECT_EQ(texts().filter("Konto 0200.5200 Leitung: Verbraucht").size(), 1) << texts().join('|').toStdString();
+  EXPECT_EQ(summenOffen(data()), std::nullopt);
+}
+
+// A mark the program did not write (a count at the top of the integers, zero, below zero, text,
+// nothing) with another workstation logged on: each next start mends the totals and takes it away.
+TEST_F(SchoolTotalsRoad, AMarkTheProgramDidNotWriteIsMendedByTheNextStart) {
+  auto second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
+  ASSERT_TRUE(test::waitForOutput(*second, "ready"));
+  const Totals truth = bookedTotals(data(), kSchulleitung);
+  for (const char* value : {"2147483647", "0", "-3", "abc", ""}) {
+    SCOPED_TRACE(value);
+    setTotals(data(), kSchulleitung, 1.0, 2.0);
+    ASSERT_TRUE(PrivateProfile(data() + "QXuser.INI").writeString("Etat", "SummenOffen", QString::fromLatin1(value)));
+    m_ui.clear();
+    Totals atStart;
+    inLoop = [&](GuiStart& gui) {
+      atStart = storedTotals(data(), kSchulleitung);
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+    EXPECT_EQ(atStart, truth);
+    EXPECT_EQ(texts().filter("Konto 0200.5200 Schulleit.: Verbraucht").size(), 1) << texts().join('|').toStdString();
+    EXPECT_EQ(PrivateProfile(data() + "QXuser.INI").readString(u"Etat", u"SummenOffen"), std::nullopt);
+  }
+  second->closeWriteChannel();
+  EXPECT_TRUE(second->waitForFinished(60000));
 }
 
 // QX2 logs on and is killed (no log-off) while QX1 runs: the restore its log-on refused runs in

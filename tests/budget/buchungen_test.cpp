@@ -385,15 +385,21 @@ TEST_F(Bookings, ClosingRefusalsLeaveTheTotals) {
               QStringList({"Die Summen des Kontos 2300.5204 Sport konnten im Moment nicht eingetragen werden: Das "
                            "Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\nSie werden "
                            "mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt."}));
-    EXPECT_EQ(summenOffen(m_school.data()), 1) << "the next start mends them";
+    EXPECT_TRUE(summenOffen(m_school.data())) << "the next start mends them";
   }
   EXPECT_EQ(account(kSport, u"B_BETR"), spent);
   m_window.reset();
-  // The account is gone (renamed elsewhere): said, and the window still closes.
+  // The account is gone (renamed elsewhere): said, marked, and the window still closes.
+  summenOffenErledigt(m_school.data(), summenOffen(m_school.data()));
+  ASSERT_FALSE(summenOffen(m_school.data()));
   m_school.ui.clear();
   open(QStringLiteral("2300.0000       Fehlt      "));
   m_window->pshClose();
-  EXPECT_EQ(m_school.texts(), QStringList({"Konto nicht gefunden!"}));
+  EXPECT_EQ(m_school.texts(),
+            QStringList({"Konto nicht gefunden!\r\nDas Konto 2300.0000 Fehlt wurde inzwischen wohl an einem anderen "
+                         "Arbeitsplatz umbenannt oder gelöscht; seine Summen konnten nicht eingetragen werden.\r\n"
+                         "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt."}));
+  EXPECT_TRUE(summenOffen(m_school.data()));
 }
 
 TEST_F(Bookings, RebookingFailuresWriteNothing) {
@@ -448,6 +454,72 @@ TEST_F(Bookings, RebookingFailuresWriteNothing) {
   other->unlock();
   m_window->pshClose();
   expectTables(model);
+}
+
+namespace {
+// On the window's bookings: once the booking has reached its new account, ETAT2.DBF is moved
+// aside (the bookings cannot be summed, so the new account's totals cannot be written) and the
+// write that would take the booking back is refused.
+class NoWayBackAfterTheMove : public db::RecordHook {
+ public:
+  explicit NoWayBackAfterTheMove(QString data) : m_data(std::move(data)) {}
+  bool beginChange(db::DbServer&, db::ChangeStage, ErrorInfo& error) override {
+    if (m_changes == 0) return true;
+    error.description = QStringLiteral("Schreiben verweigert");
+    return false;
+  }
+  bool recordChanged(db::DbServer&, const db::RecordChange&, ErrorInfo&) override {
+    if (++m_changes == 1) {
+      EXPECT_TRUE(QFile::rename(m_data + "ETAT2.DBF", m_data + "ETAT2.WEG"));
+    }
+    return true;
+  }
+  bool tableRebuilt(db::DbServer&, ErrorInfo&) override { return true; }
+  void putBack() { EXPECT_TRUE(QFile::rename(m_data + "ETAT2.WEG", m_data + "ETAT2.DBF")); }
+
+ private:
+  QString m_data;
+  int m_changes = 0;
+};
+}  // namespace
+
+// A rebooking that moved the booking but could write neither its new account's totals nor the
+// booking back: the box says it was moved and who puts the totals right, the mark tells the next
+// start, and its mend makes every account agree with its bookings.
+TEST_F(Bookings, ARebookingThatMovedButCouldNotWriteTheTargetsTotalsSaysSoAndLeavesTheMark) {
+  Model model = readModel();
+  const QString chemieSpent = account(kChemie, u"B_BETR");
+  open(kSport);
+  const std::uint32_t moved = m_window->buchungen()->recNo();
+  ASSERT_EQ(model[moved].konto, kSport);
+  NoWayBackAfterTheMove cut(m_school.data());
+  m_window->buchungen()->addRecordHook(&cut);
+  {
+    Dialogs d;
+    d.then<DlgKontoWahl>([](DlgKontoWahl& p) {
+      ASSERT_TRUE(test::goKonto(*p.konten(), kChemie));
+      p.pshOk();
+    });
+    m_window->pshUmbuchen();
+  }
+  m_window->buchungen()->removeRecordHook(&cut);
+  cut.putBack();
+  EXPECT_EQ(m_school.texts(),
+            QStringList({"Die Buchung wurde auf das Konto 2300.5202 Chemie umgebucht, aber die Summen dieses Kontos "
+                         "konnten nicht eingetragen werden.\r\nSie werden mit „Datenbanken überprüfen“ oder beim "
+                         "nächsten Programmstart richtiggestellt."}));
+  EXPECT_TRUE(summenOffen(m_school.data()));
+  EXPECT_EQ(readModel()[moved].konto, kChemie) << "read back: the booking is on Chemie";
+  EXPECT_EQ(account(kChemie, u"B_BETR"), chemieSpent) << "Chemie's totals are behind";
+  model[moved].konto = kChemie;
+
+  m_window->pshClose();  // Sport's own totals, as after every rebooking
+  m_school.ui.clear();
+  kontoSummenNachAbbruch(m_school.data(), false);  // the next start's mend
+  expectTables(model);
+  EXPECT_FALSE(summenOffen(m_school.data()));
+  ASSERT_EQ(m_school.texts().size(), 1);
+  EXPECT_TRUE(m_school.texts()[0].contains("Konto 2300.5202 Chemie: Verbraucht")) << m_school.texts()[0].toStdString();
 }
 
 TEST_F(Bookings, SortCycleSumAndDeleteOfTheLast) {

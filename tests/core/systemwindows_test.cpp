@@ -406,9 +406,11 @@ class FreeAccessSchoolTest : public FreeAccessTest {
     for (const QString& f : QDir(store.dataDir()).entryList(QDir::Files))
       QFile::setPermissions(store.dataDir() + f, QFile::ReadOwner | QFile::WriteOwner);
     // The school's tables keep dates as text; a table of the kind with a date field.
-    ASSERT_TRUE(db::DbServer::create(table("TERMINE.DBF"), {{"TERMIN", u'D', 8, 0}, {"ANLASS", u'C', 20, 0}}));
+    ASSERT_TRUE(db::DbServer::create(table("TERMINE.DBF"),
+                                     {{"TERMIN", u'D', 8, 0}, {"ANLASS", u'C', 20, 0}, {"NOTIZ", u'M', 10, 0}}));
     db::DbServer t(table("TERMINE.DBF"));
-    ASSERT_TRUE(t.appendRecord({{1, Date::fromYmd(2025, 5, 12)}, {2, QStringLiteral("Inventur")}}));
+    ASSERT_TRUE(t.appendRecord(
+        {{1, Date::fromYmd(2025, 5, 12)}, {2, QStringLiteral("Inventur")}, {3, QStringLiteral("Im Raum 12")}}));
   }
   QString table(const char* name) const { return store.dataDir() + QString::fromLatin1(name); }
   static QByteArray bytes(const QString& file) {
@@ -527,9 +529,12 @@ TEST_F(FreeAccessSchoolTest, WhatAFieldCannotHoldLeavesTheTableByteForByte) {
       {"TERMINE.DBF", "TERMIN", "120", "„120“ ist kein Datum."},
       {"TERMINE.DBF", "TERMIN", "30.02.2025", "ist kein Datum"},
       {"TERMINE.DBF", "TERMIN", "12.05.25.1", "TT.MM.JJJJ"},
+      {"TERMINE.DBF", "TERMIN", "12.05.202", "Das Jahr braucht vier Ziffern"},
+      {"TERMINE.DBF", "NOTIZ", QStringLiteral("Aula ✓"), "Zeichen, die das Feld NOTIZ nicht speichern kann"},
   };
+  const char* files[] = {"ETAT1.DBF", "ETAT3.DBF", "TERMINE.DBF", "TERMINE.FPT"};
   QMap<QString, QByteArray> before;
-  for (const char* t : {"ETAT1.DBF", "ETAT3.DBF", "TERMINE.DBF"}) before[t] = bytes(table(t));
+  for (const char* t : files) before[t] = bytes(table(t));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + c.field + " " + c.entry.toStdString());
     grid::DataBrowser* b = open(c.table);
@@ -544,7 +549,7 @@ TEST_F(FreeAccessSchoolTest, WhatAFieldCannotHoldLeavesTheTableByteForByte) {
     EXPECT_TRUE(b->server()->lockList().isEmpty());
     closeAll();
   }
-  for (const char* t : {"ETAT1.DBF", "ETAT3.DBF", "TERMINE.DBF"}) EXPECT_EQ(bytes(table(t)), before[t]) << t;
+  for (const char* t : files) EXPECT_EQ(bytes(table(t)), before[t]) << t;
 
   // What the fields hold lands.
   grid::DataBrowser* b = open("TERMINE.DBF");

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QProcess>
+#include <cstdio>
+
 #include "data/filecheck.h"
 #include "data/kontosummen.h"
 #include "data/records.h"
 #include "datatestutil.h"
+#include "platform/base/privateprofile.h"
 #include "platform/db/dbserver.h"
+#include "support/testsupport.h"
 
 using namespace vz;
 using namespace vz::datatest;
@@ -150,12 +157,15 @@ TEST(KontoSummen, TheMarkOfUnwrittenTotalsGoesOnlyWithEveryAccountInOrder) {
   DataDir dir;
   createAllTables(dir.path());
   fill(dir.path(), {{kSport, 100, 0, 100}, {kChemie, 500, 60, 440}}, {{kSport, 40}, {kChemie, 60}});
-  EXPECT_EQ(summenOffen(dir.path()), 0);
+  EXPECT_EQ(summenOffen(dir.path()), std::nullopt);
   ASSERT_TRUE(summenOffenMerken(dir.path()));
+  const std::optional<QString> first = summenOffen(dir.path());
   ASSERT_TRUE(summenOffenMerken(dir.path()));
-  EXPECT_EQ(summenOffen(dir.path()), 2);
-  summenOffenErledigt(dir.path(), 1);  // read before a third window's mark: it stays
-  EXPECT_EQ(summenOffen(dir.path()), 2);
+  const std::optional<QString> second = summenOffen(dir.path());
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second) << "each raise leaves a mark of its own";
+  summenOffenErledigt(dir.path(), first);  // read before the second window's mark: it stays
+  EXPECT_EQ(summenOffen(dir.path()), second);
 
   {
     db::DbServer other(dir.path("Etat1.dbf"), db::OpenOptions(db::ShareMode::Shared));
@@ -163,7 +173,7 @@ TEST(KontoSummen, TheMarkOfUnwrittenTotalsGoesOnlyWithEveryAccountInOrder) {
     ASSERT_TRUE(other.rLock());
     kontoSummenNachAbbruch(dir.path(), false);
   }
-  EXPECT_EQ(summenOffen(dir.path()), 2) << "the locked account is still wrong";
+  EXPECT_EQ(summenOffen(dir.path()), second) << "the locked account is still wrong";
   ASSERT_EQ(dir.ui().messages().size(), 1u);
   EXPECT_TRUE(dir.ui().messages()[0].text.startsWith(
       "Beim Schließen eines Buchungsfensters konnten die Summen seines Kontos nicht eingetragen werden.\r\n\r\n"
@@ -171,11 +181,88 @@ TEST(KontoSummen, TheMarkOfUnwrittenTotalsGoesOnlyWithEveryAccountInOrder) {
 
   dir.ui().clear();
   kontoSummenNachAbbruch(dir.path(), false);
-  EXPECT_EQ(summenOffen(dir.path()), 0);
+  EXPECT_EQ(summenOffen(dir.path()), std::nullopt);
   EXPECT_EQ(accounts(dir.path())[0], "2300.5204       Sport 40.00 60.00 01.02.2025");
 
   // The table check takes it away as well.
   ASSERT_TRUE(summenOffenMerken(dir.path()));
   ASSERT_TRUE(fileCheck(true));
-  EXPECT_EQ(summenOffen(dir.path()), 0);
+  EXPECT_EQ(summenOffen(dir.path()), std::nullopt);
+}
+
+// Another workstation that raises the mark on the parent's word ("r"), answering "raised <n>".
+TEST(KontoSummenChild, RaisesTheMark) {
+  const QString data = qEnvironmentVariable("VZ_MARK_DATA");
+  if (data.isEmpty()) GTEST_SKIP() << "runs as the other workstation of KontoSummen";
+  char c;
+  int n = 0;
+  while (::read(STDIN_FILENO, &c, 1) > 0) {
+    if (c != 'r') continue;
+    ASSERT_TRUE(summenOffenMerken(data));
+    std::printf("raised %d\n", ++n);
+    std::fflush(stdout);
+  }
+}
+
+// A slow mend read the mark; meanwhile another workstation raised it, a quicker mend found every
+// account in order and took it away, and the other workstation raised it again (a booking whose
+// totals are behind once more). The slow mend, done, takes nothing away: the newer mark stays
+// until a mend that saw it finds every account in order.
+TEST(KontoSummen, AMarkRaisedAgainAfterAQuickerMendOutlivesTheSlowMend) {
+  DataDir dir;
+  createAllTables(dir.path());
+  fill(dir.path(), {{kSport, 100, 40, 60}}, {{kSport, 40}});
+  auto other = test::startChildTest(QStringLiteral("KontoSummenChild.RaisesTheMark"), {{"VZ_MARK_DATA", dir.path()}});
+  int raised = 0;
+  const auto raise = [&] {
+    other->write("r");
+    return test::waitForOutput(*other, "raised " + QByteArray::number(++raised));
+  };
+
+  ASSERT_TRUE(raise());
+  const std::optional<QString> slow = summenOffen(dir.path());  // the slow mend's start
+  ASSERT_TRUE(slow);
+  ASSERT_TRUE(raise());
+  kontoSummenNachAbbruch(dir.path(), false);  // the quick mend: every account in order
+  ASSERT_EQ(summenOffen(dir.path()), std::nullopt);
+  ASSERT_TRUE(raise());
+  const std::optional<QString> newer = summenOffen(dir.path());
+  ASSERT_TRUE(newer);
+  summenOffenErledigt(dir.path(), slow);  // the slow mend, every account in order as it saw them
+  EXPECT_EQ(summenOffen(dir.path()), newer);
+
+  kontoSummenNachAbbruch(dir.path(), false);
+  EXPECT_EQ(summenOffen(dir.path()), std::nullopt);
+  EXPECT_TRUE(dir.ui().messages().empty());
+  other->closeWriteChannel();
+  EXPECT_TRUE(other->waitForFinished(60000));
+  EXPECT_EQ(other->exitCode(), 0);
+}
+
+// An entry the program did not write (a number at the top of the range, zero, below zero, text,
+// nothing) is a mark all the same: read without harm, raised past, and taken away by a mend
+// that puts the totals right.
+TEST(KontoSummen, AMarkTheProgramDidNotWriteIsMendedAndTakenAway) {
+  const char* values[] = {"2147483647", "9223372036854775807", "0", "-3", "abc", ""};
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    DataDir dir;
+    createAllTables(dir.path());
+    fill(dir.path(), {{kSport, 100, 0, 100}}, {{kSport, 40}});
+    PrivateProfile ini(dir.path("QXuser.INI"));
+    ASSERT_TRUE(ini.writeString("Etat", "SummenOffen", QString::fromLatin1(value)));
+    EXPECT_EQ(summenOffen(dir.path()), QString::fromLatin1(value));
+
+    // Raised past: another window's mark replaces it.
+    ASSERT_TRUE(summenOffenMerken(dir.path()));
+    const std::optional<QString> raised = summenOffen(dir.path());
+    ASSERT_TRUE(raised);
+    EXPECT_NE(raised, QString::fromLatin1(value));
+    ASSERT_TRUE(ini.writeString("Etat", "SummenOffen", QString::fromLatin1(value)));
+
+    kontoSummenNachAbbruch(dir.path(), false);
+    EXPECT_EQ(accounts(dir.path()), QStringList{"2300.5204       Sport 40.00 60.00 01.02.2025"});
+    EXPECT_EQ(summenOffen(dir.path()), std::nullopt);
+    EXPECT_EQ(ini.readString(u"Etat", u"SummenOffen"), std::nullopt) << "read back from the file";
+  }
 }

@@ -249,7 +249,19 @@ bool moreDecimalsThan(QStringView text, int decimals) {
   return std::any_of(beyond.begin(), beyond.end(), [](QChar c) { return c != u'0'; });
 }
 
+// The year of a date entry that ctod took: the digits after the last separator.
+bool fourDigitYear(QStringView text) {
+  const qsizetype last = std::max({text.lastIndexOf(u'.'), text.lastIndexOf(u'/'), text.lastIndexOf(u'-')});
+  return text.mid(last + 1).trimmed().size() == 4;
+}
+
 }  // namespace
+
+bool ServerModel::storable(const QString& text) const {
+  bool lossless = true;
+  (void)encode(m_server ? m_server->codePage() : CodePage::Ansi, text, &lossless);
+  return lossless;
+}
 
 bool ServerModel::toFieldValue(const GridColumn& column, const QVariant& value, int role, Value& out,
                                QString& why) const {
@@ -286,10 +298,14 @@ bool ServerModel::toFieldValue(const GridColumn& column, const QVariant& value, 
     }
     case u'D': {
       const Date date = ctod(shown);
+      const QString form = QStringLiteral("Das Feld %1 nimmt ein Datum in der Form TT.MM.JJJJ auf oder bleibt leer.");
       if (!shown.isEmpty() && date.isEmpty()) {
-        why = QStringLiteral(
-                  "„%1“ ist kein Datum.\r\nDas Feld %2 nimmt ein Datum in der Form TT.MM.JJJJ auf oder bleibt leer.")
-                  .arg(shown, field) +
+        why = QStringLiteral("„%1“ ist kein Datum.\r\n").arg(shown) + form.arg(field) + kOldValueStays;
+        return false;
+      }
+      // "12.05.202" would be the year 202, "1.4.25" a century guessed: the year is written whole.
+      if (!date.isEmpty() && !fourDigitYear(shown)) {
+        why = QStringLiteral("„%1“ ist kein Datum: Das Jahr braucht vier Ziffern.\r\n").arg(shown) + form.arg(field) +
               kOldValueStays;
         return false;
       }
@@ -314,12 +330,16 @@ bool ServerModel::toFieldValue(const GridColumn& column, const QVariant& value, 
       return true;
     }
     case u'M':
+      // A memo is stored in the table's code page as well: a sign it lacks would become "?".
+      if (!storable(text)) {
+        why = QStringLiteral("Der Text enthält Zeichen, die das Feld %1 nicht speichern kann.").arg(field) +
+              kOldValueStays;
+        return false;
+      }
       out = text;
       return true;
     default: {
-      bool lossless = true;
-      const QByteArray bytes = encode(m_server ? m_server->codePage() : CodePage::Ansi, text, &lossless);
-      if (!lossless) {
+      if (!storable(text)) {
         why = QStringLiteral("Der Text enthält Zeichen, die das Feld %1 nicht speichern kann.").arg(field) +
               kOldValueStays;
         return false;

@@ -115,6 +115,8 @@ class ServerModel : public QAbstractTableModel {
   void relayout();
   // The value a cell's entry gives its field; false with the reason when the field cannot hold it.
   bool toFieldValue(const GridColumn& column, const QVariant& value, int role, Value& out, QString& why) const;
+  // Whether the text survives the table's code page (a sign it lacks would be stored as "?").
+  bool storable(const QString& text) const;
 
   QPointer<db::DbServer> m_server;
   QList<GridColumn> m_columns;

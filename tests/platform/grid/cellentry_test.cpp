@@ -20,12 +20,17 @@ struct CellEntry : ::testing::Test {
                                             {"BETRAG", u'N', 7, 2},
                                             {"ZAHL", u'N', 2, 0},
                                             {"DATUM", u'D', 8, 0},
-                                            {"AKTIV", u'L', 1, 0}}));
+                                            {"AKTIV", u'L', 1, 0},
+                                            {"NOTIZ", u'M', 10, 0}}));
     {
       db::DbServer t(path);
       for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(t.appendRecord(
-            {{1, QStringLiteral("Kreide")}, {2, 1234.5}, {3, 7.0}, {4, Date::fromYmd(2025, 3, 14)}, {5, true}}));
+        ASSERT_TRUE(t.appendRecord({{1, QStringLiteral("Kreide")},
+                                    {2, 1234.5},
+                                    {3, 7.0},
+                                    {4, Date::fromYmd(2025, 3, 14)},
+                                    {5, true},
+                                    {6, QStringLiteral("Für Raum 12")}}));
     }
     ASSERT_TRUE(server.open(path));
     server.goTop();
@@ -34,9 +39,14 @@ struct CellEntry : ::testing::Test {
     QObject::connect(&model, &grid::ServerModel::valueRefused, [this](const QString& t) { refusals << t; });
     QObject::connect(&model, &grid::ServerModel::lockRefused, [this] { refusals << QStringLiteral("gesperrt"); });
   }
+  // The table and its memo file.
   QByteArray bytes() const {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray all;
+    for (const QString& file : {path, dir.filePath("werte.fpt")}) {
+      QFile f(file);
+      all += f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("fehlt");
+    }
+    return all;
   }
   QModelIndex cell(int row, const char* field) const {
     return model.index(row, model.columnIndex(QString::fromLatin1(field)));
@@ -76,11 +86,17 @@ TEST_F(CellEntry, WhatAFieldCannotHoldIsRefusedAndNothingIsWritten) {
       {"DATUM", "14.13.2025", "ist kein Datum"},
       {"DATUM", "14.03.2025x", "ist kein Datum"},
       {"DATUM", "Montag", "TT.MM.JJJJ"},
+      {"DATUM", "12.05.202", "„12.05.202“ ist kein Datum: Das Jahr braucht vier Ziffern."},  // not the year 202
+      {"DATUM", "12.05.2", "Das Jahr braucht vier Ziffern"},
+      {"DATUM", "1.4.25", "Das Jahr braucht vier Ziffern"},  // no century guessed
+      {"DATUM", "12.05.20255", "ist kein Datum"},
       {"AKTIV", "X", "„X“ ist kein logischer Wert."},
       {"AKTIV", "", "nur T, J oder Y (wahr) und F oder N (falsch)"},
       {"AKTIV", "Ja bitte", "kein logischer Wert"},
       {"NAME", "Tafelkreide", "Der Text ist 11 Zeichen lang; das Feld NAME nimmt höchstens 8 Zeichen auf."},
       {"NAME", QStringLiteral("Ω-Kreide"), "Zeichen, die das Feld NAME nicht speichern kann"},
+      {"NOTIZ", QStringLiteral("Für Raum Ω"), "Zeichen, die das Feld NOTIZ nicht speichern kann"},  // not "?"
+      {"NOTIZ", QStringLiteral("Kreide ✓"), "Zeichen, die das Feld NOTIZ nicht speichern kann"},
   };
   const QByteArray before = bytes();
   for (const Case& c : cases) {
@@ -111,7 +127,8 @@ TEST_F(CellEntry, WhatAFieldHoldsLandsUnderTheLockAndAnUnchangedEntryWritesNothi
       {"ZAHL", "1,0", 1.0},
       {"ZAHL", "-9", -9.0},
       {"DATUM", "29.02.2024", Date::fromYmd(2024, 2, 29)},
-      {"DATUM", "1.4.25", Date::fromYmd(2025, 4, 1)},
+      {"DATUM", "1.4.2025", Date::fromYmd(2025, 4, 1)},
+      {"DATUM", "12.05.0202", Date::fromYmd(202, 5, 12)},  // the year as written
       {"DATUM", "", Date()},
       {"AKTIV", "n", false},
       {"AKTIV", ".T.", true},
@@ -120,6 +137,8 @@ TEST_F(CellEntry, WhatAFieldHoldsLandsUnderTheLockAndAnUnchangedEntryWritesNothi
       {"NAME", "Schwamm ", "Schwamm "},
       {"NAME", "", "        "},
       {"NAME", QStringLiteral("Größe"), QStringLiteral("Größe   ")},
+      {"NOTIZ", QStringLiteral("Maße: 2×3 m, 5 €"), QStringLiteral("Maße: 2×3 m, 5 €")},
+      {"NOTIZ", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.entry.toStdString());
