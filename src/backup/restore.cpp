@@ -348,6 +348,8 @@ bool restoreZip(gui::ShellWindow& shell) {
     utlMessageAlert(
         QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
         kFehler);
+    // Files that could not be put back are on disk all the same: the program works in their year.
+    shell.runCommand(u"JAHRABGLEICH");
     return false;
   }
   const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") + out.doneLines();
@@ -355,6 +357,8 @@ bool restoreZip(gui::ShellWindow& shell) {
     utlMessageAlert(done, kFehler);
   else
     utlMessageInfo(done);
+  // The program works in the year of the restored tables from here on.
+  shell.runCommand(u"JAHRABGLEICH");
   const QuietCleanReport oneBox;
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");
