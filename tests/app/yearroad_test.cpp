@@ -53,7 +53,9 @@ void setYears(const QString& data, const QString& active) {
   ASSERT_TRUE(jahr.used());
   jahr.setDeletedHidden(false);
   for (jahr.goTop(); !jahr.eof(); jahr.skip()) {
-    if (jahr.fieldGet(u"JAHR").toString().trimmed() == "2024") ASSERT_TRUE(jahr.fieldPut(u"JAHR", QString("2001")));
+    if (jahr.fieldGet(u"JAHR").toString().trimmed() == "2024") {
+      ASSERT_TRUE(jahr.fieldPut(u"JAHR", QString("2001")));
+    }
     ASSERT_TRUE(jahr.fieldPut(u"AKTIV", jahr.fieldGet(u"JAHR").toString().trimmed() == active));
   }
 }
@@ -71,6 +73,8 @@ void closeWindows(GuiStart& gui) {
   std::reverse(windows.begin(), windows.end());
   for (QMdiSubWindow* s : windows) s->close();
   QApplication::processEvents();
+  // Gone for good, as when the main loop runs again: the year items count open windows.
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Where the program names the year it works in.
@@ -243,7 +247,7 @@ class YearRoad : public test::AppRoot {
   void switchTo(GuiStart& gui, const QString& year) {
     chooseYear = year;
     gui.shell()->menu()->action(menuid::kJahrWahl)->trigger();
-    ASSERT_EQ(globalText("CRECHNUNGSJAHR"), year);
+    ASSERT_EQ(globalText("CRECHNUNGSJAHR"), year) << texts().join('|').toStdString();
   }
 
   QStringList texts() const {
@@ -306,14 +310,14 @@ TEST_F(YearRoad, EveryRoadThatPutsOtherTablesInPlaceWorksInTheirYear) {
               for (const QString& f : QDir(data()).entryList(QDir::Files))
                 ASSERT_TRUE(QFile::copy(data() + f, v3Slot + f));
               test::writeFile(v3Slot + "__BACKUP.QXK", "13.12.202614:05:09E");
-              QDir().mkpath(diskette);
-              const QString set = appData() + "/satz.zip";
-              ASSERT_TRUE(zip::folderZip(data(), set, QString()).ok());
-              ASSERT_TRUE(QFile::copy(set, diskette + "QXK_20261213.001"));
-              test::writeFile(diskette + QString("Disk1_%1_.001").arg(QFileInfo(set).size()), "");
               QDir().mkpath(peer);
               for (const QString& f : QDir(data()).entryList({"*.DBF", "*.CDX"}, QDir::Files))
                 ASSERT_TRUE(QFile::copy(data() + f, peer + f));
+              QDir().mkpath(diskette);
+              const QString set = appData() + "/satz.zip";
+              ASSERT_TRUE(zip::folderZip(peer, set, QString()).ok());
+              ASSERT_TRUE(QFile::copy(set, diskette + "QXK_20261213.001"));
+              test::writeFile(diskette + QString("Disk1_%1_.001").arg(QFileInfo(set).size()), "");
 
               for (const Road& road : roads) {
                 switchTo(gui, "2025");
