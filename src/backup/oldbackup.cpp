@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -229,6 +230,7 @@ bool restoreZipVers3(gui::ShellWindow& shell, const QString& drive) {
     utlMessageAlert(
         QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
         kOldFehler);
+    shell.runCommand(u"JAHRABGLEICH");  // the year of the files that stay
     return false;
   }
   utlMessageInfo(QStringLiteral("Restore erfolgreich beendet!") + out.doneLines());
@@ -282,11 +284,14 @@ int restoreDisk(gui::ShellWindow& shell) {
     utlMessageInfo(QStringLiteral("Abbruch"));
   else
     utlMessageStop(restoreDiskErrorText(result));
-  // The live data change only on success, so only then is there anything to take up.
+  // The live data change only on success, so only then is there anything to take up; after a
+  // failure the program still works in the year of the files that stay.
   if (result > 0) {
     const QuietCleanReport oneBox;
     shell.runCommand(u"JAHRSETZEN");
     shell.runCommand(u"REORGANISATION");
+  } else {
+    shell.runCommand(u"JAHRABGLEICH");
   }
   return result;
 }
@@ -648,6 +653,8 @@ bool restore2(gui::ShellWindow& shell) {
   // it worked, and their old indexes go with them.
   int nrLaenge = 0;
   bool copyFailed = false;
+  // However it ends, the program works in the year of the tables then on disk.
+  const auto yearOnDisk = qScopeGuard([&shell] { shell.runCommand(u"JAHRABGLEICH"); });
   QStringList indexes;
   for (const char* table : kTables18)
     indexes << QFileInfo(QString::fromLatin1(table)).completeBaseName() + QStringLiteral(".CDX");

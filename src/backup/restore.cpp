@@ -350,6 +350,8 @@ bool restoreZip(gui::ShellWindow& shell) {
     utlMessageAlert(
         QStringLiteral("Die Sicherheitskopie konnte nicht eingelesen werden.\r\n") + out.error + out.unchangedLine(),
         kRestoreFehler);
+    // Files that could not be put back are on disk all the same: the program works in their year.
+    shell.runCommand(u"JAHRABGLEICH");
     return false;
   }
   const QString done = QStringLiteral("Sicherheitskopie wurde eingelesen.") + out.doneLines();
@@ -357,6 +359,8 @@ bool restoreZip(gui::ShellWindow& shell) {
     utlMessageAlert(done, kRestoreFehler);
   else
     utlMessageInfo(done);
+  // The program works in the year of the restored tables from here on.
+  shell.runCommand(u"JAHRABGLEICH");
   const QuietCleanReport oneBox;
   shell.runCommand(u"FILECHECK");
   shell.runCommand(u"REORGANISATION");

@@ -44,6 +44,16 @@ bool createJahr(const QString& path) {
 
 }  // namespace
 
+QString jahrAngabe(const QString& year) {
+  const QString known = jahre::jahrText(year);
+  return known.isEmpty() ? kKeinJahr : QStringLiteral("Jahr ") + known;
+}
+
+QString jahrImMenue(const QString& year) {
+  const QString known = jahre::jahrText(year);
+  return known.isEmpty() ? kKeinJahr : known;
+}
+
 QString getRechnungsJahr() {
   if (!pathExists(jahrPath())) return {};
   db::DbServer jahr(jahrPath(), db::OpenOptions(db::ShareMode::Shared));

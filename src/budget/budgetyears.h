@@ -18,6 +18,13 @@ inline constexpr const char* kJahrTable = "Jahr.dbf";
 // do not count); empty when there is none or the table is missing.
 QString getRechnungsJahr();
 
+// What a caption shows for the active year: "Jahr 2025"; for an empty or unreadable year the
+// words that no year is active, so that no title or menu item ends in a bare "Jahr".
+inline const QString kKeinJahr = QStringLiteral("(kein Rechnungsjahr aktiv)");
+QString jahrAngabe(const QString& year);
+// The year as the menu's captions show it: the four digits, else kKeinJahr.
+QString jahrImMenue(const QString& year);
+
 // The start-up check of the only logged-on workstation: when "Jahr.dbf" holds no record (records
 // marked deleted do not count) the current calendar year becomes the active year, and the live
 // accounts and bookings are copied to that year's copies when these are missing. A missing

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "budget/budgetyears.h"
 #include "budget/etatkonten.h"
 #include "controls/datesle.h"
 #include "controls/slestandard.h"
@@ -27,12 +28,13 @@ DlgNeuBuchung::DlgNeuBuchung(QWidget* owner, const QString& filterText)
   m_betrag->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *-?[0-9.]{0,9}(,[0-9]{0,2})?$")), m_betrag));
   m_betrag->setTextLimit(12);
-  const int year = globalText("CRECHNUNGSJAHR").trimmed().toInt();
+  const int year = jahre::jahrText(globalText("CRECHNUNGSJAHR")).toInt();
   setWindowTitle(QStringLiteral("Neue Buchung: Konto ") + filterText.mid(7));
   m_buchDatum->setValue(Date::today());
   if (m_lieferant->count() > 0) m_lieferant->setCurrentIndex(0);
   control(u"PSHSTANDARD")->asWidget()->setEnabled(bool(standardPicker()));
-  control(u"CURRENCY")->setText(year <= 2001 ? QStringLiteral("(DM)") : QStringLiteral("(Euro)"));
+  // An amount is labelled DM only for a year known to be before the euro.
+  control(u"CURRENCY")->setText(year > 0 && year <= 2001 ? QStringLiteral("(DM)") : QStringLiteral("(Euro)"));
 }
 
 void DlgNeuBuchung::postInit() { m_buchDatum->setFocus(); }

@@ -196,8 +196,8 @@ void DtaEtat::pshBuchen() {
     m_bookings.removeAll(window);
     updateCloseButton();
   });
-  window->setWindowTitle(QStringLiteral("Buchungen:  ") + key + QStringLiteral("  Jahr ") +
-                         globalText("CRECHNUNGSJAHR"));
+  window->setWindowTitle(QStringLiteral("Buchungen:  ") + key + QStringLiteral("  ") +
+                         jahrAngabe(globalText("CRECHNUNGSJAHR")));
   if (auto* form = qobject_cast<gui::FormWindow*>(window))
     form->showWindow(getScreenX() < 1024 ? gui::FormWindow::ShowState::Maximized : gui::FormWindow::ShowState::Normal);
   else

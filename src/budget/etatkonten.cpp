@@ -88,7 +88,8 @@ db::Predicate buchungsFilter(const QString& key) {
   return db::Predicate::equals(QStringLiteral("Konto"), key.leftJustified(kKontoLength, u' ').left(kKontoLength));
 }
 
-QString waehrung(int year) { return year < 2002 ? QStringLiteral(" DM") : QStringLiteral(" EU"); }
+// DM only for a year known to be before the euro; amounts of an unknown year are the current euros.
+QString waehrung(int year) { return year > 0 && year < 2002 ? QStringLiteral(" DM") : QStringLiteral(" EU"); }
 
 Summen summen(db::DbServer& server) {
   Summen s;

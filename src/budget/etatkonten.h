@@ -35,7 +35,7 @@ db::Predicate kontoSelektion(const QString& wahl, const QString& key);
 // The bookings of one account: "Konto=='" + key + "'" (the key padded to 27 characters).
 db::Predicate buchungsFilter(const QString& key);
 
-// " DM" for a budget year up to 2001, " EU" from 2002 on.
+// " DM" for a budget year up to 2001, " EU" from 2002 on and for an unknown year (0).
 QString waehrung(int year);
 
 struct Summen {

@@ -45,6 +45,8 @@ void registerJournalCommands(gui::CommandRegistry& r, const JournalServices& ser
   r.add(QStringLiteral("JAHRKILL"),
         [services](gui::ShellWindow& shell) { jahrKill(&shell, umgebung(shell, services)); });
   r.add(QStringLiteral("JAHRSETZEN"), [services](gui::ShellWindow& shell) { jahrSetzen(umgebung(shell, services)); });
+  r.add(QStringLiteral("JAHRABGLEICH"),
+        [services](gui::ShellWindow& shell) { jahrAbgleichen(umgebung(shell, services)); });
 }
 
 }  // namespace vz::budget

@@ -35,7 +35,7 @@ struct JournalServices {
 };
 
 // The journal "DTAJOURNAL", the suppliers window "DTALIEFERANT", the year commands JAHRNEU,
-// JAHRWAHL, JAHRKILL, JAHRSETZEN and the year list "dlgKillJahr_vo".
+// JAHRWAHL, JAHRKILL, JAHRSETZEN, JAHRABGLEICH and the year list "dlgKillJahr_vo".
 void registerJournalCommands(gui::CommandRegistry& registry, const JournalServices& services);
 
 }  // namespace vz::budget

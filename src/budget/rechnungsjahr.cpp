@@ -151,11 +151,32 @@ void jahrKill(QWidget* owner, const JahrUmgebung& u) {
   utlMessageInfo(QStringLiteral("Das Rechnungsjahr ") + year + QStringLiteral(" wurde gelöscht!"), kHinweis);
 }
 
+namespace {
+
+enum class Hinweis { Immer, WennGeaendert };
+
+// The year of the tables on disk becomes the program's; the notice names it (or says there is
+// none).
+void jahrVonPlatte(const JahrUmgebung& u, Hinweis hinweis) {
+  const QString before = jahre::jahrText(globalText("CRECHNUNGSJAHR"));
+  const QString year = jahre::jahrText(getRechnungsJahr());
+  menuAnew(u);
+  if (hinweis == Hinweis::WennGeaendert && year == before) return;
+  utlMessageInfo(year.isEmpty() ? QStringLiteral("In den Daten ist kein Rechnungsjahr aktiv.")
+                                : QStringLiteral("Das Rechnungsjahr ") + year + QStringLiteral(" wurde aktiviert."),
+                 kHinweis);
+}
+
+}  // namespace
+
 void jahrSetzen(const JahrUmgebung& u) {
   VZ_TRACE();
-  const QString year = getRechnungsJahr();
-  menuAnew(u);
-  utlMessageInfo(QStringLiteral("Das Rechnungsjahr ") + year + QStringLiteral(" wurde aktiviert."), kHinweis);
+  jahrVonPlatte(u, Hinweis::Immer);
+}
+
+void jahrAbgleichen(const JahrUmgebung& u) {
+  VZ_TRACE();
+  jahrVonPlatte(u, Hinweis::WennGeaendert);
 }
 
 }  // namespace vz

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "budget/budgetyears.h"
+
 namespace vz {
 namespace {
 
@@ -190,8 +192,8 @@ QString ribbonPictureName(int picture) {
   }
 }
 
-QString etatMenuCaption(const QString& year) { return QStringLiteral("&Etat   \t") + year; }
+QString etatMenuCaption(const QString& year) { return QStringLiteral("&Etat   \t") + jahrImMenue(year); }
 
-QString journalMenuCaption(const QString& year) { return QStringLiteral("&Buchungsjournal   \t") + year; }
+QString journalMenuCaption(const QString& year) { return QStringLiteral("&Buchungsjournal   \t") + jahrImMenue(year); }
 
 }  // namespace vz

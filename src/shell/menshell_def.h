@@ -69,7 +69,8 @@ inline constexpr int kReorganisation = 25446;
 inline constexpr int kFileCheck = 25447;
 }  // namespace menuid
 
-// The captions the shell gives the budget and journal items for the active year.
+// The captions the shell gives the budget and journal items for the active year (for none, the
+// words that no year is active).
 QString etatMenuCaption(const QString& year);
 QString journalMenuCaption(const QString& year);
 

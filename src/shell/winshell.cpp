@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QStorageInfo>
 
+#include "budget/budgetyears.h"
 #include "core/calltrace.h"
 #include "controls/desktop.h"
 #include "shell/dlgshowpatches.h"
@@ -176,14 +177,14 @@ void WinShell::showEtat(QWidget* w) {
   openYearWindow(w);
   const double open = getGlobal(Symbol(QStringLiteral("ETATOPEN"))).toNumber();
   addGlobal(Symbol(QStringLiteral("ETATOPEN")), qMax(0.0, open) + 1);
-  w->setWindowTitle(QStringLiteral("Etat-Verwaltung  Jahr ") + globalText("CRECHNUNGSJAHR"));
+  w->setWindowTitle(QStringLiteral("Etat-Verwaltung  ") + jahrAngabe(globalText("CRECHNUNGSJAHR")));
   showByScreenRule(w);
 }
 
 void WinShell::showJournal(QWidget* w) {
   VZ_TRACE();
   openYearWindow(w);
-  w->setWindowTitle(QStringLiteral("Buchungs-Journal  Jahr ") + globalText("CRECHNUNGSJAHR"));
+  w->setWindowTitle(QStringLiteral("Buchungs-Journal  ") + jahrAngabe(globalText("CRECHNUNGSJAHR")));
   showByScreenRule(w);
 }
 

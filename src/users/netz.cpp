@@ -130,6 +130,8 @@ void Netz::pshOk() {
     utlMessageInfo(QStringLiteral("Einstellungen wurden gespeichert!"), QStringLiteral("Hinweis"));
     endDialog(1);
     announce(target);
+    // The tables there are another set: the program works in their year.
+    if (auto* shell = qobject_cast<gui::ShellWindow*>(owner())) shell->runCommand(u"JAHRABGLEICH");
     return;
   }
   if (!peerChanged) endDialog(1);

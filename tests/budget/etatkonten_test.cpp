@@ -140,6 +140,7 @@ TEST_F(Konten, TotalsFollowTheFilterAndKeepThePosition) {
   EXPECT_EQ(etat::summenText(sport, 2001), QString(lines2002).replace(" EU", " DM"));
   EXPECT_EQ(etat::waehrung(1999), " DM");
   EXPECT_EQ(etat::waehrung(2025), " EU");
+  EXPECT_EQ(etat::waehrung(0), " EU");  // no known year
 }
 
 TEST_F(Konten, SearchIsAPrefixMatchIgnoringCase) {

@@ -316,10 +316,12 @@ TEST_F(EtatWindow, BookingsOfAnEmptyTable) {
 
 TEST_F(EtatWindow, NewBookingThroughTheDialog) {
   const QString filter = etat::buchungsFilter("2300.5202       Chemie").text();
-  for (const auto& [year, currency] : {std::pair{"2001", "(DM)"}, std::pair{"2002", "(Euro)"}}) {
+  // A year that is not known is no year before the euro.
+  for (const auto& [year, currency] :
+       {std::pair{"2001", "(DM)"}, std::pair{"2002", "(Euro)"}, std::pair{"", "(Euro)"}, std::pair{"20x1", "(Euro)"}}) {
     setGlobal(Symbol("CRECHNUNGSJAHR"), QString::fromLatin1(year));
     DlgNeuBuchung d(nullptr, filter);
-    EXPECT_EQ(d.control(u"CURRENCY")->text(), currency);
+    EXPECT_EQ(d.control(u"CURRENCY")->text(), currency) << year;
   }
   DlgNeuBuchung d(nullptr, filter);
   EXPECT_EQ(d.windowTitle(), "Neue Buchung: Konto '2300.5202       Chemie     '");

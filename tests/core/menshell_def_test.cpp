@@ -65,6 +65,7 @@ TEST(MenShellDef, EntriesAsTheShellAndStartUpUseThem) {
   EXPECT_EQ(windowClasses, (std::set<QString>{"SETUP", "BENUTZERINFO", "NETZ"}));
   EXPECT_EQ(etatMenuCaption(QStringLiteral("2014")), "&Etat   \t2014");
   EXPECT_EQ(journalMenuCaption(QStringLiteral("2014")), "&Buchungsjournal   \t2014");
+  EXPECT_EQ(etatMenuCaption(QString()), "&Etat   \t(kein Rechnungsjahr aktiv)");
 }
 
 TEST(MenShellDef, AcceleratorsToolbarAndPicturesPointAtItems) {
