@@ -47,11 +47,12 @@ bool isOkName(const QString& name) {
   return false;
 }
 
-// The first control in the tab order that is not a push button, when the user types into it;
-// nullptr otherwise (a list or a choice comes first, or nothing does).
-QWidget* firstTypingField(const QWidget* dialog) {
+// The first control in the tab order that is not a push button, when the user types into it or
+// chooses from it (a list, a combo box); nullptr otherwise (a text to read comes first, or nothing).
+QWidget* firstWorkControl(const QWidget* dialog) {
   for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain())
-    if (isTabStop(w, dialog) && !qobject_cast<QPushButton*>(w)) return isTypingField(w) ? w : nullptr;
+    if (isTabStop(w, dialog) && !qobject_cast<QPushButton*>(w))
+      return isTypingField(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) ? w : nullptr;
   return nullptr;
 }
 
@@ -81,7 +82,7 @@ class DialogKeys : public QObject {
     if (e->type() == QEvent::Show) {
       QWidget* focus = ownerOfPart(m_dialog->focusWidget(), m_dialog);
       if (!(focus && isTabStop(focus, m_dialog) && !qobject_cast<QPushButton*>(focus)))
-        if (QWidget* first = firstTypingField(m_dialog)) first->setFocus(Qt::TabFocusReason);
+        if (QWidget* first = firstWorkControl(m_dialog)) first->setFocus(Qt::TabFocusReason);
     } else if (e->type() == QEvent::KeyPress) {
       // Enter that a field passed on to the dialog.
       if (isEnterKey(static_cast<QKeyEvent*>(e)) && enterIn(m_dialog, m_dialog->focusWidget())) return true;

@@ -8,10 +8,10 @@ namespace vz::gui {
 class DialogWindow;
 
 // Where the keys a user types in a dialog go. A dialog opens with the focus in the field the user
-// types into first, unless it put the focus on a control of its own (a button is none: digits
-// would go nowhere and Enter would press it). Enter in the last field the user types into
-// confirms the dialog as its OK button does; in any other field the field does what it does
-// with Enter (the standard fields move to the next control).
+// types into (or the list he chooses from) first, unless it put the focus on a control of its own (a button is none:
+// digits would go nowhere and Enter would press it). Enter in the last field the user types into confirms the dialog as
+// its OK button does; in any other field the field does what it does with Enter (the standard fields move to the next
+// control).
 
 // Installs that behaviour on a dialog; every DialogWindow does so itself.
 void watchDialogKeys(DialogWindow* dialog);
