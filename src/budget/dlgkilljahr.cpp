@@ -10,7 +10,8 @@ namespace vz {
 DlgKillJahr::DlgKillJahr(QWidget* owner)
     : DlgWindow(owner, u"dlgKillJahr_vo"), m_list(control<gui::ListBox>(u"LBJAHR")) {
   for (const QString& year : getJahr()) m_list->addItem(year);
-  m_list->setCurrentRow(-1);
+  // The list opens on its first year: what it shows as current is what OK and Enter take.
+  m_list->selectItem(m_list->itemCount() > 0 ? 0 : -1);
   gui::addHelpKey(this, QStringLiteral("Rechnungsjahr"));
   // A click chooses; the arrow keys only move the selection.
   connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -21,8 +22,10 @@ DlgKillJahr::DlgKillJahr(QWidget* owner)
 QStringList DlgKillJahr::getJahr() { return jahre::inaktiveJahre(dataDirectory()); }
 
 QString DlgKillJahr::jahr() const {
-  if (m_list->selectedItems().isEmpty()) return {};
-  return m_list->currentItemText();
+  if (!m_list->selectedItems().isEmpty()) return m_list->currentItemText();
+  // A selection the user took back (Ctrl and a click) leaves the item the list shows as current.
+  const QListWidgetItem* current = m_list->currentItem();
+  return current ? current->text() : QString();
 }
 
 void DlgKillJahr::listBoxClick(const gui::ControlEvent&) {

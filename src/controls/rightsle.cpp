@@ -17,6 +17,7 @@
 #include "controls/qtkeys.h"
 #include "controls/wmbitmapbutton.h"
 #include "platform/base/picture.h"
+#include "platform/gui/dialogkeys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/textbox.h"
 #include "platform/gui/window.h"
@@ -273,6 +274,7 @@ bool RightSle::dispatch(QEvent* e) {
       switch (k->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+          if (gui::enterInDialogField(this)) return true;
           QTimer::singleShot(0, this, [this] {
             if (hasFocus()) focusNextPrevChild(true);
           });

@@ -13,6 +13,7 @@
 #include "controls/ownerproperty.h"
 #include "controls/qtkeys.h"
 #include "platform/db/dbserver.h"
+#include "platform/gui/dialogkeys.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/window.h"
 
@@ -145,7 +146,8 @@ bool SleStandard::dispatch(QEvent* e) {
           return false;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-          postFocusMove(true);
+          // The last field of a dialog confirms it; any other moves on.
+          if (!gui::enterInDialogField(this)) postFocusMove(true);
           return true;
         default:
           return false;

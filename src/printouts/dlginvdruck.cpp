@@ -41,7 +41,7 @@ bool DlgWert::eventFilter(QObject* watched, QEvent* event) {
     const auto* k = static_cast<const QKeyEvent*>(event);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
         (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      pshOk();
+      control<gui::PushButton>(u"PSHOK")->click();
       return true;
     }
   }

@@ -52,7 +52,7 @@ bool DlgPasswort::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == m_user || watched == m_password)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ok->isEnabled()) {
-      pshOk();
+      m_ok->click();
       return true;
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include "backup/dlgkopierziel.h"
 #include "backup/dlgrestore.h"
 #include "budget/buchungen.h"
+#include "budget/dlgbetrag.h"
+#include "budget/dlgkilljahr.h"
 #include "budget/dlgneubuchung.h"
 #include "budget/dtabuchung.h"
 #include "budget/dtaetat.h"
@@ -39,6 +42,8 @@
 #include "platform/db/dbserver.h"
 #include "platform/db/lockretry.h"
 #include "platform/base/picture.h"
+#include "platform/grid/databrowser.h"
+#include "platform/gui/control.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "platform/gui/menu.h"
@@ -83,6 +88,7 @@ class GuiStartTest : public test::AppRoot {
   // Answers a dialog of the start and notes which one it was.
   int answer(gui::DialogWindow& d) {
     return test::runModal(d, [this, &d] {
+      if (script && script(d)) return;
       if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
         shown << "Hinweis";
         notice->pshOk();
@@ -94,7 +100,10 @@ class GuiStartTest : public test::AppRoot {
         if (!firstPassword) return first->pshCancel();
         type(*first, "SLEPWNEU", *firstPassword);
         type(*first, "SLEPWNEU2", *firstPassword);
-        first->pshOk();
+        if (firstByEnter)
+          QTest::keyClick(first->control(u"SLEPWNEU2")->asWidget(), Qt::Key_Return);
+        else
+          first->pshOk();
       } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
         shown << "Kopierziel " + target->zielDisk();
         target->pshOk();
@@ -173,6 +182,9 @@ class GuiStartTest : public test::AppRoot {
   QString data() const { return root() + "001/Daten/"; }
 
   std::optional<QString> firstPassword = QStringLiteral("Schule1");
+  bool firstByEnter = false;  // the first password confirmed with Enter in its second field
+  // Answers a dialog before the script above does; false leaves it to that script.
+  std::function<bool(gui::DialogWindow&)> script;
   QStringList typed = {"Schule1"};
   std::optional<qint64> freeBytes;
   bool ownFolder = false;  // the restore dialog takes "Pfad zur Sicherheitskopie selbst bestimmen"
@@ -1311,4 +1323,124 @@ TEST_F(SchoolBackupRoad, RestoreAfterTheOtherWorkstationWasKilled) {
             "Absturz).\r\n\r\nDiese Anmeldung wurde gelöscht.");
   EXPECT_TRUE(restored.contains("Sicherheitskopie wurde eingelesen.")) << restored.join('|').toStdString();
   EXPECT_EQ(tablesRestored, tablesAtBackup);
+}
+
+namespace {
+
+// Where the keys of a user who types at once go: into the field the dialog shows the focus in.
+QWidget* typeIntoFocus(const QString& text) {
+  QApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  if (focus) QTest::keyClicks(focus, text);
+  return focus;
+}
+
+// Enter into the focus, then the focus moves it posts.
+void enterIntoFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus) QTest::keyClick(focus, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+QString nameOf(const QWidget* w) {
+  const auto* c = dynamic_cast<const gui::Control*>(w);
+  return c ? c->name() : QString();
+}
+
+// The school's data after a first start whose password was confirmed with Enter.
+class SchoolKeysRoad : public SchoolTotalsRoad {
+ protected:
+  void SetUp() override {
+    firstByEnter = true;
+    SchoolTotalsRoad::SetUp();
+  }
+};
+
+}  // namespace
+
+// A keyboard user's road on the school's data: "Rechnungsjahr → Löschen" takes the year the
+// list shows with Enter; "Passwort ändern" confirms with Enter in its second entry; the
+// "Verfügungsbetrag" takes digits typed at once and Enter.
+TEST_F(SchoolKeysRoad, KeysGoWhereTheFocusIs) {
+  QStringList focused, yearTexts, emptyTexts, passwordTexts;
+  int amountResult = 0;
+  double booked = -1;
+  inLoop = [&](GuiStart& gui) {
+    gui::Menu* menu = gui.shell()->menu();
+    // The year list: Enter on the year it shows, the question answered Yes; then an empty list.
+    script = [&](gui::DialogWindow& d) {
+      if (!dynamic_cast<DlgKillJahr*>(&d)) return false;
+      QApplication::processEvents();
+      focused << nameOf(QApplication::focusWidget());
+      enterIntoFocus();
+      return true;
+    };
+    m_ui.clear();
+    m_ui.answer(MsgAnswer::Yes);  // "Rechnungsjahr 2024 tatsächlich löschen?"
+    menu->action(menuid::kJahrKill)->trigger();
+    yearTexts = texts();
+    m_ui.clear();
+    menu->action(menuid::kJahrKill)->trigger();
+    emptyTexts = texts();
+
+    // The password: each entry typed into the focus and ended with Enter.
+    script = [&](gui::DialogWindow& d) {
+      if (!dynamic_cast<DlgPwNeu*>(&d)) return false;
+      for (const char* text : {"Schule1", "Neu2026", "Neu2026"}) {
+        focused << nameOf(typeIntoFocus(QString::fromLatin1(text)));
+        enterIntoFocus();
+      }
+      return true;
+    };
+    m_ui.clear();
+    m_ui.answer(MsgAnswer::Yes);     // "Soll dieses Passwort in VU-ZIRE eingetragen werden?"
+    menu->action(25457)->trigger();  // Weiteres > Extras > Passwort ändern
+    passwordTexts = texts();
+
+    // The allotted amount: a double click on it, digits typed at once, Enter.
+    menu->action(menuid::kEtat)->trigger();
+    DtaEtat* etat = childWindow<DtaEtat>(gui);
+    ASSERT_NE(etat, nullptr);
+    ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
+    booked = etat->etatServer()->fieldGet(u"B_BETR").toNumber();
+    grid::DataBrowser* grid = etat->browser();
+    const int row = grid->serverModel()->rowOf(etat->etatServer()->recNo());
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = grid->serverModel()->index(row, 1);
+    static_cast<QAbstractItemView*>(grid)->scrollTo(cell);
+    script = [&](gui::DialogWindow& d) {
+      if (!dynamic_cast<DlgBetrag*>(&d)) return false;
+      focused << nameOf(typeIntoFocus(QStringLiteral("7000")));
+      enterIntoFocus();
+      return true;
+    };
+    const gui::DialogRunnerGuard runner([&](gui::DialogWindow& d) { return amountResult = answer(d); });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QApplication::processEvents();
+    script = {};
+    gui.shell()->close();
+  };
+  ASSERT_EQ(run(), StartEnd::MainLoop);
+  EXPECT_EQ(focused, QStringList({"LBJAHR", "LBJAHR", "SLEPWALT", "SLEPWNEU", "SLEPWNEU2", "SLEBETRAG"}));
+
+  EXPECT_EQ(yearTexts,
+            QStringList({"Rechnungsjahr 2024 tatsächlich löschen?", "Das Rechnungsjahr 2024 wurde gelöscht!"}));
+  EXPECT_FALSE(pathExists(data() + "2024_1.DBF"));
+  EXPECT_FALSE(pathExists(data() + "2024_2.DBF"));
+  EXPECT_EQ(emptyTexts, QStringList({"Es gibt nichts zu löschen."}));
+
+  ASSERT_FALSE(passwordTexts.isEmpty());
+  EXPECT_EQ(passwordTexts.last(), "Neues Passwort wurde eingetragen!");
+  setGlobal(Symbol("CDATPFAD"), data());
+  ASSERT_EQ(loadPasswort(), PasswordState::Ready);
+  EXPECT_TRUE(checkPasswort("", "Neu2026"));
+  EXPECT_FALSE(checkPasswort("", "Schule1"));
+
+  EXPECT_EQ(amountResult, 1);
+  db::DbServer accounts(data() + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
+  ASSERT_TRUE(goAccount(accounts, kSchulleitung));
+  EXPECT_DOUBLE_EQ(accounts.fieldGet(u"V_BETR").toNumber(), 7000.0);
+  EXPECT_NEAR(accounts.fieldGet(u"R_BETR").toNumber(), 7000.0 - booked, 0.001);
 }

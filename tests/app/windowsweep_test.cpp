@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +65,39 @@ QLineEdit* firstField(const gui::Window& window) {
     if (auto* e = qobject_cast<QLineEdit*>(c->asWidget()); e && e->isEnabled() && e->isVisible() && !e->isReadOnly())
       return e;
   return nullptr;
+}
+
+// The fields a user types into (writable edits, editable combo boxes), in the order Tab visits them.
+QList<QWidget*> typingFields(QWidget* dialog) {
+  QList<QWidget*> out;
+  for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+    if (!dialog->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(dialog) || !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    const auto* edit = qobject_cast<QLineEdit*>(w);
+    const auto* text = qobject_cast<QPlainTextEdit*>(w);
+    const auto* combo = qobject_cast<QComboBox*>(w);
+    if ((edit && !edit->isReadOnly() && !qobject_cast<QComboBox*>(w->parentWidget())) ||
+        (text && !text->isReadOnly()) || (combo && combo->isEditable()))
+      out << w;
+  }
+  return out;
+}
+
+QString nameOf(const QWidget* w) {
+  const auto* c = dynamic_cast<const gui::Control*>(w);
+  return c ? c->name() : (w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("nichts"));
+}
+
+// The button that confirms a dialog: its default button, else the one named as OK buttons are.
+QPushButton* confirmButton(const gui::Window& window) {
+  QPushButton* named = nullptr;
+  for (gui::Control* c : window.controls()) {
+    auto* b = qobject_cast<QPushButton*>(c->asWidget());
+    if (!b || b->isHidden()) continue;
+    if (b->isDefault()) return b;
+    if (!named && QStringList({"PSHOK", "OKPB", "PBOK"}).contains(c->name(), Qt::CaseInsensitive)) named = b;
+  }
+  return named;
 }
 
 void press(QWidget* window, Qt::Key key) {
@@ -152,6 +187,73 @@ TEST_F(WindowSweep, EnterHelpAndF1InEveryWindow) {
     ++swept;
   }
   EXPECT_GT(swept, 60);
+}
+
+// Keys typed at once land in a field: a dialog with fields to type into opens with the focus on a
+// control the user works in, never on a button. With every field filled, Enter in the last one
+// confirms the dialog as its OK button does (where that button is open), and never leads to a help
+// button or page.
+TEST_F(WindowSweep, DialogsOpenOnAFieldAndEnterInTheLastFieldConfirms) {
+  gui::ShellWindow shell;
+  shell.resize(1024, 768);
+  shell.show();
+  int withFields = 0;
+  for (const gui::DialogTemplate* t : gui::allTemplates()) {
+    SCOPED_TRACE(t->name);
+    QPointer<QWidget> w = gui::commands().window(QString::fromLatin1(t->name))(&shell);
+    auto* dialog = qobject_cast<gui::DialogWindow*>(w.data());
+    if (dialog) dialog->ensurePostInit();
+    if (!dialog || !dialog->isWindow() || typingFields(dialog).isEmpty()) {
+      delete w.data();
+      continue;
+    }
+    ++withFields;
+    dialog->show();
+    dialog->activateWindow();
+    QApplication::processEvents();
+    QWidget* focus = dialog->focusWidget();
+    EXPECT_TRUE(focus && dialog->isAncestorOf(focus) && !qobject_cast<QPushButton*>(focus))
+        << nameOf(focus).toStdString();
+
+    // Every field typed into in turn; typing may open further fields.
+    QList<QWidget*> typed;
+    for (int round = 0; round < 40; ++round) {
+      QWidget* next = nullptr;
+      for (QWidget* f : typingFields(dialog))
+        if (!typed.contains(f)) {
+          next = f;
+          break;
+        }
+      if (!next) break;
+      typed << next;
+      next->setFocus();
+      QTest::keyClicks(next, QStringLiteral("1234"));
+      QApplication::processEvents();
+    }
+    const QList<QWidget*> fields = typingFields(dialog);
+    ASSERT_FALSE(fields.isEmpty());
+    QWidget* last = fields.last();
+    last->setFocus();
+    QPushButton* ok = confirmButton(*dialog);
+    const bool canConfirm = ok && ok->isEnabled();
+    int confirmed = 0;
+    if (ok) QObject::connect(ok, &QAbstractButton::clicked, ok, [&confirmed] { ++confirmed; });
+    QTest::keyClick(last, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(shownHelpPages(), QStringList()) << nameOf(last).toStdString();
+    if (canConfirm) {
+      EXPECT_EQ(confirmed, 1) << nameOf(last).toStdString();
+    }
+    if (w && dialog->isVisible()) {
+      auto* now = qobject_cast<QAbstractButton*>(dialog->focusWidget());
+      EXPECT_FALSE(now && now->text().contains(QLatin1String("Hilfe"))) << nameOf(last).toStdString();
+    }
+    closeHelpWindows();
+    delete w.data();
+    QApplication::processEvents();
+  }
+  EXPECT_GT(withFields, 15);
 }
 
 // Enter does what the dialog is for: the inventory's search text searches, the chosen printout

@@ -208,9 +208,9 @@ PushButton::PushButton(Window* owner, int id) : PushButton(owner, templateOf(own
 
 PushButton::PushButton(Window* owner, const ControlTemplate& t)
     : QPushButton(surfaceOf(owner)), Control(this, owner, t) {
-  // Enter presses the button that has the focus, else the template's default button, else
-  // nothing: no button becomes the default by its place in the tab order, where "Hilfe" often
-  // comes first.
+  // Enter presses the button that has the focus, else the template's default button (in a
+  // dialog's last field its OK button, DialogWindow::enterInField()), else nothing: no button
+  // becomes the default by its place in the tab order, where "Hilfe" often comes first.
   setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, [this] { notifyCommand(); });
   attach(t);
@@ -288,6 +288,15 @@ ListBox::ListBox(Window* owner, const ControlTemplate& t) : QListWidget(surfaceO
     if (!m_quiet) notifyListSelect();
   });
   connect(this, &QListWidget::itemDoubleClicked, this, [this] { notifyListClick(); });
+  // In a single-selection list the item shown as current is the chosen one, also when the list
+  // made it current itself (as it does when it gets the focus); the user chose nothing yet.
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0 || selectionMode() != QAbstractItemView::SingleSelection || !selectedItems().isEmpty()) return;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    item(row)->setSelected(true);
+    m_quiet = quiet;
+  });
   attach(t);
 }
 
@@ -335,6 +344,7 @@ int ListBox::findItem(const QString& text, bool exact) const {
 void ListBox::selectItem(int index) {
   m_quiet = true;
   if (index < 0 || index >= count()) {
+    setCurrentRow(-1);
     clearSelection();
   } else {
     setCurrentRow(index);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/gui/dialogkeys.h"
+
 namespace vz::gui {
 
 namespace {
@@ -62,6 +64,7 @@ void DialogWindow::init() {
       setFixedSize(designSize());
   }
   buildControls();
+  watchDialogKeys(this);
 }
 
 void DialogWindow::endDialog(int result) { done(result); }
