@@ -288,15 +288,6 @@ ListBox::ListBox(Window* owner, const ControlTemplate& t) : QListWidget(surfaceO
     if (!m_quiet) notifyListSelect();
   });
   connect(this, &QListWidget::itemDoubleClicked, this, [this] { notifyListClick(); });
-  // In a single-selection list the item shown as current is the chosen one, also when the list
-  // made it current itself (as it does when it gets the focus); the user chose nothing yet.
-  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row < 0 || selectionMode() != QAbstractItemView::SingleSelection || !selectedItems().isEmpty()) return;
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    item(row)->setSelected(true);
-    m_quiet = quiet;
-  });
   attach(t);
 }
 
@@ -448,6 +439,15 @@ void ComboBox::setText(const QString& text) {
 
 void ComboBox::focusInEvent(QFocusEvent* e) {
   QComboBox::focusInEvent(e);
+  // A chosen text longer than the box keeps showing its beginning; selected whole, typing still
+  // replaces it.
+  if (QLineEdit* edit = lineEdit(); edit && e->reason() != Qt::MouseFocusReason) {
+    const qsizetype length = edit->text().size();
+    if (edit->hasSelectedText() && edit->selectedText().size() == length)
+      edit->setSelection(int(length), -int(length));
+    else if (!edit->hasSelectedText())
+      edit->setCursorPosition(0);
+  }
   notifyFocus(true);
 }
 
