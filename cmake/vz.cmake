@@ -133,7 +133,7 @@ function(vz_unity target)
 endfunction()
 
 # The test programs in batches as well (VZ_UNITY and VZ_TEST_UNITY): they then share their
-# headers' parse and their instantiations of GoogleTest once per batch.
+# headers' parse and their instantiations of GoogleTest once per batch; tools/build.sh switches it on.
 option(VZ_TEST_UNITY "Compile the sources of the test programs in batches too" OFF)
 
 # NO_UNITY: a library whose files still share local names (captions and the like) compiles file by

@@ -16,5 +16,5 @@ case "$kind" in
   asan) dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON -DVZ_BENCH=OFF -DVZ_WERROR=ON) ;;
   *) echo "unknown build kind $kind" >&2; exit 2 ;;
 esac
-cmake -S "$root" -B "$dir" -G Ninja -DVZ_UNITY=ON "${flags[@]}" "${debug[@]}" >/dev/null
+cmake -S "$root" -B "$dir" -G Ninja -DVZ_UNITY=ON -DVZ_TEST_UNITY=ON "${flags[@]}" "${debug[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -59,6 +59,10 @@ std::function<void(const char* op, const std::string& path)>& callHook() {
   return hook;
 }
 
+bool endsWith(const std::string& s, const std::string& end) {
+  return !end.empty() && s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace vz::test::faults
 
 namespace {
@@ -79,10 +83,6 @@ std::string pathOf(int fd) {
 void note(const char* op, const std::string& path, const std::string& to = {}) {
   const std::lock_guard<std::mutex> lock(callMutex());
   calls().push_back({op, path, to});
-}
-
-bool endsWith(const std::string& s, const std::string& end) {
-  return !end.empty() && s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // ---- folder renames

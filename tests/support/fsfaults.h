@@ -103,6 +103,8 @@ bool& recording();
 // Called before a rename ("rename", the target), a lock taken ("lock") and an openat ("openat"),
 // so that a test can stop a process between two calls; empty: none.
 std::function<void(const char* op, const std::string& path)>& callHook();
+// Whether a path ends in `end` (never for an empty `end`).
+bool endsWith(const std::string& s, const std::string& end);
 
 // ---- While it lives, every open of a file below `dir` (and the folder itself) is checked: each
 // name on the way must be spelt as its folder holds it; strays() are the opens that were not.

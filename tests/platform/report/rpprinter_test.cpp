@@ -168,7 +168,7 @@ TEST_F(RpPrinterTest, CursorFollowsTextAndPagesStartAtTheOrigin) {
 
   ASSERT_EQ(service.jobs().size(), 1u);
   EXPECT_EQ(service.jobs()[0].kind, PrintJob::Kind::Print);
-  const QStringList pages = test::pdfPages(service.jobs()[0].pdfPath);
+  const QStringList pages = vz::report::test::pdfPages(service.jobs()[0].pdfPath);
   ASSERT_EQ(pages.size(), 3);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Betrag")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Mitte")));
