@@ -31,11 +31,6 @@ using namespace vz::test::faults;
 
 namespace {
 
-// Whether the text ends so (never for an empty end).
-bool endsWith(const std::string& text, const std::string& end) {
-  return !end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 using Files = QMap<QString, QByteArray>;
 
 // A data directory with the old set and a staging folder with the new one: two tables replaced
