@@ -784,12 +784,22 @@ void setSwapStepHook(std::function<void(int step)> hook) { stepHook() = std::mov
 SwapStaging::SwapStaging(const QString& dataDir, const char* tag) : m_dataDir(withSlash(dataDir)) {
   // The lock file first: a folder of this name is then never without an owner the tidying sees.
   const QString base = m_dataDir + QLatin1String(kSwapFolderPrefix) + QLatin1String(tag) + QStringLiteral("-XXXXXX");
-  QByteArray lock = native(base + QStringLiteral(".lck"));
-  m_fd = ::mkostemps(lock.data(), 4, O_CLOEXEC);
-  if (m_fd < 0) return;
-  m_lock = QFile::decodeName(lock);
+  // Until this job locks it, a start's tidying may take the new lock file for a dead job's and
+  // remove it (or hold its lock for a moment): then another name is taken.
+  for (int attempt = 0; attempt < 20 && m_lock.isEmpty(); ++attempt) {
+    QByteArray lock = native(base + QStringLiteral(".lck"));
+    const int fd = ::mkostemps(lock.data(), 4, O_CLOEXEC);
+    if (fd < 0) return;
+    if (lockFd(fd) && isAt(fd, lock)) {
+      m_fd = fd;
+      m_lock = QFile::decodeName(lock);
+    } else {
+      ::close(fd);
+    }
+  }
+  if (m_lock.isEmpty()) return;
   const QString folder = m_lock.chopped(4);
-  if (!lockFd(m_fd) || ::mkdir(native(folder).constData(), 0777) != 0) return;
+  if (::mkdir(native(folder).constData(), 0777) != 0) return;
   m_path = folder + QLatin1Char('/');
   m_relative = m_path.mid(m_dataDir.size());
 }

@@ -925,7 +925,10 @@ void racingJobsAndStarts(const QString& dir, int jobs) {
   });
   for (int n = 0; n < jobs; ++n) {
     SwapStaging stage(dir, "einlesen");
-    ASSERT_TRUE(stage.ok());
+    if (!stage.ok()) {  // no ASSERT: the starts' thread is still to be joined
+      ADD_FAILURE() << n << ": no staging folder";
+      break;
+    }
     test::writeFile(stage.path() + "ETAT1.DBF", QByteArray::number(n));
     SwapPlan p;
     p.job = "Das Einlesen";
