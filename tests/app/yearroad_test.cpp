@@ -33,6 +33,7 @@
 #include "shell/dlghinweis.h"
 #include "shell/menshell_def.h"
 #include "support/approot.h"
+#include "support/schoolstart.h"
 #include "support/testsupport.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -157,31 +158,9 @@ class YearRoad : public test::AppRoot {
     if (dynamic_cast<RestoreWnd*>(&d)) return d.exec();  // it runs itself
     if (dynamic_cast<DlgTag*>(&d)) return 7;             // Sonntag
     return test::runModal(d, [this, &d] {
-      auto type = [&d](const char* name, const QString& text) {
-        dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget())->setText(text);
-      };
-      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
-        notice->pshOk();
-      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
-        type("SLEPWNEU", "Schule1");
-        type("SLEPWNEU2", "Schule1");
-        first->pshOk();
-      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
-        type("SLEBENUTZER", "Anna");
-        type("SLEPASSWORT", "Schule1");
-        login->pshOk();
-      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
-        target->pshOk();
+      if (test::answerStartDialog(d)) {
       } else if (auto* restore = dynamic_cast<DlgRestore*>(&d)) {
-        auto* combo = restore->control<gui::ComboBox>(u"CMBDRIVES");
-        for (int i = 0; i < combo->itemCount(); ++i)
-          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
-        gui::ControlEvent e;
-        e.control = combo;
-        restore->listBoxSelect(e);
-        restore->control<gui::RadioButton>(ownFolder ? QStringLiteral("RBDEIGEN") : QStringLiteral("RBDSONNTAG"))
-            ->setChecked(true);
-        restore->pshOk();
+        test::restoreFrom(*restore, "E", ownFolder ? QStringLiteral("RBDEIGEN") : QStringLiteral("RBDSONNTAG"));
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         list->pshOk();
       } else if (auto* years = dynamic_cast<DlgKillJahr*>(&d)) {
@@ -202,15 +181,7 @@ class YearRoad : public test::AppRoot {
   }
 
   StartEnd run(std::function<void(GuiStart&)> inLoop) {
-    GuiStart gui;
-    gui.setSplashTimes(0, 3000);
-    gui.setMainLoop([&] {
-      inLoop(gui);
-      return 0;
-    });
-    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
-    MyApp app({QStringLiteral("vuzire")}, gui.hooks());
-    return app.start();
+    return test::startProgram(inLoop, [this](gui::DialogWindow& d) { return answer(d); });
   }
 
   // The year as the program shows it: the store, the menu, a budget window, the bookings of

@@ -32,6 +32,7 @@
 #include "support/approot.h"
 #include "support/fsfaults.h"
 #include "support/stickmount.h"
+#include "support/schoolstart.h"
 #include "support/testsupport.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -148,31 +149,9 @@ class StickSchool : public test::AppRoot {
 
   int answer(gui::DialogWindow& d) {
     return test::runModal(d, [this, &d] {
-      auto type = [&d](const char* name, const QString& text) {
-        auto* edit = dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget());
-        edit->setText(text);
-      };
-      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
-        notice->pshOk();
-      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
-        type("SLEPWNEU", "Schule1");
-        type("SLEPWNEU2", "Schule1");
-        first->pshOk();
-      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
-        type("SLEBENUTZER", "Anna");
-        type("SLEPASSWORT", "Schule1");
-        login->pshOk();
-      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
-        target->pshOk();
+      if (test::answerStartDialog(d)) {
       } else if (auto* restore = dynamic_cast<DlgRestore*>(&d)) {
-        auto* combo = restore->control<gui::ComboBox>(u"CMBDRIVES");
-        for (int i = 0; i < combo->itemCount(); ++i)
-          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
-        gui::ControlEvent e;
-        e.control = combo;
-        restore->listBoxSelect(e);
-        restore->control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
-        restore->pshOk();
+        test::restoreFrom(*restore, "E", QStringLiteral("RBDSONNTAG"));
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         list->pshOk();
       } else if (auto* subject = dynamic_cast<inventory::DlgFachWahl*>(&d)) {
@@ -187,15 +166,7 @@ class StickSchool : public test::AppRoot {
   }
 
   StartEnd run(std::function<void(GuiStart&)> inLoop) {
-    GuiStart gui;
-    gui.setSplashTimes(0, 3000);
-    gui.setMainLoop([&] {
-      inLoop(gui);
-      return 0;
-    });
-    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
-    MyApp app({QStringLiteral("vuzire")}, gui.hooks());
-    return app.start();
+    return test::startProgram(inLoop, [this](gui::DialogWindow& d) { return answer(d); });
   }
 
   QStringList texts() const {

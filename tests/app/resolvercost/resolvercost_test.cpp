@@ -31,6 +31,7 @@
 #include "shell/dlghinweis.h"
 #include "shell/menshell_def.h"
 #include "support/approot.h"
+#include "support/schoolstart.h"
 #include "support/testsupport.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -288,37 +289,12 @@ class SchoolRoad : public test::AppRoot {
 
   int answer(gui::DialogWindow& d) {
     return test::runModal(d, [&d] {
-      auto type = [&d](const char* name, const QString& text) {
-        dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget())->setText(text);
-      };
-      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
-        notice->pshOk();
-      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
-        type("SLEPWNEU", "Schule1");
-        type("SLEPWNEU2", "Schule1");
-        first->pshOk();
-      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
-        type("SLEBENUTZER", "Anna");
-        type("SLEPASSWORT", "Schule1");
-        login->pshOk();
-      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
-        target->pshOk();
-      } else {
-        d.endDialog(2);
-      }
+      if (!test::answerStartDialog(d)) d.endDialog(2);
     });
   }
 
   StartEnd run(std::function<void(GuiStart&)> inLoop) {
-    GuiStart gui;
-    gui.setSplashTimes(0, 3000);
-    gui.setMainLoop([&] {
-      inLoop(gui);
-      return 0;
-    });
-    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
-    MyApp app({QStringLiteral("vuzire")}, gui.hooks());
-    return app.start();
+    return test::startProgram(inLoop, [this](gui::DialogWindow& d) { return answer(d); });
   }
 
   int m_iterations = 0;
