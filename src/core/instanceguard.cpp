@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -48,7 +49,10 @@ QString InstanceGuard::serverName(const QString& settingsDirectory, const QStrin
   const QByteArray who = QByteArray::number(static_cast<qulonglong>(::getuid())) + ':' +
                          QFile::encodeName(resolvePath(checkPath(settingsDirectory)));
   const QByteArray digest = QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex().left(16);
-  return QStringLiteral("vuzire-") + school + QLatin1Char('-') + QString::fromLatin1(digest);
+  const QString name = QStringLiteral("vuzire-") + school + QLatin1Char('-') + QString::fromLatin1(digest);
+  // A socket's path holds at most 107 bytes: below a long temporary folder it lies in /tmp.
+  if (QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name).size() < 100) return name;
+  return QStringLiteral("/tmp/") + name;
 }
 
 InstanceGuard::Outcome InstanceGuard::acquire(const QString& settingsDirectory, const QString& school) {
