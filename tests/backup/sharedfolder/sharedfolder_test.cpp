@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "../backuptest.h"
@@ -19,7 +20,6 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
-#include "support/fatstick.h"
 #include "support/fsfaults.h"
 #include "support/stickmount.h"
 #include "support/swapkill.h"
@@ -60,6 +60,30 @@ QString backUp(const test::School& school) {
   return school.slot() + "Daten/VUZire_Daten.zip";
 }
 
+// The data folder of the school before it moved onto a stick.
+QString localFolder(const test::School& school) { return school.dir() + "lokal/"; }
+
+// The school's data folder moved onto a stick of that kind, mounted in its place; a skip where
+// no stick can be mounted here.
+void moveOntoStick(const test::School& school, const StickFs& fs, std::unique_ptr<StickMount>& stick) {
+  const QString local = localFolder(school);
+  ASSERT_TRUE(QDir().rename(school.dataDir(), local));
+  stick = std::make_unique<StickMount>(fs, school.dir() + "stick.img", school.dataDir());
+  if (!stick->ok()) GTEST_SKIP() << stick->why();
+  for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
+    ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
+}
+
+// The old files a restore puts into "Vor_Einlesen": those of the data folder `before` it that the
+// backup holds too.
+QMap<QString, QByteArray> replacedBy(const QMap<QString, QByteArray>& before,
+                                     const QMap<QString, QByteArray>& backedUp) {
+  QMap<QString, QByteArray> replaced;
+  for (const QString& name : before.keys())
+    if (backedUp.contains(name)) replaced.insert(name, before[name]);
+  return replaced;
+}
+
 }  // namespace
 
 // A small school keeps its data on a USB stick (FAT or exFAT: no hard links, no rename that
@@ -78,12 +102,9 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
     const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
 
     // The data folder moves onto the stick.
-    const QString local = school.dir() + "lokal/";
-    ASSERT_TRUE(QDir().rename(school.dataDir(), local));
-    const StickMount stick(fs, school.dir() + "stick.img", school.dataDir());
-    if (!stick.ok()) GTEST_SKIP() << stick.why();
-    for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
-      ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
+    std::unique_ptr<StickMount> stick;
+    ASSERT_NO_FATAL_FAILURE(moveOntoStick(school, fs, stick));
+    if (IsSkipped()) return;
     ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
 
     fileSystem() = refused ? smbShare() : FileSystem{};
@@ -92,10 +113,7 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
     EXPECT_TRUE(restored.ok) << restored.error.toStdString();
     EXPECT_FALSE(restored.keptIncomplete) << restored.note.toStdString();
     // Every old file the restore replaced is kept (the FAT driver's folder rename loses them).
-    QMap<QString, QByteArray> replaced;
-    for (const QString& name : before.keys())
-      if (backedUp.contains(name)) replaced.insert(name, before[name]);
-    EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
+    EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replacedBy(before, backedUp));
     QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
     now.remove("QXuser.INI");  // the restore keeps the live log-on sections
     expected.remove("QXuser.INI");
@@ -132,27 +150,21 @@ TEST(FatStick, TheRestoresOldFilesReachTheKeptCopy) {
   const UiServiceGuard guard(&ui);
   const QString archive = backUp(school);
   const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
-  const QString local = school.dir() + "lokal/";
-  ASSERT_TRUE(QDir().rename(school.dataDir(), local));
-  const test::FatStick stick(school.dir() + "stick.img", school.dataDir());
-  if (!stick.ok()) GTEST_SKIP() << stick.why();
-  for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
-    ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
-  test::writeFile(school.dataDir() + "ETAT1.DBF", test::readFile(local + "ETAT1.DBF") + "geändert");
+  std::unique_ptr<StickMount> stick;
+  ASSERT_NO_FATAL_FAILURE(moveOntoStick(school, test::kFat32Stick, stick));
+  if (IsSkipped()) return;
+  test::writeFile(school.dataDir() + "ETAT1.DBF", test::readFile(localFolder(school) + "ETAT1.DBF") + "geändert");
   const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
 
   const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
   ASSERT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_TRUE(restored.note.isEmpty()) << restored.note.toStdString();
   EXPECT_TRUE(restored.keptIn.isEmpty()) << restored.keptIn.toStdString();
-  QMap<QString, QByteArray> replaced;
-  for (const QString& name : before.keys())
-    if (backedUp.contains(name)) replaced.insert(name, before[name]);
-  EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
+  EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replacedBy(before, backedUp));
   EXPECT_EQ(test::readFile(school.dataDir() + "ETAT1.DBF"), backedUp["ETAT1.DBF"]);
   EXPECT_FALSE(recoverSwap(school.dataDir()).found);
   EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
-  EXPECT_TRUE(stick.mounted());
+  EXPECT_TRUE(stick->mounted());
 }
 
 // Anyone may write into the shared data folder: links there under the names of the program's
