@@ -84,6 +84,15 @@ QMap<QString, QByteArray> replacedBy(const QMap<QString, QByteArray>& before,
   return replaced;
 }
 
+// A school, its boxes scripted, and a backup onto its stick: the archive and the files it holds.
+struct BackedUpSchool {
+  test::School school;
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+  QString archive = backUp(school);
+  QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+};
+
 }  // namespace
 
 // A small school keeps its data on a USB stick (FAT or exFAT: no hard links, no rename that
@@ -95,26 +104,22 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
   const StickFs& fs = GetParam();
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "a flush refused through a read-only handle, mandatory byte locks" : fs.name);
-    test::School school;
-    ScriptedUiService ui;
-    const UiServiceGuard guard(&ui);
-    const QString archive = backUp(school);
-    const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+    BackedUpSchool s;
 
     // The data folder moves onto the stick.
     std::unique_ptr<StickMount> stick;
-    ASSERT_NO_FATAL_FAILURE(moveOntoStick(school, fs, stick));
+    ASSERT_NO_FATAL_FAILURE(moveOntoStick(s.school, fs, stick));
     if (IsSkipped()) return;
-    ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+    ASSERT_TRUE(QFile::remove(s.school.dataDir() + "INV_ART.DBF"));
 
     fileSystem() = refused ? smbShare() : FileSystem{};
-    const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
-    const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+    const QMap<QString, QByteArray> before = test::liveFiles(s.school.dataDir());
+    const RestoreOutcome restored = restoreArchive(s.archive, s.school.dataDir(), QString());
     EXPECT_TRUE(restored.ok) << restored.error.toStdString();
     EXPECT_FALSE(restored.keptIncomplete) << restored.note.toStdString();
     // Every old file the restore replaced is kept (the FAT driver's folder rename loses them).
-    EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replacedBy(before, backedUp));
-    QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
+    EXPECT_EQ(test::liveFiles(s.school.dataDir() + "Vor_Einlesen/"), replacedBy(before, s.backedUp));
+    QMap<QString, QByteArray> now = test::liveFiles(s.school.dataDir()), expected = s.backedUp;
     now.remove("QXuser.INI");  // the restore keeps the live log-on sections
     expected.remove("QXuser.INI");
     EXPECT_EQ(now.keys(), expected.keys());
@@ -122,19 +127,19 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
 
     // The year switch builds its tables and indexes in place, which needs a driver that writes
     // where it is told to: only the FAT one here does not.
-    const bool inPlace = writesInPlace(school.dataDir());
+    const bool inPlace = writesInPlace(s.school.dataDir());
     EXPECT_TRUE(inPlace || fs.mayAppendAtOffsets);
     if (inPlace || !fs.mayAppendAtOffsets) {
       QString why;
-      EXPECT_TRUE(jahre::jahrWechseln(school.dataDir(), "2025", "2024", &why)) << why.toStdString();
+      EXPECT_TRUE(jahre::jahrWechseln(s.school.dataDir(), "2025", "2024", &why)) << why.toStdString();
       EXPECT_EQ(getRechnungsJahr(), "2024");
     } else {
       std::cerr << "[   NOTE   ] the FUSE FAT driver appends writes meant for an offset: no year switch there\n";
     }
     fileSystem() = {};
 
-    EXPECT_FALSE(recoverSwap(school.dataDir()).found);
-    EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+    EXPECT_FALSE(recoverSwap(s.school.dataDir()).found);
+    EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
   }
 }
 
@@ -145,25 +150,21 @@ INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(test::kFatStick, test::kEx
 // begins at the end of a file shorter than a cluster: the restore's old files reach Vor_Einlesen,
 // its box has no word of a folder that could not be made, and nothing hidden stays.
 TEST(FatStick, TheRestoresOldFilesReachTheKeptCopy) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  BackedUpSchool s;
   std::unique_ptr<StickMount> stick;
-  ASSERT_NO_FATAL_FAILURE(moveOntoStick(school, test::kFat32Stick, stick));
+  ASSERT_NO_FATAL_FAILURE(moveOntoStick(s.school, test::kFat32Stick, stick));
   if (IsSkipped()) return;
-  test::writeFile(school.dataDir() + "ETAT1.DBF", test::readFile(localFolder(school) + "ETAT1.DBF") + "geändert");
-  const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
+  test::writeFile(s.school.dataDir() + "ETAT1.DBF", test::readFile(localFolder(s.school) + "ETAT1.DBF") + "geändert");
+  const QMap<QString, QByteArray> before = test::liveFiles(s.school.dataDir());
 
-  const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+  const RestoreOutcome restored = restoreArchive(s.archive, s.school.dataDir(), QString());
   ASSERT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_TRUE(restored.note.isEmpty()) << restored.note.toStdString();
   EXPECT_TRUE(restored.keptIn.isEmpty()) << restored.keptIn.toStdString();
-  EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replacedBy(before, backedUp));
-  EXPECT_EQ(test::readFile(school.dataDir() + "ETAT1.DBF"), backedUp["ETAT1.DBF"]);
-  EXPECT_FALSE(recoverSwap(school.dataDir()).found);
-  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  EXPECT_EQ(test::liveFiles(s.school.dataDir() + "Vor_Einlesen/"), replacedBy(before, s.backedUp));
+  EXPECT_EQ(test::readFile(s.school.dataDir() + "ETAT1.DBF"), s.backedUp["ETAT1.DBF"]);
+  EXPECT_FALSE(recoverSwap(s.school.dataDir()).found);
+  EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
   EXPECT_TRUE(stick->mounted());
 }
 
@@ -171,11 +172,8 @@ TEST(FatStick, TheRestoresOldFilesReachTheKeptCopy) {
 // folders point at another user's files. A start (its tidying) and a restore (its removal of an
 // older "Vor_Einlesen") remove such a link as a link and leave the files behind it alone.
 TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QString outside = school.dir() + "fremd/", data = school.dataDir();
+  BackedUpSchool s;
+  const QString outside = s.school.dir() + "fremd/", data = s.school.dataDir();
   QMap<QString, QByteArray> victims;
   for (const char* name : {"~Jahreswechsel", ".einlesen-x", ".swap-jahr-AAAAAA", "Vor_Einlesen"}) {
     QDir().mkpath(outside + name);
@@ -196,7 +194,7 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
   EXPECT_FALSE(recoverSwap(data).found);  // the start's check, before the log-on
   EXPECT_EQ(outsideFiles(), victims);
   fileSystem().mandatoryLocks = true;  // and the share enforces byte locks
-  const RestoreOutcome restored = restoreArchive(archive, data, QString());
+  const RestoreOutcome restored = restoreArchive(s.archive, data, QString());
   EXPECT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_EQ(outsideFiles(), victims);
   EXPECT_FALSE(QFileInfo(data + "Vor_Einlesen").isSymLink());
@@ -216,16 +214,12 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
 // The restore command's box says plain success only when the old data are kept whole: an old
 // table lost on its way into "Vor_Einlesen" is named, and the box is no plain information.
 TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  BackedUpSchool s;
   gui::commands().add("FILECHECK", [](gui::ShellWindow&) {});
   gui::commands().add("REORGANISATION", [](gui::ShellWindow&) {});
   WinShell shell;
-  ui.clear();
-  ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
+  s.ui.clear();
+  s.ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
   fileSystem().loseRenameTo = "/Vor_Einlesen/ETAT2.DBF";
   bool restored = false;
   {
@@ -248,16 +242,16 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   gui::commands().remove("FILECHECK");
   gui::commands().remove("REORGANISATION");
   ASSERT_TRUE(restored);
-  ASSERT_FALSE(ui.messages().empty());
-  const MessageRequest box = ui.messages().back();  // a copy: messages() hands out a temporary list
+  ASSERT_FALSE(s.ui.messages().empty());
+  const MessageRequest box = s.ui.messages().back();  // a copy: messages() hands out a temporary list
   EXPECT_TRUE(box.text.startsWith("Sicherheitskopie wurde eingelesen.")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("unvollständig")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("ETAT2.DBF")) << box.text.toStdString();
   EXPECT_NE(box.icon, MsgIcon::Information);
-  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
-  EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
-  EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
-  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  EXPECT_TRUE(QFile::exists(s.school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
+  EXPECT_FALSE(QFile::exists(s.school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
+  EXPECT_EQ(test::liveFiles(s.school.dataDir()).keys(), s.backedUp.keys());
+  EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
 }
 
 // A backup onto a share that refuses a flush through a read-only handle: the archive is flushed
