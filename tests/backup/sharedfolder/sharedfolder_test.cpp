@@ -21,6 +21,7 @@
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
 #include "support/fsfaults.h"
+#include "support/schoolstart.h"
 #include "support/stickmount.h"
 #include "support/swapkill.h"
 
@@ -225,16 +226,7 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   {
     const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
       auto& d = dynamic_cast<DlgRestore&>(dialog);
-      return test::runModal(d, [&d] {
-        auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
-        for (int i = 0; i < combo->itemCount(); ++i)
-          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
-        gui::ControlEvent e;
-        e.control = combo;
-        d.listBoxSelect(e);
-        d.control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
-        d.pshOk();
-      });
+      return test::runModal(d, [&d] { test::restoreFrom(d, "E", QStringLiteral("RBDSONNTAG")); });
     });
     restored = restoreZip(shell);
   }
