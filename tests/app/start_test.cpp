@@ -895,6 +895,22 @@ class SchoolTotalsRoad : public SchoolBackupRoad {
     ASSERT_EQ(run(), StartEnd::MainLoop);
   }
 
+  // A run whose bookings window cannot write its totals when it closes (`meanwhile` sees to it):
+  // the totals of `key` stay those 0200.5200 had (`why` if not), the closing's box on them (the one
+  // holding `word`) reads `text`, and the mark for the next start is in QXuser.INI. `before`: the
+  // totals before the run, which agreed with the bookings.
+  void expectTheMarkLeft(const std::function<void()>& meanwhile, const QString& key, const char* word, const char* text,
+                         const char* why, Totals& before) {
+    before = storedTotals(data(), kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    Totals afterClose;
+    QStringList boxes;
+    ASSERT_NO_FATAL_FAILURE(bookAndClose(meanwhile, key, afterClose, boxes));
+    EXPECT_EQ(afterClose, before) << why;
+    EXPECT_EQ(boxes.filter(QString::fromUtf8(word)), QStringList{QString::fromUtf8(text)});
+    EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
+  }
+
   // The next start: the totals of `key` and the workstations logged on once it has run (its
   // boxes in texts(), its table check's list in `listed`).
   struct NextStart {
@@ -1097,20 +1113,15 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
     SCOPED_TRACE(c.secondWorkstation);
     auto holder = test::startChildTest("TotalsLockChild.HoldTheAccount", {{"VZ_ROAD_DATA", data()}});
     ASSERT_TRUE(test::waitForOutput(*holder, "ready"));
-    const Totals before = storedTotals(data(), kSchulleitung);
-    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
-    Totals afterClose;
-    QStringList boxes;
-    ASSERT_NO_FATAL_FAILURE(bookAndClose({}, kSchulleitung, afterClose, boxes));
+    Totals before;
+    ASSERT_NO_FATAL_FAILURE(
+        expectTheMarkLeft({}, kSchulleitung, "Summen",
+                          "Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
+                          "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
+                          "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.",
+                          "nothing written past the lock", before));
     holder->closeWriteChannel();
     ASSERT_TRUE(holder->waitForFinished(60000));
-    EXPECT_EQ(afterClose, before) << "nothing written past the lock";
-    EXPECT_EQ(boxes.filter("Summen"),
-              QStringList{"Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
-                          "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
-                          "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
-                          "richtiggestellt."});
-    EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
 
     // The next start.
     std::unique_ptr<QProcess> second;
@@ -1163,24 +1174,18 @@ TEST(TotalsRenameChild, RenameTheAccount) {
 // table check) put the renamed account's totals right.
 TEST_F(SchoolTotalsRoad, TheBookingsWindowOfAnAccountRenamedElsewhereLeavesTheMark) {
   const QString renamed = buchung::fullKey(etat::kontoKey("0200.5200", "Leitung"));
-  const Totals before = storedTotals(data(), kSchulleitung);
-  ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
-  Totals afterClose;
-  QStringList boxes;
-  ASSERT_NO_FATAL_FAILURE(bookAndClose(
+  Totals before;
+  ASSERT_NO_FATAL_FAILURE(expectTheMarkLeft(
       [&] {
         auto renamer = test::startChildTest("TotalsRenameChild.RenameTheAccount", {{"VZ_ROAD_DATA", data()}});
         ASSERT_TRUE(test::waitForOutput(*renamer, "renamed"));
         EXPECT_TRUE(renamer->waitForFinished(60000));
       },
-      renamed, afterClose, boxes));
-  EXPECT_EQ(boxes.filter("Konto"),
-            QStringList{"Konto nicht gefunden!\r\nDas Konto 0200.5200 Schulleit. wurde inzwischen wohl an einem "
-                        "anderen Arbeitsplatz umbenannt oder gelöscht; seine Summen konnten nicht eingetragen "
-                        "werden.\r\nSie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
-                        "richtiggestellt."});
-  EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
-  EXPECT_EQ(afterClose, before) << "the renamed account's totals lack the booking";
+      renamed, "Konto",
+      "Konto nicht gefunden!\r\nDas Konto 0200.5200 Schulleit. wurde inzwischen wohl an einem anderen Arbeitsplatz "
+      "umbenannt oder gelöscht; seine Summen konnten nicht eingetragen werden.\r\nSie werden mit „Datenbanken "
+      "überprüfen“ oder beim nächsten Programmstart richtiggestellt.",
+      "the renamed account's totals lack the booking", before));
   const Totals truth = bookedTotals(data(), renamed);
   ASSERT_EQ(truth.b, before.b + 471100);
 
