@@ -48,6 +48,9 @@
 #include "platform/gui/guitest.h"
 #include "platform/gui/menu.h"
 #include "support/approot.h"
+#include "support/fastpasswords.h"
+#include "support/schoolstart.h"
+#include "support/secondworkstation.h"
 #include "support/zipbuilder.h"
 #include "support/testsupport.h"
 #include "update/signedupdate.h"
@@ -75,54 +78,31 @@ void type(gui::DialogWindow& d, const char* name, const QString& text) {
 // dialog is answered by the script below inside its own loop; every box by the scripted UI.
 class GuiStartTest : public test::AppRoot {
  protected:
-  void SetUp() override {
-    AppRoot::SetUp();
-    m_iterations = PasswordStore::iterations();
-    PasswordStore::setIterations(PasswordStore::kMinIterations);
-  }
-  void TearDown() override {
-    PasswordStore::setIterations(m_iterations);
-    AppRoot::TearDown();
-  }
-
   // Answers a dialog of the start and notes which one it was.
   int answer(gui::DialogWindow& d) {
     return test::runModal(d, [this, &d] {
       if (script && script(d)) return;
-      if (auto* notice = dynamic_cast<DlgHinweis*>(&d)) {
-        shown << "Hinweis";
-        notice->pshOk();
+      test::StartAnswers answers;
+      answers.firstPassword = firstPassword;
+      if (firstByEnter)
+        answers.confirmFirst = [](gui::DialogWindow& first) {
+          QTest::keyClick(first.control(u"SLEPWNEU2")->asWidget(), Qt::Key_Return);
+        };
+      answers.passwords = typed;
+      answers.type = type;
+      answers.shown = &shown;
+      if (test::answerStartDialog(d, answers)) {
       } else if (auto* refusal = dynamic_cast<DlgAbbruch*>(&d)) {
         shown << "Abbruch";
         refusal->pshJa();
-      } else if (auto* first = dynamic_cast<DlgPwNeu*>(&d)) {
-        shown << "PasswortNeu";
-        if (!firstPassword) return first->pshCancel();
-        type(*first, "SLEPWNEU", *firstPassword);
-        type(*first, "SLEPWNEU2", *firstPassword);
-        if (firstByEnter)
-          QTest::keyClick(first->control(u"SLEPWNEU2")->asWidget(), Qt::Key_Return);
-        else
-          first->pshOk();
-      } else if (auto* target = dynamic_cast<DlgKopierziel*>(&d)) {
-        shown << "Kopierziel " + target->zielDisk();
-        target->pshOk();
       } else if (auto* restoreDialog = dynamic_cast<DlgRestore*>(&d)) {
         shown << "Einlesen";
-        chooseSunday(*restoreDialog, ownFolder);
+        // Drive E, the Sunday slot (or the own folder), "Weiter".
+        test::restoreFrom(*restoreDialog, "E", ownFolder ? QStringLiteral("RBDEIGEN") : QStringLiteral("RBDSONNTAG"));
       } else if (auto* list = dynamic_cast<DlgRestore2*>(&d)) {
         shown << QStringLiteral("Angepasste Datenbanken %1").arg(list->lines().size());
         listed << list->lines();
         list->pshOk();
-      } else if (auto* login = dynamic_cast<DlgPasswort*>(&d)) {
-        shown << "Login " + login->caption();
-        if (typed.isEmpty()) return login->pshCancel();
-        type(*login, "SLEBENUTZER", "Anna");
-        for (const QString& password : typed) {
-          if (!login->isVisible()) break;
-          type(*login, "SLEPASSWORT", password);
-          login->pshOk();
-        }
       } else {
         shown << QString::fromLatin1(d.metaObject()->className()) + " " + d.caption();
         d.endDialog(2);
@@ -130,34 +110,17 @@ class GuiStartTest : public test::AppRoot {
     });
   }
 
-  // Drive E, the Sunday slot (or the own folder), "Weiter".
-  static void chooseSunday(DlgRestore& d, bool ownFolder = false) {
-    auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
-    for (int i = 0; i < combo->itemCount(); ++i)
-      if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
-    gui::ControlEvent e;
-    e.control = combo;
-    d.listBoxSelect(e);
-    d.control<gui::RadioButton>(ownFolder ? QStringLiteral("RBDEIGEN") : QStringLiteral("RBDSONNTAG"))
-        ->setChecked(true);
-    d.pshOk();
-  }
-
-  StartEnd run(QStringList args = {}) {
-    args.prepend("vuzire");
-    GuiStart gui;
-    gui.setSplashTimes(0, 3000);
-    gui.setMainLoop([&] {
-      loopRan = true;
-      inLoop(gui);
-      return 0;
-    });
-    StartHooks h = gui.hooks();
-    raiseWindow = h.raiseWindow;
-    if (freeBytes) h.freeSpace = [this](const QString&) { return freeBytes; };
-    const gui::DialogRunnerGuard runner([this](gui::DialogWindow& d) { return answer(d); });
-    MyApp app(args, h);
-    return app.start();
+  StartEnd run(const QStringList& args = {}) {
+    return test::startProgram(
+        [this](GuiStart& gui) {
+          loopRan = true;
+          inLoop(gui);
+        },
+        [this](gui::DialogWindow& d) { return answer(d); }, args,
+        [this](StartHooks& h) {
+          raiseWindow = h.raiseWindow;
+          if (freeBytes) h.freeSpace = [this](const QString&) { return freeBytes; };
+        });
   }
   // A first start that sets the password "Schule1", lets the check create the tables and ends
   // through the quit question.
@@ -193,7 +156,7 @@ class GuiStartTest : public test::AppRoot {
   QStringList shown;
   QStringList listed;  // the lines of the lists of adjusted tables
   bool loopRan = false;
-  int m_iterations = 0;
+  const test::FastPasswords m_fastPasswords;
 };
 
 }  // namespace
@@ -528,10 +491,7 @@ class SchoolBackupRoad : public GuiStartTest {
       QFile::setPermissions(data() + f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     }
     QDir().mkpath(stick());
-    m_drives = desk::setVolumeProvider([this] {
-      return std::vector<desk::Volume>{
-          {QLatin1Char('E'), stick(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
-    });
+    m_drives = test::stickAsDriveE(stick());
     setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
     // The questions of the road, answered by their text.
     m_ui.onMessage = [this](const MessageRequest& m) {
@@ -620,17 +580,7 @@ TEST_F(SchoolBackupRoad, FromTheMenuAndAtQuittingAfterALogOn) {
 TEST(BackupRoadChild, SecondWorkstation) {
   const QString data = qEnvironmentVariable("VZ_ROAD_DATA");
   if (data.isEmpty()) GTEST_SKIP() << "runs as the second workstation of WithASecondWorkstationLoggedOn";
-  ScriptedUiService ui;
-  UiServiceGuard guard(&ui);
-  setGlobal(Symbol("CDATPFAD"), data);
-  setGlobal(Symbol("COMP"), QString("QX2"));
-  anmeldung();
-  db::DbServer bookings(data + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
-  ASSERT_TRUE(bookings.used());
-  std::printf("ready\n");
-  std::fflush(stdout);
-  test::waitForParent();
-  logOffWorkstation();
+  test::workAsSecondWorkstation(data);
 }
 
 TEST_F(SchoolBackupRoad, WithASecondWorkstationLoggedOn) {
@@ -883,23 +833,16 @@ void setTotals(const QString& data, const QString& key, double b, double r) {
   accounts.unlock();
 }
 
-template <class T>
-T* childWindow(GuiStart& gui) {
-  for (QMdiSubWindow* s : gui.shell()->mdiArea()->subWindowList())
-    if (auto* w = dynamic_cast<T*>(s->widget())) return w;
-  return nullptr;
-}
-
 // Etat, the account 0200.5200, Buchungen, Neu, 4.711,00 "Druckerpapier", OK: the bookings
 // window stays open (its account's totals are written when it closes).
 void bookOnSchulleitung(GuiStart& gui, DtaBuchung*& bookings) {
   gui.shell()->menu()->action(menuid::kEtat)->trigger();
-  DtaEtat* etat = childWindow<DtaEtat>(gui);
+  DtaEtat* etat = test::childWindow<DtaEtat>(gui);
   ASSERT_NE(etat, nullptr);
   ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
   etat->pshBuchen();
   QApplication::processEvents();
-  bookings = childWindow<DtaBuchung>(gui);
+  bookings = test::childWindow<DtaBuchung>(gui);
   ASSERT_NE(bookings, nullptr);
   const gui::DialogRunnerGuard runner([](gui::DialogWindow& d) {
     return test::runModal(d, [&d] {
@@ -931,6 +874,59 @@ class SchoolTotalsRoad : public SchoolBackupRoad {
       if (m.text == "Programm wirklich beenden?") m_ui.answer(MsgAnswer::Yes);
       if (m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?")) m_ui.answer(MsgAnswer::No);
     };
+  }
+
+  // A run that books on 0200.5200 and, after `meanwhile`, closes the bookings window: the totals
+  // of `key` right after the closing, and its boxes.
+  void bookAndClose(const std::function<void()>& meanwhile, const QString& key, Totals& afterClose,
+                    QStringList& boxes) {
+    inLoop = [&](GuiStart& gui) {
+      DtaBuchung* bookings = nullptr;
+      bookOnSchulleitung(gui, bookings);
+      ASSERT_NE(bookings, nullptr);
+      if (meanwhile) meanwhile();
+      m_ui.clear();
+      bookings->pshClose();
+      QApplication::processEvents();
+      afterClose = storedTotals(data(), key);
+      boxes = texts();
+      gui.shell()->close();
+    };
+    ASSERT_EQ(run(), StartEnd::MainLoop);
+  }
+
+  // A run whose bookings window cannot write its totals when it closes (`meanwhile` sees to it):
+  // the totals of `key` stay those 0200.5200 had (`why` if not), the closing's box on them (the one
+  // holding `word`) reads `text`, and the mark for the next start is in QXuser.INI. `before`: the
+  // totals before the run, which agreed with the bookings.
+  void expectTheMarkLeft(const std::function<void()>& meanwhile, const QString& key, const char* word, const char* text,
+                         const char* why, Totals& before) {
+    before = storedTotals(data(), kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    Totals afterClose;
+    QStringList boxes;
+    ASSERT_NO_FATAL_FAILURE(bookAndClose(meanwhile, key, afterClose, boxes));
+    EXPECT_EQ(afterClose, before) << why;
+    EXPECT_EQ(boxes.filter(QString::fromUtf8(word)), QStringList{QString::fromUtf8(text)});
+    EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
+  }
+
+  // The next start: the totals of `key` and the workstations logged on once it has run (its
+  // boxes in texts(), its table check's list in `listed`).
+  struct NextStart {
+    Totals totals;
+    int users = 0;
+  };
+  NextStart nextStart(const QString& key) {
+    listed.clear();
+    m_ui.clear();
+    NextStart seen;
+    inLoop = [&](GuiStart& gui) {
+      seen = {storedTotals(data(), key), getUserAnzahl()};
+      gui.shell()->close();
+    };
+    EXPECT_EQ(run(), StartEnd::MainLoop);
+    return seen;
   }
 };
 
@@ -1036,18 +1032,9 @@ TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextS
     ASSERT_EQ(bookedTotals(data(), kSchulleitung).b, before.b + 471100);
     ASSERT_EQ(storedTotals(data(), kSchulleitung), before);
 
-    listed.clear();
-    m_ui.clear();
-    Totals atStart;
-    int users = 0;
-    inLoop = [&](GuiStart& gui) {
-      atStart = storedTotals(data(), kSchulleitung);
-      users = getUserAnzahl();
-      gui.shell()->close();
-    };
-    ASSERT_EQ(run(), StartEnd::MainLoop);
-    EXPECT_EQ(atStart, bookedTotals(data(), kSchulleitung));
-    EXPECT_EQ(users, c.secondWorkstation ? 2 : 1);
+    const NextStart next = nextStart(kSchulleitung);
+    EXPECT_EQ(next.totals, bookedTotals(data(), kSchulleitung));
+    EXPECT_EQ(next.users, c.secondWorkstation ? 2 : 1);
     const QString mended = QString::fromUtf8(c.mended);
     if (c.secondWorkstation) {
       EXPECT_TRUE(listed.isEmpty()) << listed.join('|').toStdString();
@@ -1098,20 +1085,12 @@ TEST_F(SchoolTotalsRoad, TheTotalsWaitForAnAccountLockLetGoSoon) {
   const Totals before = storedTotals(data(), kSchulleitung);
   Totals afterClose;
   QStringList boxes;
-  inLoop = [&](GuiStart& gui) {
-    DtaBuchung* bookings = nullptr;
-    bookOnSchulleitung(gui, bookings);
-    ASSERT_NE(bookings, nullptr);
-    m_ui.clear();
-    holder->write("r");
-    ASSERT_TRUE(holder->waitForBytesWritten(60000));
-    bookings->pshClose();
-    QApplication::processEvents();
-    afterClose = storedTotals(data(), kSchulleitung);
-    boxes = texts();
-    gui.shell()->close();
-  };
-  ASSERT_EQ(run(), StartEnd::MainLoop);
+  ASSERT_NO_FATAL_FAILURE(bookAndClose(
+      [&] {
+        holder->write("r");
+        ASSERT_TRUE(holder->waitForBytesWritten(60000));
+      },
+      kSchulleitung, afterClose, boxes));
   db::setLockRetryTime(retry);
   EXPECT_TRUE(test::waitForOutput(*holder, "released"));
   holder->closeWriteChannel();
@@ -1134,31 +1113,15 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
     SCOPED_TRACE(c.secondWorkstation);
     auto holder = test::startChildTest("TotalsLockChild.HoldTheAccount", {{"VZ_ROAD_DATA", data()}});
     ASSERT_TRUE(test::waitForOutput(*holder, "ready"));
-    const Totals before = storedTotals(data(), kSchulleitung);
-    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
-    Totals afterClose;
-    QStringList boxes;
-    inLoop = [&](GuiStart& gui) {
-      DtaBuchung* bookings = nullptr;
-      bookOnSchulleitung(gui, bookings);
-      ASSERT_NE(bookings, nullptr);
-      m_ui.clear();
-      bookings->pshClose();
-      QApplication::processEvents();
-      afterClose = storedTotals(data(), kSchulleitung);
-      boxes = texts();
-      gui.shell()->close();
-    };
-    ASSERT_EQ(run(), StartEnd::MainLoop);
+    Totals before;
+    ASSERT_NO_FATAL_FAILURE(
+        expectTheMarkLeft({}, kSchulleitung, "Summen",
+                          "Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
+                          "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
+                          "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.",
+                          "nothing written past the lock", before));
     holder->closeWriteChannel();
     ASSERT_TRUE(holder->waitForFinished(60000));
-    EXPECT_EQ(afterClose, before) << "nothing written past the lock";
-    EXPECT_EQ(boxes.filter("Summen"),
-              QStringList{"Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
-                          "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
-                          "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
-                          "richtiggestellt."});
-    EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
 
     // The next start.
     std::unique_ptr<QProcess> second;
@@ -1173,15 +1136,7 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
                                     transform(before.b / 100.0, u"9,999,999.99").trimmed(),
                                     transform(truth.r / 100.0, u"9,999,999.99").trimmed(),
                                     transform(before.r / 100.0, u"9,999,999.99").trimmed());
-    listed.clear();
-    m_ui.clear();
-    Totals atStart;
-    inLoop = [&](GuiStart& gui) {
-      atStart = storedTotals(data(), kSchulleitung);
-      gui.shell()->close();
-    };
-    ASSERT_EQ(run(), StartEnd::MainLoop);
-    EXPECT_EQ(atStart, truth);
+    EXPECT_EQ(nextStart(kSchulleitung).totals, truth);
     if (c.secondWorkstation) {
       const QStringList told = texts().filter(mended);
       ASSERT_EQ(told.size(), 1) << texts().join('|').toStdString();
@@ -1219,44 +1174,24 @@ TEST(TotalsRenameChild, RenameTheAccount) {
 // table check) put the renamed account's totals right.
 TEST_F(SchoolTotalsRoad, TheBookingsWindowOfAnAccountRenamedElsewhereLeavesTheMark) {
   const QString renamed = buchung::fullKey(etat::kontoKey("0200.5200", "Leitung"));
-  const Totals before = storedTotals(data(), kSchulleitung);
-  ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
-  Totals afterClose;
-  QStringList boxes;
-  inLoop = [&](GuiStart& gui) {
-    DtaBuchung* bookings = nullptr;
-    bookOnSchulleitung(gui, bookings);
-    ASSERT_NE(bookings, nullptr);
-    auto renamer = test::startChildTest("TotalsRenameChild.RenameTheAccount", {{"VZ_ROAD_DATA", data()}});
-    ASSERT_TRUE(test::waitForOutput(*renamer, "renamed"));
-    EXPECT_TRUE(renamer->waitForFinished(60000));
-    m_ui.clear();
-    bookings->pshClose();
-    QApplication::processEvents();
-    afterClose = storedTotals(data(), renamed);
-    boxes = texts();
-    gui.shell()->close();
-  };
-  ASSERT_EQ(run(), StartEnd::MainLoop);
-  EXPECT_EQ(boxes.filter("Konto"),
-            QStringList{"Konto nicht gefunden!\r\nDas Konto 0200.5200 Schulleit. wurde inzwischen wohl an einem "
-                        "anderen Arbeitsplatz umbenannt oder gelöscht; seine Summen konnten nicht eingetragen "
-                        "werden.\r\nSie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart "
-                        "richtiggestellt."});
-  EXPECT_TRUE(summenOffen(data())) << "read back from QXuser.INI";
-  EXPECT_EQ(afterClose, before) << "the renamed account's totals lack the booking";
+  Totals before;
+  ASSERT_NO_FATAL_FAILURE(expectTheMarkLeft(
+      [&] {
+        auto renamer = test::startChildTest("TotalsRenameChild.RenameTheAccount", {{"VZ_ROAD_DATA", data()}});
+        ASSERT_TRUE(test::waitForOutput(*renamer, "renamed"));
+        EXPECT_TRUE(renamer->waitForFinished(60000));
+      },
+      renamed, "Konto",
+      "Konto nicht gefunden!\r\nDas Konto 0200.5200 Schulleit. wurde inzwischen wohl an einem anderen Arbeitsplatz "
+      "umbenannt oder gelöscht; seine Summen konnten nicht eingetragen werden.\r\nSie werden mit „Datenbanken "
+      "überprüfen“ oder beim nächsten Programmstart richtiggestellt.",
+      "the renamed account's totals lack the booking", before));
   const Totals truth = bookedTotals(data(), renamed);
   ASSERT_EQ(truth.b, before.b + 471100);
 
   auto second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
   ASSERT_TRUE(test::waitForOutput(*second, "ready"));
-  m_ui.clear();
-  Totals atStart;
-  inLoop = [&](GuiStart& gui) {
-    atStart = storedTotals(data(), renamed);
-    gui.shell()->close();
-  };
-  ASSERT_EQ(run(), StartEnd::MainLoop);
+  const Totals atStart = nextStart(renamed).totals;
   second->closeWriteChannel();
   EXPECT_TRUE(second->waitForFinished(60000));
   EXPECT_EQ(atStart, truth);
@@ -1274,14 +1209,7 @@ TEST_F(SchoolTotalsRoad, AMarkTheProgramDidNotWriteIsMendedByTheNextStart) {
     SCOPED_TRACE(value);
     setTotals(data(), kSchulleitung, 1.0, 2.0);
     ASSERT_TRUE(PrivateProfile(data() + "QXuser.INI").writeString("Etat", "SummenOffen", QString::fromLatin1(value)));
-    m_ui.clear();
-    Totals atStart;
-    inLoop = [&](GuiStart& gui) {
-      atStart = storedTotals(data(), kSchulleitung);
-      gui.shell()->close();
-    };
-    ASSERT_EQ(run(), StartEnd::MainLoop);
-    EXPECT_EQ(atStart, truth);
+    EXPECT_EQ(nextStart(kSchulleitung).totals, truth);
     EXPECT_EQ(texts().filter("Konto 0200.5200 Schulleit.: Verbraucht").size(), 1) << texts().join('|').toStdString();
     EXPECT_EQ(PrivateProfile(data() + "QXuser.INI").readString(u"Etat", u"SummenOffen"), std::nullopt);
   }
@@ -1400,7 +1328,7 @@ TEST_F(SchoolKeysRoad, KeysGoWhereTheFocusIs) {
 
     // The allotted amount: a double click on it, digits typed at once, Enter.
     menu->action(menuid::kEtat)->trigger();
-    DtaEtat* etat = childWindow<DtaEtat>(gui);
+    DtaEtat* etat = test::childWindow<DtaEtat>(gui);
     ASSERT_NE(etat, nullptr);
     ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
     booked = etat->etatServer()->fieldGet(u"B_BETR").toNumber();

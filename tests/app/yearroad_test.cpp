@@ -33,7 +33,9 @@
 #include "shell/dlghinweis.h"
 #include "shell/menshell_def.h"
 #include "support/approot.h"
+#include "support/fastpasswords.h"
 #include "support/schoolstart.h"
+#include "support/secondworkstation.h"
 #include "support/testsupport.h"
 #include "users/dlgpasswort.h"
 #include "users/dlgpwneu.h"
@@ -59,13 +61,6 @@ void setYears(const QString& data, const QString& active) {
     }
     ASSERT_TRUE(jahr.fieldPut(u"AKTIV", jahr.fieldGet(u"JAHR").toString().trimmed() == active));
   }
-}
-
-template <class T>
-T* childWindow(GuiStart& gui) {
-  for (QMdiSubWindow* s : gui.shell()->mdiArea()->subWindowList())
-    if (auto* w = dynamic_cast<T*>(s->widget())) return w;
-  return nullptr;
 }
 
 // The last opened first: a budget window keeps its bookings windows' company.
@@ -107,13 +102,8 @@ class YearRoad : public test::AppRoot {
  protected:
   void SetUp() override {
     AppRoot::SetUp();
-    m_iterations = PasswordStore::iterations();
-    PasswordStore::setIterations(PasswordStore::kMinIterations);
     QDir().mkpath(stick());
-    desk::setVolumeProvider([this] {
-      return std::vector<desk::Volume>{
-          {QLatin1Char('E'), stick(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
-    });
+    m_drives = test::stickAsDriveE(stick());
     setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
     // The questions of the road, answered by their text.
     m_ui.onMessage = [this](const MessageRequest& m) {
@@ -129,8 +119,7 @@ class YearRoad : public test::AppRoot {
   void TearDown() override {
     m_ui.onMessage = {};
     setBackupClock({});
-    desk::setVolumeProvider({});
-    PasswordStore::setIterations(m_iterations);
+    desk::setVolumeProvider(m_drives);
     AppRoot::TearDown();
   }
 
@@ -193,14 +182,14 @@ class YearRoad : public test::AppRoot {
     seen.etatItem = menu->action(menuid::kEtat)->text();
     seen.journalItem = menu->action(menuid::kJournal)->text();
     menu->action(menuid::kEtat)->trigger();
-    if (DtaEtat* etat = childWindow<DtaEtat>(gui)) {
+    if (DtaEtat* etat = test::childWindow<DtaEtat>(gui)) {
       seen.etatTitle = etat->windowTitle();
       db::DbServer* accounts = etat->etatServer();
       for (accounts->goTop(); !accounts->eof(); accounts->skip())
         if (accounts->fieldGet(u"KONTO").toString() == kSchulleitung) break;
       etat->pshBuchen();
       QApplication::processEvents();
-      if (DtaBuchung* bookings = childWindow<DtaBuchung>(gui)) {
+      if (DtaBuchung* bookings = test::childWindow<DtaBuchung>(gui)) {
         seen.bookingsTitle = bookings->windowTitle();
         currency.clear();
         bookings->pshNeu();
@@ -209,7 +198,7 @@ class YearRoad : public test::AppRoot {
     }
     closeWindows(gui);
     menu->action(menuid::kJournal)->trigger();
-    if (DtaJournal* journal = childWindow<DtaJournal>(gui)) seen.journalTitle = journal->windowTitle();
+    if (DtaJournal* journal = test::childWindow<DtaJournal>(gui)) seen.journalTitle = journal->windowTitle();
     closeWindows(gui);
     return seen;
   }
@@ -233,7 +222,8 @@ class YearRoad : public test::AppRoot {
   QString peer;            // the data directory the network dialog is given
   QString currency;        // the new-booking dialog's label, as last shown
   QStringList unexpected;  // dialogs the script does not know, ended unanswered
-  int m_iterations = 0;
+  std::function<std::vector<desk::Volume>()> m_drives;
+  const test::FastPasswords m_fastPasswords;
 };
 
 }  // namespace
@@ -319,17 +309,7 @@ TEST_F(YearRoad, EveryRoadThatPutsOtherTablesInPlaceWorksInTheirYear) {
 TEST(YearRoadChild, SecondWorkstation) {
   const QString data = qEnvironmentVariable("VZ_YEAR_DATA");
   if (data.isEmpty()) GTEST_SKIP() << "runs as the second workstation of YearRoad.ARefusedRestoreKeepsTheYear";
-  ScriptedUiService ui;
-  UiServiceGuard guard(&ui);
-  setGlobal(Symbol("CDATPFAD"), data);
-  setGlobal(Symbol("COMP"), QString("QX2"));
-  anmeldung();
-  db::DbServer bookings(data + "ETAT2.DBF", db::OpenOptions(db::ShareMode::Shared));
-  ASSERT_TRUE(bookings.used());
-  std::printf("ready\n");
-  std::fflush(stdout);
-  test::waitForParent();
-  logOffWorkstation();
+  test::workAsSecondWorkstation(data);
 }
 
 // With another workstation logged on, the restores refuse before anything is read: the program

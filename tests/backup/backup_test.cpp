@@ -21,6 +21,7 @@
 #include "backup/tablesnapshot.h"
 #include "budget/budgetyears.h"
 #include "backuptest.h"
+#include "support/schoolstart.h"
 #include "support/swapkill.h"
 #include "support/zipbuilder.h"
 #include "shell/winshell.h"
@@ -59,16 +60,9 @@ gui::DialogRunner chooseSlot(const char* letter, int day) {
   return [=](gui::DialogWindow& dialog) {
     auto& d = dynamic_cast<DlgRestore&>(dialog);
     return test::runModal(d, [&d, letter, day] {
-      auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
-      for (int i = 0; i < combo->itemCount(); ++i)
-        if (combo->itemValue(i).toString() == QLatin1String(letter)) combo->selectItem(i);
-      gui::ControlEvent e;
-      e.control = combo;
-      d.listBoxSelect(e);
       static const char* names[] = {"RBDMONTAG",  "RBDDIENSTAG", "RBDMITTWOCH", "RBDDONNERSTAG",
                                     "RBDFREITAG", "RBDSAMSTAG",  "RBDSONNTAG",  "RBDEIGEN"};
-      d.control<gui::RadioButton>(QString::fromLatin1(names[day - 1]))->setChecked(true);
-      d.pshOk();
+      test::restoreFrom(d, letter, QString::fromLatin1(names[day - 1]));
     });
   };
 }

@@ -258,6 +258,35 @@ void noteOnce(int dirFd, const char* path) {
   inHook = false;
 }
 
+// ---- the open count
+
+std::mutex& countMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& countedDir() {  // empty: nothing counted; never destroyed, as fileSystem()
+  static auto* dir = new std::string;
+  return *dir;
+}
+std::atomic<long> openCount{0};
+
+void countOpen(const char* path, int flags) {
+  if (!path || (flags & O_DIRECTORY)) return;  // a listing, which the resolver counts
+  const std::lock_guard<std::mutex> lock(countMutex());
+  if (!countedDir().empty() && below(path, countedDir())) ++openCount;
+}
+
+// ---- FAT's times: two-second steps, the change time no finer
+
+template <typename T>
+void coarsen(const char* path, T* out) {
+  const std::string& root = fileSystem().coarseTimes;
+  if (!path || root.empty() || !below(path, root)) return;
+  out->st_mtim.tv_sec &= ~time_t(1);
+  out->st_mtim.tv_nsec = 0;
+  out->st_ctim = out->st_mtim;
+}
+
 mode_t modeOf(int flags, va_list args) {
   return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(args, int)) : 0;
 }
@@ -284,6 +313,19 @@ QStringList OpenWatch::strays() const {
   out.removeDuplicates();
   return out;
 }
+
+OpenCount::OpenCount(const QString& dir) {
+  const std::lock_guard<std::mutex> lock(countMutex());
+  countedDir() = QFile::encodeName(QDir::cleanPath(dir)).toStdString();
+  openCount = 0;
+}
+
+OpenCount::~OpenCount() {
+  const std::lock_guard<std::mutex> lock(countMutex());
+  countedDir().clear();
+}
+
+long OpenCount::count() const { return openCount; }
 
 }  // namespace vz::test::faults
 
@@ -430,6 +472,7 @@ int open(const char* path, int flags, ...) {
   static const auto next = real<int (*)(const char*, int, ...)>("open");
   const int fd = next(path, flags, mode);
   if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
+  if (fd >= 0) countOpen(path, flags);
   return fd;
 }
 
@@ -441,6 +484,7 @@ int open64(const char* path, int flags, ...) {
   static const auto next = real<int (*)(const char*, int, ...)>("open64");
   const int fd = next(path, flags, mode);
   if (fd >= 0 && !inHook) noteOnce(AT_FDCWD, path);
+  if (fd >= 0) countOpen(path, flags);
   return fd;
 }
 
@@ -453,6 +497,7 @@ int openat(int dirFd, const char* path, int flags, ...) {
   static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
   const int fd = next(dirFd, path, flags, mode);
   if (fd >= 0 && !inHook) noteOnce(dirFd, path);
+  if (fd >= 0) countOpen(path, flags);
   return fd;
 }
 
@@ -464,6 +509,7 @@ int openat64(int dirFd, const char* path, int flags, ...) {
   static const auto next = real<int (*)(int, const char*, int, ...)>("openat64");
   const int fd = next(dirFd, path, flags, mode);
   if (fd >= 0 && !inHook) noteOnce(dirFd, path);
+  if (fd >= 0) countOpen(path, flags);
   return fd;
 }
 
@@ -476,7 +522,17 @@ int statx(int dirFd, const char* path, int flags, unsigned int mask, struct stat
 
 int stat64(const char* path, struct stat64* out) noexcept {
   static const auto next = real<int (*)(const char*, struct stat64*)>("stat64");
-  return next(fileSystem().caseBlind.empty() ? path : blindPath(path).c_str(), out);
+  const int rc = next(fileSystem().caseBlind.empty() ? path : blindPath(path).c_str(), out);
+  if (rc == 0) coarsen(path, out);
+  return rc;
+}
+
+// The file resolver's stat of a folder: FAT's times only.
+int stat(const char* path, struct stat* out) noexcept {
+  static const auto next = real<int (*)(const char*, struct stat*)>("stat");
+  const int rc = next(path, out);
+  if (rc == 0) coarsen(path, out);
+  return rc;
 }
 
 int access(const char* path, int mode) noexcept {

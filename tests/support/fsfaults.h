@@ -2,8 +2,9 @@
 
 // The file systems schools keep their data on, played in this process: a test program that links
 // vz_testfaults has its file-system calls (rename, link, fsync, fstatfs, fcntl locks, writes,
-// opens, stat) go through the stand-ins of fsfaults.cpp. Each switch of FileSystem is one
-// behaviour of a driver; all at their defaults, every call goes straight to the C library.
+// opens, stat) go through the stand-ins of fsfaults.cpp. They also count the opens below a folder
+// (OpenCount), for the tests and the bench program that measure what the file resolver costs. Each switch of FileSystem
+// is one behaviour of a driver; all at their defaults, every call goes straight to the C library.
 //
 // What the drivers do: fusefat 0.1a and exfat-fuse 1.3.0 measured on an image, the SMB server as
 // the share tests play it (a Windows server, Samba without Unix extensions; "-": not played), a
@@ -32,6 +33,8 @@
 // |   its end, into a new empty file  |                     |             |           |            |
 // | another spelling of a name        | finds the file      | finds it    | finds it  | not found  |
 // | F_OFD_SETLK                       | works               | works       | -         | works      |
+// | a file's or folder's times (stat) | two-second steps,   | whole       | -         | nano-      |
+// |                                   | change = modified   | seconds     |           | seconds    |
 #include <functional>
 #include <mutex>
 #include <string>
@@ -72,7 +75,10 @@ struct FileSystem {
   int fileFlushError = 0;        // the answer to any file flush (0: the real one)
   long type = 0;                 // statfs's f_type (0: the real one, or SMB2 as above)
   std::string caseBlind{};       // below this folder every spelling of a name reaches the file
-                                 // (stat, statx, access; empty: nowhere)
+                                 // (stat64, statx, access; empty: nowhere)
+  std::string coarseTimes{};     // below this folder stat and stat64 give the times in FAT's
+                                 // two-second steps (the change time as the modification time;
+                                 // empty: nowhere)
 };
 
 // The one model in force; tests set it and put the default back.
@@ -115,6 +121,17 @@ class OpenWatch {
   OpenWatch(const OpenWatch&) = delete;
   OpenWatch& operator=(const OpenWatch&) = delete;
   QStringList strays() const;
+};
+
+// ---- While it lives, the opens of files (not of folders: those are listings) at a path given
+// below `dir` are counted; a path relative to a folder handle or the working folder is not.
+class OpenCount {
+ public:
+  explicit OpenCount(const QString& dir);
+  ~OpenCount();
+  OpenCount(const OpenCount&) = delete;
+  OpenCount& operator=(const OpenCount&) = delete;
+  long count() const;
 };
 
 }  // namespace vz::test::faults

@@ -7,6 +7,7 @@
 #include "core/inifile.h"
 #include "core/myapp.h"
 #include "support/approot.h"
+#include "support/fastpasswords.h"
 #include "support/testsupport.h"
 #include "platform/gui/dialogwindow.h"
 #include "users/logtable.h"
@@ -25,8 +26,6 @@ class StartWithUsers : public test::AppRoot {
  protected:
   void SetUp() override {
     AppRoot::SetUp();
-    m_iterations = PasswordStore::iterations();
-    PasswordStore::setIterations(PasswordStore::kMinIterations);
     addUserHooks(h, [this](const QString& user) { loggedOn << user; });
     h.askNewPassword = [this](const QString& caption) -> std::optional<QString> {
       EXPECT_EQ(caption, "VU-ZIRE starten");
@@ -48,10 +47,6 @@ class StartWithUsers : public test::AppRoot {
       return 0;
     };
   }
-  void TearDown() override {
-    PasswordStore::setIterations(m_iterations);
-    AppRoot::TearDown();
-  }
   StartEnd run() {
     MyApp app({"vuzire"}, h);
     return app.start();
@@ -63,7 +58,7 @@ class StartWithUsers : public test::AppRoot {
   QStringList typedPasswords;
   QStringList loggedOn;
   bool loopRan = false;
-  int m_iterations = 0;
+  const test::FastPasswords m_fastPasswords;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "shell/dlghinweis.h"
 #include "shell/menshell_def.h"
 #include "support/approot.h"
+#include "support/fastpasswords.h"
 #include "support/fsfaults.h"
 #include "support/stickmount.h"
 #include "support/schoolstart.h"
@@ -101,13 +102,6 @@ TEST(OneSpelling, TheResolverAnswersWithTheFoldersSpelling) {
 
 namespace {
 
-template <class T>
-T* childWindow(GuiStart& gui) {
-  for (QMdiSubWindow* s : gui.shell()->mdiArea()->subWindowList())
-    if (auto* w = dynamic_cast<T*>(s->widget())) return w;
-  return nullptr;
-}
-
 void setField(inventory::DtaInventar& window, const char* name, const QString& text) {
   auto* edit = dynamic_cast<QLineEdit*>(window.formular()->control(QString::fromLatin1(name))->asWidget());
   ASSERT_NE(edit, nullptr) << name;
@@ -121,26 +115,15 @@ class StickSchool : public test::AppRoot {
  protected:
   void SetUp() override {
     AppRoot::SetUp();
-    m_iterations = PasswordStore::iterations();
-    PasswordStore::setIterations(PasswordStore::kMinIterations);
-    m_drives = desk::setVolumeProvider([this] {
-      return std::vector<desk::Volume>{
-          {QLatin1Char('E'), backups(), QStringLiteral("STICK"), desk::DriveType::Removable, QStringLiteral("E")}};
-    });
+    m_drives = test::stickAsDriveE(backups());
     setBackupClock([] { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); });
     ASSERT_TRUE(QDir().mkpath(backups()));
-    m_ui.onMessage = [this](const MessageRequest& m) {
-      for (const char* yes : {"Sollen leere Tabellen angelegt werden?", "Programm wirklich beenden?",
-                              "Wollen Sie die gewählte Sicherung tatsächlich einlesen"})
-        if (m.text.contains(QString::fromUtf8(yes))) m_ui.answer(MsgAnswer::Yes);
-      if (m.text.startsWith("Wollen Sie eine Sicherheitskopie anlegen?")) m_ui.answer(MsgAnswer::No);
-    };
+    test::answerStartQuestions(m_ui, {QStringLiteral("Wollen Sie die gewählte Sicherung tatsächlich einlesen")});
   }
   void TearDown() override {
     m_ui.onMessage = {};
     setBackupClock({});
     desk::setVolumeProvider(m_drives);
-    PasswordStore::setIterations(m_iterations);
     AppRoot::TearDown();
   }
 
@@ -175,7 +158,7 @@ class StickSchool : public test::AppRoot {
     return out;
   }
 
-  int m_iterations = 0;
+  const test::FastPasswords m_fastPasswords;
   std::function<std::vector<desk::Volume>()> m_drives;
   QStringList unexpected;  // dialogs the script does not know, ended unanswered
 };
@@ -216,14 +199,14 @@ TEST_F(StickSchool, EveryFileIsOpenedUnderTheSpellingItsFolderHolds) {
     gui::Menu* menu = gui.shell()->menu();
 
     menu->action(menuid::kEtat)->trigger();
-    DtaEtat* etat = childWindow<DtaEtat>(gui);
+    DtaEtat* etat = test::childWindow<DtaEtat>(gui);
     ASSERT_NE(etat, nullptr);
     etat->pshBuchen();
     QApplication::processEvents();
-    ASSERT_NE(childWindow<DtaBuchung>(gui), nullptr);
+    ASSERT_NE(test::childWindow<DtaBuchung>(gui), nullptr);
 
     menu->action(menuid::kInventar)->trigger();
-    inventory::DtaInventar* items = childWindow<inventory::DtaInventar>(gui);
+    inventory::DtaInventar* items = test::childWindow<inventory::DtaInventar>(gui);
     ASSERT_NE(items, nullptr);
     items->tabs()->selectTab(u"TABCONTROL1_FORMULAR");
     items->pshNeu();

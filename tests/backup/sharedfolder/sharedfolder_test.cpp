@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "../backuptest.h"
@@ -19,8 +20,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/guitest.h"
 #include "shell/winshell.h"
-#include "support/fatstick.h"
 #include "support/fsfaults.h"
+#include "support/schoolstart.h"
 #include "support/stickmount.h"
 #include "support/swapkill.h"
 
@@ -60,6 +61,39 @@ QString backUp(const test::School& school) {
   return school.slot() + "Daten/VUZire_Daten.zip";
 }
 
+// The data folder of the school before it moved onto a stick.
+QString localFolder(const test::School& school) { return school.dir() + "lokal/"; }
+
+// The school's data folder moved onto a stick of that kind, mounted in its place; a skip where
+// no stick can be mounted here.
+void moveOntoStick(const test::School& school, const StickFs& fs, std::unique_ptr<StickMount>& stick) {
+  const QString local = localFolder(school);
+  ASSERT_TRUE(QDir().rename(school.dataDir(), local));
+  stick = std::make_unique<StickMount>(fs, school.dir() + "stick.img", school.dataDir());
+  if (!stick->ok()) GTEST_SKIP() << stick->why();
+  for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
+    ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
+}
+
+// The old files a restore puts into "Vor_Einlesen": those of the data folder `before` it that the
+// backup holds too.
+QMap<QString, QByteArray> replacedBy(const QMap<QString, QByteArray>& before,
+                                     const QMap<QString, QByteArray>& backedUp) {
+  QMap<QString, QByteArray> replaced;
+  for (const QString& name : before.keys())
+    if (backedUp.contains(name)) replaced.insert(name, before[name]);
+  return replaced;
+}
+
+// A school, its boxes scripted, and a backup onto its stick: the archive and the files it holds.
+struct BackedUpSchool {
+  test::School school;
+  ScriptedUiService ui;
+  UiServiceGuard guard{&ui};
+  QString archive = backUp(school);
+  QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+};
+
 }  // namespace
 
 // A small school keeps its data on a USB stick (FAT or exFAT: no hard links, no rename that
@@ -71,32 +105,22 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
   const StickFs& fs = GetParam();
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "a flush refused through a read-only handle, mandatory byte locks" : fs.name);
-    test::School school;
-    ScriptedUiService ui;
-    const UiServiceGuard guard(&ui);
-    const QString archive = backUp(school);
-    const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+    BackedUpSchool s;
 
     // The data folder moves onto the stick.
-    const QString local = school.dir() + "lokal/";
-    ASSERT_TRUE(QDir().rename(school.dataDir(), local));
-    const StickMount stick(fs, school.dir() + "stick.img", school.dataDir());
-    if (!stick.ok()) GTEST_SKIP() << stick.why();
-    for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
-      ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
-    ASSERT_TRUE(QFile::remove(school.dataDir() + "INV_ART.DBF"));
+    std::unique_ptr<StickMount> stick;
+    ASSERT_NO_FATAL_FAILURE(moveOntoStick(s.school, fs, stick));
+    if (IsSkipped()) return;
+    ASSERT_TRUE(QFile::remove(s.school.dataDir() + "INV_ART.DBF"));
 
     fileSystem() = refused ? smbShare() : FileSystem{};
-    const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
-    const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+    const QMap<QString, QByteArray> before = test::liveFiles(s.school.dataDir());
+    const RestoreOutcome restored = restoreArchive(s.archive, s.school.dataDir(), QString());
     EXPECT_TRUE(restored.ok) << restored.error.toStdString();
     EXPECT_FALSE(restored.keptIncomplete) << restored.note.toStdString();
     // Every old file the restore replaced is kept (the FAT driver's folder rename loses them).
-    QMap<QString, QByteArray> replaced;
-    for (const QString& name : before.keys())
-      if (backedUp.contains(name)) replaced.insert(name, before[name]);
-    EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
-    QMap<QString, QByteArray> now = test::liveFiles(school.dataDir()), expected = backedUp;
+    EXPECT_EQ(test::liveFiles(s.school.dataDir() + "Vor_Einlesen/"), replacedBy(before, s.backedUp));
+    QMap<QString, QByteArray> now = test::liveFiles(s.school.dataDir()), expected = s.backedUp;
     now.remove("QXuser.INI");  // the restore keeps the live log-on sections
     expected.remove("QXuser.INI");
     EXPECT_EQ(now.keys(), expected.keys());
@@ -104,19 +128,19 @@ TEST_P(Fat, ARestoreAndAYearSwitchWorkOnAStick) {
 
     // The year switch builds its tables and indexes in place, which needs a driver that writes
     // where it is told to: only the FAT one here does not.
-    const bool inPlace = writesInPlace(school.dataDir());
+    const bool inPlace = writesInPlace(s.school.dataDir());
     EXPECT_TRUE(inPlace || fs.mayAppendAtOffsets);
     if (inPlace || !fs.mayAppendAtOffsets) {
       QString why;
-      EXPECT_TRUE(jahre::jahrWechseln(school.dataDir(), "2025", "2024", &why)) << why.toStdString();
+      EXPECT_TRUE(jahre::jahrWechseln(s.school.dataDir(), "2025", "2024", &why)) << why.toStdString();
       EXPECT_EQ(getRechnungsJahr(), "2024");
     } else {
       std::cerr << "[   NOTE   ] the FUSE FAT driver appends writes meant for an offset: no year switch there\n";
     }
     fileSystem() = {};
 
-    EXPECT_FALSE(recoverSwap(school.dataDir()).found);
-    EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+    EXPECT_FALSE(recoverSwap(s.school.dataDir()).found);
+    EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
   }
 }
 
@@ -127,43 +151,30 @@ INSTANTIATE_TEST_SUITE_P(Sticks, Fat, testing::Values(test::kFatStick, test::kEx
 // begins at the end of a file shorter than a cluster: the restore's old files reach Vor_Einlesen,
 // its box has no word of a folder that could not be made, and nothing hidden stays.
 TEST(FatStick, TheRestoresOldFilesReachTheKeptCopy) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
-  const QString local = school.dir() + "lokal/";
-  ASSERT_TRUE(QDir().rename(school.dataDir(), local));
-  const test::FatStick stick(school.dir() + "stick.img", school.dataDir());
-  if (!stick.ok()) GTEST_SKIP() << stick.why();
-  for (const QString& name : QDir(local).entryList(QDir::Files | QDir::Hidden))
-    ASSERT_TRUE(QFile::copy(local + name, school.dataDir() + name)) << name.toStdString();
-  test::writeFile(school.dataDir() + "ETAT1.DBF", test::readFile(local + "ETAT1.DBF") + "geändert");
-  const QMap<QString, QByteArray> before = test::liveFiles(school.dataDir());
+  BackedUpSchool s;
+  std::unique_ptr<StickMount> stick;
+  ASSERT_NO_FATAL_FAILURE(moveOntoStick(s.school, test::kFat32Stick, stick));
+  if (IsSkipped()) return;
+  test::writeFile(s.school.dataDir() + "ETAT1.DBF", test::readFile(localFolder(s.school) + "ETAT1.DBF") + "geändert");
+  const QMap<QString, QByteArray> before = test::liveFiles(s.school.dataDir());
 
-  const RestoreOutcome restored = restoreArchive(archive, school.dataDir(), QString());
+  const RestoreOutcome restored = restoreArchive(s.archive, s.school.dataDir(), QString());
   ASSERT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_TRUE(restored.note.isEmpty()) << restored.note.toStdString();
   EXPECT_TRUE(restored.keptIn.isEmpty()) << restored.keptIn.toStdString();
-  QMap<QString, QByteArray> replaced;
-  for (const QString& name : before.keys())
-    if (backedUp.contains(name)) replaced.insert(name, before[name]);
-  EXPECT_EQ(test::liveFiles(school.dataDir() + "Vor_Einlesen/"), replaced);
-  EXPECT_EQ(test::readFile(school.dataDir() + "ETAT1.DBF"), backedUp["ETAT1.DBF"]);
-  EXPECT_FALSE(recoverSwap(school.dataDir()).found);
-  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
-  EXPECT_TRUE(stick.mounted());
+  EXPECT_EQ(test::liveFiles(s.school.dataDir() + "Vor_Einlesen/"), replacedBy(before, s.backedUp));
+  EXPECT_EQ(test::readFile(s.school.dataDir() + "ETAT1.DBF"), s.backedUp["ETAT1.DBF"]);
+  EXPECT_FALSE(recoverSwap(s.school.dataDir()).found);
+  EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
+  EXPECT_TRUE(stick->mounted());
 }
 
 // Anyone may write into the shared data folder: links there under the names of the program's
 // folders point at another user's files. A start (its tidying) and a restore (its removal of an
 // older "Vor_Einlesen") remove such a link as a link and leave the files behind it alone.
 TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QString outside = school.dir() + "fremd/", data = school.dataDir();
+  BackedUpSchool s;
+  const QString outside = s.school.dir() + "fremd/", data = s.school.dataDir();
   QMap<QString, QByteArray> victims;
   for (const char* name : {"~Jahreswechsel", ".einlesen-x", ".swap-jahr-AAAAAA", "Vor_Einlesen"}) {
     QDir().mkpath(outside + name);
@@ -184,7 +195,7 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
   EXPECT_FALSE(recoverSwap(data).found);  // the start's check, before the log-on
   EXPECT_EQ(outsideFiles(), victims);
   fileSystem().mandatoryLocks = true;  // and the share enforces byte locks
-  const RestoreOutcome restored = restoreArchive(archive, data, QString());
+  const RestoreOutcome restored = restoreArchive(s.archive, data, QString());
   EXPECT_TRUE(restored.ok) << restored.error.toStdString();
   EXPECT_EQ(outsideFiles(), victims);
   EXPECT_FALSE(QFileInfo(data + "Vor_Einlesen").isSymLink());
@@ -204,31 +215,18 @@ TEST(SharedFolder, LinksOutOfTheDataFolderSurviveAStartAndARestore) {
 // The restore command's box says plain success only when the old data are kept whole: an old
 // table lost on its way into "Vor_Einlesen" is named, and the box is no plain information.
 TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
-  test::School school;
-  ScriptedUiService ui;
-  const UiServiceGuard guard(&ui);
-  const QString archive = backUp(school);
-  const QMap<QString, QByteArray> backedUp = test::liveFiles(school.dataDir());
+  BackedUpSchool s;
   gui::commands().add("FILECHECK", [](gui::ShellWindow&) {});
   gui::commands().add("REORGANISATION", [](gui::ShellWindow&) {});
   WinShell shell;
-  ui.clear();
-  ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
+  s.ui.clear();
+  s.ui.answer(MsgAnswer::Yes);  // "Wollen Sie die gewählte Sicherung tatsächlich einlesen"
   fileSystem().loseRenameTo = "/Vor_Einlesen/ETAT2.DBF";
   bool restored = false;
   {
     const gui::DialogRunnerGuard runner([](gui::DialogWindow& dialog) {
       auto& d = dynamic_cast<DlgRestore&>(dialog);
-      return test::runModal(d, [&d] {
-        auto* combo = d.control<gui::ComboBox>(u"CMBDRIVES");
-        for (int i = 0; i < combo->itemCount(); ++i)
-          if (combo->itemValue(i).toString() == QLatin1String("E")) combo->selectItem(i);
-        gui::ControlEvent e;
-        e.control = combo;
-        d.listBoxSelect(e);
-        d.control<gui::RadioButton>(u"RBDSONNTAG")->setChecked(true);
-        d.pshOk();
-      });
+      return test::runModal(d, [&d] { test::restoreFrom(d, "E", QStringLiteral("RBDSONNTAG")); });
     });
     restored = restoreZip(shell);
   }
@@ -236,16 +234,16 @@ TEST(SharedFolder, TheRestoreBoxSaysWhenTheKeptCopyIsIncomplete) {
   gui::commands().remove("FILECHECK");
   gui::commands().remove("REORGANISATION");
   ASSERT_TRUE(restored);
-  ASSERT_FALSE(ui.messages().empty());
-  const MessageRequest box = ui.messages().back();  // a copy: messages() hands out a temporary list
+  ASSERT_FALSE(s.ui.messages().empty());
+  const MessageRequest box = s.ui.messages().back();  // a copy: messages() hands out a temporary list
   EXPECT_TRUE(box.text.startsWith("Sicherheitskopie wurde eingelesen.")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("unvollständig")) << box.text.toStdString();
   EXPECT_TRUE(box.text.contains("ETAT2.DBF")) << box.text.toStdString();
   EXPECT_NE(box.icon, MsgIcon::Information);
-  EXPECT_TRUE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
-  EXPECT_FALSE(QFile::exists(school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
-  EXPECT_EQ(test::liveFiles(school.dataDir()).keys(), backedUp.keys());
-  EXPECT_EQ(test::hiddenEntries(school.dataDir()), QStringList());
+  EXPECT_TRUE(QFile::exists(s.school.dataDir() + "Vor_Einlesen/ETAT1.DBF"));
+  EXPECT_FALSE(QFile::exists(s.school.dataDir() + "Vor_Einlesen/ETAT2.DBF"));
+  EXPECT_EQ(test::liveFiles(s.school.dataDir()).keys(), s.backedUp.keys());
+  EXPECT_EQ(test::hiddenEntries(s.school.dataDir()), QStringList());
 }
 
 // A backup onto a share that refuses a flush through a read-only handle: the archive is flushed

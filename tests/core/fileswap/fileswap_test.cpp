@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/fileswap.h"
-#include "support/fatstick.h"
+#include "support/stickmount.h"
 #include "support/fsfaults.h"
 #include "support/swapkill.h"
 #include "support/testsupport.h"
@@ -962,7 +962,7 @@ class FatSwap : public Swap {
   void SetUp() override {
     test::copyTree(data(), copy("start"));
     QDir(data()).removeRecursively();  // the driver mounts on an empty folder only
-    stick = std::make_unique<test::FatStick>(m_dir.path() + "/stick.img", data());
+    stick = std::make_unique<test::StickMount>(test::kFat32Stick, m_dir.path() + "/stick.img", data());
     if (!stick->ok()) GTEST_SKIP() << stick->why();
     test::copyTree(copy("start"), data());
   }
@@ -974,7 +974,7 @@ class FatSwap : public Swap {
     }
     stick.reset();
   }
-  std::unique_ptr<test::FatStick> stick;
+  std::unique_ptr<test::StickMount> stick;
 };
 
 TEST_F(FatSwap, TheOldFilesReachTheKeptCopy) {
