@@ -10,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/checkincludes.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=${VZ_JOBS:-$(nproc)}
+# An empty compiler cache (a fresh machine) is left alone: it would only slow this build down.
+export VZ_CCACHE=${VZ_CCACHE:-auto}
 "$root/tools/build.sh" release
 (cd "$root/build" && unset LC_ALL LANGUAGE && LANG=de_DE.UTF-8 ctest --output-on-failure --no-tests=error -j "$jobs")
 "$root/tools/packagecheck.sh" "$root/build"
