@@ -1,5 +1,4 @@
-// Precompiled for the test programs: the header of their kind and GoogleTest with GoogleMock.
+// Precompiled for the test programs: the header of their kind and GoogleTest.
 #pragma once
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
