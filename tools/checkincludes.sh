@@ -4,74 +4,70 @@
 # folders before them; core only the platform; the subsystems the core, the platform and the
 # subsystems before them; shell and app everything). The core includes no window or painting
 # headers of Qt. A new folder under src/ must be added to the order.
+# One pass in one process: a tool started per include line costs minutes on a busy machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root/src"
-
-read -r -a order <<<"$(grep -v '^#' "$root/cmake/layers.txt" | tr '\n' ' ')"
-
-rank() {
-  local i
-  for i in "${!order[@]}"; do
-    if [[ ${order[$i]} == "$1" ]]; then
-      echo "$i"
-      return
-    fi
-  done
-  echo -1
-}
-
-# The folder of a path below src/: platform/<name> or the top folder.
-folder() {
-  case $1 in
-    platform/*) echo "$1" | cut -d/ -f1-2 ;;
-    *) echo "$1" | cut -d/ -f1 ;;
-  esac
-}
-
 qtinc=$(ls -d /usr/include/*/qt6 2>/dev/null | head -1 || true)
-fail=0
-while IFS= read -r file; do
-  own=$(folder "$file")
-  own_rank=$(rank "$own")
-  if ((own_rank < 0)); then
-    echo "$file: the folder $own is not in the order of tools/checkincludes.sh"
-    fail=1
-    continue
-  fi
-  while IFS= read -r line; do
-    num=${line%%:*}
-    inc=$(sed -E 's/^[^"]*"([^"]+)".*/\1/' <<<"${line#*:}")
-    [[ $inc == */* ]] || continue  # beside the file
-    target=$(folder "$inc")
-    target_rank=$(rank "$target")
-    if ((target_rank < 0)); then
-      continue  # not a folder of ours (a generated file)
-    fi
-    allowed=1
-    if [[ $own == platform/* ]]; then
-      [[ $target == platform/* ]] && ((target_rank <= own_rank)) || allowed=0
-    elif [[ $own == core || $own == resources ]]; then
-      [[ $target == platform/* || $target == "$own" ]] || allowed=0
-    else
-      ((target_rank <= own_rank)) || allowed=0
-    fi
-    if ((allowed == 0)); then
-      echo "$file:$num: $own may not include $inc"
-      fail=1
-    fi
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-  if [[ $own == core && -n $qtinc ]]; then
-    while IFS= read -r line; do
-      num=${line%%:*}
-      header=$(sed -E 's/^[^<]*<([^>]+)>.*/\1/' <<<"${line#*:}")
-      for module in QtGui QtWidgets QtPrintSupport; do
-        if [[ -e $qtinc/$module/$header || $header == $module/* ]]; then
-          echo "$file:$num: the core stays free of the display and may not include <$header>"
-          fail=1
-        fi
-      done
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file" || true)
-  fi
-done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
-exit $fail
+exec python3 - "$root" "$qtinc" <<'PY'
+import os, re, sys
+
+root, qtinc = sys.argv[1], sys.argv[2]
+order = []
+with open(os.path.join(root, "cmake/layers.txt"), encoding="utf-8") as f:
+    for line in f:
+        if not line.startswith("#"):
+            order += line.split()
+
+def rank(folder):
+    return order.index(folder) if folder in order else -1
+
+def folder(path):
+    parts = path.split("/")
+    return "/".join(parts[:2]) if path.startswith("platform/") else parts[0]
+
+quoted = re.compile(r'^\s*#\s*include\s*"')
+angled = re.compile(r'^\s*#\s*include\s*<Q')
+src = os.path.join(root, "src")
+files = []
+for dirpath, _, names in os.walk(src):
+    for name in names:
+        if name.endswith((".h", ".cpp")):
+            files.append(os.path.relpath(os.path.join(dirpath, name), src))
+fail = False
+for file in sorted(files):
+    own = folder(file)
+    own_rank = rank(own)
+    if own_rank < 0:
+        print(f"{file}: the folder {own} is not in the order of tools/checkincludes.sh")
+        fail = True
+        continue
+    with open(os.path.join(src, file), encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    for num, line in enumerate(lines, 1):
+        if quoted.match(line):
+            m = re.match(r'^[^"]*"([^"]+)"', line)
+            inc = m.group(1) if m else line
+            if "/" not in inc:
+                continue  # beside the file
+            target = folder(inc)
+            target_rank = rank(target)
+            if target_rank < 0:
+                continue  # not a folder of ours (a generated file)
+            if own.startswith("platform/"):
+                allowed = target.startswith("platform/") and target_rank <= own_rank
+            elif own in ("core", "resources"):
+                allowed = target.startswith("platform/") or target == own
+            else:
+                allowed = target_rank <= own_rank
+            if not allowed:
+                print(f"{file}:{num}: {own} may not include {inc}")
+                fail = True
+        elif own == "core" and qtinc and angled.match(line):
+            m = re.match(r"^[^<]*<([^>]+)>", line)
+            header = m.group(1) if m else line
+            for module in ("QtGui", "QtWidgets", "QtPrintSupport"):
+                if os.path.exists(os.path.join(qtinc, module, header)) or header.startswith(module + "/"):
+                    print(f"{file}:{num}: the core stays free of the display and may not include <{header}>")
+                    fail = True
+sys.exit(1 if fail else 0)
+PY
