@@ -3,8 +3,9 @@
 // The file systems schools keep their data on, played in this process: a test program that links
 // vz_testfaults has its file-system calls (rename, link, fsync, fstatfs, fcntl locks, writes,
 // opens, stat) go through the stand-ins of fsfaults.cpp. They also count the opens below a folder
-// (OpenCount), for the tests and the bench program that measure what the file resolver costs. Each switch of FileSystem
-// is one behaviour of a driver; all at their defaults, every call goes straight to the C library.
+// (OpenCount), for the tests and the bench program that measure what the file resolver costs.
+// Each switch of FileSystem is one behaviour of a driver; all at their defaults, every call goes
+// straight to the C library.
 //
 // What the drivers do: fusefat 0.1a and exfat-fuse 1.3.0 measured on an image, the SMB server as
 // the share tests play it (a Windows server, Samba without Unix extensions; "-": not played), a
