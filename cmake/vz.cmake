@@ -67,6 +67,14 @@ function(vz_test_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
+# The test programs (and the programs they start as a second process) are linked at a fixed
+# address: a position-independent program fixes up millions of pointers in the sanitizer build
+# (the checks' own data) at every start, half of a short test's time, and the suite starts a
+# thousand processes and more. The shipped programs stay position-independent.
+function(vz_test_program target)
+  target_link_options(${target} PRIVATE -no-pie)
+endfunction()
+
 # Whether the target links `library`, directly or through the libraries it links.
 function(vz_links target library out)
   set(found OFF)
@@ -194,6 +202,7 @@ function(vz_test name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/owndrives.cpp)
   endif()
   vz_test_options(${name})
+  vz_test_program(${name})
   vz_use_pch(${name} TEST)
   vz_autogen_follow_sources(${name})
   target_compile_definitions(${name} PRIVATE
