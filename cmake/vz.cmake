@@ -128,9 +128,10 @@ endfunction()
 # Unity batches: a library's sources are compiled a few at a time as one unit, which parses the
 # headers they share once. Names local to a file (anonymous namespace, static) must therefore
 # differ between the files of one folder; the project's own builds (tools/build.sh) switch this on
-# and so check it in every run.
+# and so check it in every run. Sixteen to a batch: every unit pays seconds for loading the
+# precompiled header, and most folders then compile as one or two units.
 option(VZ_UNITY "Compile the sources of a library in batches" OFF)
-set(VZ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(VZ_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 function(vz_unity target)
   if(VZ_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE

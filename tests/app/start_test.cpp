@@ -786,8 +786,6 @@ TEST_F(SchoolBackupRoad, AnArchiveWithoutTablesIsRefusedBeforeAnythingIsRead) {
 
 namespace {
 
-const QString kSchulleitung = QStringLiteral("0200.5200       Schulleit. ");
-
 // An account's B_BETR and R_BETR in cents.
 struct Totals {
   qint64 b = 0, r = 0;
@@ -839,7 +837,7 @@ void bookOnSchulleitung(GuiStart& gui, DtaBuchung*& bookings) {
   gui.shell()->menu()->action(menuid::kEtat)->trigger();
   DtaEtat* etat = test::childWindow<DtaEtat>(gui);
   ASSERT_NE(etat, nullptr);
-  ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
+  ASSERT_TRUE(goAccount(*etat->etatServer(), test::kSchulleitung));
   etat->pshBuchen();
   QApplication::processEvents();
   bookings = test::childWindow<DtaBuchung>(gui);
@@ -901,8 +899,8 @@ class SchoolTotalsRoad : public SchoolBackupRoad {
   // totals before the run, which agreed with the bookings.
   void expectTheMarkLeft(const std::function<void()>& meanwhile, const QString& key, const char* word, const char* text,
                          const char* why, Totals& before) {
-    before = storedTotals(data(), kSchulleitung);
-    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    before = storedTotals(data(), test::kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), test::kSchulleitung));
     Totals afterClose;
     QStringList boxes;
     ASSERT_NO_FATAL_FAILURE(bookAndClose(meanwhile, key, afterClose, boxes));
@@ -973,11 +971,11 @@ TEST_F(SchoolTotalsRoad, CheckAndReorganisationMendAndNameTheTotals) {
   inLoop = [&](GuiStart& gui) {
     gui::Menu* menu = gui.shell()->menu();
     for (const Case& c : cases) {
-      setTotals(data(), kSchulleitung, c.b, c.r);
+      setTotals(data(), test::kSchulleitung, c.b, c.r);
       listed.clear();
       menu->action(c.command)->trigger();
       lists << listed;
-      after << storedTotals(data(), kSchulleitung);
+      after << storedTotals(data(), test::kSchulleitung);
     }
     listed.clear();
     m_ui.clear();
@@ -987,7 +985,7 @@ TEST_F(SchoolTotalsRoad, CheckAndReorganisationMendAndNameTheTotals) {
     gui.shell()->close();
   };
   ASSERT_EQ(run(), StartEnd::MainLoop);
-  const Totals truth = bookedTotals(data(), kSchulleitung);
+  const Totals truth = bookedTotals(data(), test::kSchulleitung);
   EXPECT_EQ(truth, Totals({101684, 38316}));
   ASSERT_EQ(lists.size(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -1018,8 +1016,8 @@ TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextS
       second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
       ASSERT_TRUE(test::waitForOutput(*second, "ready"));
     }
-    const Totals before = storedTotals(data(), kSchulleitung);
-    ASSERT_EQ(before, bookedTotals(data(), kSchulleitung));
+    const Totals before = storedTotals(data(), test::kSchulleitung);
+    ASSERT_EQ(before, bookedTotals(data(), test::kSchulleitung));
     // The child's own temporary folder lies in this test's, which goes at the end.
     const QString childTemp = appData() + "/childtemp";
     ASSERT_TRUE(QDir().mkpath(childTemp));
@@ -1029,11 +1027,11 @@ TEST_F(SchoolTotalsRoad, ABookingSavedThenKilledAgreesWithTheTotalsAfterTheNextS
     booker->kill();  // SIGKILL: the bookings window never closes
     ASSERT_TRUE(booker->waitForFinished(60000));
     // The booking is in, the totals are as before.
-    ASSERT_EQ(bookedTotals(data(), kSchulleitung).b, before.b + 471100);
-    ASSERT_EQ(storedTotals(data(), kSchulleitung), before);
+    ASSERT_EQ(bookedTotals(data(), test::kSchulleitung).b, before.b + 471100);
+    ASSERT_EQ(storedTotals(data(), test::kSchulleitung), before);
 
-    const NextStart next = nextStart(kSchulleitung);
-    EXPECT_EQ(next.totals, bookedTotals(data(), kSchulleitung));
+    const NextStart next = nextStart(test::kSchulleitung);
+    EXPECT_EQ(next.totals, bookedTotals(data(), test::kSchulleitung));
     EXPECT_EQ(next.users, c.secondWorkstation ? 2 : 1);
     const QString mended = QString::fromUtf8(c.mended);
     if (c.secondWorkstation) {
@@ -1060,7 +1058,7 @@ TEST(TotalsLockChild, HoldTheAccount) {
   const QString data = qEnvironmentVariable("VZ_ROAD_DATA");
   if (data.isEmpty()) GTEST_SKIP() << "runs as the other workstation of SchoolTotalsRoad";
   db::DbServer accounts(data + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
-  ASSERT_TRUE(goAccount(accounts, kSchulleitung));
+  ASSERT_TRUE(goAccount(accounts, test::kSchulleitung));
   ASSERT_TRUE(accounts.rLock());
   std::printf("ready\n");
   std::fflush(stdout);
@@ -1082,7 +1080,7 @@ TEST_F(SchoolTotalsRoad, TheTotalsWaitForAnAccountLockLetGoSoon) {
   // A generous retry time: the test must not hang on how fast the other process lets go.
   const int retry = db::lockRetryTime();
   db::setLockRetryTime(120000);
-  const Totals before = storedTotals(data(), kSchulleitung);
+  const Totals before = storedTotals(data(), test::kSchulleitung);
   Totals afterClose;
   QStringList boxes;
   ASSERT_NO_FATAL_FAILURE(bookAndClose(
@@ -1090,13 +1088,13 @@ TEST_F(SchoolTotalsRoad, TheTotalsWaitForAnAccountLockLetGoSoon) {
         holder->write("r");
         ASSERT_TRUE(holder->waitForBytesWritten(60000));
       },
-      kSchulleitung, afterClose, boxes));
+      test::kSchulleitung, afterClose, boxes));
   db::setLockRetryTime(retry);
   EXPECT_TRUE(test::waitForOutput(*holder, "released"));
   holder->closeWriteChannel();
   EXPECT_TRUE(holder->waitForFinished(60000));
 
-  EXPECT_EQ(afterClose, bookedTotals(data(), kSchulleitung));
+  EXPECT_EQ(afterClose, bookedTotals(data(), test::kSchulleitung));
   EXPECT_EQ(afterClose.b, before.b + 471100);
   EXPECT_TRUE(boxes.filter("Summen").isEmpty()) << boxes.join('|').toStdString();
   EXPECT_EQ(summenOffen(data()), std::nullopt);
@@ -1115,7 +1113,7 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
     ASSERT_TRUE(test::waitForOutput(*holder, "ready"));
     Totals before;
     ASSERT_NO_FATAL_FAILURE(
-        expectTheMarkLeft({}, kSchulleitung, "Summen",
+        expectTheMarkLeft({}, test::kSchulleitung, "Summen",
                           "Die Summen des Kontos 0200.5200 Schulleit. konnten im Moment nicht eingetragen werden: "
                           "Das Konto wird gerade an einem anderen Arbeitsplatz bearbeitet oder geprüft.\r\n"
                           "Sie werden mit „Datenbanken überprüfen“ oder beim nächsten Programmstart richtiggestellt.",
@@ -1129,14 +1127,14 @@ TEST_F(SchoolTotalsRoad, TheTotalsAnAccountLockKeptOutAreMendedByTheNextStart) {
       second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
       ASSERT_TRUE(test::waitForOutput(*second, "ready"));
     }
-    const Totals truth = bookedTotals(data(), kSchulleitung);
+    const Totals truth = bookedTotals(data(), test::kSchulleitung);
     ASSERT_EQ(truth.b, before.b + 471100);
     const QString mended = QStringLiteral("Konto 0200.5200 Schulleit.: Verbraucht %1 statt %2, Restmittel %3 statt %4")
                                .arg(transform(truth.b / 100.0, u"9,999,999.99").trimmed(),
                                     transform(before.b / 100.0, u"9,999,999.99").trimmed(),
                                     transform(truth.r / 100.0, u"9,999,999.99").trimmed(),
                                     transform(before.r / 100.0, u"9,999,999.99").trimmed());
-    EXPECT_EQ(nextStart(kSchulleitung).totals, truth);
+    EXPECT_EQ(nextStart(test::kSchulleitung).totals, truth);
     if (c.secondWorkstation) {
       const QStringList told = texts().filter(mended);
       ASSERT_EQ(told.size(), 1) << texts().join('|').toStdString();
@@ -1162,7 +1160,7 @@ TEST(TotalsRenameChild, RenameTheAccount) {
   if (data.isEmpty()) GTEST_SKIP() << "runs as the other workstation of SchoolTotalsRoad";
   ScriptedUiService ui;
   UiServiceGuard guard(&ui);
-  const buchung::Rename r = buchung::kontoUmbenennen(data, kSchulleitung, "0200.5200", "Leitung");
+  const buchung::Rename r = buchung::kontoUmbenennen(data, test::kSchulleitung, "0200.5200", "Leitung");
   ASSERT_EQ(r.status, buchung::Rename::Done) << buchung::renameText(r).toStdString();
   std::printf("renamed\n");
   std::fflush(stdout);
@@ -1204,12 +1202,12 @@ TEST_F(SchoolTotalsRoad, TheBookingsWindowOfAnAccountRenamedElsewhereLeavesTheMa
 TEST_F(SchoolTotalsRoad, AMarkTheProgramDidNotWriteIsMendedByTheNextStart) {
   auto second = test::startChildTest("BackupRoadChild.SecondWorkstation", {{"VZ_ROAD_DATA", data()}});
   ASSERT_TRUE(test::waitForOutput(*second, "ready"));
-  const Totals truth = bookedTotals(data(), kSchulleitung);
+  const Totals truth = bookedTotals(data(), test::kSchulleitung);
   for (const char* value : {"2147483647", "0", "-3", "abc", ""}) {
     SCOPED_TRACE(value);
-    setTotals(data(), kSchulleitung, 1.0, 2.0);
+    setTotals(data(), test::kSchulleitung, 1.0, 2.0);
     ASSERT_TRUE(PrivateProfile(data() + "QXuser.INI").writeString("Etat", "SummenOffen", QString::fromLatin1(value)));
-    EXPECT_EQ(nextStart(kSchulleitung).totals, truth);
+    EXPECT_EQ(nextStart(test::kSchulleitung).totals, truth);
     EXPECT_EQ(texts().filter("Konto 0200.5200 Schulleit.: Verbraucht").size(), 1) << texts().join('|').toStdString();
     EXPECT_EQ(PrivateProfile(data() + "QXuser.INI").readString(u"Etat", u"SummenOffen"), std::nullopt);
   }
@@ -1330,7 +1328,7 @@ TEST_F(SchoolKeysRoad, KeysGoWhereTheFocusIs) {
     menu->action(menuid::kEtat)->trigger();
     DtaEtat* etat = test::childWindow<DtaEtat>(gui);
     ASSERT_NE(etat, nullptr);
-    ASSERT_TRUE(goAccount(*etat->etatServer(), kSchulleitung));
+    ASSERT_TRUE(goAccount(*etat->etatServer(), test::kSchulleitung));
     booked = etat->etatServer()->fieldGet(u"B_BETR").toNumber();
     grid::DataBrowser* grid = etat->browser();
     const int row = grid->serverModel()->rowOf(etat->etatServer()->recNo());
@@ -1368,7 +1366,7 @@ TEST_F(SchoolKeysRoad, KeysGoWhereTheFocusIs) {
 
   EXPECT_EQ(amountResult, 1);
   db::DbServer accounts(data() + "ETAT1.DBF", db::OpenOptions(db::ShareMode::Shared));
-  ASSERT_TRUE(goAccount(accounts, kSchulleitung));
+  ASSERT_TRUE(goAccount(accounts, test::kSchulleitung));
   EXPECT_DOUBLE_EQ(accounts.fieldGet(u"V_BETR").toNumber(), 7000.0);
   EXPECT_NEAR(accounts.fieldGet(u"R_BETR").toNumber(), 7000.0 - booked, 0.001);
 }

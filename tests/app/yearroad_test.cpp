@@ -47,8 +47,6 @@ using namespace vz;
 
 namespace {
 
-const QString kSchulleitung = QStringLiteral("0200.5200       Schulleit. ");
-
 // Jahr.dbf as another workstation left it: the year 2024 renamed 2001 (a year before the euro) and
 // `active` the one active year ("" for none).
 void setYears(const QString& data, const QString& active) {
@@ -91,7 +89,7 @@ Seen expected(const QString& year, const QString& currency) {
           year.isEmpty() ? "&Etat   \t(kein Rechnungsjahr aktiv)" : "&Etat   \t" + year,
           year.isEmpty() ? "&Buchungsjournal   \t(kein Rechnungsjahr aktiv)" : "&Buchungsjournal   \t" + year,
           "Etat-Verwaltung  " + shown,
-          "Buchungen:  " + kSchulleitung + "  " + shown,
+          "Buchungen:  " + test::kSchulleitung + "  " + shown,
           "Buchungs-Journal  " + shown,
           currency};
 }
@@ -186,7 +184,7 @@ class YearRoad : public test::AppRoot {
       seen.etatTitle = etat->windowTitle();
       db::DbServer* accounts = etat->etatServer();
       for (accounts->goTop(); !accounts->eof(); accounts->skip())
-        if (accounts->fieldGet(u"KONTO").toString() == kSchulleitung) break;
+        if (accounts->fieldGet(u"KONTO").toString() == test::kSchulleitung) break;
       etat->pshBuchen();
       QApplication::processEvents();
       if (DtaBuchung* bookings = test::childWindow<DtaBuchung>(gui)) {

@@ -22,6 +22,9 @@
 
 namespace vz::test {
 
+// The school's account of the head's office, as its key is stored.
+inline const QString kSchulleitung = QStringLiteral("0200.5200       Schulleit. ");
+
 // What a user types into a field of the dialog.
 inline void typeInto(gui::DialogWindow& d, const char* name, const QString& text) {
   dynamic_cast<QLineEdit*>(d.control(QString::fromLatin1(name))->asWidget())->setText(text);

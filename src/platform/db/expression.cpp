@@ -138,8 +138,7 @@ struct Node {
 }  // namespace expr
 
 using expr::Kind;
-using expr::Node;
-using NodePtr = std::shared_ptr<const Node>;
+using NodePtr = std::shared_ptr<const expr::Node>;
 
 namespace {
 
@@ -378,9 +377,9 @@ double xbaseVal(const QString& s) {
   return parseNumber(t.constData(), int(t.size()));
 }
 
-Value evalNode(const Node& n, const RecordContext& ctx);
+Value evalNode(const expr::Node& n, const RecordContext& ctx);
 
-Value callBuiltin(const Node& n, const RecordContext& ctx) {
+Value callBuiltin(const expr::Node& n, const RecordContext& ctx) {
   const auto arg = [&](std::size_t i) { return evalNode(*n.args[i], ctx); };
   const std::size_t argc = n.args.size();
   switch (n.builtin) {
@@ -536,16 +535,16 @@ bool logic(const Value& v, const char* op) {
 
 thread_local std::uint64_t t_work = 0;
 
-Value evalNodeUncounted(const Node& n, const RecordContext& ctx);
+Value evalNodeUncounted(const expr::Node& n, const RecordContext& ctx);
 
 // Every node counts, and so does every character of a text it gives (what building it cost).
-Value evalNode(const Node& n, const RecordContext& ctx) {
+Value evalNode(const expr::Node& n, const RecordContext& ctx) {
   Value v = evalNodeUncounted(n, ctx);
   t_work += 16 + (v.isString() ? std::uint64_t(v.toString().size()) : 0);
   return v;
 }
 
-Value evalNodeUncounted(const Node& n, const RecordContext& ctx) {
+Value evalNodeUncounted(const expr::Node& n, const RecordContext& ctx) {
   switch (n.kind) {
     case Kind::Literal:
       return n.literal;
@@ -774,14 +773,14 @@ class Lexer {
   qsizetype m_i = 0;
 };
 
-std::shared_ptr<Node> makeNode(Kind kind) {
-  auto n = std::make_shared<Node>();
+std::shared_ptr<expr::Node> makeNode(Kind kind) {
+  auto n = std::make_shared<expr::Node>();
   n->kind = kind;
   return n;
 }
 
 // A node with its arguments: knows its height.
-std::shared_ptr<Node> makeNode(Kind kind, std::vector<NodePtr> args) {
+std::shared_ptr<expr::Node> makeNode(Kind kind, std::vector<NodePtr> args) {
   auto n = makeNode(kind);
   for (const NodePtr& a : args) n->height = std::max(n->height, a->height + 1);
   n->args = std::move(args);
@@ -824,7 +823,7 @@ class Parser {
   };
 
   // A chain of operators ("a+b+c…") grows the tree without nesting the parser.
-  NodePtr checked(std::shared_ptr<Node> n, qsizetype pos) const {
+  NodePtr checked(std::shared_ptr<expr::Node> n, qsizetype pos) const {
     if (n->height > kMaxExpressionDepth) throw ParseError{tooDeep(), pos};
     return n;
   }

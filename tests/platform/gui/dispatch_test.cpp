@@ -62,10 +62,10 @@ TEST(Dispatch, AButtonCallsTheMethodOfItsNameElseButtonClick) {
   EXPECT_EQ(d.calls, QStringList({"pshOk", "buttonClick PSHALLE"}));
 }
 
-class Page : public gui::FormWindow {
+class PageWindow : public gui::FormWindow {
   Q_OBJECT
  public:
-  explicit Page(QWidget* owner) : FormWindow(owner, u"testPage") {}
+  explicit PageWindow(QWidget* owner) : FormWindow(owner, u"testPage") {}
   Q_INVOKABLE void pshSuchen() { calls << "page pshSuchen"; }
   QStringList calls;
 };
@@ -92,11 +92,11 @@ class TabDialog : public gui::DialogWindow {
 };
 
 TEST(Dispatch, APageCallsItsOwnMethodsAndPassesTheRestToItsWindow) {
-  gui::WindowClasses::add<Page>(QStringLiteral("TestPage"));
+  gui::WindowClasses::add<PageWindow>(QStringLiteral("TestPage"));
   TabDialog d;
   d.tabs->selectTab(u"testpage");
   d.show();
-  auto* page = qobject_cast<Page*>(d.tabs->page(u"TESTPAGE"));
+  auto* page = qobject_cast<PageWindow*>(d.tabs->page(u"TESTPAGE"));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->frame(), nullptr);  // a page, not an MDI child
   EXPECT_EQ(d.tabs->selectedTab(), QStringLiteral("TESTPAGE"));
