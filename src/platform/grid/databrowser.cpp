@@ -1,5 +1,6 @@
 #include "platform/grid/databrowser.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QScrollBar>
