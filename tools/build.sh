@@ -23,7 +23,10 @@ fi
 flags=(-DVZ_CCACHE=$([[ $cache == 1 ]] && echo ON || echo OFF))
 case "$kind" in
   release) dir="$root/build"; flags+=(-DCMAKE_BUILD_TYPE=Release -DVZ_WERROR=ON) ;;
-  asan) dir="$root/build-asan"; flags+=(-DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON -DVZ_BENCH=OFF -DVZ_WERROR=ON) ;;
+  # The sanitizer build without precompiled headers: unoptimised, instrumented code costs far more
+  # than parsing, so the header gains it nothing on two cores; and an include a file lacks shows
+  # here unless another file of its batch has it.
+  asan) dir="$root/build-asan"; flags+=(-DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON -DVZ_BENCH=OFF -DVZ_PCH=OFF -DVZ_WERROR=ON) ;;
   *) echo "unknown build kind $kind" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja -DVZ_UNITY=ON -DVZ_TEST_UNITY=ON "${flags[@]}" "${debug[@]}" >/dev/null
