@@ -217,7 +217,8 @@ endfunction()
 # step and an empty unit compiled against the precompiled header, a few seconds each, for every
 # test and bench program. The sources (and the header beside each source) are read when CMake
 # runs: a Q_OBJECT added to a file that had none needs a new CMake run (or a touched
-# CMakeLists.txt) before it links.
+# CMakeLists.txt) before it links. A target that keeps its moc step compiles the output in its
+# unity batches (vz_moc_in_batch).
 function(vz_prune_automoc)
   set(dirs ${PROJECT_SOURCE_DIR})
   while(dirs)
